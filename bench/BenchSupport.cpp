@@ -1,0 +1,58 @@
+#include "BenchSupport.h"
+
+#include <cstdio>
+#include <map>
+#include <vector>
+
+namespace hw::bench {
+
+namespace {
+
+struct Goal {
+    std::string name, measured, reference;
+};
+
+std::vector<Goal>& goals() {
+    static std::vector<Goal> g;
+    return g;
+}
+
+// Keeps the console output and remembers each run's time per iteration.
+class RecordingReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const auto& run : runs) {
+            if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
+            times[run.benchmark_name()] = run.GetAdjustedCPUTime();
+        }
+    }
+    std::map<std::string, double> times;
+};
+
+}  // namespace
+
+void addRatio(std::string name, std::string measured, std::string reference) {
+    goals().push_back({std::move(name), std::move(measured), std::move(reference)});
+}
+
+int runAndReport(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    RecordingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    for (const auto& g : goals()) {
+        auto m = reporter.times.find(g.measured);
+        auto r = reporter.times.find(g.reference);
+        if (m == reporter.times.end() || r == reporter.times.end() || r->second <= 0) {
+            std::printf("ratio %s n/a\n", g.name.c_str());
+            continue;
+        }
+        std::printf("ratio %s %.3f\n", g.name.c_str(), m->second / r->second);
+    }
+    std::fflush(stdout);
+    return 0;
+}
+
+}  // namespace hw::bench

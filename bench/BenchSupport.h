@@ -1,0 +1,20 @@
+#pragma once
+// Shared main for the benchmark programs: runs Google Benchmark as usual, then prints one
+// `ratio NAME VALUE` line per registered goal (measured time / reference time, same run).
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+namespace hw::bench {
+
+// Registers a goal: the ratio of the run named `measured` to the run named `reference`
+// (full Google Benchmark run names, e.g. "BM_Dispatch/10000").
+void addRatio(std::string name, std::string measured, std::string reference);
+
+int runAndReport(int argc, char** argv);
+
+}  // namespace hw::bench
+
+#define HW_BENCH_MAIN()                                                       \
+    int main(int argc, char** argv) { return ::hw::bench::runAndReport(argc, argv); }

@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Installs what is needed, builds the release preset and runs the game's main job.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+cmake --preset release
+cmake --build --preset release --target haulway
+exec ./build/release/haulway run-scene Sample --frames 600 "$@"

@@ -1,0 +1,52 @@
+#include <cstdio>
+#include <string_view>
+
+#include "app/Commands.h"
+
+namespace hw::app {
+
+namespace {
+
+struct Command {
+    std::string_view name;
+    std::string_view usage;
+    std::string_view summary;
+    int (*run)(const Args&);
+};
+
+constexpr Command kCommands[] = {
+    {"run-scene", "run-scene <scene name or file> [--frames N | --seconds S] [--data-dir DIR] [--seed N]",
+     "steps a scene headless and prints its log", runSceneCommand},
+    {"state", "state list | get KEY | set KEY int|float|text VALUE | delete KEY [--data-dir DIR]",
+     "reads and edits the saved state", stateCommand},
+};
+
+void printHelp(std::FILE* out) {
+    std::fprintf(out, "haulway: a truck-driving mission game\n\nusage: haulway <command> [options]\n\n");
+    for (const auto& c : kCommands)
+        std::fprintf(out, "  haulway %.*s\n      %.*s\n", int(c.usage.size()), c.usage.data(),
+                     int(c.summary.size()), c.summary.data());
+    std::fprintf(out, "  haulway --help\n      lists the commands\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        printHelp(stderr);
+        return kExitUsage;
+    }
+    const std::string_view name = argv[1];
+    if (name == "--help" || name == "-h" || name == "help") {
+        printHelp(stdout);
+        return kExitOk;
+    }
+    for (const auto& c : kCommands) {
+        if (c.name == name) return c.run(Args(argv + 2, argv + argc));
+    }
+    std::fprintf(stderr, "haulway: unknown command '%.*s' (see haulway --help)\n", int(name.size()),
+                 name.data());
+    return kExitUsage;
+}
+
+}  // namespace hw::app

@@ -1,0 +1,71 @@
+#include "app/SampleComponents.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Reflection.h"
+
+namespace hw::app {
+
+void Beacon::onFirstRun() {
+    Log::info("{}: ready, {} blinks every {} s", message, blinks, period);
+    invokeRepeating("Blink", period, period);
+}
+
+void Beacon::Blink() {
+    if (lamp) lamp->setActive(!lamp->activeSelf());
+    ++done_;
+    Log::info("{}: blink {} at {:.2f} s", message, done_, time().time());
+    if (done_ >= blinks) Stop();
+}
+
+void Beacon::Stop() {
+    cancelInvoke("Blink");
+    Log::info("{}: stopped", message);
+}
+
+void Countdown::onFirstRun() { routine_ = startRoutine(run()); }
+
+void Countdown::Restart() {
+    stopRoutine(routine_);
+    routine_ = startRoutine(run());
+}
+
+Routine Countdown::run() {
+    for (int n = from; n > 0; --n) {
+        Log::info("countdown: {}", n);
+        co_await wait::seconds(1.0);
+    }
+    Log::info("countdown: done at {:.2f} s", time().time());
+    onFinished.invoke();
+}
+
+void Spinner::onUpdate() { transform().rotate(Vec3(0, 1, 0), degreesPerSecond * time().deltaTime()); }
+
+void Spinner::SetSpeed(float degrees) {
+    degreesPerSecond = degrees;
+    Log::info("spinner '{}' now turns {} degrees a second", gameObject().name(), degrees);
+}
+
+void Spinner::onDisabled() {
+    Log::info("spinner '{}' stopped at {:.0f} degrees", gameObject().name(), transform().localEulerAngles().y);
+}
+
+void registerSampleTypes() {
+    auto& r = TypeRegistry::instance();
+    r.component<Beacon>("Beacon")
+        .field("message", &Beacon::message)
+        .field("period", &Beacon::period)
+        .field("blinks", &Beacon::blinks)
+        .field("lamp", &Beacon::lamp)
+        .op("Blink", &Beacon::Blink)
+        .op("Stop", &Beacon::Stop);
+    r.component<Countdown>("Countdown")
+        .field("from", &Countdown::from)
+        .field("onFinished", &Countdown::onFinished)
+        .op("Restart", &Countdown::Restart);
+    r.component<Spinner>("Spinner")
+        .field("degreesPerSecond", &Spinner::degreesPerSecond)
+        .op("SetSpeed", &Spinner::SetSpeed);
+}
+
+}  // namespace hw::app

@@ -1,0 +1,66 @@
+#include "platform/core/Component.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+
+namespace hw {
+
+Transform& Component::transform() const { return object_->transform(); }
+Engine& Component::engine() const { return object_->engine(); }
+const Time& Component::time() const { return object_->engine().time(); }
+const std::string& Component::typeName() const { return type_->name; }
+
+void Component::setEnabled(bool enabled) {
+    if (enabledSelf_ == enabled) return;
+    enabledSelf_ = enabled;
+    engine().setComponentEnabled(*this, enabled);
+}
+
+void Component::invoke(std::string_view operation, float delaySeconds) {
+    const Operation* op = type_->findOperation(operation);
+    if (!op || op->arg != ArgKind::None) {
+        Log::error("Invoke: {} has no operation '{}' without argument (on '{}')", typeName(), operation,
+                   object_->path());
+        return;
+    }
+    engine().scheduler().schedule(*this, *op, delaySeconds, -1);
+}
+
+void Component::invokeRepeating(std::string_view operation, float firstDelay, float period) {
+    const Operation* op = type_->findOperation(operation);
+    if (!op || op->arg != ArgKind::None) {
+        Log::error("InvokeRepeating: {} has no operation '{}' without argument (on '{}')", typeName(),
+                   operation, object_->path());
+        return;
+    }
+    if (!(period > 0)) {
+        Log::error("InvokeRepeating: '{}' of {} needs a period above 0, got {}", operation, typeName(),
+                   period);
+        return;
+    }
+    engine().scheduler().schedule(*this, *op, firstDelay, period);
+}
+
+void Component::cancelInvoke() { engine().scheduler().cancel(*this, {}); }
+void Component::cancelInvoke(std::string_view operation) {
+    if (!operation.empty()) engine().scheduler().cancel(*this, operation);
+}
+bool Component::isInvoking() const { return engine().scheduler().pending(*this, {}); }
+bool Component::isInvoking(std::string_view operation) const {
+    return !operation.empty() && engine().scheduler().pending(*this, operation);
+}
+
+RoutineHandle Component::startRoutine(Routine routine) {
+    if (pendingDestroy_) {
+        Log::error("Routine: {} on '{}' is destroyed; routine not started", typeName(), object_->path());
+        return {};
+    }
+    return engine().routines().start(*this, std::move(routine));
+}
+void Component::stopRoutine(RoutineHandle handle) { engine().routines().stop(handle); }
+void Component::stopAllRoutines() { engine().routines().stopAll(*this); }
+bool Component::isRoutineRunning(RoutineHandle handle) const {
+    return engine().routines().running(handle);
+}
+
+}  // namespace hw

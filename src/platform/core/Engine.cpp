@@ -1,0 +1,653 @@
+#include "platform/core/Engine.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <thread>
+#include <unordered_map>
+
+#include "platform/core/Log.h"
+
+extern char** environ;
+
+namespace hw {
+
+namespace {
+
+// The components' own copies of each other's references point into the copy.
+class CloneMap final : public CopyContext {
+public:
+    std::unordered_map<const GameObject*, GameObject*> objects;
+    std::unordered_map<const Component*, Component*> components;
+    GameObject* remap(GameObject* o) const override {
+        auto it = objects.find(o);
+        return it == objects.end() ? o : it->second;
+    }
+    Component* remap(Component* c) const override {
+        auto it = components.find(c);
+        return it == components.end() ? c : it->second;
+    }
+};
+
+}  // namespace
+
+Engine::Engine(EngineConfig config)
+    : config_(std::move(config)),
+      clock_(config_.useSystemClock ? std::unique_ptr<Clock>(std::make_unique<SystemClock>())
+                                    : std::make_unique<FixedClock>(config_.realStep)),
+      random_(config_.seed),
+      scheduler_(*this),
+      routines_(*this),
+      scenes_(*this) {
+    if (config_.persistState)
+        savedState_.open(config_.dataDir.empty() ? SavedState::defaultDataDir() : config_.dataDir);
+}
+
+Engine::~Engine() {
+    tearingDown_ = true;
+    for (GameObject* r : roots()) destroy(*r);
+    processDestroyQueue();
+    routines_.stopEverything();
+    objects_.clear();
+    systemOrder_.clear();
+    systems_.clear();
+}
+
+// ---------------------------------------------------------------------------------------
+// The frame. Each numbered step says why it sits where it does.
+
+void Engine::step() {
+    const double real = clock_->nextFrameSeconds();
+    ++time_.frameCount_;
+    time_.realDelta_ = real;
+    time_.realTime_ += real;
+    time_.delta_ = real * time_.timeScale_;
+    time_.gameTime_ += time_.delta_;
+
+    // 1. A scene switch requested last frame: first, so the whole frame runs on one scene.
+    scenes_.advanceAsync();
+    scenes_.applyPendingSwitch();
+
+    // 2. Input, before anything reads it this frame.
+    for (EngineSystem* s : systemOrder_) s->sampleInput();
+
+    // 3. Physics in fixed steps of game time (none while paused); contact events right after
+    //    each step, then the components' physics hooks, so they see this step's contacts.
+    time_.physicsAccumulator_ += time_.delta_;
+    while (time_.physicsAccumulator_ >= Time::kFixedStep - 1e-9) {
+        time_.physicsAccumulator_ -= Time::kFixedStep;
+        time_.inPhysicsStep_ = true;
+        for (EngineSystem* s : systemOrder_) s->physicsStep(Time::kFixedStep);
+        runDispatch(&DispatchGroup::physics, &Component::onPhysicsStep, Hook::PhysicsStep,
+                    &Component::physicsSlot_);
+        time_.inPhysicsStep_ = false;
+    }
+
+    // 4. First runs, so every component has run its first-run hook before its first update.
+    runFirstRuns();
+
+    // 5. Every-frame hooks.
+    runDispatch(&DispatchGroup::update, &Component::onUpdate, Hook::Update, &Component::updateSlot_);
+
+    // 6. Delayed calls and routines whose wait ended: after the updates that may start them.
+    scheduler_.runDue(time_.gameTime_);
+    routines_.resumeDue();
+
+    // 7. Tweens, after game code has set this frame's targets.
+    for (EngineSystem* s : systemOrder_) s->advanceTweens();
+
+    // 8. After-all-updates hooks (cameras follow what moved), then end-of-frame routines.
+    runDispatch(&DispatchGroup::lateUpdate, &Component::onLateUpdate, Hook::LateUpdate,
+                &Component::lateUpdateSlot_);
+    routines_.resumeEndOfFrame();
+
+    // 9. Destroys last, because anything earlier in the frame may still expect the object;
+    //    then service callbacks, which may destroy objects in turn.
+    if (!timedDestroys_.empty()) runTimedDestroys();
+    processDestroyQueue();
+    drainMainThreadQueue();
+    processDestroyQueue();
+
+    if (quitRequested_) {
+        for (GameObject* r : roots())
+            for (Component* c : r->getComponentsInChildren<Component>(false))
+                if (c->isActiveAndEnabled()) guarded(*c, Hook::ApplicationQuit, [c] { c->onApplicationQuit(); });
+    }
+
+    // 10. Drawing sees the frame's final state.
+    for (EngineSystem* s : systemOrder_) s->draw();
+}
+
+void Engine::runFrames(uint64_t frames) {
+    for (uint64_t i = 0; i < frames && !quitRequested_; ++i) step();
+}
+
+void Engine::runRealSeconds(double seconds) {
+    const double end = time_.realTime_ + seconds - 1e-9;
+    while (time_.realTime_ < end && !quitRequested_) step();
+}
+
+void Engine::quit() {
+    if (!quitRequested_) Log::info("Application: quit requested");
+    quitRequested_ = true;
+}
+
+void Engine::setApplicationPaused(bool paused) {
+    if (appPaused_ == paused) return;
+    appPaused_ = paused;
+    std::vector<Component*> targets;
+    for (GameObject* r : roots())
+        for (Component* c : r->getComponentsInChildren<Component>(false))
+            if (c->isActiveAndEnabled()) targets.push_back(c);
+    for (Component* c : targets) {
+        Ref<Component> alive(c);
+        if (alive) guarded(*c, Hook::ApplicationPause, [c, paused] { c->onApplicationPause(paused); });
+    }
+}
+
+void Engine::postToMainThread(std::function<void()> fn) {
+    std::lock_guard lock(queueMutex_);
+    mainThreadQueue_.push_back(std::move(fn));
+}
+
+void Engine::drainMainThreadQueue() {
+    std::vector<std::function<void()>> work;
+    {
+        std::lock_guard lock(queueMutex_);
+        work.swap(mainThreadQueue_);
+    }
+    for (auto& fn : work) {
+        try {
+            fn();
+        } catch (const std::exception& e) {
+            Log::error("Main-thread callback failed: {}", e.what());
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Hook dispatch
+
+const char* Engine::hookName(Hook hook) {
+    switch (hook) {
+        case Hook::Created: return "created";
+        case Hook::Enabled: return "enabled";
+        case Hook::Disabled: return "disabled";
+        case Hook::FirstRun: return "first run";
+        case Hook::Update: return "update";
+        case Hook::LateUpdate: return "late update";
+        case Hook::PhysicsStep: return "physics step";
+        case Hook::ApplicationPause: return "application pause";
+        case Hook::ApplicationQuit: return "application quit";
+        case Hook::Destroyed: return "destroyed";
+    }
+    return "?";
+}
+
+void Engine::trace(Component& c, Hook hook) {
+    Log::info("trace {}: {} {} '{}'", time_.frameCount_, hookName(hook), c.typeName(), c.gameObject().path());
+}
+
+void Engine::reportHookError(Component& c, Hook hook, const char* what) {
+    Log::error("{} of {} on '{}' failed: {}", hookName(hook), c.typeName(), c.gameObject().path(), what);
+}
+
+void Engine::runDispatch(DispatchList DispatchGroup::*which, void (Component::*fn)(), Hook hook,
+                         int Component::*slot) {
+    for (size_t g = 0; g < groups_.size(); ++g) {
+        DispatchList& list = groups_[g].*which;
+        const size_t n = list.items.size();
+        size_t i = 0;
+        Component* current = nullptr;
+        while (i < n) {
+            try {
+                if (config_.trace) {
+                    for (; i < n; ++i)
+                        if ((current = list.items[i])) {
+                            trace(*current, hook);
+                            (current->*fn)();
+                        }
+                } else {
+                    for (; i < n; ++i)
+                        if ((current = list.items[i])) (current->*fn)();
+                }
+            } catch (const std::exception& e) {
+                reportHookError(*current, hook, e.what());
+                ++i;
+            }
+        }
+        if (list.dirty) compact(list, slot);
+    }
+}
+
+void Engine::compact(DispatchList& list, int Component::*slot) {
+    size_t out = 0;
+    for (Component* c : list.items) {
+        if (!c) continue;
+        c->*slot = int(out);
+        list.items[out++] = c;
+    }
+    list.items.resize(out);
+    list.dirty = false;
+}
+
+void Engine::addToDispatch(Component& c) {
+    const uint32_t hooks = c.type_->hooks;
+    if (!hooks) return;
+    while (groups_.size() <= size_t(c.type_->dispatchIndex)) groups_.emplace_back();
+    DispatchGroup& g = groups_[size_t(c.type_->dispatchIndex)];
+    auto add = [&](DispatchList& list, int Component::*slot) {
+        if (c.*slot >= 0) return;
+        c.*slot = int(list.items.size());
+        list.items.push_back(&c);
+    };
+    if (hooks & kHookUpdate) add(g.update, &Component::updateSlot_);
+    if (hooks & kHookLateUpdate) add(g.lateUpdate, &Component::lateUpdateSlot_);
+    if (hooks & kHookPhysicsStep) add(g.physics, &Component::physicsSlot_);
+}
+
+void Engine::removeFromDispatch(Component& c) {
+    if (size_t(c.type_->dispatchIndex) >= groups_.size()) return;
+    DispatchGroup& g = groups_[size_t(c.type_->dispatchIndex)];
+    auto remove = [&](DispatchList& list, int Component::*slot) {
+        if (c.*slot < 0) return;
+        list.items[size_t(c.*slot)] = nullptr;
+        list.dirty = true;
+        c.*slot = -1;
+    };
+    remove(g.update, &Component::updateSlot_);
+    remove(g.lateUpdate, &Component::lateUpdateSlot_);
+    remove(g.physics, &Component::physicsSlot_);
+}
+
+void Engine::runFirstRuns() {
+    while (!startQueue_.empty()) {
+        std::vector<Handle> batch;
+        batch.swap(startQueue_);
+        for (Handle h : batch) {
+            auto* c = static_cast<Component*>(ObjectTable::lookup(h));
+            if (!c) continue;
+            c->inStartQueue_ = false;
+            if (c->started_ || !c->enabledNotified_) continue;
+            c->started_ = true;
+            guarded(*c, Hook::FirstRun, [c] { c->onFirstRun(); });
+            if (c->enabledNotified_) addToDispatch(*c);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Lifecycle
+
+void Engine::notifyEnabled(Component& c) {
+    c.enabledNotified_ = true;
+    if (c.started_)
+        addToDispatch(c);
+    else if (!c.inStartQueue_) {
+        c.inStartQueue_ = true;
+        startQueue_.push_back(c.handle());
+    }
+    guarded(c, Hook::Enabled, [&c] { c.onEnabled(); });
+}
+
+void Engine::notifyDisabled(Component& c) {
+    c.enabledNotified_ = false;
+    removeFromDispatch(c);
+    guarded(c, Hook::Disabled, [&c] { c.onDisabled(); });
+}
+
+void Engine::componentAttached(Component& c) {
+    GameObject& o = c.gameObject();
+    if (!o.activeInHierarchy_) return;
+    c.created_ = true;
+    guarded(c, Hook::Created, [&c] { c.onCreated(); });
+    if (o.activeInHierarchy_ && c.enabledSelf_ && !c.enabledNotified_ && !c.pendingDestroy_) notifyEnabled(c);
+}
+
+void Engine::setComponentEnabled(Component& c, bool enabled) {
+    if (c.pendingDestroy_ || !c.object_->adopted_) return;
+    if (enabled && c.object_->activeInHierarchy_ && c.created_ && !c.enabledNotified_)
+        notifyEnabled(c);
+    else if (!enabled && c.enabledNotified_)
+        notifyDisabled(c);
+}
+
+void Engine::propagateActive(GameObject& o, bool active) {
+    if (o.activeInHierarchy_ == active) return;
+    o.activeInHierarchy_ = active;
+    for (size_t i = 0; i < o.components_.size(); ++i) {
+        if (o.activeInHierarchy_ != active) return;  // a hook switched it back; that call went on
+        Component& c = *o.components_[i];
+        if (active) {
+            if (c.pendingDestroy_) continue;
+            if (!c.created_) {
+                c.created_ = true;
+                guarded(c, Hook::Created, [&c] { c.onCreated(); });
+            }
+            if (o.activeInHierarchy_ && c.enabledSelf_ && !c.enabledNotified_ && !c.pendingDestroy_)
+                notifyEnabled(c);
+        } else {
+            if (c.routineCount_) routines_.stopAll(c);
+            if (c.enabledNotified_) notifyDisabled(c);
+        }
+    }
+    const std::vector<GameObject*> kids = o.children_;
+    for (GameObject* child : kids) {
+        if (o.activeInHierarchy_ != active) return;
+        if (child->parent_ != &o) continue;
+        const bool want = active && child->activeSelf_ && !child->pendingDestroy_;
+        if (child->activeInHierarchy_ != want) propagateActive(*child, want);
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Objects
+
+void Engine::setSceneOfTree(GameObject& o, Scene* scene) {
+    o.scene_ = scene;
+    for (GameObject* c : o.children_) setSceneOfTree(*c, scene);
+}
+
+void Engine::detach(GameObject& o) {
+    auto& list = o.parent_ ? o.parent_->children_ : (o.scene_ ? o.scene_->roots_ : o.children_);
+    if (&list != &o.children_) std::erase(list, &o);
+    o.parent_ = nullptr;
+}
+
+void Engine::attachTo(GameObject& o, GameObject* parent, Scene* scene, int index) {
+    auto& list = parent ? parent->children_ : scene->roots_;
+    if (index < 0 || size_t(index) > list.size())
+        list.push_back(&o);
+    else
+        list.insert(list.begin() + index, &o);
+    o.parent_ = parent;
+    setSceneOfTree(o, scene);
+    ++o.transform_.version_;
+}
+
+void Engine::adopt(std::vector<std::unique_ptr<GameObject>> staged, const std::vector<GameObject*>& roots,
+                   GameObject* parent) {
+    Scene* scene = parent ? parent->scene_ : &scenes_.active();
+    for (auto& o : staged) {
+        o->adopted_ = true;
+        o->poolIndex_ = objects_.size();
+        objects_.push_back(std::move(o));
+    }
+    for (GameObject* r : roots) attachTo(*r, parent, scene);
+    // Everything is owned and placed before the first hook runs, so hooks can find the rest.
+    for (GameObject* r : roots) {
+        const bool want = r->activeSelf_ && (!parent || parent->activeInHierarchy_);
+        if (want) propagateActive(*r, true);
+    }
+}
+
+GameObject& Engine::createObject(std::string name, GameObject* parent) {
+    auto o = std::make_unique<GameObject>(*this, std::move(name));
+    GameObject& ref = *o;
+    std::vector<std::unique_ptr<GameObject>> staged;
+    staged.push_back(std::move(o));
+    adopt(std::move(staged), {&ref}, parent);
+    return ref;
+}
+
+GameObject& Engine::instantiate(const GameObject& original, GameObject* parent) {
+    CloneMap map;
+    std::vector<std::unique_ptr<GameObject>> staged;
+    // Pass 1: the objects and empty components, so every reference has its copy to point at.
+    auto cloneTree = [&](auto& self, const GameObject& src, GameObject* dstParent) -> GameObject* {
+        auto o = std::make_unique<GameObject>(*this, src.name_);
+        GameObject* dst = o.get();
+        dst->tag_ = src.tag_;
+        dst->layer_ = src.layer_;
+        dst->activeSelf_ = src.activeSelf_;
+        dst->transform_.localPosition_ = src.transform_.localPosition_;
+        dst->transform_.localRotation_ = src.transform_.localRotation_;
+        dst->transform_.localScale_ = src.transform_.localScale_;
+        if (dstParent) {
+            dstParent->children_.push_back(dst);
+            dst->parent_ = dstParent;
+        }
+        map.objects[&src] = dst;
+        staged.push_back(std::move(o));
+        for (const auto& c : src.components_) {
+            if (c->pendingDestroy_) continue;
+            if (!c->type_->create) {
+                Log::error("Instantiate: component {} on '{}' cannot be copied (no default constructor)",
+                           c->typeName(), src.path());
+                continue;
+            }
+            Component& copy = dst->attach(c->type_->create(), *c->type_);
+            copy.enabledSelf_ = c->enabledSelf_;
+            map.components[c.get()] = &copy;
+        }
+        for (const GameObject* child : src.children_)
+            if (!child->pendingDestroy_) self(self, *child, dst);
+        return dst;
+    };
+    GameObject* root = cloneTree(cloneTree, original, nullptr);
+    // Pass 2: field values, with references inside the subtree moved to the copies.
+    for (const auto& [src, dst] : map.components) {
+        const ComponentType& t = *src->type_;
+        for (const Field& f : t.fields)
+            f.type->copy(t.fieldPtr(*dst, f), t.fieldPtr(*const_cast<Component*>(src), f), map);
+    }
+    adopt(std::move(staged), {root}, parent);
+    return *root;
+}
+
+GameObject& Engine::instantiate(const GameObject& original, const Vec3& position, const Quat& rotation,
+                                GameObject* parent) {
+    // Placed before its hooks run, as a copy made at that spot would be.
+    const bool wasActive = original.activeSelf_;
+    auto& o = const_cast<GameObject&>(original);
+    o.activeSelf_ = false;
+    GameObject& copy = instantiate(original, parent);
+    o.activeSelf_ = wasActive;
+    copy.transform_.setPosition(position);
+    copy.transform_.setRotation(rotation);
+    copy.setActive(wasActive);
+    return copy;
+}
+
+void Engine::destroy(GameObject& o) {
+    if (o.pendingDestroy_) return;
+    auto mark = [](auto& self, GameObject& x) -> void {
+        x.pendingDestroy_ = true;
+        for (GameObject* c : x.children_) self(self, *c);
+    };
+    mark(mark, o);
+    destroyQueue_.push_back(o.handle());
+    if (o.adopted_ && o.activeInHierarchy_) propagateActive(o, false);
+}
+
+void Engine::destroy(Component& c) {
+    if (c.pendingDestroy_) return;
+    if (c.routineCount_) routines_.stopAll(c);
+    if (c.enabledNotified_) notifyDisabled(c);
+    c.pendingDestroy_ = true;
+    componentDestroyQueue_.push_back(c.handle());
+}
+
+void Engine::destroyAfter(GameObject& o, float gameSeconds) {
+    timedDestroys_.push_back({time_.gameTime_ + gameSeconds, o.handle()});
+}
+
+void Engine::runTimedDestroys() {
+    std::erase_if(timedDestroys_, [this](const std::pair<double, Handle>& t) {
+        if (t.first > time_.gameTime_) return false;
+        if (auto* o = static_cast<GameObject*>(ObjectTable::lookup(t.second))) destroy(*o);
+        return true;
+    });
+}
+
+void Engine::keepAcrossScenes(GameObject& o) {
+    if (o.parent_) {
+        Log::warning("Scene: only root objects survive scene loads; '{}' has a parent", o.path());
+        return;
+    }
+    if (o.survivesLoad_) return;
+    o.survivesLoad_ = true;
+    if (o.scene_ == &scenes_.persistent()) return;
+    detach(o);
+    attachTo(o, nullptr, &scenes_.persistent());
+}
+
+void Engine::processDestroyQueue() {
+    while (!destroyQueue_.empty() || !componentDestroyQueue_.empty()) {
+        std::vector<Handle> comps;
+        comps.swap(componentDestroyQueue_);
+        for (Handle h : comps) {
+            auto* c = static_cast<Component*>(ObjectTable::lookup(h));
+            if (!c) continue;
+            if (c->created_ && !c->destroyHookDone_) {
+                c->destroyHookDone_ = true;
+                guarded(*c, Hook::Destroyed, [c] { c->onDestroyed(); });
+            }
+            auto& list = c->object_->components_;
+            auto it = std::find_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; });
+            if (it != list.end()) list.erase(it);
+        }
+        std::vector<Handle> objs;
+        objs.swap(destroyQueue_);
+        for (Handle h : objs)
+            if (auto* o = static_cast<GameObject*>(ObjectTable::lookup(h))) destroyNow(*o);
+    }
+}
+
+void Engine::destroyHooks(GameObject& o) {
+    for (size_t i = 0; i < o.components_.size(); ++i) {
+        Component& c = *o.components_[i];
+        if (c.routineCount_) routines_.stopAll(c);
+        if (c.enabledNotified_) notifyDisabled(c);
+        if (c.created_ && !c.destroyHookDone_) {
+            c.destroyHookDone_ = true;
+            guarded(c, Hook::Destroyed, [&c] { c.onDestroyed(); });
+        }
+    }
+    const std::vector<GameObject*> kids = o.children_;
+    for (GameObject* k : kids)
+        if (k->parent_ == &o) destroyHooks(*k);
+}
+
+void Engine::destroyNow(GameObject& o) {
+    Ref<GameObject> alive(&o);
+    destroyHooks(o);
+    if (!alive) return;
+    detach(o);
+    freeTree(o);
+}
+
+void Engine::freeTree(GameObject& o) {
+    const std::vector<GameObject*> kids = o.children_;
+    for (GameObject* k : kids) freeTree(*k);
+    if (!o.adopted_) return;
+    const size_t index = o.poolIndex_;
+    if (index >= objects_.size() || objects_[index].get() != &o) return;
+    if (index != objects_.size() - 1) {
+        std::swap(objects_[index], objects_.back());
+        objects_[index]->poolIndex_ = index;
+    }
+    objects_.pop_back();  // deletes the object and its components
+}
+
+void Engine::unloadScene(Scene& scene) {
+    const std::vector<GameObject*> roots = scene.roots_;
+    for (GameObject* r : roots) destroy(*r);
+    processDestroyQueue();
+}
+
+std::vector<GameObject*> Engine::roots() const {
+    std::vector<GameObject*> out = scenes_.active_->roots_;
+    const auto& p = scenes_.persistent_->roots_;
+    out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+GameObject* Engine::find(std::string_view name) const {
+    if (name.empty()) return nullptr;
+    if (name.front() == '/') name.remove_prefix(1);
+    const size_t slash = name.find('/');
+    if (slash != std::string_view::npos) {
+        const std::string_view first = name.substr(0, slash);
+        for (GameObject* r : roots()) {
+            if (r->name_ != first || !r->activeInHierarchy_) continue;
+            GameObject* o = r->findChild(name.substr(slash + 1));
+            if (o && o->activeInHierarchy_) return o;
+        }
+        return nullptr;
+    }
+    auto search = [&](auto& self, GameObject* o) -> GameObject* {
+        if (!o->activeInHierarchy_) return nullptr;
+        if (o->name_ == name) return o;
+        for (GameObject* c : o->children_)
+            if (GameObject* hit = self(self, c)) return hit;
+        return nullptr;
+    };
+    for (GameObject* r : roots())
+        if (GameObject* hit = search(search, r)) return hit;
+    return nullptr;
+}
+
+std::vector<GameObject*> Engine::findAllWithTag(std::string_view tag) const {
+    std::vector<GameObject*> out;
+    auto search = [&](auto& self, GameObject* o) -> void {
+        if (!o->activeInHierarchy_) return;
+        if (o->tag_ == tag) out.push_back(o);
+        for (GameObject* c : o->children_) self(self, c);
+    };
+    for (GameObject* r : roots()) search(search, r);
+    return out;
+}
+
+GameObject* Engine::findWithTag(std::string_view tag) const {
+    auto all = findAllWithTag(tag);
+    return all.empty() ? nullptr : all.front();
+}
+
+std::vector<EngineSystem*> Engine::orderedSystems() const {
+    std::vector<EngineSystem*> out;
+    for (const auto& [type, s] : systems_) out.push_back(s.get());
+    std::stable_sort(out.begin(), out.end(), [](EngineSystem* a, EngineSystem* b) { return a->order() < b->order(); });
+    return out;
+}
+
+std::filesystem::path Engine::assetPath(const std::filesystem::path& relative) const {
+    if (relative.is_absolute() || config_.assetDir.empty()) return relative;
+    return config_.assetDir / relative;
+}
+
+// ---------------------------------------------------------------------------------------
+// Device
+
+void Engine::openUrl(std::string_view url) {
+    Log::info("OpenURL: {}", url);
+    if (!config_.hasWindow) return;
+    // Only web addresses, handed over as one argument with no shell in between.
+    if (!(url.starts_with("https://") || url.starts_with("http://"))) {
+        Log::warning("OpenURL: not a web address, not opened");
+        return;
+    }
+    const std::string arg(url);
+    char prog[] = "xdg-open";
+    char* argv[] = {prog, const_cast<char*>(arg.c_str()), nullptr};
+    pid_t pid;
+    if (posix_spawnp(&pid, prog, nullptr, nullptr, argv, environ) != 0) {
+        Log::warning("OpenURL: could not start xdg-open");
+        return;
+    }
+    std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
+}
+
+void Engine::vibrate() { Log::info("Vibrate"); }
+
+int Engine::systemMemoryMB() {
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long size = sysconf(_SC_PAGE_SIZE);
+    if (pages <= 0 || size <= 0) return 0;
+    return int((static_cast<long long>(pages) * size) / (1024 * 1024));
+}
+
+}  // namespace hw

@@ -1,0 +1,239 @@
+#pragma once
+// The engine: owns every scene object, runs the frame loop, and holds time, scenes, delayed
+// calls, timed routines, the saved state, random numbers and the main-thread queue.
+// Platform pieces (physics, tweens, audio, ...) plug in as EngineSystems.
+
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Random.h"
+#include "platform/core/Routine.h"
+#include "platform/core/SavedState.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Scheduler.h"
+#include "platform/core/Time.h"
+
+namespace hw {
+
+struct EngineConfig {
+    // Where the saved state lives; empty: SavedState::defaultDataDir().
+    std::filesystem::path dataDir;
+    // False keeps the saved state in memory only (tests that do not test storage).
+    bool persistState = true;
+    uint64_t seed = 1;
+    // Real seconds per frame of the headless clock; ignored with useSystemClock.
+    double realStep = 1.0 / 60.0;
+    bool useSystemClock = false;
+    // Base folder of scene files and other assets.
+    std::filesystem::path assetDir;
+    // A window runs: web addresses are handed to the desktop.
+    bool hasWindow = false;
+    // Log every hook call with its frame (the --trace option).
+    bool trace = false;
+};
+
+// A platform piece driven by the frame loop. Each hook is one step of the frame.
+class EngineSystem {
+public:
+    virtual ~EngineSystem() = default;
+    virtual void sampleInput() {}
+    // One fixed step of game time: simulate and deliver contact events.
+    virtual void physicsStep(double /*dt*/) {}
+    virtual void advanceTweens() {}
+    virtual void draw() {}
+    // Lower runs first within a step.
+    virtual int order() const { return 0; }
+};
+
+class Engine {
+public:
+    explicit Engine(EngineConfig config = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    const EngineConfig& config() const { return config_; }
+    Time& time() { return time_; }
+    const Time& time() const { return time_; }
+    SavedState& savedState() { return savedState_; }
+    Random& random() { return random_; }
+    SceneManager& scenes() { return scenes_; }
+    Scheduler& scheduler() { return scheduler_; }
+    RoutineScheduler& routines() { return routines_; }
+
+    // ---- objects ----
+    // A new, active object in the active scene (or under `parent`).
+    GameObject& createObject(std::string name, GameObject* parent = nullptr);
+    // Deep copy of a subtree with its components; references inside it point at the copies.
+    GameObject& instantiate(const GameObject& original, GameObject* parent = nullptr);
+    GameObject& instantiate(const GameObject& original, const Vec3& position, const Quat& rotation,
+                            GameObject* parent = nullptr);
+    // Deferred to the end of the frame; the object counts as inactive at once.
+    void destroy(GameObject& object);
+    void destroy(Component& component);
+    void destroyAfter(GameObject& object, float gameSeconds);
+    // Root objects only; the object moves to the persistent scene.
+    void keepAcrossScenes(GameObject& object);
+
+    // Searches active objects of the loaded scenes, in scene order. A name with '/' is a path.
+    GameObject* find(std::string_view nameOrPath) const;
+    GameObject* findWithTag(std::string_view tag) const;
+    std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
+    template <typename T> T* findObjectOfType(bool includeInactive = false) const;
+    template <typename T> std::vector<T*> findObjectsOfType(bool includeInactive = false) const;
+    // Every root of the active and persistent scenes, in order.
+    std::vector<GameObject*> roots() const;
+    size_t objectCount() const { return objects_.size(); }
+
+    // ---- frame loop ----
+    void step();
+    void runFrames(uint64_t frames);
+    // Runs until `seconds` of real time have passed or quit is requested.
+    void runRealSeconds(double seconds);
+    void quit();
+    bool quitRequested() const { return quitRequested_; }
+    // The application went to the background (true) or came back (false).
+    void setApplicationPaused(bool paused);
+    bool applicationPaused() const { return appPaused_; }
+
+    // Thread-safe: runs `fn` on the main thread at the end of the current or next frame.
+    void postToMainThread(std::function<void()> fn);
+
+    // ---- systems ----
+    template <typename S> S& system();
+    template <typename S> S* findSystem() const;
+
+    // ---- device ----
+    void openUrl(std::string_view url);
+    void vibrate();
+    static int systemMemoryMB();
+
+    void setTrace(bool on) { config_.trace = on; }
+    bool tracing() const { return config_.trace; }
+
+    // Resolves a scene name or relative file against the asset folder.
+    std::filesystem::path assetPath(const std::filesystem::path& relative) const;
+
+private:
+    friend class GameObject;
+    friend class Component;
+    friend class SceneManager;
+    friend class SceneBuilder;
+    friend class Scheduler;
+    friend class RoutineScheduler;
+
+    struct DispatchList {
+        std::vector<Component*> items;
+        bool dirty = false;
+    };
+    struct DispatchGroup {
+        DispatchList update, lateUpdate, physics;
+    };
+    enum class Hook { Created, Enabled, Disabled, FirstRun, Update, LateUpdate, PhysicsStep,
+                      ApplicationPause, ApplicationQuit, Destroyed };
+
+    // Takes ownership of staged objects (built but not yet in any scene), places the roots
+    // under `parent` (or as roots of the active scene) and runs their activation hooks.
+    void adopt(std::vector<std::unique_ptr<GameObject>> staged, const std::vector<GameObject*>& roots,
+               GameObject* parent);
+    static void setSceneOfTree(GameObject& object, Scene* scene);
+    void propagateActive(GameObject& object, bool active);
+    void notifyEnabled(Component& c);
+    void notifyDisabled(Component& c);
+    void componentAttached(Component& c);
+    void setComponentEnabled(Component& c, bool enabled);
+    void addToDispatch(Component& c);
+    void removeFromDispatch(Component& c);
+    void compact(DispatchList& list, int Component::*slot);
+    void runDispatch(DispatchList DispatchGroup::*which, void (Component::*fn)(), Hook hook,
+                     int Component::*slot);
+    void runFirstRuns();
+    void processDestroyQueue();
+    void destroyNow(GameObject& object);
+    void destroyHooks(GameObject& object);
+    void freeTree(GameObject& object);
+    void unloadScene(Scene& scene);
+    void detach(GameObject& object);
+    void attachTo(GameObject& object, GameObject* parent, Scene* scene, int index = -1);
+    void drainMainThreadQueue();
+    void runTimedDestroys();
+
+    template <typename F> void guarded(Component& c, Hook hook, F&& f);
+    void reportHookError(Component& c, Hook hook, const char* what);
+    void trace(Component& c, Hook hook);
+    static const char* hookName(Hook hook);
+
+    std::vector<EngineSystem*> orderedSystems() const;
+
+    EngineConfig config_;
+    Time time_;
+    std::unique_ptr<Clock> clock_;
+    SavedState savedState_;
+    Random random_;
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::deque<DispatchGroup> groups_;  // deque: growing it keeps references valid
+    std::vector<Handle> startQueue_;
+    std::vector<Handle> destroyQueue_;
+    std::vector<Handle> componentDestroyQueue_;
+    std::vector<std::pair<double, Handle>> timedDestroys_;  // (game time, object)
+    Scheduler scheduler_;
+    RoutineScheduler routines_;
+    SceneManager scenes_;
+    std::mutex queueMutex_;
+    std::vector<std::function<void()>> mainThreadQueue_;
+    std::unordered_map<std::type_index, std::unique_ptr<EngineSystem>> systems_;
+    std::vector<EngineSystem*> systemOrder_;
+    bool quitRequested_ = false;
+    bool appPaused_ = false;
+    bool tearingDown_ = false;
+};
+
+template <typename F> inline void Engine::guarded(Component& c, Hook hook, F&& f) {
+    if (config_.trace) trace(c, hook);
+    try {
+        f();
+    } catch (const std::exception& e) {
+        reportHookError(c, hook, e.what());
+    }
+}
+
+template <typename S> S& Engine::system() {
+    static_assert(std::is_base_of_v<EngineSystem, S>);
+    auto& slot = systems_[std::type_index(typeid(S))];
+    if (!slot) {
+        slot = std::make_unique<S>(*this);
+        systemOrder_ = orderedSystems();
+    }
+    return static_cast<S&>(*slot);
+}
+
+template <typename S> S* Engine::findSystem() const {
+    auto it = systems_.find(std::type_index(typeid(S)));
+    return it == systems_.end() ? nullptr : static_cast<S*>(it->second.get());
+}
+
+template <typename T> T* Engine::findObjectOfType(bool includeInactive) const {
+    for (GameObject* r : roots())
+        if (T* c = r->getComponentInChildren<T>(includeInactive)) return c;
+    return nullptr;
+}
+
+template <typename T> std::vector<T*> Engine::findObjectsOfType(bool includeInactive) const {
+    std::vector<T*> out;
+    for (GameObject* r : roots())
+        for (T* c : r->getComponentsInChildren<T>(includeInactive)) out.push_back(c);
+    return out;
+}
+
+}  // namespace hw

@@ -1,0 +1,342 @@
+#pragma once
+// Reflection: every component type registers its fields (name, type, default) and its
+// operations by name. Scene files, button clicks, scene events, animation events, timeline
+// signals and delayed calls all reach game code through this one table.
+//
+//     registry.component<Horn>("Horn")
+//         .field("volume", &Horn::volume)
+//         .op("PlayHorn", &Horn::PlayHorn);
+
+#include <cxxabi.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeindex>
+#include <unordered_map>
+#include <variant>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Object.h"
+#include "platform/core/Types.h"
+
+namespace hw {
+
+using Json = nlohmann::json;
+
+class GameObject;
+class Event;
+
+enum class ValueKind {
+    Bool, Int, Float, Double, String, Vector2, Vector3, Quaternion, Colour, Enum,
+    ObjectRef, ComponentRef, Array, Record, EventList
+};
+
+// ---- decoding and copying contexts ----
+
+// Turns a path written in a scene file into an object of the scene being built.
+class ReferenceResolver {
+public:
+    virtual ~ReferenceResolver() = default;
+    // Null when the path names nothing.
+    virtual GameObject* resolve(std::string_view path) = 0;
+};
+
+struct DecodeContext {
+    ReferenceResolver* resolver = nullptr;
+    std::string error;  // first error; decoding stops at it
+
+    bool fail(std::string message) {
+        if (error.empty()) error = std::move(message);
+        return false;
+    }
+};
+
+// Maps references inside a copied subtree to their copies; others stay as they are.
+class CopyContext {
+public:
+    virtual ~CopyContext() = default;
+    virtual GameObject* remap(GameObject* original) const { return original; }
+    virtual Component* remap(Component* original) const { return original; }
+};
+
+class ValueType {
+public:
+    ValueType(ValueKind k, std::string n) : kind(k), name(std::move(n)) {}
+    virtual ~ValueType() = default;
+
+    // `out` points at a value of this type. Returns false (with ctx.error set) on a bad value.
+    virtual bool decode(const Json& j, void* out, DecodeContext& ctx) const = 0;
+    virtual void copy(void* dst, const void* src, const CopyContext& ctx) const = 0;
+    virtual Json encode(const void* value) const = 0;
+
+    const ValueKind kind;
+    const std::string name;
+};
+
+template <typename T> const ValueType& valueTypeOf();
+
+struct Field {
+    std::string name;
+    const ValueType* type = nullptr;
+    std::function<void*(void*)> access;  // owner (the registered class) -> field
+};
+
+// A plain data record used as a field type (LevelInfo, ad unit records, ...).
+struct RecordType {
+    std::string name;
+    std::type_index cppType = typeid(void);
+    std::vector<Field> fields;
+    const Field* findField(std::string_view n) const;
+};
+
+struct EnumType {
+    std::string name;
+    std::vector<std::pair<std::string, int>> values;
+    const int* find(std::string_view n) const;
+    const std::string* nameOf(int v) const;
+};
+
+// ---- operations ----
+
+enum class ArgKind { None, Int, Float, Bool, Text, Object };
+std::string_view toString(ArgKind kind);
+
+using OpArg = std::variant<std::monostate, int, float, bool, std::string, Ref<GameObject>>;
+ArgKind argKindOf(const OpArg& arg);
+
+struct Operation {
+    std::string name;
+    ArgKind arg = ArgKind::None;
+    std::function<void(Component&, const OpArg&)> call;
+};
+
+// Which per-frame hooks a type overrides, so the frame loop only visits those that need it.
+enum HookBits : uint32_t {
+    kHookUpdate = 1u << 0,
+    kHookLateUpdate = 1u << 1,
+    kHookPhysicsStep = 1u << 2,
+};
+
+struct ComponentType {
+    std::string name;
+    std::type_index cppType = typeid(void);
+    int dispatchIndex = 0;  // dense id for the frame loop's per-type lists
+    uint32_t hooks = 0;
+    bool registered = false;  // false for types only seen through addComponent<T>()
+    std::function<std::unique_ptr<Component>()> create;  // empty when not default-constructible
+    void* (*toDerived)(Component*) = nullptr;
+    bool (*isInstance)(const Component*) = nullptr;
+    std::vector<Field> fields;
+    std::vector<Operation> operations;
+
+    const Field* findField(std::string_view n) const;
+    const Operation* findOperation(std::string_view n) const;
+    void* fieldPtr(Component& c, const Field& f) const { return f.access(toDerived(&c)); }
+};
+
+namespace detail {
+
+std::string demangle(const char* name);
+
+template <typename T, typename M> void* memberAccess(void* owner, M T::*member) {
+    return &(static_cast<T*>(owner)->*member);
+}
+
+template <typename A> constexpr ArgKind argKindFor() {
+    using D = std::remove_cvref_t<A>;
+    if constexpr (std::is_same_v<D, bool>) return ArgKind::Bool;
+    else if constexpr (std::is_same_v<D, int>) return ArgKind::Int;
+    else if constexpr (std::is_same_v<D, float>) return ArgKind::Float;
+    else if constexpr (std::is_same_v<D, std::string> || std::is_same_v<D, std::string_view>)
+        return ArgKind::Text;
+    else if constexpr (std::is_same_v<D, GameObject*> || std::is_same_v<D, Ref<GameObject>>)
+        return ArgKind::Object;
+    else static_assert(sizeof(A) == 0, "operations take no argument or one int/float/bool/text/object");
+}
+
+template <typename A> decltype(auto) argFrom(const OpArg& arg) {
+    using D = std::remove_cvref_t<A>;
+    if constexpr (std::is_same_v<D, GameObject*>) return std::get<Ref<GameObject>>(arg).get();
+    else if constexpr (std::is_same_v<D, std::string_view>) return std::string_view(std::get<std::string>(arg));
+    else return std::get<D>(arg);
+}
+
+}  // namespace detail
+
+class TypeRegistry;
+
+template <typename C> class ComponentTypeBuilder {
+public:
+    ComponentTypeBuilder(TypeRegistry& r, ComponentType& t) : registry_(r), type_(t) {}
+
+    template <typename B, typename M> ComponentTypeBuilder& field(std::string name, M B::*member) {
+        static_assert(std::is_base_of_v<B, C>);
+        type_.fields.push_back({std::move(name), &valueTypeOf<M>(),
+                                [member](void* owner) -> void* {
+                                    return &(static_cast<B*>(static_cast<C*>(owner))->*member);
+                                }});
+        return *this;
+    }
+
+    template <typename B, typename R, typename... A>
+    ComponentTypeBuilder& op(std::string name, R (B::*method)(A...)) {
+        static_assert(std::is_base_of_v<B, C>);
+        static_assert(sizeof...(A) <= 1, "operations take at most one argument");
+        Operation o;
+        o.name = std::move(name);
+        if constexpr (sizeof...(A) == 1) {
+            o.arg = detail::argKindFor<A...>();
+            o.call = [method](Component& c, const OpArg& a) {
+                (static_cast<C&>(c).*method)(detail::argFrom<A...>(a));
+            };
+        } else {
+            o.call = [method](Component& c, const OpArg&) { (static_cast<C&>(c).*method)(); };
+        }
+        type_.operations.push_back(std::move(o));
+        return *this;
+    }
+
+    // Takes over the fields and operations registered for a base component type.
+    template <typename B> ComponentTypeBuilder& inherits();
+
+    ComponentType& type() { return type_; }
+
+private:
+    TypeRegistry& registry_;
+    ComponentType& type_;
+};
+
+template <typename R> class RecordTypeBuilder {
+public:
+    explicit RecordTypeBuilder(RecordType& t) : type_(t) {}
+    template <typename M> RecordTypeBuilder& field(std::string name, M R::*member) {
+        type_.fields.push_back({std::move(name), &valueTypeOf<M>(), [member](void* owner) -> void* {
+                                    return &(static_cast<R*>(owner)->*member);
+                                }});
+        return *this;
+    }
+
+private:
+    RecordType& type_;
+};
+
+namespace detail {
+// A member-function pointer of C names C's own override when C declares one; otherwise it
+// still has Component's type.
+template <typename C> constexpr uint32_t hookBitsOf() {
+    uint32_t bits = 0;
+    if constexpr (!std::is_same_v<decltype(&C::onUpdate), void (Component::*)()>) bits |= kHookUpdate;
+    if constexpr (!std::is_same_v<decltype(&C::onLateUpdate), void (Component::*)()>)
+        bits |= kHookLateUpdate;
+    if constexpr (!std::is_same_v<decltype(&C::onPhysicsStep), void (Component::*)()>)
+        bits |= kHookPhysicsStep;
+    return bits;
+}
+}  // namespace detail
+
+class TypeRegistry {
+public:
+    // The one registry of the process; types register once at start-up.
+    static TypeRegistry& instance();
+
+    template <typename C> ComponentTypeBuilder<C> component(std::string name) {
+        static_assert(std::is_base_of_v<Component, C>);
+        ComponentType& t = entryFor<C>();
+        if (t.registered && t.name != name)
+            throw std::logic_error("component type registered under two names: " + t.name + ", " + name);
+        if (!t.registered) {
+            t.registered = true;
+            t.fields.clear();
+            t.operations.clear();
+            renameType(t, std::move(name));
+        } else {
+            // Registering again (a second test fixture, say) starts the lists afresh.
+            t.fields.clear();
+            t.operations.clear();
+        }
+        return ComponentTypeBuilder<C>(*this, t);
+    }
+
+    template <typename R> RecordTypeBuilder<R> record(std::string name) {
+        auto& slot = records_[std::type_index(typeid(R))];
+        if (!slot) slot = std::make_unique<RecordType>();
+        slot->name = std::move(name);
+        slot->cppType = typeid(R);
+        slot->fields.clear();
+        recordsByName_[slot->name] = slot.get();
+        return RecordTypeBuilder<R>(*slot);
+    }
+
+    template <typename E> void enumeration(std::string name, std::vector<std::pair<std::string, E>> values) {
+        auto& slot = enums_[std::type_index(typeid(E))];
+        if (!slot) slot = std::make_unique<EnumType>();
+        slot->name = std::move(name);
+        slot->values.clear();
+        for (auto& [n, v] : values) slot->values.push_back({n, static_cast<int>(v)});
+    }
+
+    // The type entry of C, created unregistered (no fields, no operations) when needed.
+    template <typename C> const ComponentType& typeOf() { return entryFor<C>(); }
+
+    const ComponentType* findComponent(std::string_view name) const;
+    const RecordType* findRecord(std::type_index t) const;
+    const EnumType* findEnum(std::type_index t) const;
+    const std::vector<std::unique_ptr<ComponentType>>& componentTypes() const { return types_; }
+
+    // Names, field types and defaults (from a freshly created instance) of every registered
+    // component type; for tools and the `haulway types` listing.
+    Json describe() const;
+
+private:
+    template <typename C> ComponentType& entryFor() {
+        const std::type_index key(typeid(C));
+        if (auto it = byCpp_.find(key); it != byCpp_.end()) return *it->second;
+        auto t = std::make_unique<ComponentType>();
+        t->cppType = key;
+        t->dispatchIndex = static_cast<int>(types_.size());
+        t->hooks = detail::hookBitsOf<C>();
+        if constexpr (std::is_default_constructible_v<C>)
+            t->create = [] { return std::unique_ptr<Component>(std::make_unique<C>()); };
+        t->toDerived = [](Component* c) -> void* { return static_cast<C*>(c); };
+        t->isInstance = [](const Component* c) { return dynamic_cast<const C*>(c) != nullptr; };
+        ComponentType& ref = *t;
+        byCpp_.emplace(key, t.get());
+        types_.push_back(std::move(t));
+        renameType(ref, detail::demangle(typeid(C).name()));
+        return ref;
+    }
+    void renameType(ComponentType& t, std::string name);
+
+    std::vector<std::unique_ptr<ComponentType>> types_;
+    std::unordered_map<std::type_index, ComponentType*> byCpp_;
+    std::map<std::string, ComponentType*, std::less<>> byName_;
+    std::unordered_map<std::type_index, std::unique_ptr<RecordType>> records_;
+    std::map<std::string, RecordType*, std::less<>> recordsByName_;
+    std::unordered_map<std::type_index, std::unique_ptr<EnumType>> enums_;
+};
+
+template <typename C>
+template <typename B>
+ComponentTypeBuilder<C>& ComponentTypeBuilder<C>::inherits() {
+    static_assert(std::is_base_of_v<B, C>);
+    const ComponentType& base = registry_.template typeOf<B>();
+    for (const Field& f : base.fields) {
+        auto baseAccess = f.access;
+        type_.fields.push_back({f.name, f.type, [baseAccess](void* owner) -> void* {
+                                    return baseAccess(static_cast<B*>(static_cast<C*>(owner)));
+                                }});
+    }
+    for (const Operation& o : base.operations) type_.operations.push_back(o);
+    return *this;
+}
+
+}  // namespace hw
+
+#include "platform/core/ValueTypes.h"

@@ -1,0 +1,129 @@
+#pragma once
+// The game's persistent key-value store: progress, settings, first-run flags.
+//
+// Gets and sets work on an in-memory map and are cheap enough to call every frame; only
+// save() touches the disk, writing the keys changed since the last save in one SQLite
+// transaction. A store that cannot reach its file keeps working in memory and says so once.
+// Not thread-safe: use it from the main thread.
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+struct sqlite3;
+
+namespace hw {
+
+class SavedState {
+public:
+    enum class Type : uint8_t { Int = 1, Float = 2, Text = 3 };
+
+    struct Entry {
+        std::string key;
+        Type type = Type::Int;
+        int32_t intValue = 0;
+        float floatValue = 0.f;
+        std::string textValue;
+    };
+
+    static constexpr std::string_view kFileName = "savedstate.db";
+
+    // Memory-only until open() succeeds.
+    SavedState();
+    ~SavedState();
+    SavedState(const SavedState&) = delete;
+    SavedState& operator=(const SavedState&) = delete;
+
+    // $HAULWAY_DATA_DIR, else $XDG_DATA_HOME/haulway, else $HOME/.local/share/haulway.
+    static std::filesystem::path defaultDataDir();
+
+    // Loads dataDir/savedstate.db (creating both when missing), replacing the current
+    // contents. An unreadable file is moved aside and the store starts empty. Returns false
+    // when there is no usable file; the store then works in memory and save() fails.
+    bool open(const std::filesystem::path& dataDir);
+    void close();
+    // True while backed by a file.
+    bool isOpen() const { return db_ != nullptr; }
+    const std::filesystem::path& filePath() const { return file_; }
+
+    // How long save() waits for another process holding the write lock.
+    void setBusyTimeout(int milliseconds);
+
+    // A get of an absent key, or of a key holding another type, returns the default.
+    int32_t getInt(std::string_view key, int32_t def = 0) const;
+    float getFloat(std::string_view key, float def = 0.f) const;
+    std::string getString(std::string_view key, std::string_view def = {}) const;
+
+    // A set replaces the value and its type.
+    void setInt(std::string_view key, int32_t v);
+    void setFloat(std::string_view key, float v);
+    void setString(std::string_view key, std::string_view v);
+
+    bool hasKey(std::string_view key) const;
+    void deleteKey(std::string_view key);
+
+    // Sorted by key.
+    std::vector<Entry> entries() const;
+
+    // Writes the changes since the last successful save. Returns false when they did not
+    // reach the file; they stay pending and the next save tries again. A memory-only store
+    // (never opened) has nowhere to write and returns true.
+    bool save();
+    // Keys changed or deleted since the last successful save.
+    std::size_t pendingChanges() const { return dirty_.size(); }
+
+private:
+    struct Slot {
+        Type type = Type::Int;
+        // false: deleted (kept until saved so the delete gets written) or just created
+        bool present = false;
+        bool dirty = false;
+        int32_t intValue = 0;
+        float floatValue = 0.f;
+        std::string text;
+    };
+
+    // Deliberately not noexcept: libstdc++ then keeps each node's hash, as it does for
+    // std::hash<std::string>, instead of rehashing keys while walking a bucket.
+    struct KeyHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const {
+            return std::hash<std::string_view>{}(s);
+        }
+    };
+
+    using Map = std::unordered_map<std::string, Slot, KeyHash, std::equal_to<>>;
+
+    enum class OpenResult { Ok, Unreadable, Failed };
+
+    const Slot* findPresent(std::string_view key) const;
+    Map::value_type& nodeFor(std::string_view key);
+    void markDirty(Map::value_type& node);
+    OpenResult openFile(std::string& why);
+    OpenResult load(std::string& why);
+    bool moveAside(std::filesystem::path& aside, std::string& why) const;
+    bool writePending(std::string& why);
+    void closeDb();
+    void saveFailed(std::string_view why);
+
+    Map map_;
+    // Nodes of map_ (stable addresses) changed since the last save; capacity is kept at least
+    // map_.size() so marking an existing key dirty never allocates.
+    std::vector<Map::value_type*> dirty_;
+
+    struct Statements;
+    std::unique_ptr<Statements> stmts_;
+    ::sqlite3* db_ = nullptr;
+    std::filesystem::path file_;
+    int busyTimeoutMs_ = 2000;
+    bool storageFailed_ = false;  // opened but no usable file: save() fails quietly
+    bool saveErrorLogged_ = false;
+};
+
+}  // namespace hw

@@ -1,0 +1,125 @@
+#pragma once
+// Scenes: the build list (index <-> name), immediate and background loads, and the
+// persistent scene that holds objects surviving scene loads.
+
+#include <filesystem>
+#include <functional>
+#include <future>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace hw {
+
+class Engine;
+class GameObject;
+struct ParsedScene;
+
+class Scene {
+public:
+    Scene(std::string name, int buildIndex) : name_(std::move(name)), buildIndex_(buildIndex) {}
+    const std::string& name() const { return name_; }
+    // -1 for scenes loaded from a file outside the build list and for the persistent scene.
+    int buildIndex() const { return buildIndex_; }
+    const std::vector<GameObject*>& roots() const { return roots_; }
+
+private:
+    friend class Engine;
+    friend class GameObject;
+    friend class SceneManager;
+    std::string name_;
+    int buildIndex_;
+    std::vector<GameObject*> roots_;
+};
+
+struct SceneEntry {
+    std::string name;
+    // A scene file, or a function that builds the scene in code (tests, generated scenes).
+    std::filesystem::path file;
+    std::function<void(Engine&)> build;
+};
+
+// A background load. Progress runs to 0.9 while the scene is read; with activation held
+// back it waits there until allowActivation is set, then the switch happens at the start of
+// the next frame and progress reaches 1.
+class AsyncSceneLoad {
+public:
+    float progress() const { return progress_; }
+    bool isDone() const { return done_; }
+    bool allowActivation = true;
+    const std::string& sceneName() const { return name_; }
+
+private:
+    friend class SceneManager;
+    std::string name_;
+    int buildIndex = -1;
+    float progress_ = 0;
+    bool done_ = false;
+    bool ready_ = false;  // read and waiting for activation
+    int framesRun_ = 0;
+    std::shared_future<std::shared_ptr<ParsedScene>> parsed_;
+    std::string parseError_;
+};
+
+class SceneManager {
+public:
+    explicit SceneManager(Engine& engine);
+    ~SceneManager();
+
+    void setBuildList(std::vector<SceneEntry> entries);
+    int addToBuildList(SceneEntry entry);
+    const std::vector<SceneEntry>& buildList() const { return buildList_; }
+    int buildIndexOf(std::string_view name) const;
+
+    // Immediate loads switch at the start of the next frame. A name that is neither in the
+    // build list nor a readable scene file is refused with a log line (returns false).
+    bool load(std::string_view nameOrFile);
+    bool load(int buildIndex);
+    std::shared_ptr<AsyncSceneLoad> loadAsync(std::string_view nameOrFile);
+    std::shared_ptr<AsyncSceneLoad> loadAsync(int buildIndex);
+
+    Scene& active() { return *active_; }
+    const Scene& active() const { return *active_; }
+    Scene& persistent() { return *persistent_; }
+    bool switchPending() const { return pending_.has_value() || (async_ && async_->ready_ && async_->allowActivation); }
+
+    using LoadedListener = std::function<void(const Scene&)>;
+    int addLoadedListener(LoadedListener listener);
+    void removeLoadedListener(int id);
+
+    // Frames a background load takes at least, so that its progress can be seen.
+    static constexpr int kMinAsyncFrames = 3;
+
+private:
+    friend class Engine;
+    struct Request {
+        std::string name;
+        int buildIndex = -1;
+        std::filesystem::path file;
+        std::function<void(Engine&)> build;
+        std::shared_ptr<ParsedScene> parsed;
+    };
+    std::optional<Request> resolve(std::string_view nameOrFile) const;
+    std::optional<Request> resolve(int buildIndex) const;
+    std::shared_ptr<AsyncSceneLoad> startAsync(std::optional<Request> request);
+
+    // Frame step 1: carries out a switch requested earlier. Returns true when one happened.
+    bool applyPendingSwitch();
+    // Once a frame: moves background loads along.
+    void advanceAsync();
+    void switchTo(Request request);
+
+    Engine& engine_;
+    std::vector<SceneEntry> buildList_;
+    std::unique_ptr<Scene> active_;
+    std::unique_ptr<Scene> persistent_;
+    std::optional<Request> pending_;
+    std::shared_ptr<AsyncSceneLoad> async_;
+    std::optional<Request> asyncRequest_;
+    std::vector<std::pair<int, LoadedListener>> listeners_;
+    int nextListener_ = 1;
+};
+
+}  // namespace hw

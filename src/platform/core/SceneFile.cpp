@@ -1,0 +1,328 @@
+#include "platform/core/SceneFile.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Reflection.h"
+
+namespace hw {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string lineAndColumn(const std::string& text, size_t byte) {
+    size_t line = 1, col = 1;
+    for (size_t i = 0; i < byte && i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            col = 1;
+        } else {
+            ++col;
+        }
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(col);
+}
+
+bool parseJson(const std::string& text, const std::string& label, nlohmann::json& out, std::string& error) {
+    try {
+        out = nlohmann::json::parse(text);
+        return true;
+    } catch (const nlohmann::json::parse_error& e) {
+        std::string what = e.what();
+        if (auto pos = what.find("syntax error"); pos != std::string::npos) what = what.substr(pos);
+        error = label + ": syntax error at " + lineAndColumn(text, e.byte ? e.byte - 1 : 0) + ": " + what;
+        return false;
+    }
+}
+
+bool readFile(const fs::path& file, std::string& text, std::string& error) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        error = file.string() + ": cannot read the file";
+        return false;
+    }
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    text = ss.str();
+    return true;
+}
+
+// Replaces include entries by objects whose children are the included file's objects.
+bool expandIncludes(nlohmann::json& objects, const fs::path& baseDir, const std::string& label,
+                    std::vector<fs::path>& stack, const std::string& parentPath, std::string& error) {
+    if (!objects.is_array()) {
+        error = label + ": " + (parentPath.empty() ? "\"objects\"" : "object '" + parentPath + "': \"children\"") +
+                " must be a list";
+        return false;
+    }
+    for (auto& o : objects) {
+        if (!o.is_object()) {
+            error = label + ": " + (parentPath.empty() ? "scene" : "object '" + parentPath + "'") +
+                    ": every entry of a list of objects must be an object";
+            return false;
+        }
+        const std::string name = o.contains("name") && o["name"].is_string() ? o["name"].get<std::string>()
+                                                                               : std::string();
+        const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+        if (o.contains("include")) {
+            if (!o["include"].is_string()) {
+                error = label + ": object '" + path + "': \"include\" must be a file name";
+                return false;
+            }
+            const fs::path file = (baseDir / o["include"].get<std::string>()).lexically_normal();
+            for (const auto& f : stack)
+                if (f == file) {
+                    error = label + ": object '" + path + "': include of '" + file.string() + "' loops back to itself";
+                    return false;
+                }
+            std::string text;
+            if (!readFile(file, text, error)) {
+                error = label + ": object '" + path + "': include '" + o["include"].get<std::string>() +
+                        "' cannot be read";
+                return false;
+            }
+            nlohmann::json doc;
+            if (!parseJson(text, file.string(), doc, error)) return false;
+            if (!doc.is_object() || !doc.contains("objects")) {
+                error = file.string() + ": a scene file needs an \"objects\" list";
+                return false;
+            }
+            stack.push_back(file);
+            nlohmann::json inner = doc["objects"];
+            if (!expandIncludes(inner, file.parent_path(), file.string(), stack, "", error)) return false;
+            stack.pop_back();
+            if (!o.contains("name")) o["name"] = file.stem().string();
+            nlohmann::json children = o.contains("children") ? o["children"] : nlohmann::json::array();
+            if (!expandIncludes(children, baseDir, label, stack, path, error)) return false;
+            for (auto& c : inner) children.push_back(std::move(c));
+            o.erase("include");
+            o["children"] = std::move(children);
+            o["$file"] = file.string();
+        } else if (o.contains("children")) {
+            if (!expandIncludes(o["children"], baseDir, label, stack, path, error)) return false;
+        }
+    }
+    return true;
+}
+
+std::shared_ptr<ParsedScene> parseDocument(const std::string& text, const std::string& label,
+                                           const fs::path& file, const fs::path& baseDir, std::string& error) {
+    nlohmann::json doc;
+    if (!parseJson(text, label, doc, error)) return nullptr;
+    if (!doc.is_object()) {
+        error = label + ": a scene file is a JSON object with an \"objects\" list";
+        return nullptr;
+    }
+    for (const auto& [key, v] : doc.items())
+        if (key != "name" && key != "objects") {
+            error = label + ": unknown key '" + key + "' (a scene file has \"name\" and \"objects\")";
+            return nullptr;
+        }
+    auto scene = std::make_shared<ParsedScene>();
+    scene->file = file;
+    scene->name = doc.contains("name") && doc["name"].is_string() ? doc["name"].get<std::string>()
+                                                                   : fs::path(label).stem().string();
+    scene->objects = doc.contains("objects") ? doc["objects"] : nlohmann::json::array();
+    std::vector<fs::path> stack{file};
+    if (!expandIncludes(scene->objects, baseDir, label, stack, "", error)) return nullptr;
+    return scene;
+}
+
+}  // namespace
+
+std::shared_ptr<ParsedScene> parseSceneFile(const fs::path& file, std::string& error) {
+    std::string text;
+    if (!readFile(file, text, error)) return nullptr;
+    return parseDocument(text, file.string(), file.lexically_normal(), file.parent_path(), error);
+}
+
+std::shared_ptr<ParsedScene> parseSceneText(const std::string& text, const std::string& fileLabel,
+                                            const fs::path& baseDir, std::string& error) {
+    return parseDocument(text, fileLabel, fileLabel, baseDir, error);
+}
+
+// ---------------------------------------------------------------------------------------
+
+class SceneBuilder {
+public:
+    SceneBuilder(Engine& engine, std::string label) : engine_(engine), label_(std::move(label)) {}
+
+    bool build(const ParsedScene& scene, GameObject* parent, std::string& error, std::vector<GameObject*>* rootsOut) {
+        // Pass 1: objects and components, so that every reference has something to point at.
+        for (const auto& o : scene.objects) {
+            GameObject* root = createObject(o, nullptr, label_, nullptr);
+            if (!root) {
+                error = error_;
+                return false;
+            }
+            roots_.push_back(root);
+        }
+        // Pass 2: field values and references.
+        for (Pending& p : pending_) {
+            if (!decodeFields(p)) {
+                error = error_;
+                return false;
+            }
+        }
+        if (rootsOut) *rootsOut = roots_;
+        engine_.adopt(std::move(staged_), roots_, parent);
+        return true;
+    }
+
+private:
+    struct Pending {
+        Component* component;
+        const nlohmann::json* fields;
+        std::string file;
+        GameObject* base;  // root of the file the component was written in; null: the scene
+        GameObject* object;
+    };
+
+    class Resolver final : public ReferenceResolver {
+    public:
+        Resolver(const SceneBuilder& b, GameObject* base) : builder_(b), base_(base) {}
+        GameObject* resolve(std::string_view path) override {
+            if (path == ".") return base_;
+            if (path.starts_with('/')) return builder_.findFromRoots(path.substr(1));
+            if (!base_) return builder_.findFromRoots(path);
+            return base_->findChild(path);
+        }
+
+    private:
+        const SceneBuilder& builder_;
+        GameObject* base_;
+    };
+
+    GameObject* findFromRoots(std::string_view path) const {
+        const size_t slash = path.find('/');
+        const std::string_view first = path.substr(0, slash);
+        for (GameObject* r : roots_) {
+            if (r->name() != first) continue;
+            if (slash == std::string_view::npos) return r;
+            if (GameObject* hit = r->findChild(path.substr(slash + 1))) return hit;
+        }
+        return nullptr;
+    }
+
+    bool fail(const std::string& file, const std::string& objectPath, const std::string& message) {
+        error_ = file + ": object '" + objectPath + "': " + message;
+        return false;
+    }
+
+    template <typename T>
+    bool readValue(const nlohmann::json& j, T& out, const std::string& file, const std::string& path,
+                   const char* key) {
+        DecodeContext ctx;
+        if (valueTypeOf<T>().decode(j, &out, ctx)) return true;
+        return fail(file, path, std::string("\"") + key + "\": " + ctx.error);
+    }
+
+    GameObject* createObject(const nlohmann::json& j, GameObject* parent, const std::string& file, GameObject* base) {
+        const std::string name = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "GameObject";
+        const std::string path = parent ? parent->path() + "/" + name : name;
+        if (j.contains("name") && !j["name"].is_string()) return fail(file, path, "\"name\" must be a text"), nullptr;
+        if (name.find('/') != std::string::npos) return fail(file, path, "names cannot contain '/'"), nullptr;
+
+        auto owned = std::make_unique<GameObject>(engine_, name);
+        GameObject* o = owned.get();
+        staged_.push_back(std::move(owned));
+        if (parent) {
+            parent->children_.push_back(o);
+            o->parent_ = parent;
+        }
+        std::string myFile = file;
+        GameObject* myBase = base;
+        if (j.contains("$file")) {
+            myFile = j["$file"].get<std::string>();
+            myBase = o;
+        }
+        for (const auto& [key, v] : j.items()) {
+            if (key == "name" || key == "children" || key == "components" || key == "$file") continue;
+            if (key == "tag") {
+                if (!v.is_string()) return fail(file, path, "\"tag\" must be a text"), nullptr;
+                o->tag_ = v.get<std::string>();
+            } else if (key == "layer") {
+                if (!readValue(v, o->layer_, file, path, "layer")) return nullptr;
+            } else if (key == "active") {
+                if (!readValue(v, o->activeSelf_, file, path, "active")) return nullptr;
+            } else if (key == "position") {
+                if (!readValue(v, o->transform_.localPosition_, file, path, "position")) return nullptr;
+            } else if (key == "rotation") {
+                if (!readValue(v, o->transform_.localRotation_, file, path, "rotation")) return nullptr;
+            } else if (key == "scale") {
+                if (!readValue(v, o->transform_.localScale_, file, path, "scale")) return nullptr;
+            } else {
+                return fail(file, path, "unknown key '" + key + "'"), nullptr;
+            }
+        }
+        if (j.contains("components")) {
+            const auto& comps = j["components"];
+            if (!comps.is_array()) return fail(file, path, "\"components\" must be a list"), nullptr;
+            for (const auto& cj : comps) {
+                if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string())
+                    return fail(file, path, "each component needs a \"type\""), nullptr;
+                const std::string typeName = cj["type"].get<std::string>();
+                const ComponentType* type = TypeRegistry::instance().findComponent(typeName);
+                if (!type) return fail(file, path, "unknown component type '" + typeName + "'"), nullptr;
+                if (!type->create)
+                    return fail(file, path, "component type '" + typeName + "' cannot be created from a file"), nullptr;
+                for (const auto& [key, v] : cj.items())
+                    if (key != "type" && key != "enabled" && key != "fields")
+                        return fail(file, path, "component " + typeName + ": unknown key '" + key + "'"), nullptr;
+                Component& c = o->attach(type->create(), *type);
+                if (cj.contains("enabled")) {
+                    if (!cj["enabled"].is_boolean())
+                        return fail(file, path, "component " + typeName + ": \"enabled\" must be true or false"), nullptr;
+                    c.enabledSelf_ = cj["enabled"].get<bool>();
+                }
+                if (cj.contains("fields")) {
+                    if (!cj["fields"].is_object())
+                        return fail(file, path, "component " + typeName + ": \"fields\" must be an object"), nullptr;
+                    pending_.push_back({&c, &cj["fields"], myFile, myBase, o});
+                }
+            }
+        }
+        if (j.contains("children"))
+            for (const auto& cj : j["children"])
+                if (!createObject(cj, o, myFile, myBase)) return nullptr;
+        return o;
+    }
+
+    bool decodeFields(Pending& p) {
+        const ComponentType& type = p.component->type();
+        Resolver resolver(*this, p.base);
+        for (const auto& [key, value] : p.fields->items()) {
+            const Field* f = type.findField(key);
+            if (!f) return fail(p.file, p.object->path(), "component " + type.name + ": unknown field '" + key + "'");
+            DecodeContext ctx;
+            ctx.resolver = &resolver;
+            if (!f->type->decode(value, type.fieldPtr(*p.component, *f), ctx))
+                return fail(p.file, p.object->path(), "component " + type.name + ": field '" + key + "': " + ctx.error);
+        }
+        return true;
+    }
+
+    Engine& engine_;
+    std::string label_;
+    std::vector<std::unique_ptr<GameObject>> staged_;
+    std::vector<GameObject*> roots_;
+    std::vector<Pending> pending_;
+    std::string error_;
+};
+
+bool buildScene(Engine& engine, const ParsedScene& scene, GameObject* parent, std::string& error,
+                std::vector<GameObject*>* roots) {
+    SceneBuilder builder(engine, scene.file.string());
+    return builder.build(scene, parent, error, roots);
+}
+
+bool loadSceneText(Engine& engine, const std::string& text, std::string& error, const fs::path& baseDir) {
+    auto parsed = parseSceneText(text, "<text>", baseDir, error);
+    if (!parsed) return false;
+    return buildScene(engine, *parsed, nullptr, error);
+}
+
+}  // namespace hw

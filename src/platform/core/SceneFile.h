@@ -1,0 +1,55 @@
+#pragma once
+// Scene files: JSON that builds objects, hierarchy, components, field values, references and
+// event wiring. A file may include others (a truck, a level).
+//
+//   { "name": "Sample",
+//     "objects": [
+//       { "name": "Truck", "tag": "Player", "active": true,
+//         "position": [0, 0, 5], "rotation": [0, 90, 0], "scale": [1, 1, 1],
+//         "components": [ { "type": "Horn", "enabled": true, "fields": { "volume": 0.5 } } ],
+//         "children": [ ... ] },
+//       { "include": "trucks/Truck.json", "name": "Truck 2", "position": [4, 0, 5] } ] }
+//
+// References are object paths relative to the file's own root ("Cab/Wheel"), or absolute
+// from the scene root ("/Level 1/Spawn"); "." is the root of an included file. Reading a
+// file checks everything before anything is built: a bad file gives one message naming the
+// file, the object path and the bad item, and builds nothing.
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace hw {
+
+class Engine;
+class GameObject;
+
+// A scene file read from disk with its includes expanded; no engine needed, so it can be
+// read on a loader thread.
+struct ParsedScene {
+    std::filesystem::path file;
+    std::string name;
+    nlohmann::json objects;  // array; included roots carry "$file"
+};
+
+// Reads and expands a scene file. On failure returns null and sets `error`.
+std::shared_ptr<ParsedScene> parseSceneFile(const std::filesystem::path& file, std::string& error);
+// The same from text (tests); includes resolve against `baseDir`.
+std::shared_ptr<ParsedScene> parseSceneText(const std::string& text, const std::string& fileLabel,
+                                            const std::filesystem::path& baseDir, std::string& error);
+
+// Builds a parsed scene into the engine's active scene (or under `parent`) and runs the
+// activation hooks. Returns false and sets `error` when anything is wrong; then nothing
+// has been built.
+bool buildScene(Engine& engine, const ParsedScene& scene, GameObject* parent, std::string& error,
+                std::vector<GameObject*>* roots = nullptr);
+
+// Convenience for tests and tools: parse and build in one go, logging the error.
+bool loadSceneText(Engine& engine, const std::string& text, std::string& error,
+                   const std::filesystem::path& baseDir = {});
+
+}  // namespace hw
