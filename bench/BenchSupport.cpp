@@ -20,6 +20,8 @@ std::vector<Goal>& goals() {
 // Keeps the console output and remembers each run's time per iteration.
 class RecordingReporter : public benchmark::ConsoleReporter {
 public:
+    // No colour codes: scripts read the closing `ratio` lines.
+    RecordingReporter() : ConsoleReporter(OO_Tabular) {}
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const auto& run : runs) {

@@ -19,7 +19,8 @@ namespace hw::app {
 namespace {
 
 constexpr std::string_view kUsage =
-    "usage: haulway state list | get KEY | set KEY int|float|text VALUE | delete KEY [--data-dir DIR]";
+    "usage: haulway state list | get KEY | set KEY int|float|text VALUE | delete KEY [--data-dir "
+    "DIR]";
 
 // One line on stderr; mistakes in the words themselves also get the usage.
 int usageError(std::string_view message, bool withUsage = true) {
@@ -65,19 +66,25 @@ std::optional<float> parseFloat(std::string_view text) {
 
 std::string_view typeName(SavedState::Type t) {
     switch (t) {
-        case SavedState::Type::Int: return "int";
-        case SavedState::Type::Float: return "float";
-        case SavedState::Type::Text: return "text";
+        case SavedState::Type::Int:
+            return "int";
+        case SavedState::Type::Float:
+            return "float";
+        case SavedState::Type::Text:
+            return "text";
     }
     return "?";
 }
 
 std::string formatValue(const SavedState::Entry& e) {
     switch (e.type) {
-        case SavedState::Type::Int: return fmt::format("{}", e.intValue);
+        case SavedState::Type::Int:
+            return fmt::format("{}", e.intValue);
         // Shortest text that reads back as the same float.
-        case SavedState::Type::Float: return fmt::format("{}", e.floatValue);
-        case SavedState::Type::Text: return e.textValue;
+        case SavedState::Type::Float:
+            return fmt::format("{}", e.floatValue);
+        case SavedState::Type::Text:
+            return e.textValue;
     }
     return {};
 }
@@ -129,10 +136,12 @@ int stateCommand(const Args& args) {
         const std::string_view type = words[2], value = words[3];
         if (type == "int") {
             intValue = parseInt(value);
-            if (!intValue) return usageError(fmt::format("'{}' is not a 32-bit integer", value), false);
+            if (!intValue)
+                return usageError(fmt::format("'{}' is not a 32-bit integer", value), false);
         } else if (type == "float") {
             floatValue = parseFloat(value);
-            if (!floatValue) return usageError(fmt::format("'{}' is not a finite number", value), false);
+            if (!floatValue)
+                return usageError(fmt::format("'{}' is not a finite number", value), false);
         } else if (type != "text") {
             return usageError(fmt::format("unknown type '{}' (int, float or text)", type));
         }

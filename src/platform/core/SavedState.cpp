@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <limits>
 #include <system_error>
@@ -24,7 +24,8 @@ constexpr const char* kCreateTable =
     "CREATE TABLE IF NOT EXISTS saved_state ("
     "key BLOB PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) WITHOUT ROWID";
 constexpr const char* kSelectAll = "SELECT key, type, value FROM saved_state";
-constexpr const char* kUpsert = "INSERT OR REPLACE INTO saved_state (key, type, value) VALUES (?1, ?2, ?3)";
+constexpr const char* kUpsert =
+    "INSERT OR REPLACE INTO saved_state (key, type, value) VALUES (?1, ?2, ?3)";
 constexpr const char* kDelete = "DELETE FROM saved_state WHERE key = ?1";
 
 bool isUnreadable(int rc) {
@@ -78,7 +79,8 @@ bool looksLikeDatabase(const fs::path& p, std::string& why) {
     if (!f) return true;  // let SQLite report why it cannot be read
     const std::size_t got = std::fread(head, 1, sizeof head, f);
     std::fclose(f);
-    if (size >= 100 && got == sizeof head && std::string_view(head, sizeof head) == kMagic) return true;
+    if (size >= 100 && got == sizeof head && std::string_view(head, sizeof head) == kMagic)
+        return true;
     why = size < 100 ? "too short for a database" : "not a database";
     return false;
 }
@@ -107,7 +109,8 @@ struct SavedState::Statements {
             {&upsert, kUpsert},          {&erase, kDelete},
         };
         for (auto [stmt, sql] : all) {
-            const int rc = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr);
+            const int rc =
+                sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr);
             if (rc != SQLITE_OK) return rc;
         }
         return SQLITE_OK;
@@ -116,7 +119,9 @@ struct SavedState::Statements {
 
 SavedState::SavedState() = default;
 
-SavedState::~SavedState() { closeDb(); }
+SavedState::~SavedState() {
+    closeDb();
+}
 
 fs::path SavedState::defaultDataDir() {
     auto env = [](const char* name) -> std::string_view {
@@ -125,7 +130,8 @@ fs::path SavedState::defaultDataDir() {
     };
     if (auto dir = env("HAULWAY_DATA_DIR"); !dir.empty()) return fs::path(dir);
     if (auto xdg = env("XDG_DATA_HOME"); !xdg.empty()) return fs::path(xdg) / "haulway";
-    if (auto home = env("HOME"); !home.empty()) return fs::path(home) / ".local" / "share" / "haulway";
+    if (auto home = env("HOME"); !home.empty())
+        return fs::path(home) / ".local" / "share" / "haulway";
     // No home at all (a stripped-down service environment): the working directory.
     return fs::path("haulway-data");
 }
@@ -172,7 +178,9 @@ std::string SavedState::getString(std::string_view key, std::string_view def) co
     return s && s->type == Type::Text ? s->text : std::string(def);
 }
 
-bool SavedState::hasKey(std::string_view key) const { return findPresent(key) != nullptr; }
+bool SavedState::hasKey(std::string_view key) const {
+    return findPresent(key) != nullptr;
+}
 
 void SavedState::setInt(std::string_view key, int32_t v) {
     auto& node = nodeFor(key);
@@ -272,9 +280,10 @@ bool SavedState::open(const fs::path& dataDir) {
         fs::path aside;
         std::string moveWhy;
         if (!moveAside(aside, moveWhy)) {
-            Log::error("SavedState: {} is unreadable ({}) and could not be moved aside ({}); "
-                       "progress will not be saved",
-                       file_.string(), why, moveWhy);
+            Log::error(
+                "SavedState: {} is unreadable ({}) and could not be moved aside ({}); "
+                "progress will not be saved",
+                file_.string(), why, moveWhy);
             storageFailed_ = true;
             return false;
         }
@@ -286,7 +295,8 @@ bool SavedState::open(const fs::path& dataDir) {
     if (result != OpenResult::Ok) {
         closeDb();
         map_.clear();
-        Log::error("SavedState: cannot open {}: {}; progress will not be saved", file_.string(), why);
+        Log::error("SavedState: cannot open {}: {}; progress will not be saved", file_.string(),
+                   why);
         storageFailed_ = true;
         return false;
     }
@@ -296,7 +306,8 @@ bool SavedState::open(const fs::path& dataDir) {
 SavedState::OpenResult SavedState::openFile(std::string& why) {
     const std::string path = file_.string();
     if (!looksLikeDatabase(file_, why)) return OpenResult::Unreadable;
-    int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int rc =
+        sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
         why = describe(db_, rc);
         closeDb();
@@ -373,7 +384,8 @@ SavedState::OpenResult SavedState::load(std::string& why) {
         s.present = true;
         if (type == int64_t(Type::Int) && valueType == SQLITE_INTEGER) {
             const int64_t v = sqlite3_column_int64(stmt, 2);
-            if (v < std::numeric_limits<int32_t>::min() || v > std::numeric_limits<int32_t>::max()) {
+            if (v < std::numeric_limits<int32_t>::min() ||
+                v > std::numeric_limits<int32_t>::max()) {
                 ++skipped;
                 continue;
             }
@@ -381,8 +393,10 @@ SavedState::OpenResult SavedState::load(std::string& why) {
             s.intValue = static_cast<int32_t>(v);
         } else if (type == int64_t(Type::Float) && valueType == SQLITE_INTEGER) {
             s.type = Type::Float;
-            s.floatValue = std::bit_cast<float>(static_cast<uint32_t>(sqlite3_column_int64(stmt, 2)));
-        } else if (type == int64_t(Type::Text) && (valueType == SQLITE_BLOB || valueType == SQLITE_TEXT)) {
+            s.floatValue =
+                std::bit_cast<float>(static_cast<uint32_t>(sqlite3_column_int64(stmt, 2)));
+        } else if (type == int64_t(Type::Text) &&
+                   (valueType == SQLITE_BLOB || valueType == SQLITE_TEXT)) {
             s.type = Type::Text;
             s.text = columnBytes(stmt, 2);
         } else {
@@ -406,7 +420,8 @@ SavedState::OpenResult SavedState::load(std::string& why) {
 bool SavedState::moveAside(fs::path& aside, std::string& why) const {
     const fs::path base = withSuffix(file_, ".corrupt-" + timestamp());
     aside = base;
-    for (int n = 2; pathTaken(aside) || pathTaken(withSuffix(aside, "-wal")) || pathTaken(withSuffix(aside, "-shm"));
+    for (int n = 2; pathTaken(aside) || pathTaken(withSuffix(aside, "-wal")) ||
+                    pathTaken(withSuffix(aside, "-shm"));
          ++n)
         aside = withSuffix(base, "-" + std::to_string(n));
 
@@ -478,11 +493,15 @@ bool SavedState::writePending(std::string& why) {
             rc = sqlite3_bind_int(stmt, 2, int(s.type));
             if (rc != SQLITE_OK) break;
             switch (s.type) {
-                case Type::Int: rc = sqlite3_bind_int(stmt, 3, s.intValue); break;
+                case Type::Int:
+                    rc = sqlite3_bind_int(stmt, 3, s.intValue);
+                    break;
                 case Type::Float:
                     rc = sqlite3_bind_int64(stmt, 3, std::bit_cast<uint32_t>(s.floatValue));
                     break;
-                case Type::Text: bindBytes(stmt, 3, s.text, rc); break;
+                case Type::Text:
+                    bindBytes(stmt, 3, s.text, rc);
+                    break;
             }
         }
         if (rc == SQLITE_OK) rc = run(stmt);
@@ -500,9 +519,10 @@ bool SavedState::writePending(std::string& why) {
 void SavedState::saveFailed(std::string_view why) {
     if (saveErrorLogged_) return;
     saveErrorLogged_ = true;
-    Log::error("SavedState: could not save {} changes to {}: {}; they stay pending and the next "
-               "save tries again",
-               dirty_.size(), file_.string(), why);
+    Log::error(
+        "SavedState: could not save {} changes to {}: {}; they stay pending and the next "
+        "save tries again",
+        dirty_.size(), file_.string(), why);
 }
 
 }  // namespace hw

@@ -36,6 +36,7 @@ public:
 
     // Memory-only until open() succeeds.
     SavedState();
+    // Does not save: changes since the last save() are dropped, as with close().
     ~SavedState();
     SavedState(const SavedState&) = delete;
     SavedState& operator=(const SavedState&) = delete;
@@ -47,6 +48,7 @@ public:
     // contents. An unreadable file is moved aside and the store starts empty. Returns false
     // when there is no usable file; the store then works in memory and save() fails.
     bool open(const std::filesystem::path& dataDir);
+    // Back to an empty, memory-only store; unsaved changes are dropped.
     void close();
     // True while backed by a file.
     bool isOpen() const { return db_ != nullptr; }

@@ -51,7 +51,8 @@ protected:
     // Runs `haulway state ARGS...`; `env` is prepended to the command line as is. Without
     // it the default data directory is a sandbox, so a stray run never touches a real save.
     Outcome state(const std::vector<std::string>& args, std::string env = "") {
-        if (env.empty()) env = "HAULWAY_DATA_DIR=" + shellQuote((scratch.path() / "sandbox").string());
+        if (env.empty())
+            env = "HAULWAY_DATA_DIR=" + shellQuote((scratch.path() / "sandbox").string());
         std::string cmd = env + " " + shellQuote(HAULWAY_EXE) + " state";
         for (const auto& a : args) cmd += " " + shellQuote(a);
         const fs::path out = scratch.path() / "out", err = scratch.path() / "err";
@@ -94,18 +95,16 @@ TEST_P(StateCommandSetGet, ValueSetInOneRunIsReadInTheNext) {
     EXPECT_EQ(get.err, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, StateCommandSetGet,
-                         testing::Values(SetGetCase{"int", "42", "42"},
-                                         SetGetCase{"int", "-2147483648", "-2147483648"},
-                                         SetGetCase{"int", "2147483647", "2147483647"},
-                                         SetGetCase{"float", "0.25", "0.25"},
-                                         SetGetCase{"float", "0.1", "0.1"},
-                                         SetGetCase{"float", "-1e-3", "-0.001"},
-                                         SetGetCase{"float", "3", "3"},
-                                         SetGetCase{"text", "Kenworth W900", "Kenworth W900"},
-                                         SetGetCase{"text", "'); DROP TABLE saved_state; --",
-                                                    "'); DROP TABLE saved_state; --"},
-                                         SetGetCase{"text", "", ""}));
+INSTANTIATE_TEST_SUITE_P(
+    Values, StateCommandSetGet,
+    testing::Values(SetGetCase{"int", "42", "42"}, SetGetCase{"int", "-2147483648", "-2147483648"},
+                    SetGetCase{"int", "2147483647", "2147483647"},
+                    SetGetCase{"float", "0.25", "0.25"}, SetGetCase{"float", "0.1", "0.1"},
+                    SetGetCase{"float", "-1e-3", "-0.001"}, SetGetCase{"float", "3", "3"},
+                    SetGetCase{"text", "Kenworth W900", "Kenworth W900"},
+                    SetGetCase{"text", "'); DROP TABLE saved_state; --",
+                               "'); DROP TABLE saved_state; --"},
+                    SetGetCase{"text", "", ""}));
 
 TEST_F(StateCommand, ListPrintsSortedKeyTypeValueLines) {
     ASSERT_EQ(inData({"set", "volume", "float", "0.5"}).exitCode, 0);
@@ -115,7 +114,8 @@ TEST_F(StateCommand, ListPrintsSortedKeyTypeValueLines) {
     ASSERT_EQ(inData({"set", "coins", "text", "retyped"}).exitCode, 0);
     const Outcome list = inData({"list"});
     ASSERT_EQ(list.exitCode, 0) << list.err;
-    EXPECT_EQ(list.out, "Coins\tint\t7\ncoins\ttext\tretyped\ntruck\ttext\tred one\nvolume\tfloat\t0.5\n");
+    EXPECT_EQ(list.out,
+              "Coins\tint\t7\ncoins\ttext\tretyped\ntruck\ttext\tred one\nvolume\tfloat\t0.5\n");
 }
 
 TEST_F(StateCommand, ListOfAnEmptyStoreIsEmpty) {
@@ -184,7 +184,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, StateCommandBadUsage,
     testing::Values(BadCase{"NoAction", {}}, BadCase{"UnknownAction", {"show", "existing"}},
                     BadCase{"GetWithoutKey", {"get"}}, BadCase{"GetAbsentKey", {"get", "nope"}},
-                    BadCase{"GetEmptyKey", {"get", ""}}, BadCase{"DeleteAbsentKey", {"delete", "nope"}},
+                    BadCase{"GetEmptyKey", {"get", ""}},
+                    BadCase{"DeleteAbsentKey", {"delete", "nope"}},
                     BadCase{"DeleteWrongCase", {"delete", "Existing"}},
                     BadCase{"SetEmptyKey", {"set", "", "int", "1"}},
                     BadCase{"SetMissingValue", {"set", "existing", "int"}},
