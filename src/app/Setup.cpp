@@ -57,7 +57,7 @@ EngineConfig engineConfig(const CommonOptions& options) {
 }
 
 void loadBuildList(Engine& engine) {
-    const auto file = engine.assetPath("scenes/build.json");
+    const auto file = engine.assetPath("build.json");
     std::ifstream in(file);
     if (!in) {
         Log::warning("Scene: no build list at {}; scenes load by file only", file.string());

@@ -29,7 +29,7 @@ EngineConfig engineConfig(const CommonOptions& options);
 // The folder of scene files and other assets: $HAULWAY_ASSET_DIR, else the source tree's.
 std::filesystem::path assetDir();
 
-// Reads assets/scenes/build.json (the build list) into the engine.
+// Reads assets/build.json (the build list) into the engine.
 void loadBuildList(Engine& engine);
 
 }  // namespace hw::app
