@@ -31,3 +31,27 @@ private:
 };
 
 }  // namespace hw::test
+
+#include "platform/core/Engine.h"
+
+namespace hw::test {
+
+// An engine with a memory-only saved state and the headless clock.
+inline EngineConfig headlessConfig(uint64_t seed = 1) {
+    EngineConfig cfg;
+    cfg.persistState = false;
+    cfg.seed = seed;
+    cfg.assetDir = HAULWAY_ASSET_DIR;
+    return cfg;
+}
+
+// Steps until `done` holds or `maxFrames` pass; returns whether it held.
+template <typename F> bool stepUntil(Engine& engine, F&& done, int maxFrames = 10000) {
+    for (int i = 0; i < maxFrames; ++i) {
+        if (done()) return true;
+        engine.step();
+    }
+    return done();
+}
+
+}  // namespace hw::test

@@ -7,6 +7,12 @@
 
 namespace hw {
 
+namespace {
+// Frame times are sums of 1/60; without a little slack, a wait of 0.1 s would end one frame
+// late because six steps add up to 0.09999999999999999.
+constexpr double kTimeEpsilon = 1e-7;
+}  // namespace
+
 // ---- delayed calls ----
 
 void Scheduler::push(Item item) {
@@ -52,7 +58,7 @@ bool Scheduler::pending(const Component& c, std::string_view operation) const {
 void Scheduler::runDue(double now) {
     const uint64_t passStart = nextSeq_;
     std::vector<Item> deferred;
-    while (!heap_.empty() && heap_.front().due <= now) {
+    while (!heap_.empty() && heap_.front().due <= now + kTimeEpsilon) {
         std::pop_heap(heap_.begin(), heap_.end(), later);
         const Item item = heap_.back();
         heap_.pop_back();
@@ -229,7 +235,7 @@ bool RoutineScheduler::untilReady(const Slot& s) const {
 void RoutineScheduler::resumeTimed(std::vector<Timed>& heap, double now) {
     std::vector<Timed> deferred;
     const uint64_t frame = engine_.time().frameCount();
-    while (!heap.empty() && heap.front().due <= now) {
+    while (!heap.empty() && heap.front().due <= now + kTimeEpsilon) {
         std::pop_heap(heap.begin(), heap.end(), later);
         const Timed t = heap.back();
         heap.pop_back();

@@ -1,0 +1,274 @@
+// Scene files: what a good file builds, and one table of bad files that each fail with one
+// message naming the file, the object and the bad item while building nothing.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/Setup.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Reflection.h"
+#include "platform/core/SceneFile.h"
+#include "support/TestSupport.h"
+
+namespace hw {
+namespace {
+
+enum class Mode { Story, Free };
+
+struct Spot {
+    Ref<GameObject> where;
+    int reward = 0;
+};
+
+struct Level {
+    std::string title;
+    std::vector<Spot> spots;
+    Spot main;
+};
+
+class Target : public Component {
+public:
+    int hits = 0;
+    std::string lastText;
+    void Hit() { ++hits; }
+    void Say(std::string text) { lastText = std::move(text); }
+    void Add(int n) { hits += n; }
+};
+
+class Everything : public Component {
+public:
+    bool flag = false;
+    int count = 7;
+    float speed = 1.5f;
+    double precise = 0;
+    std::string label = "none";
+    Vec2 size{0.f};
+    Vec3 offset{0.f};
+    Quat turn{1, 0, 0, 0};
+    Color tint = Color::white();
+    Mode mode = Mode::Story;
+    Ref<GameObject> other;
+    Ref<Target> target;
+    std::vector<int> numbers;
+    std::vector<Ref<GameObject>> objects;
+    std::vector<Level> levels;
+    Event onFire;
+};
+
+void registerFixtureTypes() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    auto& r = TypeRegistry::instance();
+    r.enumeration<Mode>("Mode", {{"Story", Mode::Story}, {"Free", Mode::Free}});
+    r.record<Spot>("Spot").field("where", &Spot::where).field("reward", &Spot::reward);
+    r.record<Level>("Level").field("title", &Level::title).field("spots", &Level::spots).field("main", &Level::main);
+    r.component<Target>("Target").op("Hit", &Target::Hit).op("Say", &Target::Say).op("Add", &Target::Add);
+    r.component<Everything>("Everything")
+        .field("flag", &Everything::flag)
+        .field("count", &Everything::count)
+        .field("speed", &Everything::speed)
+        .field("precise", &Everything::precise)
+        .field("label", &Everything::label)
+        .field("size", &Everything::size)
+        .field("offset", &Everything::offset)
+        .field("turn", &Everything::turn)
+        .field("tint", &Everything::tint)
+        .field("mode", &Everything::mode)
+        .field("other", &Everything::other)
+        .field("target", &Everything::target)
+        .field("numbers", &Everything::numbers)
+        .field("objects", &Everything::objects)
+        .field("levels", &Everything::levels)
+        .field("onFire", &Everything::onFire);
+}
+
+class SceneFileTest : public testing::Test {
+protected:
+    void SetUp() override { registerFixtureTypes(); }
+    Engine engine{test::headlessConfig()};
+};
+
+const char* kGood = R"({
+  "name": "Good",
+  "objects": [
+    {"name": "Root", "tag": "Player", "position": [1, 2, 3], "rotation": [0, 90, 0], "scale": [2, 2, 2],
+     "components": [{"type": "Everything", "fields": {
+        "flag": true, "count": -3, "speed": 2.25, "precise": 0.125, "label": "Hello \"you\"",
+        "size": [4, 5], "offset": [1, 0, -1], "turn": [0, 0, 0, 1], "tint": "#FF000080", "mode": "Free",
+        "other": "Root/Child", "target": "/Shooter", "numbers": [1, 2, 3],
+        "objects": ["Root", "Root/Child", null],
+        "levels": [{"title": "One", "main": {"where": "Root/Child", "reward": 500},
+                    "spots": [{"where": "Shooter", "reward": 1}, {"reward": 2}]}],
+        "onFire": [{"object": "Shooter", "component": "Target", "op": "Hit"},
+                   {"object": "Shooter", "component": "Target", "op": "Say", "arg": "fired"},
+                   {"object": "Root/Child", "op": "SetActive", "arg": false}]
+     }}],
+     "children": [{"name": "Child", "active": true}]},
+    {"name": "Shooter", "components": [{"type": "Target", "enabled": false}]}
+  ]
+})";
+
+TEST_F(SceneFileTest, BuildsObjectsFieldsReferencesAndEvents) {
+    std::string error;
+    ASSERT_TRUE(loadSceneText(engine, kGood, error)) << error;
+    GameObject* root = engine.find("Root");
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->tag(), "Player");
+    EXPECT_EQ(root->transform().localPosition(), Vec3(1, 2, 3));
+    EXPECT_NEAR(root->transform().localEulerAngles().y, 90.f, 1e-3f);
+    auto* e = root->getComponent<Everything>();
+    ASSERT_NE(e, nullptr);
+    EXPECT_TRUE(e->flag);
+    EXPECT_EQ(e->count, -3);
+    EXPECT_FLOAT_EQ(e->speed, 2.25f);
+    EXPECT_DOUBLE_EQ(e->precise, 0.125);
+    EXPECT_EQ(e->label, "Hello \"you\"");
+    EXPECT_EQ(e->size, Vec2(4, 5));
+    EXPECT_EQ(e->tint, (Color{1, 0, 0, 128.f / 255.f}));
+    EXPECT_EQ(e->mode, Mode::Free);
+    EXPECT_EQ(e->other.get(), root->findChild("Child"));
+    GameObject* shooter = engine.find("Shooter");
+    ASSERT_NE(shooter, nullptr);
+    EXPECT_EQ(e->target.get(), shooter->getComponent<Target>());
+    EXPECT_FALSE(e->target->enabled());
+    EXPECT_EQ(e->numbers, (std::vector<int>{1, 2, 3}));
+    ASSERT_EQ(e->objects.size(), 3u);
+    EXPECT_FALSE(e->objects[2]);
+    ASSERT_EQ(e->levels.size(), 1u);
+    EXPECT_EQ(e->levels[0].main.reward, 500);
+    EXPECT_EQ(e->levels[0].spots[0].where.get(), shooter);
+    EXPECT_FALSE(e->levels[0].spots[1].where);
+    EXPECT_EQ(e->levels[0].spots[1].reward, 2);
+
+    e->onFire.invoke();
+    EXPECT_EQ(e->target->hits, 1);  // scene calls reach disabled components too
+    EXPECT_EQ(e->target->lastText, "fired");
+    EXPECT_FALSE(root->findChild("Child")->activeSelf());
+}
+
+TEST_F(SceneFileTest, IncludedFileIsReusableWithItsOwnRelativeReferences) {
+    test::TempDir dir;
+    // "Wheel" and "." resolve inside each copy of the file, not in the scene.
+    std::ofstream(dir.path() / "truck.json") << R"({"objects": [
+        {"name": "Cab", "components": [{"type": "Everything", "fields": {"other": "Wheel", "objects": ["."]}}]},
+        {"name": "Wheel"}]})";
+    const std::string scene = R"({"objects": [
+        {"include": "truck.json", "name": "Truck A", "position": [0, 0, 0]},
+        {"include": "truck.json", "name": "Truck B", "position": [5, 0, 0]}]})";
+    std::string error;
+    ASSERT_TRUE(loadSceneText(engine, scene, error, dir.path())) << error;
+    for (const char* name : {"Truck A", "Truck B"}) {
+        GameObject* truck = engine.find(name);
+        ASSERT_NE(truck, nullptr) << name;
+        auto* e = truck->findChild("Cab")->getComponent<Everything>();
+        EXPECT_EQ(e->other.get(), truck->findChild("Wheel")) << name;
+        EXPECT_EQ(e->objects[0].get(), truck) << name;
+    }
+    EXPECT_EQ(engine.find("Truck B")->transform().position().x, 5.f);
+}
+
+struct BadFile {
+    const char* name;
+    const char* json;
+    std::vector<const char*> mentions;  // the message must name each
+};
+
+class BadSceneFile : public SceneFileTest, public testing::WithParamInterface<BadFile> {};
+
+TEST_P(BadSceneFile, FailsWithOneMessageAndBuildsNothing) {
+    test::TempDir dir;
+    std::ofstream(dir.path() / "part.json") << R"({"objects": [{"name": "P", "components": [{"type": "Nope"}]}]})";
+    std::ofstream(dir.path() / "loop.json") << R"({"objects": [{"include": "loop.json"}]})";
+    const size_t objectsBefore = engine.objectCount();
+    const size_t liveBefore = ObjectTable::liveCount();
+    LogCapture log;
+    std::string error;
+    auto parsed = parseSceneText(GetParam().json, "bad.json", dir.path(), error);
+    bool ok = parsed && buildScene(engine, *parsed, nullptr, error);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 0) << error;
+    for (const char* m : GetParam().mentions) EXPECT_NE(error.find(m), std::string::npos) << "'" << m << "' not in: " << error;
+    EXPECT_EQ(engine.objectCount(), objectsBefore);
+    EXPECT_EQ(ObjectTable::liveCount(), liveBefore);
+    EXPECT_EQ(log.countLevel(LogLevel::Info), 0);
+}
+
+const BadFile kBadFiles[] = {
+    {"SyntaxError", "{\"objects\": [ {\"name\": \"A\",, } ]}", {"bad.json", "syntax error", "line 1"}},
+    {"SyntaxErrorLine", "{\n\"objects\": [\n  {\"name\": \"A\"}\n  {\"name\": \"B\"}\n]}", {"bad.json", "line 4"}},
+    {"UnknownType", R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "Wheee"}]}]}]})",
+     {"bad.json", "'A/B'", "unknown component type 'Wheee'"}},
+    {"UnknownField", R"({"objects": [{"name": "A", "components": [{"type": "Everything", "fields": {"spead": 1}}]}]})",
+     {"bad.json", "'A'", "Everything", "unknown field 'spead'"}},
+    {"WrongValueType", R"({"objects": [{"name": "A", "components": [{"type": "Everything", "fields": {"count": "many"}}]}]})",
+     {"'A'", "field 'count'", "expected an integer"}},
+    {"IntOutOfRange", R"({"objects": [{"name": "A", "components": [{"type": "Everything", "fields": {"count": 4294967296}}]}]})",
+     {"field 'count'", "32 bits"}},
+    {"UnresolvedReference", R"({"objects": [{"name": "A", "components": [{"type": "Everything", "fields": {"other": "A/Ghost"}}]}]})",
+     {"'A'", "field 'other'", "'A/Ghost' does not resolve"}},
+    {"ComponentMissingOnTarget", R"({"objects": [{"name": "A", "components": [{"type": "Everything", "fields": {"target": "A"}}]}]})",
+     {"field 'target'", "has no Target"}},
+    {"BadRecordField", R"({"objects": [{"name": "A", "components": [{"type": "Everything", "fields": {"levels": [{"title": "x", "spots": [{"reward": 1, "money": 2}]}]}}]}]})",
+     {"field 'levels'", "[0]", "spots", "unknown field 'money'"}},
+    {"UnknownEnumValue", R"({"objects": [{"name": "A", "components": [{"type": "Everything", "fields": {"mode": "Chaos"}}]}]})",
+     {"field 'mode'", "'Chaos'"}},
+    {"UnknownOperation", R"({"objects": [{"name": "A", "components": [{"type": "Target"}, {"type": "Everything", "fields": {"onFire": [{"object": "A", "component": "Target", "op": "Explode"}]}}]}]})",
+     {"field 'onFire'", "no operation 'Explode'"}},
+    {"WrongArgumentKind", R"({"objects": [{"name": "A", "components": [{"type": "Target"}, {"type": "Everything", "fields": {"onFire": [{"object": "A", "component": "Target", "op": "Add", "arg": "two"}]}}]}]})",
+     {"field 'onFire'", "Add takes an integer"}},
+    {"EventOnMissingComponent", R"({"objects": [{"name": "A", "components": [{"type": "Everything", "fields": {"onFire": [{"object": "A", "component": "Target", "op": "Hit"}]}}]}]})",
+     {"field 'onFire'", "has no Target component"}},
+    {"UnknownObjectKey", R"({"objects": [{"name": "A", "colour": "red"}]})", {"'A'", "unknown key 'colour'"}},
+    {"BadTransform", R"({"objects": [{"name": "A", "position": [1, 2]}]})", {"'A'", "\"position\"", "[x, y, z]"}},
+    {"BadInclude", R"({"objects": [{"name": "A", "children": [{"include": "part.json", "name": "Part"}]}]})",
+     {"part.json", "A/Part/P'", "unknown component type 'Nope'"}},
+    {"MissingInclude", R"({"objects": [{"include": "ghost.json", "name": "G"}]})", {"bad.json", "'G'", "ghost.json"}},
+    {"IncludeLoop", R"({"objects": [{"include": "loop.json", "name": "L"}]})", {"loops back"}},
+    {"NotAnObject", R"([1, 2, 3])", {"bad.json", "JSON object"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Engine, BadSceneFile, testing::ValuesIn(kBadFiles),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(SceneFileTest, TemplateCopyPointsInternalReferencesAtTheCopies) {
+    std::string error;
+    ASSERT_TRUE(loadSceneText(engine, kGood, error)) << error;
+    GameObject* root = engine.find("Root");
+    GameObject& copy = engine.instantiate(*root);
+    auto* e = copy.getComponent<Everything>();
+    ASSERT_NE(e, nullptr);
+    EXPECT_NE(&copy, root);
+    EXPECT_EQ(e->other.get(), copy.findChild("Child"));           // inside: the copy's child
+    EXPECT_EQ(e->target.get(), engine.find("Shooter")->getComponent<Target>());  // outside: same
+    EXPECT_EQ(e->objects[0].get(), &copy);
+    EXPECT_EQ(e->levels[0].main.where.get(), copy.findChild("Child"));
+    EXPECT_EQ(e->label, "Hello \"you\"");
+    ASSERT_EQ(e->onFire.calls().size(), 3u);
+    EXPECT_EQ(e->onFire.calls()[2].target.get(), copy.findChild("Child"));
+    e->onFire.invoke();
+    EXPECT_FALSE(copy.findChild("Child")->activeSelf());
+    EXPECT_TRUE(root->findChild("Child")->activeSelf());
+}
+
+TEST(SceneAssets, EveryShippedSceneFileLoads) {
+    app::registerAllTypes();
+    namespace fs = std::filesystem;
+    int files = 0;
+    for (const auto& entry : fs::recursive_directory_iterator(fs::path(HAULWAY_ASSET_DIR) / "scenes")) {
+        if (entry.path().extension() != ".json") continue;
+        ++files;
+        Engine engine(test::headlessConfig());
+        std::string error;
+        auto parsed = parseSceneFile(entry.path(), error);
+        ASSERT_TRUE(parsed) << error;
+        EXPECT_TRUE(buildScene(engine, *parsed, nullptr, error)) << error;
+    }
+    EXPECT_GT(files, 0);
+}
+
+}  // namespace
+}  // namespace hw
