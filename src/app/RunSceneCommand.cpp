@@ -6,13 +6,34 @@
 #include "app/Setup.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/input/Input.h"
 
 namespace hw::app {
 
 namespace {
 
 const char* kUsage =
-    "usage: haulway run-scene <scene name or file> [--frames N | --seconds S] [--data-dir DIR] [--seed N] [--trace]";
+    "usage: haulway run-scene <scene name or file> [--frames N | --seconds S] [--data-dir DIR] [--seed N]\n"
+    "                         [--trace] [--hold KEY@FROM:FOR ...]";
+
+struct Hold {
+    Key key;
+    double from, duration;
+};
+
+// "Up@0.5:3" holds the Up key from 0.5 s for 3 s of real time.
+bool parseHold(const std::string& v, Hold& out) {
+    const auto at = v.find('@'), colon = v.find(':');
+    if (at == std::string::npos || colon == std::string::npos || colon < at) return false;
+    out.key = keyFromName(v.substr(0, at));
+    if (out.key == Key::Unknown) return false;
+    char* end = nullptr;
+    const std::string from = v.substr(at + 1, colon - at - 1), dur = v.substr(colon + 1);
+    out.from = std::strtod(from.c_str(), &end);
+    if (from.empty() || *end || !(out.from >= 0)) return false;
+    out.duration = std::strtod(dur.c_str(), &end);
+    return !dur.empty() && !*end && out.duration > 0;
+}
 
 }  // namespace
 
@@ -21,6 +42,7 @@ int runSceneCommand(const Args& args) {
     std::string scene;
     long long frames = -1;
     double seconds = -1;
+    std::vector<Hold> holds;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         std::string error;
@@ -31,7 +53,15 @@ int runSceneCommand(const Args& args) {
             }
             continue;
         }
-        if (a == "--frames" || a == "--seconds") {
+        if (a == "--hold") {
+            Hold h{};
+            if (i + 1 >= args.size() || !parseHold(args[i + 1], h)) {
+                std::fprintf(stderr, "haulway run-scene: --hold takes KEY@FROM:FOR, e.g. Up@0:5\n%s\n", kUsage);
+                return kExitUsage;
+            }
+            ++i;
+            holds.push_back(h);
+        } else if (a == "--frames" || a == "--seconds") {
             if (i + 1 >= args.size()) {
                 std::fprintf(stderr, "haulway run-scene: %s needs a value\n%s\n", a.c_str(), kUsage);
                 return kExitUsage;
@@ -75,6 +105,10 @@ int runSceneCommand(const Args& args) {
     Engine engine(engineConfig(common));
     loadBuildList(engine);
     if (!engine.scenes().load(scene)) return kExitFailure;
+    if (!holds.empty()) {
+        auto& input = engine.system<Input>().scripted();
+        for (const Hold& h : holds) input.hold(h.key, h.from, h.duration);
+    }
     if (seconds >= 0)
         engine.runRealSeconds(seconds);
     else

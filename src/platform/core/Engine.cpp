@@ -111,7 +111,8 @@ void Engine::step() {
     drainMainThreadQueue();
     processDestroyQueue();
 
-    if (quitRequested_) {
+    if (quitRequested_ && !quitNotified_) {
+        quitNotified_ = true;
         for (GameObject* r : roots())
             for (Component* c : r->getComponentsInChildren<Component>(false))
                 if (c->isActiveAndEnabled()) guarded(*c, Hook::ApplicationQuit, [c] { c->onApplicationQuit(); });

@@ -195,6 +195,7 @@ private:
     std::unordered_map<std::type_index, std::unique_ptr<EngineSystem>> systems_;
     std::vector<EngineSystem*> systemOrder_;
     bool quitRequested_ = false;
+    bool quitNotified_ = false;
     bool appPaused_ = false;
     bool tearingDown_ = false;
 };

@@ -289,5 +289,23 @@ TEST(Lifecycle, ApplicationPauseReachesActiveComponents) {
     EXPECT_TRUE(off.seen.empty());
 }
 
+TEST(Lifecycle, QuitNotifiesOnceAtTheEndOfTheFrameAndStopsTheRun) {
+    struct Quitter : Component {
+        int updates = 0, quits = 0;
+        void onUpdate() override {
+            if (++updates == 3) engine().quit();
+        }
+        void onApplicationQuit() override { ++quits; }
+    };
+    Engine engine(test::headlessConfig());
+    auto& q = engine.createObject("q").addComponent<Quitter>();
+    engine.runFrames(100);
+    EXPECT_EQ(q.updates, 3);
+    EXPECT_EQ(q.quits, 1);
+    EXPECT_TRUE(engine.quitRequested());
+    engine.step();
+    EXPECT_EQ(q.quits, 1);
+}
+
 }  // namespace
 }  // namespace hw
