@@ -147,6 +147,18 @@ void Engine::setApplicationPaused(bool paused) {
         Ref<Component> alive(c);
         if (alive) guarded(*c, Hook::ApplicationPause, [c, paused] { c->onApplicationPause(paused); });
     }
+    const auto listeners = pauseListeners_;
+    for (const auto& [id, l] : listeners) l(paused);
+}
+
+int Engine::addApplicationPauseListener(std::function<void(bool)> listener) {
+    const int id = nextPauseListener_++;
+    pauseListeners_.emplace_back(id, std::move(listener));
+    return id;
+}
+
+void Engine::removeApplicationPauseListener(int id) {
+    std::erase_if(pauseListeners_, [id](const auto& p) { return p.first == id; });
 }
 
 void Engine::postToMainThread(std::function<void()> fn) {
@@ -188,12 +200,16 @@ const char* Engine::hookName(Hook hook) {
     return "?";
 }
 
-void Engine::trace(Component& c, Hook hook) {
-    Log::info("trace {}: {} {} '{}'", time_.frameCount_, hookName(hook), c.typeName(), c.gameObject().path());
+void Engine::trace(Component& c, Hook hook) { traceNamed(c, hookName(hook)); }
+
+void Engine::reportHookError(Component& c, Hook hook, const char* what) { reportNamedError(c, hookName(hook), what); }
+
+void Engine::traceNamed(Component& c, const char* hook) {
+    Log::info("trace {}: {} {} '{}'", time_.frameCount_, hook, c.typeName(), c.gameObject().path());
 }
 
-void Engine::reportHookError(Component& c, Hook hook, const char* what) {
-    Log::error("{} of {} on '{}' failed: {}", hookName(hook), c.typeName(), c.gameObject().path(), what);
+void Engine::reportNamedError(Component& c, const char* hook, const char* what) {
+    Log::error("{} of {} on '{}' failed: {}", hook, c.typeName(), c.gameObject().path(), what);
 }
 
 void Engine::runDispatch(DispatchList DispatchGroup::*which, void (Component::*fn)(), Hook hook,

@@ -106,6 +106,14 @@ public:
     // The application went to the background (true) or came back (false).
     void setApplicationPaused(bool paused);
     bool applicationPaused() const { return appPaused_; }
+    // Services (the ad SDK's foreground notification) hear pauses too, after the components.
+    int addApplicationPauseListener(std::function<void(bool paused)> listener);
+    void removeApplicationPauseListener(int id);
+
+    // Runs `f` (a hook-like call into a component from a platform piece: a trigger, an
+    // animation event) the way the frame loop runs hooks: traced, and with a failure logged
+    // instead of ending the frame.
+    template <typename F> void runHook(Component& c, const char* hookName, F&& f);
 
     // Thread-safe: runs `fn` on the main thread at the end of the current or next frame.
     void postToMainThread(std::function<void()> fn);
@@ -172,6 +180,8 @@ private:
     template <typename F> void guarded(Component& c, Hook hook, F&& f);
     void reportHookError(Component& c, Hook hook, const char* what);
     void trace(Component& c, Hook hook);
+    void traceNamed(Component& c, const char* hook);
+    void reportNamedError(Component& c, const char* hook, const char* what);
     static const char* hookName(Hook hook);
 
     std::vector<EngineSystem*> orderedSystems() const;
@@ -194,6 +204,8 @@ private:
     std::vector<std::function<void()>> mainThreadQueue_;
     std::unordered_map<std::type_index, std::unique_ptr<EngineSystem>> systems_;
     std::vector<EngineSystem*> systemOrder_;
+    std::vector<std::pair<int, std::function<void(bool)>>> pauseListeners_;
+    int nextPauseListener_ = 1;
     bool quitRequested_ = false;
     bool quitNotified_ = false;
     bool appPaused_ = false;
@@ -206,6 +218,15 @@ template <typename F> inline void Engine::guarded(Component& c, Hook hook, F&& f
         f();
     } catch (const std::exception& e) {
         reportHookError(c, hook, e.what());
+    }
+}
+
+template <typename F> inline void Engine::runHook(Component& c, const char* hookName, F&& f) {
+    if (config_.trace) traceNamed(c, hookName);
+    try {
+        f();
+    } catch (const std::exception& e) {
+        reportNamedError(c, hookName, e.what());
     }
 }
 
