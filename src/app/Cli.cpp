@@ -19,6 +19,8 @@ constexpr Command kCommands[] = {
      "steps a scene headless and prints its log", runSceneCommand},
     {"state", "state list | get KEY | set KEY int|float|text VALUE | delete KEY [--data-dir DIR]",
      "reads and edits the saved state", stateCommand},
+    {"types", "types", "lists the component types scene files can use, with fields and operations",
+     typesCommand},
 };
 
 void printHelp(std::FILE* out) {
