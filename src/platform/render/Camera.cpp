@@ -1,9 +1,12 @@
 #include "platform/render/Camera.h"
 
+#include <algorithm>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Reflection.h"
+#include "platform/render/RenderImage.h"
+#include "platform/render/Screen.h"
 
 namespace hw {
 
@@ -11,6 +14,23 @@ Camera* Camera::main(const Engine& engine) {
     for (GameObject* o : engine.findAllWithTag("MainCamera"))
         if (auto* c = o->getComponent<Camera>(); c && c->isActiveAndEnabled()) return c;
     return nullptr;
+}
+
+std::vector<Camera*> Camera::allCameras(const Engine& engine) {
+    std::vector<Camera*> out;
+    for (Camera* c : engine.findObjectsOfType<Camera>())
+        if (c->isActiveAndEnabled()) out.push_back(c);
+    std::stable_sort(out.begin(), out.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    return out;
+}
+
+int Camera::pixelWidth() const { return targetImage ? targetImage->width() : engine().system<Screen>().width(); }
+
+int Camera::pixelHeight() const { return targetImage ? targetImage->height() : engine().system<Screen>().height(); }
+
+float Camera::aspect() const {
+    const int h = pixelHeight();
+    return h > 0 ? static_cast<float>(pixelWidth()) / static_cast<float>(h) : 1.f;
 }
 
 glm::mat4 Camera::viewMatrix() const {

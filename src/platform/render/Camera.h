@@ -3,6 +3,7 @@
 // image when it has a target.
 
 #include <memory>
+#include <vector>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Types.h"
@@ -28,6 +29,13 @@ public:
 
     // The enabled camera tagged "MainCamera" of the loaded scenes.
     static Camera* main(const Engine& engine);
+    // Every enabled camera, lowest depth first (the order they draw in); ties keep scene order.
+    static std::vector<Camera*> allCameras(const Engine& engine);
+
+    // Size of what the camera draws into: its target image, or else the screen.
+    int pixelWidth() const;
+    int pixelHeight() const;
+    float aspect() const;
 
     glm::mat4 viewMatrix() const;
     glm::mat4 projectionMatrix(float aspect) const;

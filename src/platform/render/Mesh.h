@@ -1,0 +1,47 @@
+#pragma once
+// Triangle meshes and the primitive shapes the scenes are built from. Arrays are ready for
+// upload: one vertex per (position, normal, uv), three indices per triangle.
+//
+// Winding: for every triangle (a, b, c), cross(b - a, c - a) points out of the front face,
+// along the vertex normals. Camera::viewMatrix mirrors X, so on screen front faces turn
+// clockwise.
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Types.h"
+
+namespace hw {
+
+struct Mesh {
+    std::vector<Vec3> vertices;
+    std::vector<Vec3> normals;
+    std::vector<Vec2> uvs;
+    std::vector<uint32_t> indices;
+    Vec3 boundsMin{0.f};
+    Vec3 boundsMax{0.f};
+
+    size_t triangleCount() const { return indices.size() / 3; }
+    void computeBounds();
+};
+
+enum class PrimitiveShape { None, Box, Cylinder, Sphere, Plane, Quad, Capsule, Cone };
+
+const char* toString(PrimitiveShape shape);
+
+// A shape centred on the origin, sized by `size` (full extents along x, y and z):
+// - Box: size.x × size.y × size.z.
+// - Cylinder, Cone, Capsule: along Y, height size.y, diameters size.x and size.z. The cone's
+//   tip is at +y. The capsule's caps stay round (radius size.x / 2; the height is at least
+//   size.x) and size.z stretches its depth.
+// - Sphere: diameters size.x, size.y, size.z (an ellipsoid when they differ).
+// - Plane: size.x × size.z on the XZ plane, facing +Y, split into `segments` squares per side
+//   (capped at 64).
+// - Quad: size.x × size.y on the XY plane, facing -Z (towards a camera looking along +Z).
+// `segments` is the number of steps around round shapes (at least 3, at most 256).
+// Non-positive sizes make a degenerate shape; callers validate sizes. None gives an empty mesh.
+Mesh makePrimitive(PrimitiveShape shape, const Vec3& size = Vec3(1.f), int segments = 24);
+
+}  // namespace hw
