@@ -156,16 +156,5 @@ template <typename T> T* Component::getComponentInParent() const {
 
 }  // namespace hw
 
+// addComponent<T> is defined in Reflection.h, which needs GameObject complete.
 #include "platform/core/Reflection.h"
-
-namespace hw {
-
-template <typename T, typename... Args> T& GameObject::addComponent(Args&&... args) {
-    static_assert(std::is_base_of_v<Component, T>, "addComponent needs a Component type");
-    auto component = std::make_unique<T>(std::forward<Args>(args)...);
-    T& ref = *component;
-    attach(std::move(component), TypeRegistry::instance().typeOf<T>());
-    return ref;
-}
-
-}  // namespace hw

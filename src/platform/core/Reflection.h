@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Object.h"
 #include "platform/core/Types.h"
 
@@ -335,6 +336,14 @@ ComponentTypeBuilder<C>& ComponentTypeBuilder<C>::inherits() {
     }
     for (const Operation& o : base.operations) type_.operations.push_back(o);
     return *this;
+}
+
+template <typename T, typename... Args> T& GameObject::addComponent(Args&&... args) {
+    static_assert(std::is_base_of_v<Component, T>, "addComponent needs a Component type");
+    auto component = std::make_unique<T>(std::forward<Args>(args)...);
+    T& ref = *component;
+    attach(std::move(component), TypeRegistry::instance().typeOf<T>());
+    return ref;
 }
 
 }  // namespace hw
