@@ -6,6 +6,9 @@
 #include <nlohmann/json.hpp>
 
 #include "app/SampleComponents.h"
+#include "platform/PlatformTypes.h"
+#include "services/ads/SimulatedAdNetwork.h"
+#include "services/analytics/JsonlAnalytics.h"
 #include "platform/core/Log.h"
 
 namespace hw::app {
@@ -39,6 +42,9 @@ void registerAllTypes() {
     static bool done = false;
     if (done) return;
     done = true;
+    registerPlatformTypes();
+    adsdk::registerAdServiceTypes();
+    analytics::registerAnalyticsServiceTypes();
     registerSampleTypes();
 }
 
