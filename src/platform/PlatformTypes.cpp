@@ -2,7 +2,12 @@
 
 #include "platform/animation/AnimationSystem.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/kit/KitTypes.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/RenderTypes.h"
+#include "platform/tween/TweenRunner.h"
+#include "platform/ui/UiTypes.h"
+#include "platform/vehicle/VehicleController.h"
 
 namespace hw {
 
@@ -10,6 +15,11 @@ void registerPlatformTypes() {
     registerRenderTypes();
     registerAudioTypes();
     registerAnimationTypes();
+    registerPhysicsTypes();
+    registerVehicleTypes();
+    registerTweenTypes();
+    registerUiTypes();
+    registerKitTypes();
 }
 
 }  // namespace hw

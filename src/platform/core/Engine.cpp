@@ -419,6 +419,7 @@ GameObject& Engine::instantiate(const GameObject& original, GameObject* parent) 
         GameObject* dst = o.get();
         dst->tag_ = src.tag_;
         dst->layer_ = src.layer_;
+        dst->static_ = src.static_;
         dst->activeSelf_ = src.activeSelf_;
         dst->transform_.localPosition_ = src.transform_.localPosition_;
         dst->transform_.localRotation_ = src.transform_.localRotation_;

@@ -33,6 +33,9 @@ public:
     bool compareTag(std::string_view tag) const { return tag_ == tag; }
     int layer() const { return layer_; }
     void setLayer(int layer) { layer_ = layer; }
+    // Marks geometry that never moves (scenery); game code clears it on props it sets loose.
+    bool isStatic() const { return static_; }
+    void setStatic(bool isStatic) { static_ = isStatic; }
 
     // Own flag, and whether the object and all its parents are active (and not destroyed).
     bool activeSelf() const { return activeSelf_; }
@@ -86,6 +89,7 @@ private:
     std::string name_;
     std::string tag_ = "Untagged";
     int layer_ = 0;
+    bool static_ = false;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;  // false until the engine adopts the object
     bool pendingDestroy_ = false;

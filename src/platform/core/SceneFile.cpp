@@ -246,6 +246,8 @@ private:
                 o->tag_ = v.get<std::string>();
             } else if (key == "layer") {
                 if (!readValue(v, o->layer_, file, path, "layer")) return nullptr;
+            } else if (key == "static") {
+                if (!readValue(v, o->static_, file, path, "static")) return nullptr;
             } else if (key == "active") {
                 if (!readValue(v, o->activeSelf_, file, path, "active")) return nullptr;
             } else if (key == "position") {

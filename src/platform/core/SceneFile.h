@@ -4,7 +4,7 @@
 //
 //   { "name": "Sample",
 //     "objects": [
-//       { "name": "Truck", "tag": "Player", "active": true,
+//       { "name": "Truck", "tag": "Player", "active": true, "static": false,
 //         "position": [0, 0, 5], "rotation": [0, 90, 0], "scale": [1, 1, 1],
 //         "components": [ { "type": "Horn", "enabled": true, "fields": { "volume": 0.5 } } ],
 //         "children": [ ... ] },

@@ -1,0 +1,35 @@
+#pragma once
+// A road for traffic: a line through waypoints. The waypoints are the objects listed in
+// `waypoints`, or else the object's direct children (cars among them excepted), in order.
+// A closed path runs from the last waypoint back to the first; on an open one a car that
+// reaches the end starts again at the beginning.
+
+#include <vector>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Object.h"
+#include "platform/core/Types.h"
+
+namespace hw {
+
+class TrafficPath : public Component {
+public:
+    std::vector<Ref<GameObject>> waypoints;
+    bool closed = true;
+
+    // World positions of the waypoints, in order.
+    std::vector<Vec3> points() const;
+    // Length of the route a car drives in one round (with the closing leg when closed).
+    float length() const;
+
+    struct Placement {
+        Vec3 position{0.f};
+        Vec3 direction{0.f, 0.f, 1.f};
+    };
+    // The point `distance` along the route, wrapped into one round.
+    Placement at(float distance) const;
+    // Distance along the route of the point nearest to `position`.
+    float nearestDistance(const Vec3& position) const;
+};
+
+}  // namespace hw

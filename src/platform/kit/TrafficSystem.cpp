@@ -1,0 +1,154 @@
+#include "platform/kit/TrafficSystem.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/kit/TrafficCar.h"
+#include "platform/kit/TrafficPath.h"
+
+namespace hw {
+
+// ---- path ----
+
+std::vector<Vec3> TrafficPath::points() const {
+    std::vector<Vec3> out;
+    if (!waypoints.empty()) {
+        for (const Ref<GameObject>& w : waypoints)
+            if (GameObject* o = w.get()) out.push_back(o->transform().position());
+        return out;
+    }
+    for (GameObject* child : gameObject().children())
+        if (!child->getComponent<TrafficCar>()) out.push_back(child->transform().position());
+    return out;
+}
+
+namespace {
+
+// Legs of the route: each waypoint to the next, plus the way back when closed.
+std::vector<std::pair<Vec3, Vec3>> legsOf(const std::vector<Vec3>& p, bool closed) {
+    std::vector<std::pair<Vec3, Vec3>> legs;
+    for (size_t i = 0; i + 1 < p.size(); ++i) legs.emplace_back(p[i], p[i + 1]);
+    if (closed && p.size() > 2) legs.emplace_back(p.back(), p.front());
+    return legs;
+}
+
+float wrapInto(float d, float length) {
+    if (length <= 0.f) return 0.f;
+    d = std::fmod(d, length);
+    return d < 0.f ? d + length : d;
+}
+
+}  // namespace
+
+float TrafficPath::length() const {
+    float total = 0.f;
+    for (const auto& [a, b] : legsOf(points(), closed)) total += glm::length(b - a);
+    return total;
+}
+
+TrafficPath::Placement TrafficPath::at(float distance) const {
+    const auto legs = legsOf(points(), closed);
+    Placement out;
+    if (legs.empty()) return out;
+    float total = 0.f;
+    for (const auto& [a, b] : legs) total += glm::length(b - a);
+    float d = wrapInto(distance, total);
+    for (const auto& [a, b] : legs) {
+        const float len = glm::length(b - a);
+        if (len <= 0.f) continue;
+        if (d <= len) {
+            out.position = a + (b - a) * (d / len);
+            out.direction = (b - a) / len;
+            return out;
+        }
+        d -= len;
+    }
+    out.position = legs.back().second;
+    return out;
+}
+
+float TrafficPath::nearestDistance(const Vec3& position) const {
+    float best = 0.f, bestSq = -1.f, along = 0.f;
+    for (const auto& [a, b] : legsOf(points(), closed)) {
+        const Vec3 ab = b - a;
+        const float lenSq = glm::dot(ab, ab);
+        const float t = lenSq > 0.f ? std::clamp(glm::dot(position - a, ab) / lenSq, 0.f, 1.f) : 0.f;
+        const Vec3 q = a + ab * t;
+        const float dSq = glm::dot(position - q, position - q);
+        if (bestSq < 0.f || dSq < bestSq) {
+            bestSq = dSq;
+            best = along + std::sqrt(lenSq) * t;
+        }
+        along += std::sqrt(lenSq);
+    }
+    return best;
+}
+
+// ---- system ----
+
+TrafficPath* TrafficSystem::pathOf(TrafficCar& car, TrafficPath* fallback) const {
+    if (TrafficPath* p = car.path.get()) return p;
+    if (GameObject* parent = car.gameObject().parent())
+        if (TrafficPath* p = parent->getComponentInParent<TrafficPath>(); p && p->gameObject().isChildOf(gameObject()))
+            return p;
+    return fallback;
+}
+
+void TrafficSystem::onUpdate() {
+    const auto paths = getComponentsInChildren<TrafficPath>();
+    TrafficPath* fallback = paths.empty() ? nullptr : paths.front();
+    std::map<TrafficPath*, std::vector<TrafficCar*>> byPath;
+    for (TrafficCar* car : getComponentsInChildren<TrafficCar>())
+        if (car->enabled())
+            if (TrafficPath* p = pathOf(*car, fallback)) byPath[p].push_back(car);
+
+    const float dt = time().deltaTime();
+    for (auto& [path, cars] : byPath) {
+        const float length = path->length();
+        if (length <= 0.f) {
+            const Ref<TrafficPath> ref(path);
+            if (std::find(warned_.begin(), warned_.end(), ref) == warned_.end()) {
+                Log::warning("Traffic: path '{}' needs two waypoints apart; its cars stay put",
+                             path->gameObject().path());
+                warned_.push_back(ref);
+            }
+            continue;
+        }
+        for (TrafficCar* car : cars) {
+            if (car->placed_ && car->placedOn_.get() == path) continue;
+            car->distance_ = car->startDistance >= 0.f ? wrapInto(car->startDistance, length)
+                                                       : path->nearestDistance(car->transform().position());
+            car->placed_ = true;
+            car->placedOn_ = path;
+        }
+        std::sort(cars.begin(), cars.end(), [](const TrafficCar* a, const TrafficCar* b) {
+            return a->distance_ < b->distance_;
+        });
+        // Each car may close up to the gap behind where the car ahead was at the start of the
+        // frame; the car ahead only moves forward, so no two cars come closer than the gap.
+        // The front car's car ahead is the last one, a round further on.
+        std::vector<float> before(cars.size());
+        for (size_t i = 0; i < cars.size(); ++i) before[i] = cars[i]->distance_;
+        for (size_t i = 0; i < cars.size(); ++i) {
+            TrafficCar& car = *cars[i];
+            float room = car.speed * dt;
+            if (cars.size() > 1) {
+                const size_t ahead = (i + 1) % cars.size();
+                const float aheadAt = before[ahead] + (ahead <= i ? length : 0.f);
+                room = std::min(room, std::max(0.f, aheadAt - minGap - before[i]));
+            }
+            room = std::max(0.f, room);
+            car.currentSpeed_ = dt > 0.f ? room / dt : 0.f;
+            car.distance_ = wrapInto(before[i] + room, length);
+            const auto placement = path->at(car.distance_);
+            car.transform().setPosition(placement.position);
+            if (alignToPath) car.transform().lookAt(placement.position + placement.direction);
+        }
+    }
+}
+
+}  // namespace hw

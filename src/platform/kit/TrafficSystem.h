@@ -1,0 +1,30 @@
+#pragma once
+// Traffic on the roads below one root object: the TrafficPaths and TrafficCars under it.
+// Cars drive while the root is active and stand where they are while it is switched off;
+// switched on again, they carry on from there.
+
+#include <vector>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Object.h"
+
+namespace hw {
+
+class TrafficCar;
+class TrafficPath;
+
+class TrafficSystem : public Component {
+public:
+    // Distance kept from one car to the next along the same path (front to front), metres.
+    float minGap = 8.f;
+    // Turn cars to face along the road.
+    bool alignToPath = true;
+
+    void onUpdate() override;
+
+private:
+    TrafficPath* pathOf(TrafficCar& car, TrafficPath* fallback) const;
+    std::vector<Ref<TrafficPath>> warned_;  // broken paths already logged
+};
+
+}  // namespace hw

@@ -1,0 +1,35 @@
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/core/GameObject.h"
+#include "platform/tween/Ease.h"
+#include "platform/tween/FadeTargets.h"
+#include "platform/tween/TweenRunner.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Graphic.h"
+
+namespace hw {
+
+void registerTweenTypes() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    auto& registry = TypeRegistry::instance();
+
+    std::vector<std::pair<std::string, Ease>> eases;
+    for (int i = 0; i < kEaseCount; ++i) eases.emplace_back(std::string(easeNames()[size_t(i)]), Ease(i));
+    registry.enumeration<Ease>("Ease", std::move(eases));
+
+    registry.enumeration<LoopType>("LoopType", {{"None", LoopType::None},
+                                                {"Restart", LoopType::Restart},
+                                                {"Loop", LoopType::Restart},
+                                                {"PingPong", LoopType::PingPong}});
+    registry.enumeration<TweenSpace>("TweenSpace", {{"World", TweenSpace::World}, {"Local", TweenSpace::Local}});
+
+    // Image, Text and RawImage are Graphics: one channel serves them all.
+    addColorChannel<Graphic>("Graphic", &Graphic::color);
+    addAlphaChannel<CanvasGroup>("CanvasGroup", &CanvasGroup::alpha);
+}
+
+}  // namespace hw

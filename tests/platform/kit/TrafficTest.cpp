@@ -1,0 +1,121 @@
+// Traffic cars along their roads: moving only while the traffic root is on, keeping their
+// distance, going round.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/kit/KitTypes.h"
+#include "platform/kit/TrafficCar.h"
+#include "platform/kit/TrafficPath.h"
+#include "platform/kit/TrafficSystem.h"
+#include "support/TestSupport.h"
+
+namespace hw {
+namespace {
+
+class TrafficTest : public testing::Test {
+protected:
+    // A square ring road of 100 m sides (400 m a round) under the traffic root, which starts
+    // switched off as the gameplay scene has it.
+    void SetUp() override {
+        registerKitTypes();
+        root = &engine.createObject("Environment_Traffic");
+        root->setActive(false);
+        system = &root->addComponent<TrafficSystem>();
+        auto& road = engine.createObject("Ring", root);
+        path = &road.addComponent<TrafficPath>();
+        for (const Vec3& p : {Vec3(0, 0, 0), Vec3(0, 0, 100), Vec3(100, 0, 100), Vec3(100, 0, 0)})
+            engine.createObject("Waypoint", &road).transform().setPosition(p);
+    }
+    TrafficCar& addCar(float startDistance, float speed, GameObject* parent = nullptr) {
+        auto& car = engine.createObject("Car", parent ? parent : root).addComponent<TrafficCar>();
+        car.startDistance = startDistance;
+        car.speed = speed;
+        return car;
+    }
+    Engine engine{test::headlessConfig()};
+    GameObject* root = nullptr;
+    TrafficSystem* system = nullptr;
+    TrafficPath* path = nullptr;
+};
+
+TEST_F(TrafficTest, CarsDriveOnlyWhileTheRootIsActive) {
+    TrafficCar& car = addCar(10.f, 10.f);
+    const Vec3 parked = car.transform().position();
+    engine.runFrames(120);
+    EXPECT_EQ(car.transform().position(), parked);
+
+    root->setActive(true);
+    engine.runFrames(60);  // one second at 10 m/s: from 10 m to 20 m along the first side
+    EXPECT_NEAR(car.distance(), 20.f, 0.2f);
+    EXPECT_NEAR(glm::length(car.transform().position() - Vec3(0, 0, 20)), 0.f, 0.2f);
+    EXPECT_NEAR(glm::dot(car.transform().forward(), Vec3(0, 0, 1)), 1.f, 1e-3f);
+
+    root->setActive(false);
+    const Vec3 stopped = car.transform().position();
+    engine.runFrames(120);
+    EXPECT_EQ(car.transform().position(), stopped);
+
+    // Back on, it carries on from where it stood.
+    root->setActive(true);
+    engine.runFrames(60);
+    EXPECT_NEAR(car.distance(), 30.f, 0.3f);
+}
+
+TEST_F(TrafficTest, CarsGoRoundTheRingAndTurnAtCorners) {
+    TrafficCar& car = addCar(95.f, 10.f);
+    root->setActive(true);
+    engine.runFrames(60);  // past the first corner: 5 m along the second side
+    EXPECT_NEAR(glm::length(car.transform().position() - Vec3(5, 0, 100)), 0.f, 0.2f);
+    EXPECT_NEAR(glm::dot(car.transform().forward(), Vec3(1, 0, 0)), 1.f, 1e-3f);
+    engine.runFrames(60 * 40);  // 400 m more: a full round
+    EXPECT_NEAR(car.distance(), 105.f, 1.f);
+}
+
+TEST_F(TrafficTest, AFasterCarKeepsItsGapBehindASlowOne) {
+    system->minGap = 8.f;
+    TrafficCar& slow = addCar(30.f, 2.f);
+    TrafficCar& fast = addCar(10.f, 15.f);
+    root->setActive(true);
+    float closest = 1e9f;
+    for (int i = 0; i < 600; ++i) {
+        engine.step();
+        closest = std::min(closest, slow.distance() - fast.distance());
+    }
+    EXPECT_GE(closest, 8.f - 1e-3f);
+    EXPECT_NEAR(closest, 8.f, 0.1f);
+    // Held up: it goes at the slow car's pace.
+    EXPECT_NEAR(fast.currentSpeed(), 2.f, 0.05f);
+    EXPECT_NEAR(slow.distance(), 50.f, 0.3f);
+}
+
+TEST_F(TrafficTest, CarUnderItsRoadStartsWhereTheSceneLeftIt) {
+    // Cars placed as children of the road, standing on it; they are not waypoints.
+    auto& road = path->gameObject();
+    TrafficCar& car = addCar(-1.f, 10.f, &road);
+    car.transform().setPosition(Vec3(100.5f, 0, 50));  // half-way down the third side
+    root->setActive(true);
+    engine.step();
+    EXPECT_NEAR(car.distance(), 250.f + 10.f / 60.f, 0.05f);
+    EXPECT_EQ(path->points().size(), 4u);
+}
+
+TEST_F(TrafficTest, RoadWithOneWaypointIsLoggedOnceAndItsCarsStay) {
+    auto& broken = engine.createObject("Stub", root);
+    auto& stub = broken.addComponent<TrafficPath>();
+    engine.createObject("Only", &broken);
+    TrafficCar& car = addCar(0.f, 10.f);
+    car.path = &stub;
+    LogCapture log;
+    root->setActive(true);
+    engine.runFrames(30);
+    EXPECT_EQ(log.count("Stub"), 1);
+    EXPECT_FALSE(car.placed());
+}
+
+}  // namespace
+}  // namespace hw
