@@ -3,6 +3,8 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflection.h"
+#include "platform/physics/Collider.h"
+#include "platform/tween/TweenRunner.h"
 
 namespace hw::app {
 
@@ -50,6 +52,26 @@ void Spinner::onDisabled() {
     Log::info("spinner '{}' stopped at {:.0f} degrees", gameObject().name(), transform().localEulerAngles().y);
 }
 
+void GateLogger::onTriggerEnter(Collider& other) {
+    Log::info("{}: '{}' entered at {:.2f} s", gateName, other.gameObject().name(), time().time());
+}
+
+void GateLogger::onTriggerExit(Collider& other) {
+    Log::info("{}: '{}' left at {:.2f} s", gateName, other.gameObject().name(), time().time());
+}
+
+void Bobber::onFirstRun() {
+    const Vec3 start = transform().position();
+    engine()
+        .system<TweenRunner>()
+        .moveTo(gameObject(), start + Vec3(0, height, 0), period)
+        .ease(Ease::InOutSine)
+        .loops(-1, LoopType::PingPong)
+        .onLoop([this] {
+            if (++turns_ <= 3) Log::info("bobber '{}': turn {}", gameObject().name(), turns_);
+        });
+}
+
 void registerSampleTypes() {
     auto& r = TypeRegistry::instance();
     r.component<Beacon>("Beacon")
@@ -66,6 +88,8 @@ void registerSampleTypes() {
     r.component<Spinner>("Spinner")
         .field("degreesPerSecond", &Spinner::degreesPerSecond)
         .op("SetSpeed", &Spinner::SetSpeed);
+    r.component<GateLogger>("GateLogger").field("gateName", &GateLogger::gateName);
+    r.component<Bobber>("Bobber").field("height", &Bobber::height).field("period", &Bobber::period);
 }
 
 }  // namespace hw::app

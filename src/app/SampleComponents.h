@@ -49,6 +49,25 @@ public:
     void onDisabled() override;
 };
 
+// Logs what enters and leaves its trigger volume.
+class GateLogger : public Component {
+public:
+    std::string gateName = "gate";
+    void onTriggerEnter(Collider& other) override;
+    void onTriggerExit(Collider& other) override;
+};
+
+// Bobs its object up and down with a ping-pong tween; logs each turn.
+class Bobber : public Component {
+public:
+    float height = 1.f;
+    float period = 1.f;
+    void onFirstRun() override;
+
+private:
+    int turns_ = 0;
+};
+
 void registerSampleTypes();
 
 }  // namespace hw::app
