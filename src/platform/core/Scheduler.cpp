@@ -112,8 +112,12 @@ RoutineHandle RoutineScheduler::start(Component& owner, Routine routine) {
     }
     Slot& s = slots_[index];
     const uint32_t generation = s.generation;
+    const uint64_t serial = s.waitSerial;
     s = Slot{};
     s.generation = generation;
+    // Serials keep growing across reuse of the slot, so a wait queued by the routine that
+    // had it before can never wake this one.
+    s.waitSerial = serial;
     s.coroutine = routine.release();
     s.owner = owner.handle();
     s.live = true;
@@ -149,8 +153,10 @@ void RoutineScheduler::finish(uint32_t index) {
     if (s.coroutine) s.coroutine.destroy();
     if (auto* owner = static_cast<Component*>(ObjectTable::lookup(s.owner))) --owner->routineCount_;
     const uint32_t generation = s.generation + 1;
+    const uint64_t serial = s.waitSerial;
     s = Slot{};
     s.generation = generation;
+    s.waitSerial = serial;
     free_.push_back(index);
     --live_;
 }

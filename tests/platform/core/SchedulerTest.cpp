@@ -315,6 +315,18 @@ TEST_F(RoutineTest, StopByHandleStopAllAndStaleHandles) {
     EXPECT_TRUE(runner.isRoutineRunning(c));
 }
 
+TEST_F(RoutineTest, AStoppedRoutinesPendingWaitDoesNotWakeItsSuccessor) {
+    auto first = runner.startRoutine(runner.waits(wait::seconds(0.5), 1));
+    engine.runFrames(6);
+    runner.stopRoutine(first);
+    // The new routine takes the freed slot; the old 0.5 s wait is still queued.
+    runner.startRoutine(runner.waits(wait::seconds(1.0), 1));
+    engine.runRealSeconds(0.6);
+    EXPECT_EQ(std::count(runner.log.begin(), runner.log.end(), "done"), 0);
+    engine.runRealSeconds(0.5);
+    EXPECT_EQ(std::count(runner.log.begin(), runner.log.end(), "done"), 1);
+}
+
 TEST_F(RoutineTest, StopsItselfAndDestroysItsObjectFromInside) {
     auto selfStop = [&]() -> Routine {
         co_await wait::nextFrame();
