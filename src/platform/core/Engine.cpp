@@ -72,7 +72,7 @@ void Engine::step() {
     scenes_.applyPendingSwitch();
 
     // 2. Input, before anything reads it this frame.
-    for (EngineSystem* s : systemOrder_) s->sampleInput();
+    for (EngineSystem* s : systemsNow()) s->sampleInput();
 
     // 3. Physics in fixed steps of game time (none while paused); contact events right after
     //    each step, then the components' physics hooks, so they see this step's contacts.
@@ -80,7 +80,7 @@ void Engine::step() {
     while (time_.physicsAccumulator_ >= Time::kFixedStep - 1e-9) {
         time_.physicsAccumulator_ -= Time::kFixedStep;
         time_.inPhysicsStep_ = true;
-        for (EngineSystem* s : systemOrder_) s->physicsStep(Time::kFixedStep);
+        for (EngineSystem* s : systemsNow()) s->physicsStep(Time::kFixedStep);
         runDispatch(&DispatchGroup::physics, &Component::onPhysicsStep, Hook::PhysicsStep,
                     &Component::physicsSlot_);
         time_.inPhysicsStep_ = false;
@@ -97,7 +97,7 @@ void Engine::step() {
     routines_.resumeDue();
 
     // 7. Tweens, after game code has set this frame's targets.
-    for (EngineSystem* s : systemOrder_) s->advanceTweens();
+    for (EngineSystem* s : systemsNow()) s->advanceTweens();
 
     // 8. After-all-updates hooks (cameras follow what moved), then end-of-frame routines.
     runDispatch(&DispatchGroup::lateUpdate, &Component::onLateUpdate, Hook::LateUpdate,
@@ -119,7 +119,7 @@ void Engine::step() {
     }
 
     // 10. Drawing sees the frame's final state.
-    for (EngineSystem* s : systemOrder_) s->draw();
+    for (EngineSystem* s : systemsNow()) s->draw();
 }
 
 void Engine::runFrames(uint64_t frames) {
@@ -623,6 +623,12 @@ std::vector<GameObject*> Engine::findAllWithTag(std::string_view tag) const {
 GameObject* Engine::findWithTag(std::string_view tag) const {
     auto all = findAllWithTag(tag);
     return all.empty() ? nullptr : all.front();
+}
+
+std::vector<EngineSystem*> Engine::systemsNow() const {
+    // A copy: a hook run inside a system's step may create another system (the first tween of
+    // the game, say), which rebuilds the list.
+    return systemOrder_;
 }
 
 std::vector<EngineSystem*> Engine::orderedSystems() const {

@@ -185,6 +185,7 @@ private:
     static const char* hookName(Hook hook);
 
     std::vector<EngineSystem*> orderedSystems() const;
+    std::vector<EngineSystem*> systemsNow() const;
 
     EngineConfig config_;
     Time time_;

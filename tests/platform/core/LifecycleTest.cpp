@@ -289,6 +289,24 @@ TEST(Lifecycle, ApplicationPauseReachesActiveComponents) {
     EXPECT_TRUE(off.seen.empty());
 }
 
+TEST(Lifecycle, ASystemCreatedInsideAnotherSystemsStepIsSafe) {
+    struct Late : EngineSystem {
+        explicit Late(Engine&) {}
+        int tweens = 0;
+        void advanceTweens() override { ++tweens; }
+    };
+    struct Early : EngineSystem {
+        explicit Early(Engine& e) : engine(e) {}
+        Engine& engine;
+        void advanceTweens() override { engine.system<Late>(); }
+        int order() const override { return -1; }
+    };
+    Engine engine(test::headlessConfig());
+    engine.system<Early>();
+    engine.runFrames(3);
+    EXPECT_EQ(engine.system<Late>().tweens, 2);  // joins from the frame after it was made
+}
+
 TEST(Lifecycle, QuitNotifiesOnceAtTheEndOfTheFrameAndStopsTheRun) {
     struct Quitter : Component {
         int updates = 0, quits = 0;
