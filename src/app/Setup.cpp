@@ -5,8 +5,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "ads/register.h"
 #include "app/SampleComponents.h"
+#include "cameras/register.h"
+#include "gameplay/register.h"
 #include "platform/PlatformTypes.h"
+#include "platform/ui/UiTypes.h"
 #include "services/ads/SimulatedAdNetwork.h"
 #include "services/analytics/JsonlAnalytics.h"
 #include "platform/core/Log.h"
@@ -43,8 +47,12 @@ void registerAllTypes() {
     if (done) return;
     done = true;
     registerPlatformTypes();
+    registerUiTypes();
+    registerAdsTypes();
     adsdk::registerAdServiceTypes();
     analytics::registerAnalyticsServiceTypes();
+    registerGameplayTypes();
+    registerCameraAndAmbienceTypes();
     registerSampleTypes();
 }
 

@@ -171,8 +171,25 @@ public:
 
 private:
     Routine PlaySoundOnce(Ref<AudioSource> source, AudioClipRef clip);
+
+    // The record of the level being played; throws NullReferenceError in plain free roam,
+    // where no operation that needs a level is wired.
+    LevelInfo& currentLevel(const char* operation) const;
+    // Replaces stored choices that the scene cannot honour with index 0, saying so.
+    void checkStoredChoices();
+    void placeVehicleAt(const Ref<GameObject>& spot, const char* spotName);
+    DrivingCamera* drivingCamera() const;
+    void frameCamera(float distance, float height, float pitch, float minFov, float maxFov);
+    void cameraFollowsVehicle();
+    void setTopSpeed(float kmh);
+    void stopVehicle();
+    void toggleMusic();
+    void stopMusic();
+    void activateHandBack(const Ref<GameObject>& cutscene, const char* which);
 };
 
-void registerGameControllerType();
+// Registers GameController, LevelInfo, LevelActivationObj, GameplayScreensHandler,
+// GameComplete and ScoreCounterTwo with the TypeRegistry. Idempotent.
+void registerControllerTypes();
 
 }  // namespace hw

@@ -1,0 +1,124 @@
+#include "gameplay/CutSceneManager.h"
+
+#include "gameplay/GameController.h"
+#include "gameplay/GameplayScreensHandler.h"
+#include "gameplay/LevelActivationObj.h"
+#include "platform/animation/TimelinePlayer.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/ui/Text.h"
+
+namespace hw {
+
+namespace {
+
+void setActiveIfSet(const Ref<GameObject>& object, bool active) {
+    if (GameObject* o = object.get()) o->setActive(active);
+}
+
+void setSkipButton(bool active) {
+    if (GameController* gc = GameController::Instance) setActiveIfSet(gc->SkipCSButton, active);
+}
+
+void setNoAdNotice(bool active) {
+    if (GameController* gc = GameController::Instance) setActiveIfSet(gc->NoAdScreen_CutScenes, active);
+}
+
+TimelinePlayer* timelineOf(GameObject& holder) {
+    if (auto* t = holder.getComponent<TimelinePlayer>()) return t;
+    return holder.getComponentInChildren<TimelinePlayer>(true);
+}
+
+}  // namespace
+
+void CutSceneManager::onFirstRun() { Instance = this; }
+
+void CutSceneManager::onDestroyed() {
+    if (Instance == this) Instance = nullptr;
+}
+
+void CutSceneManager::SkipCSButtonPressed() {
+    setSkipButton(false);
+    invoke("SkipCutscene_WatchAd", 0.5f);
+}
+
+void CutSceneManager::SkipCutscene_WatchAd() {
+    engine().time().setTimeScale(1.f);
+    setSkipButton(false);
+    // The countdown in front of the advert may hold the time scale at 0; the hand-back below
+    // waits in game time, so it comes after the advert.
+    gameplay::showLoadingInterstitial();
+    SkipCutscene_AfterDelay();
+}
+
+void CutSceneManager::SkipCutscene_AfterDelay() { invoke("SkipCutscene", 2.f); }
+
+void CutSceneManager::SkipCutscene() {
+    isSkipPressed = true;
+    gameplay::hideBanner(2);
+
+    GameController* gc = GameController::Instance;
+    LevelInfo* level = gc ? gc->selectedLevelInfo : nullptr;
+    if (!level) {
+        Log::warning("CutSceneManager.SkipCutscene: no level is being played; there is no cutscene to skip");
+        return;
+    }
+    const int n = gc->levelNo + 1;  // L1..L5 in the log lines
+
+    // The first hand-back clears every flag, so read them all before ending anything.
+    const bool start = level->isStartCSOn;
+    const bool mid = level->isMidCSOn;
+    const bool end = level->isEndCSOn;
+
+    auto finish = [this](const Ref<GameObject>& cutscene, const char* which) {
+        auto* activation = cutscene ? cutscene->getComponent<LevelActivationObj>() : nullptr;
+        if (!activation) {
+            Log::warning("CutSceneManager.SkipCutscene: the {} cutscene has no LevelActivationObj; it cannot be skipped",
+                         which);
+            return;
+        }
+        // Each hand-back clears the flag; with more than one cutscene ending here, none of
+        // them may show the advert this skip has already shown.
+        isSkipPressed = true;
+        setActiveIfSet(activation->levelActiveObj, true);
+        if (GameObject* holder = activation->CutSceneObj.get()) {
+            if (TimelinePlayer* timeline = timelineOf(*holder)) timeline->SkipToEnd();
+        }
+    };
+
+    if (start) {
+        if (n == 1 || n == 2) {
+            if (Text* t = TimelineText.get()) t->text = " ";
+        }
+        finish(level->levelStartCutScene, "start");
+        Log::info("skipped start cs L{}", n);
+    }
+    if (mid) {
+        if (n == 4 || n == 5) {
+            if (RigidBody* body = gc->selectedVehicle_RB.get()) body->setKinematic(false);
+        }
+        finish(level->levelMidCutScene, "mid");
+        Log::info("skipped mid cs L{}", n);
+    }
+    if (end) {
+        finish(level->levelEndCutScene, "end");
+        Log::info("skipped end cs L{}", n);
+    }
+}
+
+void CutSceneManager::ShowNotAdScreen() {
+    setNoAdNotice(true);
+    setSkipButton(true);
+    isSkipPressed = false;
+    invoke("HideScreen", 1.f);
+}
+
+void CutSceneManager::HideScreen() { setNoAdNotice(false); }
+
+void CutSceneManager::ShowNotAdScreen_OkClicked() {
+    setNoAdNotice(false);
+    setSkipButton(true);
+}
+
+}  // namespace hw

@@ -1,0 +1,11 @@
+#include "gameplay/register.h"
+
+namespace hw {
+
+void registerGameplayTypes() {
+    registerControllerTypes();
+    registerJourneyTypes();
+    registerCutsceneTypes();
+}
+
+}  // namespace hw

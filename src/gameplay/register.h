@@ -1,0 +1,13 @@
+#pragma once
+
+namespace hw {
+
+// Each registers the component types of one area of the gameplay scene (idempotent).
+void registerControllerTypes();
+void registerJourneyTypes();
+void registerCutsceneTypes();
+
+// All of the gameplay scene's component types.
+void registerGameplayTypes();
+
+}  // namespace hw
