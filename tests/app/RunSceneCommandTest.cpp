@@ -2,33 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <string>
-#include <sys/wait.h>
 
 #include "support/TestSupport.h"
 
 namespace hw {
 namespace {
 
-struct Result {
-    int exitCode;
-    std::string output;
-};
-
-Result run(const std::string& args) {
-    const std::string cmd = std::string(HAULWAY_EXE) + " " + args + " 2>&1";
-    Result r{-1, {}};
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buf{};
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
-    const int status = pclose(p);
-    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
+using Result = test::CommandResult;
+const auto run = test::runHaulway;
 
 TEST(RunScene, SampleSceneRunsSixHundredFramesAndLogs) {
     test::TempDir dir;

@@ -32,9 +32,33 @@ private:
 
 }  // namespace hw::test
 
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+
 #include "platform/core/Engine.h"
 
 namespace hw::test {
+
+struct CommandResult {
+    int exitCode = -1;
+    std::string output;  // stdout and stderr together
+};
+
+// Runs the built haulway executable with `args` (shell words) and collects what it prints.
+inline CommandResult runHaulway(const std::string& args) {
+    const std::string cmd = std::string(HAULWAY_EXE) + " " + args + " 2>&1";
+    CommandResult r;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    std::array<char, 4096> buf{};
+    size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
+    const int status = pclose(p);
+    r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
 
 // An engine with a memory-only saved state and the headless clock.
 inline EngineConfig headlessConfig(uint64_t seed = 1) {
