@@ -4,7 +4,9 @@
 #include <string>
 
 #include "ads/AdsController.h"
+#include "ads/DeviceMemory.h"
 #include "platform/ads/AdSdk.h"
+#include "platform/analytics/AnalyticsSink.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 
@@ -36,7 +38,30 @@ std::string trimmedId(const std::string& id) {
 
 // ---- lifecycle and logging ----
 
-void AdmobManager::onFirstRun() { StartFunctions(); }
+void AdmobManager::onEnabled() {
+    // Held whatever _UseRemoteConfig says: a fetch failure always runs the memory test and
+    // consent step (again).
+    Ref<AdmobManager> self(this);
+    remoteFailedListener_ = AdsRemoteConfig::RemoteConfigureFailed.addListener([self] {
+        if (AdmobManager* m = self.get()) m->InitiliazeStuff();
+    });
+}
+
+void AdmobManager::onDisabled() {
+    if (remoteFailedListener_) AdsRemoteConfig::RemoteConfigureFailed.removeListener(remoteFailedListener_);
+    remoteFailedListener_ = 0;
+}
+
+void AdmobManager::onFirstRun() {
+    StartFunctions();
+    startRoutine(ShowAppOpenAtStart());
+}
+
+void AdmobManager::onDestroyed() {
+    onDisabled();
+    if (appStateSdk_) appStateSdk_->onAppStateChanged.remove(appStateListener_);
+    appStateSdk_ = nullptr;
+}
 
 void AdmobManager::onApplicationQuit() {
     // Banner views are left to the SDK.
@@ -98,12 +123,157 @@ void AdmobManager::logLoadErrorDetails(const adsdk::LoadAdError& error) const {
     Log::warning("Response info: {}", error.responseInfo.toString());
 }
 
+bool AdmobManager::isOnScreen(const adsdk::FullScreenAd* ad) const {
+    return ad && std::any_of(onScreen_.begin(), onScreen_.end(), [ad](const auto& shown) { return shown.get() == ad; });
+}
+
+void AdmobManager::offScreen(const adsdk::FullScreenAd* ad) {
+    std::erase_if(onScreen_, [ad](const auto& shown) { return shown.get() == ad; });
+}
+
+bool AdmobManager::refuseWhileOnScreen(const adsdk::FullScreenAd* held, const char* what, int index) const {
+    if (!isOnScreen(held)) return false;
+    // Destroying it would close it without a closed event: no reload, banners left hidden.
+    PrintStatus(what + num(index) + " is on screen; it is replaced when it closes");
+    return true;
+}
+
 // ---- start-up ----
 
 void AdmobManager::StartFunctions() {
     sdk().setRaiseAdEventsOnMainThread(true);
     StartStuff();
+    if (!_UseRemoteConfig || _TestMode) {
+        InitiliazeStuff();
+        return;
+    }
+    AdsRemoteConfig* handler = _firebaseRemoteConfigHandler.get();
+    if (!handler) {
+        Log::warning("AdmobManager '{}': _UseRemoteConfig is set but _firebaseRemoteConfigHandler is not; "
+                     "starting with the built-in unit ids",
+                     gameObject().path());
+        InitiliazeStuff();
+        return;
+    }
+    // The start-up goes on when the handler reports: a failed fetch runs InitiliazeStuff.
+    StartRemoteConfigAdUnits();
+    DictUpdated = true;
+    handler->CheckInitilization();
+}
+
+namespace {
+
+// The remote parameter of a format's slot: "Admob_Banner_0_ANDROID" and its siblings.
+std::string remoteKey(AdFormat format, size_t slot, const char* platform) {
+    const char* name = "";
+    switch (format) {
+        case AdFormat::Banner: name = "Banner"; break;
+        case AdFormat::Interstitial: name = "Interstitial"; break;
+        case AdFormat::Rewarded: name = "Rewarded"; break;
+        case AdFormat::RewardedInterstitial: name = "RewardedInterstital"; break;
+        case AdFormat::AppOpen: name = "AppOpen"; break;
+    }
+    return fmt::format("Admob_{}_{}_{}", name, slot, platform);
+}
+
+template <typename Unit>
+void addRemoteDefaults(AdsRemoteConfig& handler, AdFormat format, const std::vector<Unit>& units) {
+    for (size_t i = 0; i < units.size(); ++i) {
+        handler.addDefault(remoteKey(format, i, "ANDROID"), trimmedId(units[i].ANDROID));
+        handler.addDefault(remoteKey(format, i, "IOS"), trimmedId(units[i].IOS));
+    }
+}
+
+}  // namespace
+
+void AdmobManager::StartRemoteConfigAdUnits() {
+    AdsRemoteConfig* handler = _firebaseRemoteConfigHandler.get();
+    if (!handler) return;
+    addRemoteDefaults(*handler, AdFormat::Banner, _BannerAdUnit);
+    addRemoteDefaults(*handler, AdFormat::Interstitial, _InterstitialAdUnit);
+    addRemoteDefaults(*handler, AdFormat::Rewarded, _RewardedAdUnit);
+    addRemoteDefaults(*handler, AdFormat::RewardedInterstitial, _RewardedInterstitalAdUnit);
+    addRemoteDefaults(*handler, AdFormat::AppOpen, _AppOpenAdUnit);
+}
+
+void AdmobManager::InitiliazeStuff() {
+    deviceRam = static_cast<float>(engine().system<DeviceMemory>().megabytes());
+    // A low-end device ends the start-up here, silently: no consent, no SDK start.
+    if (StopShowingAdsOnLowEndDevices && deviceRam < static_cast<float>(minRamSize_GB) * 1024.f) {
+        lowRam = true;
+        return;
+    }
+    PrintStatus(fmt::format("Memory test passed: {} MB", deviceRam));
+    Start_UserConsent();
+}
+
+void AdmobManager::Start_UserConsent() {
+    adsdk::ConsentInformation& consent = sdk().consentInformation();
+    if (consent.canRequestAds())
+        InitializeAdsSdk();
+    else
+        InitializeAdsSdkConsent();
+    PrintStatus(fmt::format("Consent CanRequestAds is {}", consent.canRequestAds() ? "True" : "False"));
+}
+
+void AdmobManager::InitializeAdsSdkConsent() { GatherConsent(nullptr); }
+
+void AdmobManager::GatherConsent(ConsentDone /*onComplete*/) {
+    PrintStatus("Gathering consent.");
+    adsdk::ConsentRequestParameters request;
+    request.tagForUnderAgeOfConsent = false;
+    const AdsController* facade = AdsController::Instance;
+    if (facade && facade->TestMode) {
+        adsdk::ConsentDebugSettings debug;
+        debug.debugGeography = adsdk::DebugGeography::EEA;
+        request.debugSettings = debug;
+    }
+    Ref<AdmobManager> self(this);
+    sdk().consentInformation().update(request, [self](const std::optional<adsdk::FormError>& error) {
+        if (AdmobManager* m = self.get()) m->OnConsentInfoUpdated(error);
+    });
+}
+
+void AdmobManager::OnConsentInfoUpdated(const std::optional<adsdk::FormError>& error) {
+    if (error) {
+        InitializeAdsSdk();
+        PrintStatus("Consent information update failed: " + error->message);
+        return;
+    }
+    PrintStatus("Consent information updated successfully.");
+    Ref<AdmobManager> self(this);
+    sdk().consentForm().loadAndShowConsentFormIfRequired([self](const std::optional<adsdk::FormError>& formError) {
+        if (AdmobManager* m = self.get()) m->OnConsentFormHandled(formError);
+    });
+}
+
+void AdmobManager::OnConsentFormHandled(const std::optional<adsdk::FormError>& error) {
+    if (error) {
+        InitializeAdsSdk();
+        PrintStatus("Consent form handling failed:  " + error->message);
+        return;
+    }
+    PrintStatus("Consent form handled successfully.");
+    const bool canRequest = sdk().consentInformation().canRequestAds();
     InitializeAdsSdk();
+    PrintStatus(canRequest ? "Consent obtained. Initializing ads..." : "Consent not obtained. Ads cannot be requested.");
+}
+
+void AdmobManager::OpenPrivacyOptions() {
+    Ref<AdmobManager> self(this);
+    sdk().consentForm().showPrivacyOptionsForm([self](const std::optional<adsdk::FormError>& error) {
+        AdmobManager* m = self.get();
+        if (!m) return;
+        if (error)
+            m->PrintStatus("Failed to show consent privacy form with error: " + error->message);
+        else
+            m->PrintStatus("Privacy form opened successfully.");
+    });
+}
+
+void AdmobManager::ResetConsentInformation() {
+    sdk().consentInformation().reset();
+    GatherConsent(nullptr);
 }
 
 void AdmobManager::StartStuff() {
@@ -153,9 +323,21 @@ void AdmobManager::setUpRewardedInterstitials() {
 }
 
 void AdmobManager::setUpAppOpen() {
+    if (!appStateSdk_) {
+        appStateSdk_ = &sdk();
+        Ref<AdmobManager> self(this);
+        appStateListener_ = appStateSdk_->onAppStateChanged.add([self](adsdk::AppState state) {
+            if (AdmobManager* m = self.get()) m->OnAppStateChanged(state);
+        });
+    }
     _AppOpenAdId = buildIds(AdFormat::AppOpen, _AppOpenAdUnit);
     _appOpenAd.assign(_AppOpenAdUnit.size(), nullptr);
     isLoadingAppopenAd.assign(_AppOpenAdUnit.size(), false);
+    // Before the memory test and the SDK start: CanShowAppOpen set in the scene lets these go out.
+    for (int i = 0; i < static_cast<int>(_AppOpenAdUnit.size()); ++i) {
+        isLoadingAppopenAd[at(i)] = false;
+        LoadAppOpenAd(i);
+    }
 }
 
 void AdmobManager::InitializeAdsSdk() {
@@ -351,6 +533,7 @@ void AdmobManager::RequestAndLoadInterstitialAd(int index) {
         PrintStatus("_Already Loading Interstitial");
         return;
     }
+    if (refuseWhileOnScreen(_interstitialAd[at(index)].get(), "Interstitial ad ", index)) return;
     isLoadingInterstitialAd[at(index)] = true;
     if (_interstitialAd[at(index)]) DestroyInterstitialAd(index);
 
@@ -381,12 +564,14 @@ void AdmobManager::RequestAndLoadInterstitialAd(int index) {
 
 void AdmobManager::subscribeInterstitial(int index, adsdk::InterstitialAd& ad) {
     Ref<AdmobManager> self(this);
+    const adsdk::FullScreenAd* shown = &ad;
     ad.onAdFullScreenContentOpened.add([self, index] {
         if (AdmobManager* m = self.get()) m->PrintStatus("Interstitial ad " + num(index) + " full screen content Opened. ");
     });
-    ad.onAdFullScreenContentClosed.add([self, index] {
+    ad.onAdFullScreenContentClosed.add([self, index, shown] {
         AdmobManager* m = self.get();
         if (!m) return;
+        m->offScreen(shown);
         m->isLoadingInterstitialAd[at(index)] = false;
         m->CanShowAppOpen = true;
         m->RequestAndLoadInterstitialAd(index);
@@ -395,9 +580,10 @@ void AdmobManager::subscribeInterstitial(int index, adsdk::InterstitialAd& ad) {
         m->ShowAppOpenAdIfAvailable(0);
         m->PrintStatus("Interstitial ad " + num(index) + " full screen content Closed. ");
     });
-    ad.onAdFullScreenContentFailed.add([self, index](const adsdk::AdError& error) {
+    ad.onAdFullScreenContentFailed.add([self, index, shown](const adsdk::AdError& error) {
         AdmobManager* m = self.get();
         if (!m) return;
+        m->offScreen(shown);
         m->isLoadingInterstitialAd[at(index)] = false;
         m->CanShowAppOpen = true;
         m->RequestAndLoadInterstitialAd(index);
@@ -418,13 +604,14 @@ void AdmobManager::ShowInterstitialAd(int index) {
     if (!checkSlot("ShowInterstitialAd", AdFormat::Interstitial, index)) return;
     const std::shared_ptr<adsdk::InterstitialAd> ad = _interstitialAd[at(index)];
     if (!ad || !ad->canShowAd()) {
-        if (ad) isLoadingInterstitialAd[at(index)] = false;
+        if (ad && !isOnScreen(ad.get())) isLoadingInterstitialAd[at(index)] = false;
         RequestAndLoadInterstitialAd(index);
         PrintStatus("Interstitial ad at index " + num(index) + " is not ready yet so Loading it");
         return;
     }
     CanShowAppOpen = false;
     FullScreenAd_Shown.invoke();
+    onScreen_.push_back(ad);
     ad->show();
     if (AdsController* facade = AdsController::Instance) facade->OnShowInterstitialAd.invoke();
     PrintStatus("Showing Interstitial Ad index " + num(index));
@@ -454,6 +641,7 @@ void AdmobManager::RequestAndLoadRewardedAd(int index) {
         PrintStatus("_RewardedAdUnit Already Loading");
         return;
     }
+    if (refuseWhileOnScreen(_rewardedAd[at(index)].get(), "Rewarded ad ", index)) return;
     isLoadingRewardedAd[at(index)] = true;
     if (_rewardedAd[at(index)]) DestroyRewardedAd(index);
 
@@ -491,18 +679,21 @@ void AdmobManager::rewardedSlotDone(AdFormat format, int index) {
 
 void AdmobManager::subscribeRewarded(int index, adsdk::RewardedAd& ad) {
     Ref<AdmobManager> self(this);
+    const adsdk::FullScreenAd* shown = &ad;
     ad.onAdFullScreenContentOpened.add([self] {
         if (AdmobManager* m = self.get()) m->PrintStatus("Rewarded ad full screen content Opened.");
     });
-    ad.onAdFullScreenContentClosed.add([self, index] {
+    ad.onAdFullScreenContentClosed.add([self, index, shown] {
         AdmobManager* m = self.get();
         if (!m) return;
+        m->offScreen(shown);
         m->rewardedSlotDone(AdFormat::Rewarded, index);
         m->PrintStatus("Rewarded ad full screen content Closed.");
     });
-    ad.onAdFullScreenContentFailed.add([self, index](const adsdk::AdError& error) {
+    ad.onAdFullScreenContentFailed.add([self, index, shown](const adsdk::AdError& error) {
         AdmobManager* m = self.get();
         if (!m) return;
+        m->offScreen(shown);
         m->rewardedSlotDone(AdFormat::Rewarded, index);
         m->PrintStatus("Rewarded ad failed to open full screen content with error : " + error.toString());
     });
@@ -523,13 +714,14 @@ void AdmobManager::ShowRewardedAd(int index, Callback _reward, Callback _failed)
     const std::shared_ptr<adsdk::RewardedAd> ad = _rewardedAd[at(index)];
     if (!ad || !ad->canShowAd()) {
         if (_failed) _failed();
-        if (ad) isLoadingRewardedAd[at(index)] = false;
+        if (ad && !isOnScreen(ad.get())) isLoadingRewardedAd[at(index)] = false;
         RequestAndLoadRewardedAd(index);
         PrintStatus("Rewarded ad at index " + num(index) + " is not ready yet so Loading it");
         return;
     }
     CanShowAppOpen = false;
     FullScreenAd_Shown.invoke();
+    onScreen_.push_back(ad);
     ad->show([_reward](const adsdk::Reward&) {
         if (_reward) _reward();
     });
@@ -561,6 +753,7 @@ void AdmobManager::RequestAndLoadRewarded_InterstitalAd(int index) {
         PrintStatus("_RewardedInterstitalAdUnit is loading");
         return;
     }
+    if (refuseWhileOnScreen(_rewardedInterstitialAd[at(index)].get(), "Rewarded interstitial ad ", index)) return;
     isLoadingRewardedInterstitialAd[at(index)] = true;
     if (_rewardedInterstitialAd[at(index)]) DestroyRewarded_InterstitalAd(index);
 
@@ -590,18 +783,21 @@ void AdmobManager::RequestAndLoadRewarded_InterstitalAd(int index) {
 
 void AdmobManager::subscribeRewardedInterstitial(int index, adsdk::RewardedInterstitialAd& ad) {
     Ref<AdmobManager> self(this);
+    const adsdk::FullScreenAd* shown = &ad;
     ad.onAdFullScreenContentOpened.add([self] {
         if (AdmobManager* m = self.get()) m->PrintStatus("Rewarded interstitial ad full screen content Opened.");
     });
-    ad.onAdFullScreenContentClosed.add([self, index] {
+    ad.onAdFullScreenContentClosed.add([self, index, shown] {
         AdmobManager* m = self.get();
         if (!m) return;
+        m->offScreen(shown);
         m->rewardedSlotDone(AdFormat::RewardedInterstitial, index);
         m->PrintStatus("Rewarded interstitial ad full screen content closed.");
     });
-    ad.onAdFullScreenContentFailed.add([self, index](const adsdk::AdError& error) {
+    ad.onAdFullScreenContentFailed.add([self, index, shown](const adsdk::AdError& error) {
         AdmobManager* m = self.get();
         if (!m) return;
+        m->offScreen(shown);
         m->rewardedSlotDone(AdFormat::RewardedInterstitial, index);
         m->PrintStatus("Rewarded interstitial ad failed to open full screen content with error : " +
                        error.toString());
@@ -627,7 +823,7 @@ void AdmobManager::ShowRewardedInterstitalAd(int index, Callback _reward, Callba
     const std::shared_ptr<adsdk::RewardedInterstitialAd> ad = _rewardedInterstitialAd[at(index)];
     if (!ad || !ad->canShowAd()) {
         if (_failed) _failed();
-        if (ad) isLoadingRewardedInterstitialAd[at(index)] = false;
+        if (ad && !isOnScreen(ad.get())) isLoadingRewardedInterstitialAd[at(index)] = false;
         RequestAndLoadRewarded_InterstitalAd(index);
         PrintStatus("Rewarded Interstitial ad at index" + num(index) + " is not ready yet so Loading it");
         return;
@@ -635,6 +831,7 @@ void AdmobManager::ShowRewardedInterstitalAd(int index, Callback _reward, Callba
     CanShowAppOpen = false;
     FullScreenAd_Shown.invoke();
     if (AdsController* facade = AdsController::Instance) facade->OnShowRewardedInterstitialAd.invoke();
+    onScreen_.push_back(ad);
     ad->show([_reward](const adsdk::Reward&) {
         if (_reward) _reward();
     });
@@ -651,12 +848,179 @@ void AdmobManager::DestroyRewarded_InterstitalAd(int index) {
 }
 
 // ---- app open ----
-// The slot lists are built by the set-up; loading, the show gates and the foreground
-// notification are still to come, so for now app-open adverts are never requested.
 
-void AdmobManager::LoadAppOpenAd(int /*index*/) {}
+AdmobManager::LocalClock::time_point AdmobManager::now() const {
+    return LocalClock::time_point(LocalClock::duration(engine().time().realTime()));
+}
 
-void AdmobManager::ShowAppOpenAdIfAvailable(int /*index*/) {}
+void AdmobManager::LoadAppOpenAd(int index) {
+    PrintStatus("LoadAppOpenAd Called");
+    // No app-open units is ordinary configuration (an interstitial's close still asks for
+    // slot 0): the slot simply has no id.
+    if (slotCount(AdFormat::AppOpen) == 0 || !checkSlot("LoadAppOpenAd", AdFormat::AppOpen, index) ||
+        _AppOpenAdId[at(index)].empty()) {
+        PrintStatus(fmt::format("ADMOB _AppOpenAdId {} is Empty, Returning", index));
+        return;
+    }
+    if (lowRam) {
+        PrintStatus(kLowRam);
+        return;
+    }
+    if (!CanShowAppOpen) {
+        PrintStatus("CanShowAppOpen =false");
+        return;
+    }
+    if (isLoadingAppopenAd[at(index)]) {
+        PrintStatus("isLoadingAppopenAd = true");
+        return;
+    }
+    if (refuseWhileOnScreen(_appOpenAd[at(index)].get(), "App open ad ", index)) return;
+    isLoadingAppopenAd[at(index)] = true;
+    if (_appOpenAd[at(index)]) {
+        DestroyAppOpenAd(index);
+        PrintStatus("_appOpenAd is Not Null and you are Loading again, Destroying");
+    }
+
+    Ref<AdmobManager> self(this);
+    sdk().loadAppOpenAd(
+        _AppOpenAdId[at(index)], adsdk::AdRequest{},
+        [self, index](std::shared_ptr<adsdk::AppOpenAd> ad, const std::optional<adsdk::LoadAdError>& error) {
+            AdmobManager* m = self.get();
+            if (!m || index >= m->slotCount(AdFormat::AppOpen)) {
+                if (ad) ad->destroy();
+                return;
+            }
+            if (error) {
+                m->isLoadingAppopenAd[at(index)] = false;
+                m->PrintStatus("App open ad failed to load an ad with error : " + error->toString());
+                m->logLoadErrorDetails(*error);
+            } else if (ad) {
+                m->_appOpenAd[at(index)] = ad;
+                m->_expireTime = m->now() + m->TIMEOUT;
+                m->subscribeAppOpen(index, *ad);
+                m->PrintStatus("App open ad loaded ");
+            } else {
+                m->isLoadingAppopenAd[at(index)] = false;
+                m->PrintStatus("Unexpected error: App open ad load event fired with  null ad and null error.");
+            }
+        });
+}
+
+void AdmobManager::subscribeAppOpen(int index, adsdk::AppOpenAd& ad) {
+    Ref<AdmobManager> self(this);
+    const adsdk::FullScreenAd* shown = &ad;
+    ad.onAdFullScreenContentOpened.add([self] {
+        if (AdmobManager* m = self.get()) m->PrintStatus("App open ad full screen content Opened.");
+    });
+    ad.onAdFullScreenContentClosed.add([self, index, shown] {
+        AdmobManager* m = self.get();
+        if (!m) return;
+        m->offScreen(shown);
+        m->isLoadingAppopenAd[at(index)] = false;
+        m->isShowingAppopen = false;
+        m->CanShowAppOpen = true;
+        m->LoadAppOpenAd(index);
+        m->FullScreenAd_Closed.invoke();
+        // A fresh load has already dropped the shown advert; a refused one leaves it here.
+        m->_appOpenAd[at(index)].reset();
+        m->PrintStatus("App open ad full screen content Closed.");
+    });
+    ad.onAdFullScreenContentFailed.add([self, index, shown](const adsdk::AdError& error) {
+        AdmobManager* m = self.get();
+        if (!m) return;
+        m->offScreen(shown);
+        m->isLoadingAppopenAd[at(index)] = false;
+        m->isShowingAppopen = false;
+        m->CanShowAppOpen = true;
+        m->FullScreenAd_Closed.invoke();
+        m->_appOpenAd[at(index)].reset();
+        m->PrintStatus("App open ad failed to open full screen content with error : " + error.toString());
+    });
+    ad.onAdPaid.add([self, index](const std::optional<adsdk::AdValue>& value) {
+        if (AdmobManager* m = self.get()) m->ReportAdPaid(AdFormat::AppOpen, index, value);
+    });
+}
+
+void AdmobManager::ShowAppOpenAdIfAvailable(int index) {
+    if (_AppOpenAdUnit.empty() || slotCount(AdFormat::AppOpen) == 0) {
+        PrintStatus("ADMOB _AppOpenAdUnit is Empty, Returning");
+        return;
+    }
+    if (!checkSlot("ShowAppOpenAdIfAvailable", AdFormat::AppOpen, index)) return;
+    if (_AppOpenAdId[at(index)].empty()) {
+        PrintStatus(fmt::format("ADMOB _AppOpenAdId at index {} is Empty, Returning", index));
+        return;
+    }
+    const LocalClock::time_point t = now();
+    if (t - _lastAppOpenAdShownTime < _appOpenDebounceTime) {
+        PrintStatus("AppOpenAd call debounced");
+        return;
+    }
+    // Every attempt past the debounce counts, whether or not an advert follows.
+    _lastAppOpenAdShownTime = t;
+    if (const AdsController* facade = AdsController::Instance; facade && facade->_adsRemoved) {
+        PrintStatus(kGuardA);
+        return;
+    }
+    if (lowRam) {
+        PrintStatus(kLowRam);
+        return;
+    }
+    if (!CanShowAppOpen) {
+        PrintStatus("CanShowAppOpen = false so returning");
+        return;
+    }
+    const std::shared_ptr<adsdk::AppOpenAd> ad = _appOpenAd[at(index)];
+    // Another advert's close may have set CanShowAppOpen while this one is still up.
+    if (refuseWhileOnScreen(ad.get(), "App open ad ", index)) return;
+    if (t > _expireTime) {
+        if (ad) {
+            DestroyAppOpenAd(index);
+            isLoadingAppopenAd[at(index)] = false;
+        }
+        LoadAppOpenAd(index);
+        PrintStatus("DateTime.Now > _expireTime ");
+        return;
+    }
+    if (ad && ad->canShowAd()) {
+        isLoadingAppopenAd[at(index)] = false;
+        isShowingAppopen = true;
+        CanShowAppOpen = false;
+        FullScreenAd_Shown.invoke();
+        if (AdsController* facade = AdsController::Instance) facade->OnShowAppOpen.invoke();
+        onScreen_.push_back(ad);
+        ad->show();
+        PrintStatus("Showing AppOpen Ad.");
+        return;
+    }
+    if (ad) {
+        DestroyAppOpenAd(index);
+        isLoadingAppopenAd[at(index)] = false;
+    }
+    LoadAppOpenAd(index);
+    PrintStatus("Cant Showing AppOpen Ad.");
+}
+
+void AdmobManager::OnAppStateChanged(adsdk::AppState state) {
+    if (lowRam) {
+        PrintStatus(kLowRam);
+        return;
+    }
+    if (state == adsdk::AppState::Foreground && !isShowingAppopen) ShowAppOpenAdIfAvailable(0);
+    PrintStatus("App State changed to : " + std::string(adsdk::toString(state)));
+}
+
+Routine AdmobManager::ShowAppOpenAtStart() {
+    if (_AppOpenAdUnit.empty()) {
+        PrintStatus("ADMOB _AppOpenAdUnit is Empty, Returning");
+        co_return;
+    }
+    do {
+        co_await wait::seconds(1);
+    } while (!holdsAd(AdFormat::AppOpen, 0));
+    if (CanShowAppOpenAtStartup && engine().scenes().active().buildIndex() == 0) ShowAppOpenAdIfAvailable(0);
+    CanShowAppOpenAtStartup = false;
+}
 
 void AdmobManager::DestroyAppOpenAd(int index) {
     PrintStatus("DestroyAppOpenAd CAlled.");
@@ -673,8 +1037,41 @@ void AdmobManager::DestroyAppOpenAd(int index) {
 }
 
 // ---- paid events ----
-// Not reported anywhere yet.
 
-void AdmobManager::ReportAdPaid(AdFormat /*format*/, int /*index*/, const std::optional<adsdk::AdValue>& /*value*/) {}
+const std::vector<std::string>& AdmobManager::idsOf(AdFormat format) const {
+    switch (format) {
+        case AdFormat::Banner: return _BannerAdId;
+        case AdFormat::Interstitial: return InterstitialAdId;
+        case AdFormat::Rewarded: return RewardedAdId;
+        case AdFormat::RewardedInterstitial: return RewardedInterstitialAdId;
+        case AdFormat::AppOpen: return _AppOpenAdId;
+    }
+    return _BannerAdId;
+}
+
+void AdmobManager::ReportAdPaid(AdFormat format, int index, const std::optional<adsdk::AdValue>& value) {
+    if (!value) {
+        PrintStatus("AdValue is null in OnAdPaid callback.");
+        return;
+    }
+    const char* formatName = "";
+    switch (format) {
+        case AdFormat::Banner: formatName = "Banner"; break;
+        case AdFormat::Interstitial: formatName = "Interstitial Ad"; break;
+        case AdFormat::Rewarded: formatName = "Rewarded Ad"; break;
+        case AdFormat::RewardedInterstitial: formatName = "RewardedInterstitial Ad"; break;
+        case AdFormat::AppOpen: formatName = "Appopen Ad"; break;
+    }
+    // The id in use now: a remote update may have replaced the one the advert was loaded with.
+    const std::vector<std::string>& ids = idsOf(format);
+    const std::string unit = index >= 0 && at(index) < ids.size() ? ids[at(index)] : std::string();
+    analytics::analyticsSink(engine()).logEvent(
+        "ad_impression", {{"ad_platform", "AdMob"},
+                          {"ad_source", "AdMob"},
+                          {"ad_unit_name", unit},
+                          {"ad_format", formatName},
+                          {"value", static_cast<double>(value->valueMicros) / 1000000.0},
+                          {"currency", value->currencyCode}});
+}
 
 }  // namespace hw

@@ -9,9 +9,12 @@
 // never grows. A slot number outside them is refused with a warning.
 
 #include <chrono>
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <ratio>
 #include <string>
 #include <vector>
 
@@ -19,6 +22,7 @@
 #include "ads/AdsRemoteConfig.h"
 #include "platform/ads/AdTypes.h"
 #include "platform/ads/Advert.h"
+#include "platform/ads/Consent.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/Object.h"
@@ -30,10 +34,23 @@ namespace adsdk {
 class AdSdk;
 }
 
+// The clock of the app-open debounce and expiry: the engine's real time, in seconds since
+// the engine started. Real time keeps running while the game is paused, like the device
+// clock, and headless runs with the same seed repeat exactly.
+struct AdsRealClock {
+    using rep = double;
+    using period = std::ratio<1>;
+    using duration = std::chrono::duration<double>;
+    using time_point = std::chrono::time_point<AdsRealClock>;
+    static constexpr bool is_steady = true;
+};
+
 class AdmobManager : public Component {
 public:
     using Callback = std::function<void()>;
-    using LocalClock = std::chrono::system_clock;
+    using LocalClock = AdsRealClock;
+    // The consent gathering's completion; accepted and not called.
+    using ConsentDone = std::function<void(const std::string& error)>;
 
     Ref<AdsRemoteConfig> _firebaseRemoteConfigHandler;
     // Set once the unit ids have been entered as remote-config defaults.
@@ -86,9 +103,10 @@ public:
     std::vector<bool> isLoadingRewardedInterstitialAd;
     std::vector<_RewardedInterstitalAd> _RewardedInterstitalAdUnit;
 
-    // App-open state. The epoch stands for "long ago" (min() would overflow a subtraction).
-    std::chrono::seconds TIMEOUT = std::chrono::hours(4);
-    LocalClock::time_point _expireTime{};
+    // App-open state. min() is "long ago": with a floating-point count, now - min() does not
+    // overflow.
+    LocalClock::duration TIMEOUT = std::chrono::hours(4);
+    LocalClock::time_point _expireTime = LocalClock::time_point::min();
     bool CanShowAppOpen = false;
     bool CanShowAppOpenAtStartup = false;
     std::vector<std::shared_ptr<adsdk::AppOpenAd>> _appOpenAd;
@@ -97,24 +115,41 @@ public:
     std::vector<bool> isLoadingAppopenAd;
     std::vector<_appOpen> _AppOpenAdUnit;
     bool startStuffLoaded = false;
-    LocalClock::time_point _lastAppOpenAdShownTime{};
-    std::chrono::milliseconds _appOpenDebounceTime = std::chrono::seconds(2);
+    LocalClock::time_point _lastAppOpenAdShownTime = LocalClock::time_point::min();
+    LocalClock::duration _appOpenDebounceTime = std::chrono::seconds(2);
 
+    void onEnabled() override;
+    void onDisabled() override;
     void onFirstRun() override;
     void onApplicationQuit() override;
+    void onDestroyed() override;
 
     // Writes "###ADMOB### " + text + " ###ADMOB###" when the facade exists and its DebugMode
     // is set; errorLog changes nothing.
     void PrintStatus(const std::string& _string, bool errorLog = false) const;
 
     // ---- start-up ----
-    // Events on the main thread, the per-format set-up, then the SDK start.
+    // Events on the main thread, the per-format set-up, then either the memory test and
+    // consent at once or, with remote unit ids, the remote-config handler first.
     void StartFunctions();
     // The per-format set-up (banner, interstitial, rewarded, rewarded interstitial, app
     // open), once.
     void StartStuff();
+    // Enters every unit id as an in-app default of the remote-config handler.
+    void StartRemoteConfigAdUnits();
+    // The memory test, then consent. Also heard on a remote-config fetch failure.
+    void InitiliazeStuff();
+    // Starts the SDK at once when the stored consent allows adverts, else gathers consent.
+    void Start_UserConsent();
+    void InitializeAdsSdkConsent();
+    void GatherConsent(ConsentDone onComplete);
+    void OnConsentInfoUpdated(const std::optional<adsdk::FormError>& error);
+    void OnConsentFormHandled(const std::optional<adsdk::FormError>& error);
     // Starts the SDK; its completion starts the first loading.
     void InitializeAdsSdk();
+    void OpenPrivacyOptions();
+    // Forgets the stored consent and gathers it again.
+    void ResetConsentInformation();
     // First loading: one request per interstitial, rewarded and rewarded-interstitial slot,
     // 2 real seconds apart.
     Routine InitiliazeAdUnits();
@@ -142,8 +177,14 @@ public:
 
     // ---- app open ----
     void LoadAppOpenAd(int index);
+    // Shows the slot's advert when every gate allows it, else refreshes the slot.
     void ShowAppOpenAdIfAvailable(int index);
     void DestroyAppOpenAd(int index);
+    // Listener of the SDK's foreground/background notification.
+    void OnAppStateChanged(adsdk::AppState state);
+    // The launch advert: waits (game time) for app-open slot 0 and shows it once, when the
+    // start-up scene is still the active one.
+    Routine ShowAppOpenAtStart();
 
     // ---- paid events ----
     // Every paid event of every format and slot comes through here.
@@ -177,8 +218,23 @@ private:
     void subscribeInterstitial(int index, adsdk::InterstitialAd& ad);
     void subscribeRewarded(int index, adsdk::RewardedAd& ad);
     void subscribeRewardedInterstitial(int index, adsdk::RewardedInterstitialAd& ad);
+    void subscribeAppOpen(int index, adsdk::AppOpenAd& ad);
+    LocalClock::time_point now() const;
+    // The unit ids in use for a format.
+    const std::vector<std::string>& idsOf(adsdk::AdFormat format) const;
     // What closing or failing to show does to a rewarded or rewarded-interstitial slot.
     void rewardedSlotDone(adsdk::AdFormat format, int index);
+
+    // Adverts shown and not yet closed or failed: never destroyed or replaced meanwhile.
+    bool isOnScreen(const adsdk::FullScreenAd* ad) const;
+    void offScreen(const adsdk::FullScreenAd* ad);
+    bool refuseWhileOnScreen(const adsdk::FullScreenAd* held, const char* what, int index) const;
+    std::vector<std::shared_ptr<adsdk::FullScreenAd>> onScreen_;
+
+    // The SDK whose foreground notification this manager hears, and the listener's id.
+    adsdk::AdSdk* appStateSdk_ = nullptr;
+    uint64_t appStateListener_ = 0;
+    Event::ListenerId remoteFailedListener_ = 0;
 };
 
 // Trims leading and trailing white space.

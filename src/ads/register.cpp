@@ -174,7 +174,9 @@ void registerManager(TypeRegistry& r) {
         .op("DestroyRewarded_InterstitalAd", &M::DestroyRewarded_InterstitalAd)
         .op("LoadAppOpenAd", &M::LoadAppOpenAd)
         .op("ShowAppOpenAdIfAvailable", &M::ShowAppOpenAdIfAvailable)
-        .op("DestroyAppOpenAd", &M::DestroyAppOpenAd);
+        .op("DestroyAppOpenAd", &M::DestroyAppOpenAd)
+        .op("OpenPrivacyOptions", &M::OpenPrivacyOptions)
+        .op("ResetConsentInformation", &M::ResetConsentInformation);
 }
 
 }  // namespace

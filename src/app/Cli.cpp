@@ -15,7 +15,7 @@ struct Command {
 };
 
 constexpr Command kCommands[] = {
-    {"run-scene", "run-scene <scene name or file> [--frames N | --seconds S] [--data-dir DIR] [--seed N] [--trace] [--hold KEY@FROM:FOR]",
+    {"run-scene", "run-scene <scene name or file> [--frames N | --seconds S] [--data-dir DIR] [--seed N] [--trace] [--hold KEY@FROM:FOR] [--click OBJECT_PATH@SECONDS] [--ad-settings FILE]",
      "steps a scene headless and prints its log", runSceneCommand},
     {"state", "state list | get KEY | set KEY int|float|text VALUE | delete KEY [--data-dir DIR]",
      "reads and edits the saved state", stateCommand},

@@ -7,6 +7,9 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
+#include "platform/ui/UiSystem.h"
+#include "services/ads/AdNetworkSettings.h"
+#include "services/ads/SimulatedAdNetwork.h"
 
 namespace hw::app {
 
@@ -14,7 +17,8 @@ namespace {
 
 const char* kUsage =
     "usage: haulway run-scene <scene name or file> [--frames N | --seconds S] [--data-dir DIR] [--seed N]\n"
-    "                         [--trace] [--hold KEY@FROM:FOR ...]";
+    "                         [--trace] [--hold KEY@FROM:FOR ...] [--click OBJECT_PATH@SECONDS ...]\n"
+    "                         [--ad-settings FILE]";
 
 struct Hold {
     Key key;
@@ -35,6 +39,39 @@ bool parseHold(const std::string& v, Hold& out) {
     return !dur.empty() && !*end && out.duration > 0;
 }
 
+struct Click {
+    std::string path;
+    double at = 0;  // game seconds
+    bool done = false;
+};
+
+// "Canvas/Panel/OkButton@2.5" presses that button at 2.5 s of game time.
+bool parseClick(const std::string& v, Click& out) {
+    const auto at = v.rfind('@');
+    if (at == std::string::npos || at == 0) return false;
+    out.path = v.substr(0, at);
+    const std::string when = v.substr(at + 1);
+    char* end = nullptr;
+    out.at = std::strtod(when.c_str(), &end);
+    return !when.empty() && !*end && out.at >= 0;
+}
+
+// Presses every button whose time has come, through the UI's one way in.
+void runDueClicks(Engine& engine, std::vector<Click>& clicks) {
+    for (Click& c : clicks) {
+        if (c.done || engine.time().time() < c.at) continue;
+        c.done = true;
+        GameObject* target = engine.find(c.path);
+        if (!target) {
+            Log::error("run-scene: no active object '{}' to click at {:.2f} s", c.path, engine.time().time());
+        } else if (!engine.system<UiSystem>().click(*target)) {
+            Log::error("run-scene: '{}' is not clickable (no interactable control, or it is disabled)", c.path);
+        } else {
+            Log::info("run-scene: clicked {}", c.path);
+        }
+    }
+}
+
 }  // namespace
 
 int runSceneCommand(const Args& args) {
@@ -43,6 +80,8 @@ int runSceneCommand(const Args& args) {
     long long frames = -1;
     double seconds = -1;
     std::vector<Hold> holds;
+    std::vector<Click> clicks;
+    std::string adSettingsFile;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         std::string error;
@@ -61,6 +100,21 @@ int runSceneCommand(const Args& args) {
             }
             ++i;
             holds.push_back(h);
+        } else if (a == "--click") {
+            Click c;
+            if (i + 1 >= args.size() || !parseClick(args[i + 1], c)) {
+                std::fprintf(stderr, "haulway run-scene: --click takes OBJECT_PATH@SECONDS, e.g. Canvas/Ok@2\n%s\n",
+                             kUsage);
+                return kExitUsage;
+            }
+            ++i;
+            clicks.push_back(c);
+        } else if (a == "--ad-settings") {
+            if (i + 1 >= args.size() || args[i + 1].empty()) {
+                std::fprintf(stderr, "haulway run-scene: --ad-settings needs a file\n%s\n", kUsage);
+                return kExitUsage;
+            }
+            adSettingsFile = args[++i];
         } else if (a == "--frames" || a == "--seconds") {
             if (i + 1 >= args.size()) {
                 std::fprintf(stderr, "haulway run-scene: %s needs a value\n%s\n", a.c_str(), kUsage);
@@ -104,15 +158,34 @@ int runSceneCommand(const Args& args) {
     registerAllTypes();
     Engine engine(engineConfig(common));
     loadBuildList(engine);
+    if (!adSettingsFile.empty()) {
+        std::string error;
+        if (auto settings = adsdk::AdNetworkSettings::fromFile(adSettingsFile, error))
+            adsdk::installSimulatedAdNetwork(engine, std::move(*settings));
+        else
+            Log::error("run-scene: ad settings '{}' not used: {}", adSettingsFile, error);
+    }
     if (!engine.scenes().load(scene)) return kExitFailure;
     if (!holds.empty()) {
         auto& input = engine.system<Input>().scripted();
         for (const Hold& h : holds) input.hold(h.key, h.from, h.duration);
     }
-    if (seconds >= 0)
-        engine.runRealSeconds(seconds);
-    else
-        engine.runFrames(frames >= 0 ? uint64_t(frames) : 600);
+    // Frame by frame, so that clicks land on the first frame at or after their time.
+    if (seconds >= 0) {
+        const double end = engine.time().realTime() + seconds - 1e-9;
+        while (engine.time().realTime() < end && !engine.quitRequested()) {
+            engine.step();
+            runDueClicks(engine, clicks);
+        }
+    } else {
+        const uint64_t count = frames >= 0 ? uint64_t(frames) : 600;
+        for (uint64_t f = 0; f < count && !engine.quitRequested(); ++f) {
+            engine.step();
+            runDueClicks(engine, clicks);
+        }
+    }
+    for (const Click& c : clicks)
+        if (!c.done) Log::warning("run-scene: the run ended before the click on '{}' at {:.2f} s", c.path, c.at);
     engine.savedState().save();
     Log::info("run-scene: {} frames, {:.2f} game seconds", engine.time().frameCount(), engine.time().time());
     return kExitOk;

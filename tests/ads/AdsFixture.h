@@ -22,6 +22,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UiTypes.h"
 #include "services/ads/SimulatedAdNetwork.h"
+#include "services/analytics/JsonlAnalytics.h"
 #include "support/TestSupport.h"
 
 namespace hw::test {
@@ -92,12 +93,21 @@ inline adsdk::AdNetworkSettings steadyNetwork() {
     s.latencyMinSeconds = s.latencyMaxSeconds = 0.25;
     s.fullScreenSeconds = 3;
     s.sdkStart.seconds = 0.25;
+    // A returning user: the stored consent allows adverts, so the SDK starts at once.
+    s.consent.stored = adsdk::StoredConsent::Obtained;
     return s;
 }
 
 class AdsTest : public testing::Test {
 protected:
-    AdsTest() { registerAdsTestTypes(); }
+    // `config` and `settings` let a fixture run another clock or network.
+    explicit AdsTest(const EngineConfig& config = headlessConfig(),
+                     const adsdk::AdNetworkSettings& settings = steadyNetwork())
+        : engine(std::make_unique<Engine>(config)),
+          network(adsdk::installSimulatedAdNetwork(*engine, settings)),
+          analytics(analytics::installRecordingAnalytics(*engine)) {
+        registerAdsTestTypes();
+    }
 
     Json scene = adsFixtureScene();
     Json& facadeFields() { return scene["objects"][0]["components"][0]["fields"]; }
@@ -105,12 +115,24 @@ protected:
     Json& overlayFields() { return facadeFields()["_LoadingAdStuff"]; }
 
     LogCapture log;
-    std::unique_ptr<Engine> engine = std::make_unique<Engine>(headlessConfig());
-    adsdk::SimulatedAdNetwork& network = adsdk::installSimulatedAdNetwork(*engine, steadyNetwork());
+    std::unique_ptr<Engine> engine;
+    adsdk::SimulatedAdNetwork& network;
+    analytics::RecordingAnalytics& analytics;
 
     void build() {
         std::string error;
         ASSERT_TRUE(loadSceneText(*engine, scene.dump(), error)) << error;
+    }
+    // Builds the scene as the start-up scene (build index 0) and runs the first frame.
+    void startAsStartUpScene() {
+        const std::string text = scene.dump();
+        engine->scenes().setBuildList({{"AdsFixture", {}, [text](Engine& e) {
+                                            std::string error;
+                                            if (!loadSceneText(e, text, error)) ADD_FAILURE() << error;
+                                        }}});
+        ASSERT_TRUE(engine->scenes().load(0));
+        engine->step();
+        ASSERT_NE(engine->find("AdServices"), nullptr);
     }
     // Builds and runs the first frame: the manager's set-up has run, no load has gone out.
     void start() {
