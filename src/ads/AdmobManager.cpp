@@ -678,27 +678,35 @@ void AdmobManager::rewardedSlotDone(AdFormat format, int index) {
 }
 
 void AdmobManager::subscribeRewarded(int index, adsdk::RewardedAd& ad) {
+    subscribeRewardedFormat(AdFormat::Rewarded, index, ad, "Rewarded ad full screen content Opened.",
+                            "Rewarded ad full screen content Closed.",
+                            "Rewarded ad failed to open full screen content with error : ");
+}
+
+// Both rewarded formats treat their events alike; only their log texts differ.
+void AdmobManager::subscribeRewardedFormat(AdFormat format, int index, adsdk::FullScreenAd& ad,
+                                           const char* opened, const char* closed, const char* failed) {
     Ref<AdmobManager> self(this);
     const adsdk::FullScreenAd* shown = &ad;
-    ad.onAdFullScreenContentOpened.add([self] {
-        if (AdmobManager* m = self.get()) m->PrintStatus("Rewarded ad full screen content Opened.");
+    ad.onAdFullScreenContentOpened.add([self, opened] {
+        if (AdmobManager* m = self.get()) m->PrintStatus(opened);
     });
-    ad.onAdFullScreenContentClosed.add([self, index, shown] {
+    ad.onAdFullScreenContentClosed.add([self, format, index, shown, closed] {
         AdmobManager* m = self.get();
         if (!m) return;
         m->offScreen(shown);
-        m->rewardedSlotDone(AdFormat::Rewarded, index);
-        m->PrintStatus("Rewarded ad full screen content Closed.");
+        m->rewardedSlotDone(format, index);
+        m->PrintStatus(closed);
     });
-    ad.onAdFullScreenContentFailed.add([self, index, shown](const adsdk::AdError& error) {
+    ad.onAdFullScreenContentFailed.add([self, format, index, shown, failed](const adsdk::AdError& error) {
         AdmobManager* m = self.get();
         if (!m) return;
         m->offScreen(shown);
-        m->rewardedSlotDone(AdFormat::Rewarded, index);
-        m->PrintStatus("Rewarded ad failed to open full screen content with error : " + error.toString());
+        m->rewardedSlotDone(format, index);
+        m->PrintStatus(failed + error.toString());
     });
-    ad.onAdPaid.add([self, index](const std::optional<adsdk::AdValue>& value) {
-        if (AdmobManager* m = self.get()) m->ReportAdPaid(AdFormat::Rewarded, index, value);
+    ad.onAdPaid.add([self, format, index](const std::optional<adsdk::AdValue>& value) {
+        if (AdmobManager* m = self.get()) m->ReportAdPaid(format, index, value);
     });
 }
 
@@ -782,29 +790,10 @@ void AdmobManager::RequestAndLoadRewarded_InterstitalAd(int index) {
 }
 
 void AdmobManager::subscribeRewardedInterstitial(int index, adsdk::RewardedInterstitialAd& ad) {
-    Ref<AdmobManager> self(this);
-    const adsdk::FullScreenAd* shown = &ad;
-    ad.onAdFullScreenContentOpened.add([self] {
-        if (AdmobManager* m = self.get()) m->PrintStatus("Rewarded interstitial ad full screen content Opened.");
-    });
-    ad.onAdFullScreenContentClosed.add([self, index, shown] {
-        AdmobManager* m = self.get();
-        if (!m) return;
-        m->offScreen(shown);
-        m->rewardedSlotDone(AdFormat::RewardedInterstitial, index);
-        m->PrintStatus("Rewarded interstitial ad full screen content closed.");
-    });
-    ad.onAdFullScreenContentFailed.add([self, index, shown](const adsdk::AdError& error) {
-        AdmobManager* m = self.get();
-        if (!m) return;
-        m->offScreen(shown);
-        m->rewardedSlotDone(AdFormat::RewardedInterstitial, index);
-        m->PrintStatus("Rewarded interstitial ad failed to open full screen content with error : " +
-                       error.toString());
-    });
-    ad.onAdPaid.add([self, index](const std::optional<adsdk::AdValue>& value) {
-        if (AdmobManager* m = self.get()) m->ReportAdPaid(AdFormat::RewardedInterstitial, index, value);
-    });
+    subscribeRewardedFormat(AdFormat::RewardedInterstitial, index, ad,
+                            "Rewarded interstitial ad full screen content Opened.",
+                            "Rewarded interstitial ad full screen content closed.",
+                            "Rewarded interstitial ad failed to open full screen content with error : ");
 }
 
 void AdmobManager::ShowRewardedInterstitalAd(int index, Callback _reward, Callback _failed) {

@@ -218,6 +218,8 @@ private:
     void subscribeInterstitial(int index, adsdk::InterstitialAd& ad);
     void subscribeRewarded(int index, adsdk::RewardedAd& ad);
     void subscribeRewardedInterstitial(int index, adsdk::RewardedInterstitialAd& ad);
+    void subscribeRewardedFormat(adsdk::AdFormat format, int index, adsdk::FullScreenAd& ad, const char* opened,
+                                 const char* closed, const char* failed);
     void subscribeAppOpen(int index, adsdk::AppOpenAd& ad);
     LocalClock::time_point now() const;
     // The unit ids in use for a format.
