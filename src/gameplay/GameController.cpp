@@ -516,6 +516,11 @@ void GameController::MakeChanges() {
 
 void GameController::EnableEndCutScene() {
     if (isGameFailed) return;
+    // The free-roam checkpoint chain ends here too, and plain free roam has no end cutscene.
+    if (!selectedLevelInfo) {
+        Log::info("Free roam checkpoints all reached");
+        return;
+    }
     LevelInfo& level = currentLevel("EnableEndCutScene");
     setActive(BlackOut, true);
     level.isEndCSOn = true;

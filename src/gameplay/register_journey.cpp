@@ -7,6 +7,7 @@
 #include "gameplay/DummyTruckCheck.h"
 #include "gameplay/GameController.h"
 #include "gameplay/JoystickController.h"
+#include "gameplay/JoystickInput.h"
 #include "gameplay/LeverRotation.h"
 #include "gameplay/ShowAnimalForLoading.h"
 #include "gameplay/ShowCrane.h"
@@ -141,6 +142,8 @@ void registerJourneyTypes() {
         .field("characterController", &JoystickController::characterController)
         .field("moveSpeed", &JoystickController::moveSpeed)
         .field("moveInput", &JoystickController::moveInput);
+
+    r.component<JoystickInput>("JoystickInput").field("target", &JoystickInput::target);
 }
 
 }  // namespace hw

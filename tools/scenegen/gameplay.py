@@ -1,0 +1,853 @@
+#!/usr/bin/env python3
+"""Writes assets/scenes/GamePlay.json: the controller, cameras, user interface, the four
+trucks, the five story levels and free roam. The map and the traffic come from
+assets/scenes/gameplay/ (tools/scenegen/map.py) and are included.
+
+Run from the repository root:  python3 tools/scenegen/gameplay.py
+
+Layout: level k (0..4) drives north along x = -400 + 200 k from z = -280 to z = 300; free
+roam runs along z = -350 (offers south of it at z = -405) and z = -470. The scene file is
+the data the game loads; this script only saves typing it by hand, so a level's layout can
+also be changed in the JSON directly.
+"""
+
+import math
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from scene import (audio, box_mesh, button, call, canvas, clip, comp, curve, event, image,  # noqa: E402
+                   include, label, mesh, obj, panel, rect, set_active, signal, solid_box,
+                   stretch, trigger_box, write_scene)
+
+GC = "/GameController"
+GC_T = "GameController"
+CANVAS = "/MainCanvas"
+LEVEL_COUNT = 5
+REWARDS = [500, 750, 1000, 1250, 1500]
+LEVEL_NAMES = ["Heavy Haul", "Wings on Wheels", "Harbour Run", "Army Convoy", "Oil Rush"]
+CARGO = ["Tank", "Plane", "Boat", "Car"]
+
+
+def level_x(k):
+    return -400 + 200 * k
+
+
+def level_path(k, *parts):
+    return "/".join(["/Levels", f"Level{k + 1}"] + list(parts))
+
+
+def heading(dx, dz):
+    """Euler y (degrees) that turns +Z towards (dx, dz)."""
+    return round(math.degrees(math.atan2(dx, dz)), 2)
+
+
+# ---------------------------------------------------------------- trucks
+
+TRUCKS = [
+    # name, paint, wheel axles (z of each axle; the first steers), body length, cab height
+    ("Hauler", "TruckPaint0", [2.6, -1.6, -2.9], 7.5, 2.6),
+    ("Titan", "TruckPaint1", [2.9, -1.8, -3.2], 8.2, 2.8),
+    ("Ranger", "TruckPaint2", [2.4, -2.2], 6.8, 2.5),
+    ("Atlas", "TruckPaint3", [3.0, 1.7, -1.9, -3.2], 8.6, 2.9),
+]
+
+
+def cargo_models():
+    """The cargo a trailer can carry, hidden until the level's loading is done."""
+    return [
+        obj("Tank", pos=(0, 1.9, -1), active=False, children=[
+            obj("Hull", comps=box_mesh((2.6, 1.0, 5.0), "CargoTank")),
+            obj("Turret", pos=(0, 0.8, -0.3), comps=box_mesh((1.6, 0.6, 2.0), "CargoTank")),
+            obj("Gun", pos=(0, 0.85, 2.0), comps=mesh("Cylinder", (0.25, 3.0, 0.25), "Metal")),
+        ]),
+        obj("Plane", pos=(0, 2.2, -1), active=False, children=[
+            obj("Fuselage", comps=box_mesh((1.4, 1.4, 7.0), "CargoPlane")),
+            obj("Wings", pos=(0, 0.2, 0.5), comps=box_mesh((9.0, 0.2, 1.6), "CargoPlane")),
+            obj("Tail", pos=(0, 1.0, -3.2), comps=box_mesh((0.2, 1.6, 1.0), "CargoPlane")),
+        ]),
+        obj("Boat", pos=(0, 2.0, -1), active=False, children=[
+            obj("Hull", comps=box_mesh((2.4, 1.2, 6.5), "CargoBoat")),
+            obj("Cabin", pos=(0, 1.0, -0.8), comps=box_mesh((1.8, 1.0, 2.2), "Glass")),
+        ]),
+        obj("Car", pos=(0, 1.9, -1), active=False, children=[
+            obj("Body", comps=box_mesh((2.2, 1.2, 4.6), "CargoCar")),
+            obj("Top", pos=(0, 0.9, -0.4), comps=box_mesh((2.0, 0.7, 2.2), "CargoCar")),
+        ]),
+    ]
+
+
+def trailer(body_length):
+    back = -(body_length / 2 + 4.5)
+    return obj("Trailer_Flat", pos=(0, 0, back), active=False, children=[
+        obj("Deck", pos=(0, 1.3, 0), comps=box_mesh((2.6, 0.3, 10.0), "TrailerDeck")),
+        obj("Wheel L", pos=(-1.1, 0.5, -3.5), rot=(0, 0, 90), comps=mesh("Cylinder", (1.0, 0.45, 1.0), "Rubber")),
+        obj("Wheel R", pos=(1.1, 0.5, -3.5), rot=(0, 0, 90), comps=mesh("Cylinder", (1.0, 0.45, 1.0), "Rubber")),
+    ] + cargo_models())
+
+
+def truck(index):
+    name, paint, axles, length, cab_y = TRUCKS[index]
+    root = f"/Vehicles/Truck {index}"
+    wheels, wheel_objs = [], []
+    for a, z in enumerate(axles):
+        for side, x in (("L", -1.05), ("R", 1.05)):
+            wname = f"Wheel {a}{side}"
+            wheels.append({"model": f"{root}/{wname}", "position": [x, 0.95, z], "radius": 0.5,
+                           "suspensionLength": 0.35, "steered": a == 0, "powered": a > 0,
+                           "handbrake": a > 0})
+            wheel_objs.append(obj(wname, pos=(x, 0.45, z), rot=(0, 0, 90),
+                                  comps=mesh("Cylinder", (1.0, 0.45, 1.0), "Rubber")))
+    cab_z = axles[0]
+    cab = obj("Cab", pos=(0, cab_y, cab_z), comps=box_mesh((2.4, 1.2, 2.0), paint), children=[
+        obj("Windscreen", pos=(0, 0.2, 1.01), comps=box_mesh((2.2, 0.7, 0.05), "Glass")),
+        obj("SteeringWheel", pos=(-0.5, 0.1, 0.6), rot=(-60, 0, 0),
+            comps=mesh("Cylinder", (0.45, 0.05, 0.45), "Rubber")),
+        obj("SteeringHand", pos=(-0.7, 0.1, 0.6), comps=box_mesh((0.12, 0.12, 0.3), "Skin")),
+    ])
+    templates = obj("WheelTemplates", active=False, children=[
+        obj("Sport", rot=(0, 0, 90), comps=mesh("Cylinder", (1.0, 0.45, 1.0), "Metal")),
+        obj("OffRoad", rot=(0, 0, 90), comps=mesh("Cylinder", (1.1, 0.55, 1.1), "Rubber")),
+    ])
+    return obj(f"Truck {index}", tag="Player", pos=(-520 + 10 * index, 0.2, -385), rot=(0, 90, 0),
+               comps=[
+                   comp("RigidBody", mass=6000, centerOfMass=[0, 0.6, 0]),
+                   solid_box((2.5, 1.4, length), center=(0, 1.4, 0)),
+                   comp("VehicleController", maxSpeed=75, wheels=wheels,
+                        changableWheels=f"{root}"),
+                   comp("ChangeableWheels", wheels=[{"wheel": f"{root}/WheelTemplates/Sport"},
+                                                     {"wheel": f"{root}/WheelTemplates/OffRoad"}]),
+                   comp("TruckAssets", SteeringHand=f"{root}/Cab/SteeringHand",
+                        Trailer_Flat=f"{root}/Trailer_Flat",
+                        Tank=f"{root}/Trailer_Flat/Tank", Plane=f"{root}/Trailer_Flat/Plane",
+                        Boat=f"{root}/Trailer_Flat/Boat", Car=f"{root}/Trailer_Flat/Car",
+                        Tyre_Trail=f"{root}/Trailer_Flat/Wheel L", Truck_Mat=paint,
+                        HitSound=f"{root}"),
+                   audio("Sounds/Effects/Brake", volume=0.8),
+                   comp("SteeringWheelRotation", steerWheel=f"{root}/Cab/SteeringWheel", RB=f"{root}"),
+               ],
+               children=[obj("Body", pos=(0, 1.4, 0), comps=box_mesh((2.5, 1.4, length), paint)), cab]
+               + wheel_objs + [templates, trailer(length),
+                               obj("Tanker", pos=(0, 0, -(length / 2 + 4.5)), active=False, children=[
+                                   obj("Tank", pos=(0, 2.4, 0), rot=(90, 0, 0),
+                                       comps=mesh("Cylinder", (2.6, 9.5, 2.6), "OilTank")),
+                                   obj("Chassis", pos=(0, 1.0, 0), comps=box_mesh((2.4, 0.4, 10), "Metal")),
+                               ])])
+
+
+# ---------------------------------------------------------------- per-level pieces
+
+def spot(name, x, z, yaw):
+    return obj(name, pos=(x, 0.2, z), rot=(0, yaw, 0))
+
+
+def caption(text):
+    return call(f"{CANVAS}/CutSceneText", "SetText", "Text", text)
+
+
+def camera_track(keys, start=0.0):
+    """An animation track moving the cutscene camera through (time, position, euler) keys."""
+    return {"target": "/MainCamera", "start": start,
+            "clip": clip("Camera", keys[-1][0], curves=[
+                curve("", "position", [(t, p) for t, p, _ in keys]),
+                curve("", "rotation", [(t, r) for t, _, r in keys]),
+            ])}
+
+
+def cutscene(k, which, length, lines, cam_keys, extra_children=None, extra_tracks=None):
+    """A cutscene object: a timeline with captions and camera work whose end switches its
+    hand-back object on."""
+    path = level_path(k, f"{which}CutScene")
+    handback = level_path(k, "HandBacks", which)
+    signals = [signal(round(i * length / len(lines), 2), [caption(t)]) for i, t in enumerate(lines)]
+    signals.append(signal(length, [set_active(handback, True)]))
+    tracks = list(extra_tracks or [])
+    return obj(f"{which}CutScene", active=False, comps=[
+        comp("LevelActivationObj", levelActiveObj=handback, CutSceneObj=path),
+        comp("TimelinePlayer", duration=length, signals=signals, activationTracks=tracks,
+             animationTracks=[camera_track(cam_keys)]),
+    ], children=extra_children or [])
+
+
+def handbacks(k, start_enable):
+    base = level_path(k)
+    def hb(which, enable):
+        return obj(which, active=False, comps=[comp(
+            "ActivateGamePlay", BlackOut=f"{CANVAS}/BlackOut", CutSceneObj=f"{base}/{which}CutScene",
+            ObjectsToEnable=enable, ObjectsToDisable=[])])
+    return obj("HandBacks", children=[hb("Start", start_enable), hb("Mid", []), hb("End", [])])
+
+
+def relay(name, pos, size, calls, tag="Objective", compare="Player", once=True, active=None, children=None,
+          marker="Arrow"):
+    return obj(name, pos=pos, tag=tag, active=active, comps=[
+        trigger_box(size, center=(0, size[1] / 2, 0)),
+        comp("CollisionAndTriggerHandler", comparingTag=compare, isTriggerToBeCalled=True,
+             isDestroyAfterTrigger=once, triggerCallBack=calls),
+    ], children=(children or []) + ([obj("Marker", pos=(0, 0.05, 0),
+                                         comps=box_mesh((size[0], 0.1, size[2]), marker))] if marker else []))
+
+
+def dummy_truck(name, pos, paint):
+    return obj(name, pos=pos, children=[
+        obj("Body", pos=(0, 1.4, 0), comps=box_mesh((2.5, 1.4, 7.5), paint)),
+        obj("Cab", pos=(0, 2.6, 2.6), comps=box_mesh((2.4, 1.2, 2.0), paint)),
+    ])
+
+
+def route(k):
+    """Checkpoint positions of level k: a zigzag north with 6 to 8 gates."""
+    x = level_x(k)
+    side = 1 if k % 2 == 0 else -1
+    count = 6 + (k % 3)
+    z0, z1 = -90, 270
+    points = []
+    for i in range(count):
+        z = z0 + (z1 - z0) * i / (count - 1)
+        dx = 0 if i == count - 1 else side * 18 * (1 if i % 2 == 0 else -1)
+        points.append((x + dx, round(z, 1)))
+    return points
+
+
+def checkpoints(k):
+    pts = route(k)
+    gates = []
+    for i, (px, pz) in enumerate(pts):
+        nx, nz = pts[i + 1] if i + 1 < len(pts) else (px, pz + 10)
+        yaw = heading(nx - px, nz - pz) if i + 1 < len(pts) else 0
+        gates.append(obj(f"CP{i + 1}", tag="CheckPoint", pos=(px, 0, pz), rot=(0, yaw, 0), comps=[
+            trigger_box((14, 5, 3), center=(0, 2.5, 0))], children=[
+            obj("PostL", pos=(-7, 2.5, 0), comps=box_mesh((0.4, 5, 0.4), "Checkpoint")),
+            obj("PostR", pos=(7, 2.5, 0), comps=box_mesh((0.4, 5, 0.4), "Checkpoint")),
+            obj("Banner", pos=(0, 5, 0), comps=box_mesh((14, 0.8, 0.2), "Checkpoint")),
+        ]))
+    return obj("CheckPoints", comps=[comp("CheckpointManager")], children=gates), pts
+
+
+def mid_point(pts):
+    """Halfway between the third and fourth gate: where the mid cutscene starts."""
+    (ax, az), (bx, bz) = pts[2], pts[3]
+    return (ax + bx) / 2, (az + bz) / 2, heading(bx - ax, bz - az)
+
+
+def hazards(k, pts):
+    x = level_x(k)
+    items = []
+    # Water and solid obstacles beside the road, well off the driving line.
+    items.append(obj("Pond", pos=(x + 52, 0, 10), tag="water", comps=[
+        trigger_box((22, 2, 40), center=(0, 0.5, 0))], children=[
+        obj("Surface", pos=(0, 0.05, 0), comps=box_mesh((22, 0.1, 40), "Water"))]))
+    for i, (hx, hz) in enumerate([(x - 48, -60), (x + 46, 140), (x - 46, 220)]):
+        items.append(obj(f"Barrier{i + 1}", tag="Hit", static=True, pos=(hx, 0, hz), comps=[
+            solid_box((6, 2, 2), center=(0, 1, 0))] + [], children=[
+            obj("Block", pos=(0, 1, 0), comps=box_mesh((6, 2, 2), "Hazard"))]))
+    # Loose props on the driving line, knocked aside by the truck.
+    for i in range(len(pts) - 1):
+        (ax, az), (bx, bz) = pts[i], pts[i + 1]
+        if i % 2:
+            continue
+        cx, cz = (ax + bx) / 2, (az + bz) / 2
+        for j, off in enumerate((-2.5, 2.5)):
+            items.append(obj(f"Cone{i + 1}{'LR'[j]}", tag="rbobject", static=True, pos=(cx + off, 0, cz), comps=[
+                trigger_box((0.8, 1.2, 0.8), center=(0, 0.6, 0))], children=[
+                obj("Light", pos=(0, 1.3, 0), comps=box_mesh((0.2, 0.2, 0.2), "Arrow")),
+                obj("Cone", pos=(0, 0.6, 0), comps=mesh("Cylinder", (0.7, 1.2, 0.7), "Hazard")),
+            ]))
+    return obj("Hazards", children=items)
+
+
+def arrows(name, points, active=False):
+    return obj(name, active=active, children=[
+        obj(f"Arrow{i + 1}", pos=(px, 0.1, pz), rot=(0, yaw, 0), comps=box_mesh((1.5, 0.1, 4), "Arrow"))
+        for i, (px, pz, yaw) in enumerate(points)])
+
+
+def attach_anim(k, component):
+    """The trailer being hitched: a short clip on its own camera whose end starts the
+    one-second close."""
+    x = level_x(k)
+    return obj("AttachAnim", active=False, pos=(x, 0, -245), comps=[
+        component,
+        comp("LegacyAnimation", clips=[clip("Attach", 3.0, events=[event(3.0, "CloseAnimAfterOneSecond")], curves=[
+            curve("Truck", "position", [(0, (0, 0, 12)), (2.5, (0, 0, 6.5)), (3.0, (0, 0, 6.5))]),
+        ])], defaultClip="Attach"),
+        audio("Sounds/Effects/TrailerAttach", play_on_awake=True),
+    ], children=[
+        dummy_truck("Truck", (0, 0, 12), "TruckPaint0"),
+        obj("Trailer", pos=(0, 0, 0), comps=box_mesh((2.6, 0.3, 10), "TrailerDeck")),
+        obj("AnimCam", pos=(14, 6, 0), rot=(15, -70, 0), comps=[comp("Camera", fieldOfView=55)]),
+    ])
+
+
+def trailer_area(k, extra_calls=None):
+    x = level_x(k)
+    base = level_path(k)
+    calls = [call(GC, "TrailerAttachmentAnimStart", GC_T), set_active(f"{base}/AttachAnim", True)]
+    calls += extra_calls or []
+    return obj("TrailerAttachment", active=False, children=[
+        relay("Area", (x, 0, -240), (12, 4, 8), calls),
+        obj("ParkedTrailer", pos=(x, 0, -252), children=[
+            obj("Deck", pos=(0, 1.3, 0), comps=box_mesh((2.6, 0.3, 10), "TrailerDeck"))]),
+    ])
+
+
+def crane_loading(k):
+    """Levels 1 and 2: the two-button crane lifts the cargo onto the trailer."""
+    x = level_x(k)
+    base = level_path(k)
+    area = f"{base}/CraneArea"
+    cargo = "Tank" if k == 0 else "Plane"
+    cargo_mat = "CargoTank" if k == 0 else "CargoPlane"
+    controller = {
+        "parameters": [{"name": "isRopeDown", "type": "bool"}, {"name": "isCraneRotate", "type": "bool"}],
+        "clips": [
+            clip("Intro", 2.0, events=[event(2.0, "ShowRopeDownBtn")]),
+            clip("RopeDown", 2.5, events=[event(2.5, "ShowCraneRotateBtn")], curves=[
+                curve("Arm/Hook", "position", [(0, (0, -1, 10)), (2.5, (0, -9.5, 10))])]),
+            clip("Rotate", 4.0, events=[event(4.0, "AllAnimsDone")], curves=[
+                curve("Arm/Hook", "position", [(0, (0, -9.5, 10)), (1.5, (0, -3, 10)), (4.0, (0, -3, 10))]),
+                curve("Arm", "rotation", [(0, (0, 0, 0)), (1.5, (0, 0, 0)), (4.0, (0, 90, 0))])]),
+        ],
+        "states": [
+            {"name": "Intro", "clip": "Intro"},
+            {"name": "WaitRope", "length": 1},
+            {"name": "RopeDown", "clip": "RopeDown"},
+            {"name": "WaitRotate", "length": 1},
+            {"name": "Rotate", "clip": "Rotate"},
+            {"name": "Done", "length": 1},
+        ],
+        "entry": "Intro",
+        "transitions": [
+            {"from": "Intro", "to": "WaitRope", "exitTime": 1.0},
+            {"from": "WaitRope", "to": "RopeDown", "conditions": [{"param": "isRopeDown", "is": True}]},
+            {"from": "RopeDown", "to": "WaitRotate", "exitTime": 1.0},
+            {"from": "WaitRotate", "to": "Rotate", "conditions": [{"param": "isCraneRotate", "is": True}]},
+            {"from": "Rotate", "to": "Done", "exitTime": 1.0},
+        ],
+    }
+    crane_area = obj("CraneArea", active=False, pos=(x - 30, 0, -215), comps=[
+        comp("Animator", controller=controller),
+        comp("CraneControls", CraneObj=area, Checkpoint=f"{area}/DropMarker",
+             DummyPlane01=f"{area}/Cargo01", DummyPlane02=f"{area}/Arm/Hook/Cargo02",
+             AssetsLoadingObjs=area, IdleSound=f"{area}/Sounds/Idle", LeverSound=f"{area}/Sounds/Lever",
+             LeverRotateSound=f"{area}/Sounds/Rotate"),
+    ], children=[
+        obj("Mast", pos=(0, 7, 0), comps=box_mesh((1.5, 14, 1.5), "Crane")),
+        obj("Arm", pos=(0, 14, 0), children=[
+            obj("Boom", pos=(0, 0, 5), comps=box_mesh((1.0, 1.0, 14), "Crane")),
+            obj("Hook", pos=(0, -1, 10), children=[
+                obj("Rope", pos=(0, 0.5, 0), comps=box_mesh((0.1, 1.0, 0.1), "Rope")),
+                obj("Cargo02", pos=(0, -1.2, 0), active=False, comps=box_mesh((2.6, 1.4, 5.0), cargo_mat)),
+            ]),
+        ]),
+        obj("Cargo01", pos=(0, 0.7, 10), comps=box_mesh((2.6, 1.4, 5.0), cargo_mat)),
+        obj("DropMarker", pos=(10, 0.05, 0), comps=box_mesh((3, 0.1, 10), "Checkpoint")),
+        obj("TrailerOnSite", pos=(10, 0, 0), children=[
+            obj("Deck", pos=(0, 1.3, 0), comps=box_mesh((2.6, 0.3, 10), "TrailerDeck"))]),
+        obj("CraneCam", pos=(24, 12, -14), rot=(20, -55, 0), comps=[comp("Camera", fieldOfView=55)]),
+        obj("Sounds", children=[
+            obj("Idle", comps=[audio("Sounds/Effects/Crane/CraneIdle", loop=True, volume=0.6)]),
+            obj("Lever", comps=[audio("Sounds/Effects/Crane/Lever")]),
+            obj("Rotate", comps=[audio("Sounds/Effects/Crane/Lever", volume=0.8)]),
+        ]),
+    ])
+    dummy = obj("DummyCrane", pos=(x - 30, 0, -215), children=[
+        obj("Mast", pos=(0, 7, 0), comps=box_mesh((1.5, 14, 1.5), "Crane")),
+        obj("Boom", pos=(0, 14, 5), comps=box_mesh((1.0, 1.0, 14), "Crane")),
+        obj(cargo, pos=(0, 0.7, 10), comps=box_mesh((2.6, 1.4, 5.0), cargo_mat)),
+    ])
+    anim = attach_anim(k, comp("ShowCrane", AnimObj=f"{base}/AttachAnim",
+                              TrailerAttachmentObjects=f"{base}/TrailerAttachment",
+                              LoadingObj=area, CraneObj=area, CraneCam=f"{area}/CraneCam",
+                              DummyPlane=f"{base}/DummyCrane/{cargo}", DummyCrane=f"{base}/DummyCrane"))
+    return [crane_area, dummy, anim]
+
+
+def timeline_loading(k, name, length, camera_pos, camera_rot, tracks, children, done_calls):
+    """A loading animation that ends in the controller's AssetsLoaded."""
+    base = level_path(k)
+    return obj(name, active=False, comps=[
+        comp("TimelinePlayer", duration=length, animationTracks=tracks, signals=[
+            signal(length, [call(GC, "AssetsLoaded", GC_T)] + done_calls + [set_active(f"{base}/{name}", False)])]),
+    ], children=[obj("LoadCam", pos=camera_pos, rot=camera_rot, comps=[comp("Camera", fieldOfView=55)])]
+        + children)
+
+
+def trailer_level_anim(k):
+    base = level_path(k)
+    return attach_anim(k, comp("TrailerAttached", AnimObj=f"{base}/AttachAnim",
+                               TrailerAttachmentObjects=f"{base}/TrailerAttachment",
+                               AssetsLoadingObjects=f"{base}/Loading", ArrowsLoading=f"{base}/LoadingArrows"))
+
+
+def boat_loading(k):
+    x = level_x(k)
+    base = level_path(k)
+    load = timeline_loading(
+        k, "BoatLoad", 5.0, (x + 18, 8, -185), (20, -70, 0),
+        [{"target": f"{base}/BoatLoad/Boat", "start": 0, "clip": clip("Lift", 5.0, curves=[
+            curve("", "position", [(0, (x + 14, 0.5, -170)), (2.5, (x + 6, 5, -170)), (5.0, (x, 2.3, -170))])])}],
+        [obj("Boat", pos=(x + 14, 0.5, -170), comps=box_mesh((2.4, 1.2, 6.5), "CargoBoat"))], [])
+    loading = obj("Loading", active=False, children=[
+        relay("LoadingPoint", (x, 0, -172), (12, 4, 8), [
+            call(GC, "StartLoadingAssets", GC_T), set_active(f"{base}/BoatLoad", True)]),
+        obj("Slipway", pos=(x + 14, 0.02, -170), comps=box_mesh((8, 0.04, 12), "Concrete")),
+    ])
+    return [trailer_level_anim(k), loading, load]
+
+
+def army_loading(k):
+    """Level 4: a gate lever swings up for the truck, the cow is walked into the cargo truck,
+    then the army car drives onto the trailer."""
+    x = level_x(k)
+    base = level_path(k)
+    animal = f"{base}/Loading/AnimalLoading/Cow"
+    load = timeline_loading(
+        k, "ArmyCarLoad", 4.0, (x + 16, 7, -160), (20, -110, 0),
+        [{"target": f"{base}/ArmyCarLoad/ArmyCar", "start": 0, "clip": clip("DriveOn", 4.0, curves=[
+            curve("", "position", [(0, (x + 14, 0, -160)), (4.0, (x, 2.0, -172))])])}],
+        [obj("ArmyCar", pos=(x + 14, 0, -160), comps=box_mesh((2.2, 1.6, 4.6), "CargoCar"))], [])
+    animal_loading = obj("AnimalLoading", comps=[
+        comp("ShowAnimalForLoading", TruckCam=f"{base}/Loading/AnimalLoading/TruckCam",
+             AnimalCam=f"{base}/Loading/AnimalLoading/AnimalCam",
+             SliderButton=f"{CANVAS}/AnimalHint", JoystickForCowMovement=f"{CANVAS}/AnimalJoystick",
+             ColliderObj=f"{base}/Loading/AnimalLoading/CargoTruck/Goal"),
+    ], children=[
+        obj("TruckCam", pos=(x + 10, 6, -185), rot=(20, -30, 0), comps=[comp("Camera", fieldOfView=55)]),
+        obj("AnimalCam", active=False, pos=(x - 14, 5, -196), comps=[
+            comp("Camera", fieldOfView=55), comp("FollowCamera", target=animal, distance=7, height=4)]),
+        obj("Cow", tag="Animal", pos=(x - 14, 0, -190), comps=[
+            comp("CharacterMover", radius=0.6, height=1.6, center=[0, 0.8, 0]),
+            comp("JoystickController", characterController=animal, moveSpeed=4),
+            audio("Sounds/Ambience/Animals/Cow", volume=0.7)], children=[
+            obj("Body", pos=(0, 0.9, 0), comps=box_mesh((0.9, 1.0, 2.0), "Cow")),
+            obj("Head", pos=(0, 1.3, 1.1), comps=box_mesh((0.5, 0.5, 0.6), "Cow")),
+        ]),
+        obj("CargoTruck", pos=(x - 14, 0, -168), children=[
+            obj("Box", pos=(0, 2, 3), comps=box_mesh((2.6, 2.6, 5), "Metal")),
+            obj("Ramp", pos=(0, 0.4, -0.5), rot=(-12, 0, 0), comps=box_mesh((2.0, 0.1, 3), "Wood")),
+            relay("Goal", (0, 0, 2.5), (2.4, 2.5, 3.5), [
+                set_active(animal, False), set_active(f"{CANVAS}/AnimalJoystick", False),
+                set_active(f"{base}/Loading/AnimalLoading/AnimalCam", False),
+                set_active(f"{base}/ArmyCarLoad", True)], compare="Animal", active=False),
+        ]),
+    ])
+    loading = obj("Loading", active=False, children=[
+        obj("GateLever", pos=(x + 9, 0, -200), comps=[
+            trigger_box((12, 4, 10), center=(-9, 2, 0)),
+            comp("LeverRotation", lever=f"{base}/Loading/GateLever/Pivot", rotationAngle=80, rotationSpeed=4)],
+            children=[obj("Post", pos=(0, 0.6, 0), comps=box_mesh((0.5, 1.2, 0.5), "Hazard")),
+                      obj("Pivot", pos=(0, 1.1, 0), children=[
+                          obj("Bar", pos=(-4, 0, 0), comps=box_mesh((8, 0.2, 0.2), "Hazard"))])]),
+        relay("LoadingPoint", (x, 0, -172), (12, 4, 8), [
+            call(GC, "StartLoadingAssets", GC_T),
+            call(f"{base}/Loading/AnimalLoading", "ShowAnimalNow", "ShowAnimalForLoading")]),
+        animal_loading,
+    ])
+    return [trailer_level_anim(k), loading, load]
+
+
+def oil_loading(k):
+    x = level_x(k)
+    base = level_path(k)
+    load = timeline_loading(
+        k, "OilFill", 4.0, (x + 16, 8, -180), (20, -60, 0),
+        [{"target": f"{base}/OilFill/Hose", "start": 0, "clip": clip("Fill", 4.0, curves=[
+            curve("", "position", [(0, (x + 6, 7, -176)), (1.0, (x + 2, 4, -176)), (3.5, (x + 2, 4, -176)),
+                                   (4.0, (x + 6, 7, -176))])])}],
+        [obj("Hose", pos=(x + 6, 7, -176), comps=box_mesh((0.3, 0.3, 3), "Rubber"))], [])
+    loading = obj("Loading", active=False, children=[
+        relay("LoadingPoint", (x, 0, -172), (12, 4, 8), [
+            call(GC, "StartLoadingAssets", GC_T), set_active(f"{base}/OilFill", True)]),
+        obj("Depot", pos=(x + 12, 0, -176), children=[
+            obj("Tank", pos=(0, 4, 0), comps=box_mesh((5, 8, 5), "OilTank") + [solid_box((5, 8, 5))])]),
+    ])
+    return [trailer_level_anim(k), loading, load]
+
+
+def level(k):
+    x = level_x(k)
+    base = level_path(k)
+    cps, pts = checkpoints(k)
+    mx, mz, myaw = mid_point(pts)
+    end_x, end_z = pts[-1]
+    # Level 5's trailer is the oil tanker itself, hitched to whichever truck is driven.
+    tanker_calls = [set_active(f"/Vehicles/Truck {i}/Tanker", True) for i in range(len(TRUCKS))] if k == 4 else []
+    if k in (0, 1):
+        loading = crane_loading(k)
+    elif k == 2:
+        loading = boat_loading(k)
+    elif k == 3:
+        loading = army_loading(k)
+    else:
+        loading = oil_loading(k)
+    start_lines = [
+        [f"Level {k + 1}: {LEVEL_NAMES[k]}", "The yard boss has a job for you.",
+         "Hitch the trailer and load the cargo.", "Drive it safely through every checkpoint."],
+    ][0]
+    start = cutscene(k, "Start", 10.0, start_lines,
+                     [(0, (x + 25, 14, -300), (20, -40, 0)), (5, (x + 15, 8, -265), (15, -60, 0)),
+                      (10, (x - 10, 5, -270), (10, 40, 0))],
+                     extra_children=[
+                         obj("DummyTrucks", comps=[comp(
+                             "DummyTruckCheck", Trucks_01=[f"{base}/StartCutScene/DummyTrucks/Truck01"],
+                             Trucks_02=[f"{base}/StartCutScene/DummyTrucks/Truck02"])], children=[
+                             dummy_truck("Truck01", (x + 8, 0, -262), "TruckPaint0"),
+                             dummy_truck("Truck02", (x + 8, 0, -262), "TruckPaint1")])])
+    mid = cutscene(k, "Mid", 6.0, ["A police patrol waves you through.", "Keep the load steady!"],
+                   [(0, (mx + 20, 10, mz - 20), (20, -45, 0)), (6, (mx - 15, 6, mz + 10), (15, 120, 0))],
+                   extra_children=[obj("Patrol", pos=(mx + 10, 0, mz + 6), children=[
+                       obj("Car", pos=(0, 0.7, 0), comps=box_mesh((2, 1.4, 4.4), "PoliceBlue")),
+                       obj("LightBar", pos=(0, 1.5, 0), comps=box_mesh((1.2, 0.2, 0.4), "LightBar"))])])
+    end = cutscene(k, "End", 8.0, ["Delivered!", f"The client pays {REWARDS[k]} coins."],
+                   [(0, (end_x + 25, 12, end_z - 5), (20, -80, 0)), (8, (end_x + 10, 6, end_z + 25), (10, -150, 0))],
+                   extra_children=[dummy_truck("DeliveredTruck", (end_x, 0, end_z + 15), "TruckPaint0")])
+    start_enable = ["/DriveControls"]
+    return obj(f"Level{k + 1}", active=False, children=[
+        obj("Spawn", children=[
+            spot("PlayerPos", x, -282, 0),
+            spot("AfterTrailer", x, -228, 0),
+            spot("AfterLoading", x, -150, heading(pts[0][0] - x, pts[0][1] + 150)),
+            spot("Mid", mx, mz + 4, myaw),
+            spot("End", end_x, end_z + 15, 0),
+        ]),
+        start, mid, end, handbacks(k, start_enable),
+        trailer_area(k, tanker_calls),
+        *loading,
+        arrows("LoadingArrows", [(x, -215, 0), (x, -195, 0)]),
+        arrows("Arrows", [(x + (px - x) * 0.5, (pz - 150) / 2 if i == 0 else pz - 20, 0)
+                          for i, (px, pz) in enumerate(pts[:2])]),
+        cps,
+        obj("CheckPointParticles", children=[
+            obj(f"Glow{i + 1}", pos=(px, 0.1, pz), comps=box_mesh((14, 0.05, 3), "Checkpoint"))
+            for i, (px, pz) in enumerate(pts)]),
+        obj("EndParticles", pos=(end_x, 0, end_z + 15), children=[
+            obj("Confetti", pos=(0, 6, 0), comps=box_mesh((4, 0.2, 4), "Arrow"))]),
+        obj("FinalCol", pos=(end_x, 0, end_z), children=[
+            obj("Beacon", pos=(0, 10, 0), comps=mesh("Cylinder", (1.0, 20, 1.0), "Checkpoint"))]),
+        relay("MidTrigger", (mx, 0, mz), (14, 4, 4), [call(GC, "EnableMidCutScene", GC_T)], marker=None),
+        hazards(k, pts),
+    ])
+
+
+def level_info(k):
+    base = level_path(k)
+    return {
+        "playerPos": f"{base}/Spawn/PlayerPos",
+        "playerPos_aftertrailerattach": f"{base}/Spawn/AfterTrailer",
+        "playerPos_afterloading": f"{base}/Spawn/AfterLoading",
+        "playerPos_mid": f"{base}/Spawn/Mid",
+        "playerPos_end": f"{base}/Spawn/End",
+        "levelObjText": f"Deliver the {['tank', 'plane', 'boat', 'army car', 'oil'][k]} to the client.",
+        "levelCutScene_Text": f"{CANVAS}/CutSceneText",
+        "levelTime": 300,
+        "LevelRewards": REWARDS[k],
+        "levelStartCutScene": f"{base}/StartCutScene",
+        "levelMidCutScene": f"{base}/MidCutScene",
+        "levelEndCutScene": f"{base}/EndCutScene",
+        "levelObject": base,
+        "trailerAttachmentObjs": f"{base}/TrailerAttachment",
+        "levelArrows": f"{base}/Arrows",
+        "CheckPoints": f"{base}/CheckPoints",
+        "CheckPointParticles": f"{base}/CheckPointParticles",
+        "EndParticles": f"{base}/EndParticles",
+        "FinalCol": f"{base}/FinalCol",
+    }
+
+
+# ---------------------------------------------------------------- free roam
+
+OFFER_TEXTS = [
+    "A tank has to reach the base. Haul it for {r} coins?",
+    "An aircraft needs a lift to the museum. Haul it for {r} coins?",
+    "A boat must go to the harbour. Haul it for {r} coins?",
+    "The army needs a car moved. Haul it for {r} coins?",
+    "The refinery wants oil delivered. Haul it for {r} coins?",
+]
+
+
+def free_roam():
+    offers = []
+    for k in range(LEVEL_COUNT):
+        offers.append(relay(f"Offer L{k + 1}", (level_x(k) + 50, 0, -405), (12, 4, 12),
+                            [call(GC, f"TriggerForL{k + 1}Called", GC_T)], once=False,
+                            children=[obj("Sign", pos=(0, 4, 6), comps=box_mesh((6, 2, 0.2), "Arrow"))]))
+    chain = []
+    for i in range(8):
+        cx = -500 + i * (1000 / 7)
+        chain.append(obj(f"CP{i + 1}", tag="CheckPoint", pos=(cx, 0, -470), rot=(0, 90, 0), comps=[
+            trigger_box((14, 5, 3), center=(0, 2.5, 0))], children=[
+            obj("Banner", pos=(0, 5, 0), comps=box_mesh((14, 0.8, 0.2), "Checkpoint"))]))
+    return obj("FreeRoam", children=[
+        spot("FreeModePos", -520, -350, 90),
+        obj("FreeModeCheckpoints", active=False, comps=[comp("CheckpointManager")], children=chain),
+        *offers,
+        obj("PhoneCalls", active=False, comps=[comp("PhoneCalls", gameObjectsToActivate=[
+            f"{CANVAS}/PhoneCalls/Call{i + 1}" for i in range(3)])]),
+    ])
+
+
+# ---------------------------------------------------------------- user interface
+
+def main_canvas():
+    def gc(op, arg=None):
+        return call(GC, op, GC_T, arg)
+
+    def screens(op):
+        return call(GC, op, "GameplayScreensHandler")
+
+    offer_panels = []
+    for k in range(LEVEL_COUNT):
+        screen = f"{CANVAS}/L{k + 1}_Screen"
+        offer_panels.append(panel(f"L{k + 1}_Screen", (0, 0), (1000, 500), [
+            label("Title", f"Level {k + 1}: {LEVEL_NAMES[k]}", (0, 170), (900, 70), 44),
+            label("Text", OFFER_TEXTS[k].format(r=REWARDS[k]), (0, 40), (900, 140), 32),
+            button("AcceptButton", "Accept", [gc(f"PlayL{k + 1}_FM")], (-200, -160)),
+            button("DeclineButton", "Decline", [gc("OfferDeclined"), set_active(screen, False)], (200, -160),
+                   color=(0.55, 0.2, 0.2, 1)),
+        ], active=False))
+    crane = [
+        button("RopeDownBtn_Plane", "Lower rope", [call("/Levels/Level1/CraneArea", "RopeDownBtnClicked",
+                                                         "CraneControls")], (600, -300), active=False),
+        button("CraneRotateBtn_Plane", "Rotate crane", [call("/Levels/Level1/CraneArea", "CraneRotateBtnClicked",
+                                                              "CraneControls")], (600, -400), active=False),
+        button("RopeDownBtn_1", "Lower rope", [call("/Levels/Level2/CraneArea", "RopeDownBtnClicked",
+                                                     "CraneControls")], (600, -300), active=False),
+        button("CraneRotateBtn_1", "Rotate crane", [call("/Levels/Level2/CraneArea", "CraneRotateBtnClicked",
+                                                          "CraneControls")], (600, -400), active=False),
+    ]
+    calls = [panel(f"Call{i + 1}", (600, 380), (620, 180), [
+        label("Caller", caller, (0, 40), (580, 60), 30),
+        label("Text", text, (0, -30), (580, 70), 24)], active=False)
+        for i, (caller, text) in enumerate([
+            ("Yard boss calling", "Jobs are waiting at the signs south of the road."),
+            ("Harbour office calling", "A boat needs hauling. Find the third sign."),
+            ("Refinery calling", "Oil is ready. The last sign on the road is ours."),
+        ])]
+    return canvas("MainCanvas", order=10, children=[
+        image("Gradient", (0.05, 0.05, 0.1, 0.85), full=True, active=False),
+        label("CutSceneText", " ", (0, -430), (1600, 90), 38, extra=[]),
+        panel("ObjectivePanel", (0, 300), (1100, 260), [
+            label("Title", "Objective", (0, 90), (1000, 50), 30, color=(1, 0.85, 0.2, 1)),
+            label("Text", " ", (0, 10), (1000, 110), 32, extra=[comp(
+                "TextAppearence", delay=0.05, Ok_Btn=f"{CANVAS}/ObjectivePanel/OkButton",
+                typingSound=f"{GC}/Sounds/Typing")]),
+            button("OkButton", "OK", [gc("CloseObjective")], (0, -90), (220, 70), active=False),
+        ], active=False),
+        obj("SkipCSButton", active=False, comps=[rect((760, 440), (360, 200))], children=[
+            button("SkipButton", "Skip", [gc("SkipButtonPressed")], (0, 50), (300, 80)),
+            button("SkipAdButton", "Skip (watch ad)", [call(GC, "SkipCSButtonPressed", "CutSceneManager")],
+                   (0, -50), (300, 80), font=24),
+        ]),
+        button("SkipLevelButton", "Skip level", [gc("SkipLevelButtonPressed")], (760, 300), active=False),
+        panel("NoAdScreen", (0, 0), (800, 200), [label("Text", "No advertisement available right now.",
+                                                       (0, 0), (760, 120), 32)], active=False),
+        panel("NoAdScreen_CutScenes", (0, 0), (800, 300), [
+            label("Text", "No advertisement available right now.", (0, 50), (760, 120), 32),
+            button("OkButton", "OK", [call(GC, "ShowNotAdScreen_OkClicked", "CutSceneManager")], (0, -90),
+                   (220, 70))], active=False),
+        obj("CraneButtons", comps=[stretch()], children=crane),
+        button("StartEngineButton", "Start engine", [set_active("/DriveControls", True),
+                                                     set_active(f"{CANVAS}/StartEngineButton", False),
+                                                     call("/DriveControls", "StartEngine", "DrivingControlsPanel")],
+               (-600, -380), active=False),
+        label("AnimalHint", "Walk the cow into the cargo truck", (0, -300), (900, 60), 30, active=False),
+        obj("AnimalJoystick", active=False, comps=[rect((-700, -330), (260, 260)), comp(
+            "Image", color=[1, 1, 1, 0.3]), comp("JoystickInput",
+                                                 target="/Levels/Level4/Loading/AnimalLoading/Cow")]),
+        panel("PauseScreen", (0, 0), (900, 600), [
+            label("Title", "Paused", (0, 220), (800, 80), 52),
+            button("ResumeButton", "Resume", [screens("ResumeButtonPressed")], (0, 80)),
+            button("RestartButton", "Restart", [screens("RestartButtonPressed")], (0, -40)),
+            button("HomeButton", "Home", [screens("HomeButtonPressed")], (0, -160)),
+        ]),
+        panel("GameCompleteScreen", (0, 0), (1000, 700), [
+            label("Title", "Level complete!", (0, 260), (900, 90), 56, color=(1, 0.85, 0.2, 1)),
+            label("RewardCaption", "Reward", (-200, 120), (300, 60), 30),
+            label("LevelCoins", "0", (200, 120), (300, 60), 36),
+            label("TotalCaption", "Coins", (-200, 30), (300, 60), 30),
+            label("TotalCoins", "0", (200, 30), (300, 60), 36),
+            button("NextButton", "Next", [screens("NextLevelButtonPressed")], (0, -120), active=False),
+            button("RestartButton", "Restart", [screens("RestartButtonPressed")], (-260, -250)),
+            button("HomeButton", "Home", [screens("HomeButtonPressed")], (260, -250)),
+        ]),
+        panel("GameFailScreen", (0, 0), (900, 600), [
+            label("Title", "Level failed", (0, 200), (800, 90), 56, color=(1, 0.3, 0.3, 1)),
+            button("RestartButton", "Restart", [screens("RestartButtonPressed")], (0, 0)),
+            button("HomeButton", "Home", [screens("HomeButtonPressed")], (0, -130)),
+        ]),
+        *offer_panels,
+        obj("PhoneCalls", comps=[stretch()], children=calls),
+        image("BlackOut", (0, 0, 0, 1), full=True, extra=[
+            comp("Fader", fadeIn=True, duration=0.6, onFadedIn=[set_active(f"{CANVAS}/BlackOut", False)])]),
+    ])
+
+
+def drive_canvas():
+    def gc(op):
+        return call(GC, op, GC_T)
+
+    music = "/GameController/Music"
+    return canvas("DriveCanvas", order=5, active=False, children=[
+        button("PauseButton", "II", [call(GC, "PauseButtonPressed", "GameplayScreensHandler")], (-880, 460),
+               (100, 100)),
+        button("Horn1", "Horn", [gc("HornBtnClicked1")], (820, -120), (180, 90)),
+        button("Horn2", "Air horn (ad)", [gc("HornBtnClicked2_WatchAd")], (820, -220), (180, 90), font=22),
+        button("Horn3", "Train horn (ad)", [gc("HornBtnClicked3_WatchAd")], (820, -320), (180, 90), font=22),
+        button("Indicator", "Indicator", [gc("StartIndicatorSound")], (620, -420), (180, 80), font=24),
+        button("Reverse", "Reverse beep", [gc("StartReverseSound")], (820, -420), (180, 80), font=24),
+        obj("MusicPlayer", comps=[rect((0, 470), (700, 110))], children=[
+            button("Previous", "<<", [], (-260, 0), (100, 80)),
+            button("PlayPause", ">", [], (-140, 0), (100, 80)),
+            button("Next", ">>", [], (-20, 0), (100, 80)),
+            label("Title", "Radio off", (200, 0), (320, 80), 26),
+            image("Icon", (1, 1, 1, 1), (300, 0), (60, 60)),
+        ]),
+        obj("Timer", active=False, comps=[rect((0, 380), (300, 60)),
+                                          comp("Text", text="00:00", fontSize=36, alignment="MiddleCenter"),
+                                          comp("Timer", MaxTime=18000, TimerText="/DriveCanvas/Timer")]),
+    ])
+
+
+def drive_controls():
+    return obj("DriveControls", active=False, comps=[comp("DrivingControlsPanel")], children=[
+        obj("Touch", comps=[comp("Canvas", referenceResolution=[1920, 1080], sortingOrder=4)], children=[
+            button("EngineToggle", "Engine", [call("/DriveControls", "ToggleEngine", "DrivingControlsPanel")],
+                   (-820, -120), (160, 80), font=24),
+            button("SchemeButtons", "Buttons", [call("/DriveControls", "SetControlScheme",
+                                                     "DrivingControlsPanel", 0)], (-820, -220), (160, 70), font=22),
+            button("SchemeWheel", "Wheel", [call("/DriveControls", "SetControlScheme",
+                                                 "DrivingControlsPanel", 1)], (-820, -300), (160, 70), font=22),
+            button("SchemeTilt", "Tilt", [call("/DriveControls", "SetControlScheme",
+                                               "DrivingControlsPanel", 2)], (-820, -380), (160, 70), font=22),
+        ]),
+    ])
+
+
+def controller():
+    def src(name):
+        return f"{GC}/Sounds/{name}"
+
+    fields = {
+        "levelsInfo": [level_info(k) for k in range(LEVEL_COUNT)],
+        "vehicles": [f"/Vehicles/Truck {i}" for i in range(len(TRUCKS))],
+        "Environment": "/Environment",
+        "Environment_Traffic": "/Traffic",
+        "MainCamera": "/MainCamera",
+        "DriveCamera": "/DriveCam/DriveCam_Obj",
+        "TimeController": "/DriveCanvas/Timer",
+        "MC": f"{GC}/Music",
+        "TA": f"{CANVAS}/ObjectivePanel/Text",
+        "FreeModePos": "/FreeRoam/FreeModePos",
+        "TimerObj": "/DriveCanvas/Timer",
+        "BlackOut": f"{CANVAS}/BlackOut",
+        "Gradient": f"{CANVAS}/Gradient",
+        "DriveControlsObj": "/DriveControls",
+        "DriveCanvas": "/DriveCanvas",
+        "DriveCam": "/DriveCam",
+        "DriveCam_Obj": "/DriveCam/DriveCam_Obj",
+        "MainCanvas": CANVAS,
+        "SkipCSButton": f"{CANVAS}/SkipCSButton",
+        "SkipLevelButton": f"{CANVAS}/SkipLevelButton",
+        "NoAdScreen": f"{CANVAS}/NoAdScreen",
+        "NoAdScreen_CutScenes": f"{CANVAS}/NoAdScreen_CutScenes",
+        "NextLevelBtn": f"{CANVAS}/GameCompleteScreen/NextButton",
+        "RopeDownBtn_Plane": f"{CANVAS}/CraneButtons/RopeDownBtn_Plane",
+        "CraneRotateBtn_Plane": f"{CANVAS}/CraneButtons/CraneRotateBtn_Plane",
+        "RopeDownBtn_1": f"{CANVAS}/CraneButtons/RopeDownBtn_1",
+        "CraneRotateBtn_1": f"{CANVAS}/CraneButtons/CraneRotateBtn_1",
+        "StartEngineButton": f"{CANVAS}/StartEngineButton",
+        "FreeModeCheckpoints": "/FreeRoam/FreeModeCheckpoints",
+        "PhoneCallsForLevels": "/FreeRoam/PhoneCalls",
+        "indicatorAudioSource": src("Indicator"),
+        "indicatorSoundClip": "Sounds/Effects/IndicatorTick",
+        "reverseAudioSource": src("Reverse"),
+        "reverseSoundClip": "Sounds/Effects/ReverseBeep",
+        "hornAudioSource1": src("Horn1"),
+        "hornAudioSource2": src("Horn2"),
+        "hornAudioSource3": src("Horn3"),
+        "CoinCountSound": src("CoinCount"),
+        "PhoneCallSound": src("Phone"),
+        "ObjectiveText": f"{CANVAS}/ObjectivePanel/Text",
+        "LevelCoins_Text_GC": f"{CANVAS}/GameCompleteScreen/LevelCoins",
+        "CutScene_Text": f"{CANVAS}/CutSceneText",
+        "TotalCoins_GC_Text": f"{CANVAS}/GameCompleteScreen/TotalCoins",
+        "ObjectiveScreen": f"{CANVAS}/ObjectivePanel",
+    }
+    for k in range(LEVEL_COUNT):
+        fields[f"L{k + 1}_Screen"] = f"{CANVAS}/L{k + 1}_Screen"
+    sounds = [
+        ("Indicator", "Sounds/Effects/IndicatorTick"), ("Reverse", "Sounds/Effects/ReverseBeep"),
+        ("Horn1", "Sounds/Effects/Horns/Horn1"), ("Horn2", "Sounds/Effects/Horns/Horn2"),
+        ("Horn3", "Sounds/Effects/Horns/Horn3"), ("CoinCount", "Sounds/Effects/CoinCount"),
+        ("Phone", "Sounds/Effects/PhoneRing"), ("Typing", "Sounds/Effects/Clicks/ClickSound"),
+    ]
+    music = f"{GC}/Music"
+    player = "/DriveCanvas/MusicPlayer"
+    return obj("GameController", comps=[
+        comp("GameController", **fields),
+        comp("GameplayScreensHandler", PauseScreen=f"{CANVAS}/PauseScreen", GFScreen=f"{CANVAS}/GameFailScreen",
+             GCScreen=f"{CANVAS}/GameCompleteScreen"),
+        comp("CutSceneManager", TimelineText=f"{CANVAS}/CutSceneText"),
+        comp("ScoreCounterTwo", scoreUICoins=f"{CANVAS}/GameCompleteScreen/TotalCoins"),
+    ], children=[
+        obj("Sounds", children=[obj(n, comps=[audio(c, loop=(n == "Phone"))]) for n, c in sounds]),
+        obj("Music", comps=[
+            audio("Sounds/Music/Background Music", loop=True, volume=0.5),
+            comp("MusicController", audioSource=music, audioClips=["Sounds/Music/Background Music"],
+                 Clips_text=["Highway Radio"], playPauseButton=f"{player}/PlayPause",
+                 nextButton=f"{player}/Next", previousButton=f"{player}/Previous",
+                 PlayPuaseIcon=f"{player}/Icon", Music_Text=f"{player}/Title"),
+        ]),
+    ])
+
+
+def cameras():
+    return [
+        obj("MainCamera", pos=(0, 12, -320), rot=(20, 0, 0), comps=[
+            comp("Camera", fieldOfView=50, farClip=1500), comp("AudioListener", enabled=False)]),
+        obj("DriveCam", active=False, children=[
+            obj("DriveCam_Obj", pos=(0, 6, -340), comps=[
+                comp("Camera", fieldOfView=40, farClip=1500),
+                comp("DrivingCamera", distance=13.5, height=3, pitch=8, minFieldOfView=40, maxFieldOfView=40),
+                comp("CameraShake", duration=0.4, strength=0.6, cameraTransform="/DriveCam/DriveCam_Obj"),
+                comp("AudioListener"),
+            ])]),
+    ]
+
+
+def map_objects():
+    # HW_SCENEGEN_NO_MAP=1 leaves the map out (empty stand-ins), for trying levels quickly.
+    if os.environ.get("HW_SCENEGEN_NO_MAP"):
+        return [obj("Environment", static=True, pos=(0, -0.5, 0), comps=[solid_box((1400, 1, 1400))]),
+                obj("Traffic", active=False)]
+    return [include("gameplay/Map.json", "Environment"),
+            include("gameplay/Traffic.json", "Traffic", active=False)]
+
+
+def build():
+    scene = {
+        "name": "GamePlay",
+        "objects": [
+            controller(),
+            *map_objects(),
+            *cameras(),
+            obj("Vehicles", children=[truck(i) for i in range(len(TRUCKS))]),
+            obj("Levels", children=[level(k) for k in range(LEVEL_COUNT)]),
+            free_roam(),
+            main_canvas(),
+            drive_canvas(),
+            drive_controls(),
+        ],
+    }
+    return scene
+
+
+def main():
+    root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+    out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "assets", "scenes", "GamePlay.json")
+    write_scene(out, build())
+
+
+if __name__ == "__main__":
+    main()
