@@ -250,7 +250,7 @@ protected:
     void SetUp() override {
         AmbienceTest::SetUp();
         auto& lib = engine.system<MaterialLibrary>();
-        for (const char* n : {"CarBody", "SirenRed", "SirenBlue", "Beacon", "Road", "Sky"}) lib.create(n);
+        for (const char* n : {"CarBody", "SirenRed", "SirenBlue", "Beacon", "Road", "Sky"}) lib.add(std::make_shared<Material>(n));
     }
     Material& library(const char* name) { return *engine.system<MaterialLibrary>().find(name); }
 };

@@ -482,6 +482,9 @@ struct PhysicsWorld::Impl {
             ColliderState& s = *sp;
             Collider* c = s.collider.get();
             if (!c) continue;
+            // Scenery marked static gets no body and keeps its shape, so once built it is not
+            // looked at again (clearing the flag, as a knocked prop does, brings the checks back).
+            if (s.object && !s.owner && !s.mover && c->gameObject().isStatic()) continue;
             BodyState* owner = s.mover ? nullptr : findOwner(*c);
             const ShapeDesc d = c->shape();
             const ShapeKey key = keyOf(*c, d);
