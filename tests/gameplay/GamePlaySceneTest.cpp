@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "app/Setup.h"
 #include "gameplay/CheckpointManager.h"
@@ -228,6 +229,46 @@ TEST_P(GamePlayLevelTest, CourseOfTheLevelRunsToTheCompleteScreen) {
     EXPECT_EQ(log.count("Level Completed"), 1);
     ASSERT_TRUE(waitFor("MainCanvas/GameCompleteScreen/NextButton", 10));
     EXPECT_EQ(log.countLevel(LogLevel::Error), 0);
+}
+
+// A player (and the autoplay bot) drives straight from one goal to the next: every leg of the
+// level must be free of solid obstacles, three lanes wide, at bumper height.
+TEST_P(GamePlayLevelTest, EveryLegOfTheRouteIsClear) {
+    const int k = GetParam();
+    GameController& gc = start(k);
+    const std::string root = levelRoot(k);
+    // Everything that can stand in the way is switched on for the check.
+    for (const char* part : {"/Loading", "/CheckPoints"}) {
+        if (GameObject* o = lookup(root + part)) o->setActive(true);
+    }
+    gc.selectedVehicle->setActive(false);
+    engine.step();
+    auto at = [&](const std::string& path) { return object(path).transform().position(); };
+    std::vector<std::pair<std::string, Vec3>> route = {{"start", at(root + "/Spawn/PlayerPos")},
+                                                       {"attachment", at(root + "/TrailerAttachment/Area")}};
+    if (k >= 2) {
+        route.push_back({"after trailer", at(root + "/Spawn/AfterTrailer")});
+        route.push_back({"loading point", at(root + "/Loading/LoadingPoint")});
+    }
+    route.push_back({"after loading", at(root + "/Spawn/AfterLoading")});
+    for (GameObject* gate : object(root + "/CheckPoints").children()) route.push_back({gate->name(), gate->transform().position()});
+    PhysicsWorld& physics = engine.system<PhysicsWorld>();
+    for (size_t i = 0; i + 1 < route.size(); ++i) {
+        if (route[i].first == "attachment") continue;  // the truck is moved on from there
+        const Vec3 from = route[i].second, to = route[i + 1].second;
+        Vec3 dir = to - from;
+        dir.y = 0;
+        const float length = glm::length(dir);
+        dir /= length;
+        const Vec3 side(dir.z, 0.f, -dir.x);
+        for (float lane : {-1.5f, 0.f, 1.5f}) {
+            const Vec3 origin = Vec3(from.x, 1.f, from.z) + side * lane;
+            if (auto hit = physics.raycast(origin, dir, length)) {
+                ADD_FAILURE() << "level " << k + 1 << ": " << hit->gameObject().path() << " blocks the leg "
+                              << route[i].first << " -> " << route[i + 1].first;
+            }
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, GamePlayLevelTest, ::testing::Range(0, 5),
