@@ -19,6 +19,9 @@ constexpr Command kCommands[] = {
      "steps a scene headless and prints its log", runSceneCommand},
     {"state", "state list | get KEY | set KEY int|float|text VALUE | delete KEY [--data-dir DIR]",
      "reads and edits the saved state", stateCommand},
+    {"autoplay",
+     "autoplay [--level N] [--mode story|free] [--vehicle N] [--skip-cutscenes none|plain|paid] [--max-seconds S] [--data-dir DIR] [--seed N] [--trace] [--crash]",
+     "plays a level of the GamePlay scene as a player would and prints the outcome", autoplayCommand},
     {"types", "types", "lists the component types scene files can use, with fields and operations",
      typesCommand},
 };

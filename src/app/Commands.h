@@ -17,6 +17,7 @@ inline constexpr int kExitUsage = 2;
 int runSceneCommand(const Args& args);
 int stateCommand(const Args& args);
 int typesCommand(const Args& args);
+int autoplayCommand(const Args& args);
 
 // Dispatches argv to a command; prints help for --help or an unknown command.
 int main(int argc, char** argv);

@@ -179,7 +179,11 @@ def handbacks(k, start_enable):
 
 
 def relay(name, pos, size, calls, tag="Objective", compare="Player", once=True, active=None, children=None,
-          marker="Arrow"):
+          marker="Arrow", path=None):
+    """A trigger area that calls `calls` when the player enters it. A one-off area (given its
+    own path) also switches itself off, so its marker goes and it is no longer a goal."""
+    if once and path:
+        calls = calls + [set_active(path, False)]
     return obj(name, pos=pos, tag=tag, active=active, comps=[
         trigger_box(size, center=(0, size[1] / 2, 0)),
         comp("CollisionAndTriggerHandler", comparingTag=compare, isTriggerToBeCalled=True,
@@ -285,7 +289,7 @@ def trailer_area(k, extra_calls=None):
     calls = [call(GC, "TrailerAttachmentAnimStart", GC_T), set_active(f"{base}/AttachAnim", True)]
     calls += extra_calls or []
     return obj("TrailerAttachment", active=False, children=[
-        relay("Area", (x, 0, -240), (12, 4, 8), calls),
+        relay("Area", (x, 0, -240), (12, 4, 8), calls, path=f"{base}/TrailerAttachment/Area"),
         obj("ParkedTrailer", pos=(x, 0, -252), children=[
             obj("Deck", pos=(0, 1.3, 0), comps=box_mesh((2.6, 0.3, 10), "TrailerDeck"))]),
     ])
@@ -390,7 +394,8 @@ def boat_loading(k):
         [obj("Boat", pos=(x + 14, 0.5, -170), comps=box_mesh((2.4, 1.2, 6.5), "CargoBoat"))], [])
     loading = obj("Loading", active=False, children=[
         relay("LoadingPoint", (x, 0, -172), (12, 4, 8), [
-            call(GC, "StartLoadingAssets", GC_T), set_active(f"{base}/BoatLoad", True)]),
+            call(GC, "StartLoadingAssets", GC_T), set_active(f"{base}/BoatLoad", True)],
+              path=f"{base}/Loading/LoadingPoint"),
         obj("Slipway", pos=(x + 14, 0.02, -170), comps=box_mesh((8, 0.04, 12), "Concrete")),
     ])
     return [trailer_level_anim(k), loading, load]
@@ -429,7 +434,8 @@ def army_loading(k):
             relay("Goal", (0, 0, 2.5), (2.4, 2.5, 3.5), [
                 set_active(animal, False), set_active(f"{CANVAS}/AnimalJoystick", False),
                 set_active(f"{base}/Loading/AnimalLoading/AnimalCam", False),
-                set_active(f"{base}/ArmyCarLoad", True)], compare="Animal", active=False),
+                set_active(f"{base}/ArmyCarLoad", True)], compare="Animal", active=False,
+                  path=f"{base}/Loading/AnimalLoading/CargoTruck/Goal"),
         ]),
     ])
     loading = obj("Loading", active=False, children=[
@@ -441,7 +447,8 @@ def army_loading(k):
                           obj("Bar", pos=(-4, 0, 0), comps=box_mesh((8, 0.2, 0.2), "Hazard"))])]),
         relay("LoadingPoint", (x, 0, -172), (12, 4, 8), [
             call(GC, "StartLoadingAssets", GC_T),
-            call(f"{base}/Loading/AnimalLoading", "ShowAnimalNow", "ShowAnimalForLoading")]),
+            call(f"{base}/Loading/AnimalLoading", "ShowAnimalNow", "ShowAnimalForLoading")],
+              path=f"{base}/Loading/LoadingPoint"),
         animal_loading,
     ])
     return [trailer_level_anim(k), loading, load]
@@ -458,7 +465,8 @@ def oil_loading(k):
         [obj("Hose", pos=(x + 6, 7, -176), comps=box_mesh((0.3, 0.3, 3), "Rubber"))], [])
     loading = obj("Loading", active=False, children=[
         relay("LoadingPoint", (x, 0, -172), (12, 4, 8), [
-            call(GC, "StartLoadingAssets", GC_T), set_active(f"{base}/OilFill", True)]),
+            call(GC, "StartLoadingAssets", GC_T), set_active(f"{base}/OilFill", True)],
+              path=f"{base}/Loading/LoadingPoint"),
         obj("Depot", pos=(x + 12, 0, -176), children=[
             obj("Tank", pos=(0, 4, 0), comps=box_mesh((5, 8, 5), "OilTank") + [solid_box((5, 8, 5))])]),
     ])
@@ -525,7 +533,8 @@ def level(k):
             obj("Confetti", pos=(0, 6, 0), comps=box_mesh((4, 0.2, 4), "Arrow"))]),
         obj("FinalCol", pos=(end_x, 0, end_z), children=[
             obj("Beacon", pos=(0, 10, 0), comps=mesh("Cylinder", (1.0, 20, 1.0), "Checkpoint"))]),
-        relay("MidTrigger", (mx, 0, mz), (14, 4, 4), [call(GC, "EnableMidCutScene", GC_T)], marker=None),
+        relay("MidTrigger", (mx, 0, mz), (14, 4, 4), [call(GC, "EnableMidCutScene", GC_T)], marker=None,
+              path=f"{base}/MidTrigger"),
         hazards(k, pts),
     ])
 
