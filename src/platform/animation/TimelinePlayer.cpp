@@ -32,7 +32,10 @@ void TimelinePlayer::begin() {
     ++serial_;
     applied_.assign(activationTracks.size(), -1);
     before_.clear();
-    for (const auto& t : activationTracks) before_.push_back(t.target.get() && t.target.get()->activeSelf());
+    for (const auto& t : activationTracks) {
+        const GameObject* target = t.target.get();
+        before_.push_back(target && target->activeSelf());
+    }
     emitted_.assign(signals.size(), false);
     curveTargets_.assign(animationTracks.size(), {});
 }
