@@ -9,8 +9,11 @@
 # the GamePlay scene's contract: level corridors and free-roam strips get road surface only;
 # everything solid stands in the gaps between corridors or outside the driving area.
 
-import json
 import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from scene import write_scene as write  # noqa: E402
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 SCENE_DIR = os.path.join(ROOT, "assets", "scenes", "gameplay")
@@ -671,13 +674,6 @@ def materials():
                 "floats": {"_Rotation": 0, "_Exposure": 1}},
     }
     return {"textures": textures, "materials": mats}
-
-
-def write(path, data):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "w", encoding="utf-8") as f:
-        json.dump(data, f, indent=1)
-        f.write("\n")
 
 
 def count(objects):
