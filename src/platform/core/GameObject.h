@@ -34,6 +34,8 @@ public:
     int layer() const { return layer_; }
     void setLayer(int layer) { layer_ = layer; }
     // Marks geometry that never moves (scenery); game code clears it on props it sets loose.
+    // Physics builds a static object's collider once and then only follows moves of it, so
+    // clear the flag before changing its shape or giving it a body.
     bool isStatic() const { return static_; }
     void setStatic(bool isStatic) { static_ = isStatic; }
 
