@@ -468,5 +468,36 @@ TEST_F(PhysicsTest, SceneFileBuildsBodiesAndTriggers) {
     EXPECT_EQ(log.entries[2].what, "collision");
 }
 
+// Static scenery is built once; moves still reach physics, and clearing the flag brings
+// shape changes and new bodies back (a knocked prop).
+TEST_F(PhysicsTest, StaticSceneryFollowsMovesAndComesLooseWhenTheFlagIsCleared) {
+    ground();
+    auto& post = engine.createObject("Post");
+    post.setStatic(true);
+    post.transform().setPosition(Vec3(5, 1, 0));
+    auto& collider = post.addComponent<BoxCollider>();
+    collider.size = Vec3(1, 2, 1);
+    engine.step();
+    auto hitAt = [&](float x) { return world().raycast(Vec3(x, 10, 0), Vec3(0, -1, 0), 20.f); };
+    ASSERT_TRUE(hitAt(5));
+    EXPECT_EQ(&hitAt(5)->gameObject(), &post);
+
+    post.transform().setPosition(Vec3(-5, 1, 0));
+    engine.step();
+    ASSERT_TRUE(hitAt(-5));
+    EXPECT_EQ(&hitAt(-5)->gameObject(), &post);
+    EXPECT_EQ(hitAt(5)->gameObject().name(), "Ground");
+
+    post.setStatic(false);
+    collider.size = Vec3(1, 6, 1);
+    auto& body = post.addComponent<RigidBody>();
+    body.mass = 5.f;
+    engine.step();
+    ASSERT_TRUE(hitAt(-5));
+    EXPECT_NEAR(hitAt(-5)->point.y - post.transform().position().y, 3.f, 0.05f) << "the new size is used";
+    engine.runFrames(60);
+    EXPECT_LT(post.transform().position().y, 3.1f) << "the loose post settles on the ground as a body";
+}
+
 }  // namespace
 }  // namespace hw
