@@ -50,6 +50,37 @@ bool readFile(const fs::path& file, std::string& text, std::string& error) {
     return true;
 }
 
+// An include marked "inline" puts the file's one root object in the entry's place instead of
+// under an object of its own, so a part can be a root of the scene (a service object that
+// survives scene loads). The entry may set where it stands and whether it is active; the
+// name stays the file's, since the file's own references start with it.
+bool inlineInclude(nlohmann::json& o, nlohmann::json& inner, const fs::path& file, const std::string& label,
+                   const std::string& path, std::string& error) {
+    if (!o["inline"].is_boolean() || !o["inline"].get<bool>()) {
+        error = label + ": object '" + path + "': \"inline\" can only be true";
+        return false;
+    }
+    if (inner.size() != 1) {
+        error = label + ": object '" + path + "': an inline include needs a file with exactly one object, '" +
+                file.string() + "' has " + std::to_string(inner.size());
+        return false;
+    }
+    for (const auto& [key, v] : o.items())
+        if (key != "include" && key != "inline" && key != "position" && key != "rotation" && key != "scale" &&
+            key != "active") {
+            error = label + ": object '" + path + "': an inline include takes only position, rotation, scale and "
+                    "active, not '" + key + "'";
+            return false;
+        }
+    nlohmann::json root = std::move(inner[0]);
+    for (const char* key : {"position", "rotation", "scale", "active"})
+        if (o.contains(key)) root[key] = o[key];
+    root["$file"] = file.string();
+    root["$inline"] = true;
+    o = std::move(root);
+    return true;
+}
+
 // Replaces include entries by objects whose children are the included file's objects.
 bool expandIncludes(nlohmann::json& objects, const fs::path& baseDir, const std::string& label,
                     std::vector<fs::path>& stack, const std::string& parentPath, std::string& error) {
@@ -94,6 +125,10 @@ bool expandIncludes(nlohmann::json& objects, const fs::path& baseDir, const std:
             nlohmann::json inner = doc["objects"];
             if (!expandIncludes(inner, file.parent_path(), file.string(), stack, "", error)) return false;
             stack.pop_back();
+            if (o.contains("inline")) {
+                if (!inlineInclude(o, inner, file, label, path, error)) return false;
+                continue;
+            }
             if (!o.contains("name")) o["name"] = file.stem().string();
             nlohmann::json children = o.contains("children") ? o["children"] : nlohmann::json::array();
             if (!expandIncludes(children, baseDir, label, stack, path, error)) return false;
@@ -237,10 +272,13 @@ private:
         GameObject* myBase = base;
         if (j.contains("$file")) {
             myFile = j["$file"].get<std::string>();
-            myBase = o;
+            // An inlined file's references start at its root object's name, as they would from
+            // the file's own top level.
+            myBase = j.contains("$inline") ? parent : o;
         }
         for (const auto& [key, v] : j.items()) {
-            if (key == "name" || key == "children" || key == "components" || key == "$file") continue;
+            if (key == "name" || key == "children" || key == "components" || key == "$file" || key == "$inline")
+                continue;
             if (key == "tag") {
                 if (!v.is_string()) return fail(file, path, "\"tag\" must be a text"), nullptr;
                 o->tag_ = v.get<std::string>();

@@ -8,10 +8,15 @@
 //         "position": [0, 0, 5], "rotation": [0, 90, 0], "scale": [1, 1, 1],
 //         "components": [ { "type": "Horn", "enabled": true, "fields": { "volume": 0.5 } } ],
 //         "children": [ ... ] },
-//       { "include": "trucks/Truck.json", "name": "Truck 2", "position": [4, 0, 5] } ] }
+//       { "include": "trucks/Truck.json", "name": "Truck 2", "position": [4, 0, 5] },
+//       { "include": "parts/AdServices.json", "inline": true } ] }
 //
+// An include puts the file's objects under an object of its own (named by the entry, else
+// after the file); with "inline" a file of exactly one object puts that object itself in the
+// entry's place (it keeps its name; the entry may set position, rotation, scale and active).
 // References are object paths relative to the file's own root ("Cab/Wheel"), or absolute
-// from the scene root ("/Level 1/Spawn"); "." is the root of an included file. Reading a
+// from the scene root ("/Level 1/Spawn"); "." is the root of an included file (for an inline
+// one, the object it stands under). Reading a
 // file checks everything before anything is built: a bad file gives one message naming the
 // file, the object path and the bad item, and builds nothing.
 

@@ -171,6 +171,31 @@ TEST_F(SceneFileTest, IncludedFileIsReusableWithItsOwnRelativeReferences) {
     EXPECT_EQ(engine.find("Truck B")->transform().position().x, 5.f);
 }
 
+TEST_F(SceneFileTest, InlineIncludePutsTheFilesOneObjectInItsPlace) {
+    test::TempDir dir;
+    std::ofstream(dir.path() / "service.json") << R"({"objects": [
+        {"name": "Service", "components": [{"type": "Everything", "fields": {"other": "Service/Panel", "objects": ["Service"]}}],
+         "children": [{"name": "Panel"}]}]})";
+    const std::string scene = R"({"objects": [
+        {"include": "service.json", "inline": true, "position": [1, 2, 3]},
+        {"name": "Holder", "children": [{"include": "service.json", "inline": true, "active": false}]}]})";
+    std::string error;
+    ASSERT_TRUE(loadSceneText(engine, scene, error, dir.path())) << error;
+    GameObject* root = engine.find("Service");
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->parent(), nullptr) << "the object itself is a root, with no wrapper";
+    EXPECT_EQ(root->transform().position(), Vec3(1, 2, 3));
+    auto* e = root->getComponent<Everything>();
+    EXPECT_EQ(e->other.get(), root->findChild("Panel"));
+    EXPECT_EQ(e->objects[0].get(), root);
+
+    GameObject* nested = engine.find("Holder")->findChild("Service");
+    ASSERT_NE(nested, nullptr);
+    EXPECT_FALSE(nested->activeSelf());
+    auto* n = nested->getComponent<Everything>();
+    EXPECT_EQ(n->other.get(), nested->findChild("Panel")) << "references stay inside each copy";
+}
+
 struct BadFile {
     const char* name;
     const char* json;
@@ -183,6 +208,7 @@ TEST_P(BadSceneFile, FailsWithOneMessageAndBuildsNothing) {
     test::TempDir dir;
     std::ofstream(dir.path() / "part.json") << R"({"objects": [{"name": "P", "components": [{"type": "Nope"}]}]})";
     std::ofstream(dir.path() / "loop.json") << R"({"objects": [{"include": "loop.json"}]})";
+    std::ofstream(dir.path() / "two.json") << R"({"objects": [{"name": "A"}, {"name": "B"}]})";
     const size_t objectsBefore = engine.objectCount();
     const size_t liveBefore = ObjectTable::liveCount();
     LogCapture log;
@@ -228,6 +254,8 @@ const BadFile kBadFiles[] = {
      {"part.json", "A/Part/P'", "unknown component type 'Nope'"}},
     {"MissingInclude", R"({"objects": [{"include": "ghost.json", "name": "G"}]})", {"bad.json", "'G'", "ghost.json"}},
     {"IncludeLoop", R"({"objects": [{"include": "loop.json", "name": "L"}]})", {"loops back"}},
+    {"InlineOfSeveralObjects", R"({"objects": [{"include": "two.json", "inline": true}]})", {"exactly one object", "two.json"}},
+    {"InlineRenamed", R"({"objects": [{"include": "part.json", "inline": true, "name": "Q"}]})", {"inline", "'name'"}},
     {"NotAnObject", R"([1, 2, 3])", {"bad.json", "JSON object"}},
 };
 
