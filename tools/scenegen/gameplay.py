@@ -489,10 +489,8 @@ def level(k):
         loading = army_loading(k)
     else:
         loading = oil_loading(k)
-    start_lines = [
-        [f"Level {k + 1}: {LEVEL_NAMES[k]}", "The yard boss has a job for you.",
-         "Hitch the trailer and load the cargo.", "Drive it safely through every checkpoint."],
-    ][0]
+    start_lines = [f"Level {k + 1}: {LEVEL_NAMES[k]}", "The yard boss has a job for you.",
+                   "Hitch the trailer and load the cargo.", "Drive it safely through every checkpoint."]
     start = cutscene(k, "Start", 10.0, start_lines,
                      [(0, (x + 25, 14, -300), (20, -40, 0)), (5, (x + 15, 8, -265), (15, -60, 0)),
                       (10, (x - 10, 5, -270), (10, 40, 0))],
@@ -523,8 +521,9 @@ def level(k):
         trailer_area(k, tanker_calls),
         *loading,
         arrows("LoadingArrows", [(x, -215, 0), (x, -195, 0)]),
-        arrows("Arrows", [(x + (px - x) * 0.5, (pz - 150) / 2 if i == 0 else pz - 20, 0)
-                          for i, (px, pz) in enumerate(pts[:2])]),
+        # Guide arrows halfway along the first two legs of the journey.
+        arrows("Arrows", [((ax + bx) / 2, (az + bz) / 2, heading(bx - ax, bz - az))
+                          for (ax, az), (bx, bz) in [((x, -150), pts[0]), (pts[0], pts[1])]]),
         cps,
         obj("CheckPointParticles", children=[
             obj(f"Glow{i + 1}", pos=(px, 0.1, pz), comps=box_mesh((14, 0.05, 3), "Checkpoint"))
@@ -696,7 +695,6 @@ def drive_canvas():
     def gc(op):
         return call(GC, op, GC_T)
 
-    music = "/GameController/Music"
     return canvas("DriveCanvas", order=5, active=False, children=[
         button("PauseButton", "II", [call(GC, "PauseButtonPressed", "GameplayScreensHandler")], (-880, 460),
                (100, 100)),
