@@ -319,6 +319,18 @@ TEST_F(GamePlaySceneTest, FreeRoamOfferAcceptedReloadsIntoThatLevel) {
     EXPECT_EQ(GameController::Instance->levelNo, 2);
 }
 
+// Free roam has a checkpoint chain but no level: its last gate ends nothing and breaks nothing.
+TEST_F(GamePlaySceneTest, TheFreeRoamChainCanBeDrivenToItsEnd) {
+    GameController& gc = start(0, 0, /*mode*/ 1, /*playForFreeMode*/ 0);
+    auto* chain = object("FreeRoam/FreeModeCheckpoints").getComponent<CheckpointManager>();
+    ASSERT_NE(chain, nullptr);
+    for (const Ref<GameObject>& gate : chain->checkpoints) enter(gc, gate->path());
+    EXPECT_TRUE(log.contains("Free roam checkpoints all reached"));
+    EXPECT_FALSE(gc.isGameFailed);
+    EXPECT_TRUE(gc.selectedVehicle->activeInHierarchy());
+    EXPECT_EQ(log.countLevel(LogLevel::Error), 0);
+}
+
 TEST_F(GamePlaySceneTest, StoredChoicesOutOfRangeFallBackToTheFirst) {
     GameController& gc = start(9, -1);
     EXPECT_EQ(gc.levelNo, 0);
