@@ -69,6 +69,14 @@ bool parseAutoplayArgs(const Args& args, AutoplayOptions& options, CommonOptions
             if (!error.empty()) return false;
             continue;
         }
+        if (a == "--screenshots") {
+            if (i + 1 >= args.size() || args[i + 1].empty()) {
+                error = "--screenshots needs a folder";
+                return false;
+            }
+            options.screenshotDir = args[++i];
+            continue;
+        }
         if (a == "--crash") {
             options.crash = true;
             continue;
@@ -371,7 +379,7 @@ bool AutoplayBot::drive() {
     if (!goal) return false;
     if (goal->path() != goalPath_ && !goalPath_.empty()) {
         for (const Visit& v : visits_)
-            if (v.goal && v.goal->path() == goalPath_ && isSpent(*v.goal))
+            if (v.goal && v.goal->activeInHierarchy() && v.goal->path() == goalPath_ && isSpent(*v.goal))
                 Log::warning("autoplay: {} is still active {:.0f} s after it was reached; going on to {}",
                              goalPath_, kSpentSeconds, goal->path());
     }

@@ -36,6 +36,10 @@ struct AutoplayOptions {
     double clickDelay = 0.3;
     // Game time to watch the complete screen before calling it done (coin counters).
     double completeLinger = 2.5;
+    // When set, what the screen shows is written there as PNG files every
+    // screenshotEvery game seconds and once at the end.
+    std::string screenshotDir;
+    double screenshotEvery = 5;
 };
 
 inline constexpr int kAutoplayLevels = 5;

@@ -1,10 +1,14 @@
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "app/AutoplayBot.h"
 #include "app/Commands.h"
 #include "app/Setup.h"
 #include "gameplay/SavedKeys.h"
+#include "platform/capture/Capture.h"
+#include "platform/capture/SoftwareRenderer.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneFile.h"
@@ -18,6 +22,7 @@ namespace {
 const char* kUsage =
     "usage: haulway autoplay [--level N (0..4)] [--mode story|free] [--vehicle N] [--skip-cutscenes none|plain|paid]\n"
     "                        [--max-seconds S] [--data-dir DIR] [--seed N] [--trace]\n"
+    "                        [--screenshots DIR]   what the screen shows, every 5 game seconds and at the end\n"
     "                        [--crash]   drive into the nearest obstacle tagged Hit once driving; for tests";
 
 constexpr const char* kAdServicesPart = "scenes/parts/AdServices.json";
@@ -31,6 +36,36 @@ void writeMenuChoices(SavedState& state, const AutoplayOptions& o) {
     if (!state.hasKey(keys::TotalLevels)) state.setInt(keys::TotalLevels, kAutoplayLevels);
     if (!state.hasKey(keys::UnlockedLevelsCount)) state.setInt(keys::UnlockedLevelsCount, 1);
 }
+
+// PNG files of what the screen shows, drawn by the software renderer, named by game time.
+class Screenshots {
+public:
+    Screenshots(Engine& engine, const AutoplayOptions& options)
+        : engine_(engine), dir_(options.screenshotDir), every_(std::max(0.5, options.screenshotEvery)) {
+        if (dir_.empty()) return;
+        std::error_code ec;
+        std::filesystem::create_directories(dir_, ec);
+        if (ec) {
+            Log::error("autoplay: no screenshots: cannot create '{}': {}", dir_.string(), ec.message());
+            dir_.clear();
+            return;
+        }
+        installSoftwareRenderer(engine);
+        next_ = engine.time().time();
+    }
+    void take(bool last) {
+        if (dir_.empty() || (!last && engine_.time().time() < next_)) return;
+        next_ += every_;
+        const auto file = dir_ / fmt::format("autoplay-{:07.2f}.png", engine_.time().time());
+        if (captureScreenToFile(engine_, file)) Log::info("autoplay: screenshot {}", file.string());
+    }
+
+private:
+    Engine& engine_;
+    std::filesystem::path dir_;
+    double every_;
+    double next_ = 0;
+};
 
 }  // namespace
 
@@ -65,10 +100,13 @@ AutoplayResult runAutoplay(Engine& engine, const AutoplayOptions& options, uint6
     }
     const uint64_t startFrame = engine.time().frameCount();
     AutoplayBot bot(engine, options);
+    Screenshots shots(engine, options);
     while (!bot.done() && !engine.quitRequested()) {
         engine.step();
         bot.update();
+        shots.take(false);
     }
+    shots.take(true);
     r.outcome = bot.done() ? bot.outcome() : AutoplayOutcome::TimedOut;
     r.reward = bot.reward();
     r.gameSeconds = bot.elapsed();

@@ -4,6 +4,8 @@
 
 #include "app/Commands.h"
 #include "app/Setup.h"
+#include "platform/capture/Capture.h"
+#include "platform/capture/SoftwareRenderer.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
@@ -18,7 +20,7 @@ namespace {
 const char* kUsage =
     "usage: haulway run-scene <scene name or file> [--frames N | --seconds S] [--data-dir DIR] [--seed N]\n"
     "                         [--trace] [--hold KEY@FROM:FOR ...] [--click OBJECT_PATH@SECONDS ...]\n"
-    "                         [--ad-settings FILE]";
+    "                         [--ad-settings FILE] [--screenshot FILE.png@SECONDS ...]";
 
 struct Hold {
     Key key;
@@ -37,6 +39,31 @@ bool parseHold(const std::string& v, Hold& out) {
     if (from.empty() || *end || !(out.from >= 0)) return false;
     out.duration = std::strtod(dur.c_str(), &end);
     return !dur.empty() && !*end && out.duration > 0;
+}
+
+struct Shot {
+    std::string file;
+    double at = 0;  // game seconds
+    bool done = false;
+};
+
+// "shots/start.png@2.5" writes what the screen shows at 2.5 s of game time.
+bool parseShot(const std::string& v, Shot& out) {
+    const auto at = v.rfind('@');
+    if (at == std::string::npos || at == 0) return false;
+    out.file = v.substr(0, at);
+    const std::string when = v.substr(at + 1);
+    char* end = nullptr;
+    out.at = std::strtod(when.c_str(), &end);
+    return !when.empty() && !*end && out.at >= 0;
+}
+
+void runDueShots(Engine& engine, std::vector<Shot>& shots) {
+    for (Shot& s : shots) {
+        if (s.done || engine.time().time() < s.at) continue;
+        s.done = true;
+        if (captureScreenToFile(engine, s.file)) Log::info("run-scene: screenshot {} at {:.2f} s", s.file, engine.time().time());
+    }
 }
 
 struct Click {
@@ -81,6 +108,7 @@ int runSceneCommand(const Args& args) {
     double seconds = -1;
     std::vector<Hold> holds;
     std::vector<Click> clicks;
+    std::vector<Shot> shots;
     std::string adSettingsFile;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -109,6 +137,15 @@ int runSceneCommand(const Args& args) {
             }
             ++i;
             clicks.push_back(c);
+        } else if (a == "--screenshot") {
+            Shot s;
+            if (i + 1 >= args.size() || !parseShot(args[i + 1], s)) {
+                std::fprintf(stderr, "haulway run-scene: --screenshot takes FILE@SECONDS, e.g. start.png@2\n%s\n",
+                             kUsage);
+                return kExitUsage;
+            }
+            ++i;
+            shots.push_back(s);
         } else if (a == "--ad-settings") {
             if (i + 1 >= args.size() || args[i + 1].empty()) {
                 std::fprintf(stderr, "haulway run-scene: --ad-settings needs a file\n%s\n", kUsage);
@@ -165,6 +202,7 @@ int runSceneCommand(const Args& args) {
         else
             Log::error("run-scene: ad settings '{}' not used: {}", adSettingsFile, error);
     }
+    if (!shots.empty()) installSoftwareRenderer(engine);
     if (!engine.scenes().load(scene)) return kExitFailure;
     if (!holds.empty()) {
         auto& input = engine.system<Input>().scripted();
@@ -176,14 +214,18 @@ int runSceneCommand(const Args& args) {
         while (engine.time().realTime() < end && !engine.quitRequested()) {
             engine.step();
             runDueClicks(engine, clicks);
+            runDueShots(engine, shots);
         }
     } else {
         const uint64_t count = frames >= 0 ? uint64_t(frames) : 600;
         for (uint64_t f = 0; f < count && !engine.quitRequested(); ++f) {
             engine.step();
             runDueClicks(engine, clicks);
+            runDueShots(engine, shots);
         }
     }
+    for (const Shot& s : shots)
+        if (!s.done) Log::warning("run-scene: the run ended before the screenshot {} at {:.2f} s", s.file, s.at);
     for (const Click& c : clicks)
         if (!c.done) Log::warning("run-scene: the run ended before the click on '{}' at {:.2f} s", c.path, c.at);
     engine.savedState().save();

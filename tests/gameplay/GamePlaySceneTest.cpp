@@ -195,6 +195,7 @@ TEST_P(GamePlayLevelTest, CourseOfTheLevelRunsToTheCompleteScreen) {
             const bool walked = stepUntil(engine, [&] { return active(root + "/ArmyCarLoad"); }, 60 * 20);
             input.setHeld(Key::Up, false);
             ASSERT_TRUE(walked) << "the cow never reached the cargo truck";
+            EXPECT_FALSE(active(root + "/Loading/AnimalLoading/CargoTruck/Goal")) << "the used goal stays up";
         }
         ASSERT_TRUE(stepUntil(engine, [&] { return gc.selectedVehicle->activeInHierarchy(); }, 60 * 10));
     }

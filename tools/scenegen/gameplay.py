@@ -200,7 +200,8 @@ def dummy_truck(name, pos, paint):
 
 
 def route(k):
-    """Checkpoint positions of level k: a zigzag north with 6 to 8 gates."""
+    """Checkpoint positions of level k: 6 to 8 gates north along the road, swinging from
+    lane to lane."""
     x = level_x(k)
     side = 1 if k % 2 == 0 else -1
     count = 6 + (k % 3)
@@ -208,7 +209,7 @@ def route(k):
     points = []
     for i in range(count):
         z = z0 + (z1 - z0) * i / (count - 1)
-        dx = 0 if i == count - 1 else side * 18 * (1 if i % 2 == 0 else -1)
+        dx = 0 if i == count - 1 else side * 4 * (1 if i % 2 == 0 else -1)
         points.append((x + dx, round(z, 1)))
     return points
 
@@ -698,17 +699,17 @@ def drive_canvas():
     return canvas("DriveCanvas", order=5, active=False, children=[
         button("PauseButton", "II", [call(GC, "PauseButtonPressed", "GameplayScreensHandler")], (-880, 460),
                (100, 100)),
-        button("Horn1", "Horn", [gc("HornBtnClicked1")], (820, -120), (180, 90)),
-        button("Horn2", "Air horn (ad)", [gc("HornBtnClicked2_WatchAd")], (820, -220), (180, 90), font=22),
-        button("Horn3", "Train horn (ad)", [gc("HornBtnClicked3_WatchAd")], (820, -320), (180, 90), font=22),
-        button("Indicator", "Indicator", [gc("StartIndicatorSound")], (620, -420), (180, 80), font=24),
-        button("Reverse", "Reverse beep", [gc("StartReverseSound")], (820, -420), (180, 80), font=24),
-        obj("MusicPlayer", comps=[rect((0, 470), (700, 110))], children=[
-            button("Previous", "<<", [], (-260, 0), (100, 80)),
-            button("PlayPause", ">", [], (-140, 0), (100, 80)),
+        button("Horn1", "Horn", [gc("HornBtnClicked1")], (800, -100), (230, 90)),
+        button("Horn2", "Air horn (ad)", [gc("HornBtnClicked2_WatchAd")], (800, -200), (230, 90), font=24),
+        button("Horn3", "Train horn (ad)", [gc("HornBtnClicked3_WatchAd")], (800, -300), (230, 90), font=24),
+        button("Indicator", "Indicator", [gc("StartIndicatorSound")], (560, -420), (230, 80), font=24),
+        button("Reverse", "Reverse beep", [gc("StartReverseSound")], (800, -420), (230, 80), font=24),
+        obj("MusicPlayer", comps=[rect((0, -470), (760, 100))], children=[
+            image("Icon", (1, 1, 1, 0.9), (-330, 0), (50, 50)),
+            button("Previous", "<<", [], (-240, 0), (100, 80)),
+            button("PlayPause", ">", [], (-130, 0), (100, 80)),
             button("Next", ">>", [], (-20, 0), (100, 80)),
-            label("Title", "Radio off", (200, 0), (320, 80), 26),
-            image("Icon", (1, 1, 1, 1), (300, 0), (60, 60)),
+            label("Title", "Radio off", (210, 0), (360, 80), 26),
         ]),
         obj("Timer", active=False, comps=[rect((0, 380), (300, 60)),
                                           comp("Text", text="00:00", fontSize=36, alignment="MiddleCenter"),
