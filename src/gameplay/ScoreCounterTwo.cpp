@@ -24,18 +24,19 @@ void ScoreCounterTwo::StartCountingCoins() {
 }
 
 Routine ScoreCounterTwo::CountCoins() {
+    bool warned = false;
     for (;;) {
         if (displayScoreCoins < scoreCoins) {
             ++displayScoreCoins;
             scoreUICoins->text = std::to_string(displayScoreCoins);
         }
         if (displayScoreCoins == scoreCoins) break;
-        if (displayScoreCoins > scoreCoins) {
-            // Counting only goes up: a balance below the shown value (a negative balance, a
-            // restart after spending) would never be reached.
-            Log::warning("ScoreCounterTwo: balance {} is below the shown {}; stopping the count",
+        if (displayScoreCoins > scoreCoins && !warned) {
+            // Counting only goes up: the count waits on, and the next button stays hidden,
+            // until the two meet.
+            warned = true;
+            Log::warning("ScoreCounterTwo: balance {} is below the shown {}; the count cannot reach it",
                          scoreCoins, displayScoreCoins);
-            break;
         }
         co_await wait::seconds(0.001);
     }

@@ -45,8 +45,9 @@ void TruckAssets::onTriggerEnter(Collider& other) {
 }
 
 void TruckAssets::knockProp(GameObject& prop) {
-    // A prop stands as static geometry until it has a body of its own; adding the body is
-    // what frees it.
+    // Props stand as static scenery, whose collider physics builds once and never looks at
+    // again: the flag must go before the prop gets a body and turns solid.
+    prop.setStatic(false);
     if (AudioSource* sound = HitSound.get()) sound->Play();
     RigidBody* body = prop.getComponent<RigidBody>();
     if (!body) body = &prop.addComponent<RigidBody>();
@@ -68,9 +69,13 @@ void TruckAssets::onCollision(const Collision& collision) {
         return;
     }
     gc->isGameFailed = true;
+    if (GameObject* controls = gc->DriveCanvas.get())
+        controls->setActive(false);
+    else
+        Log::warning("TruckAssets on {}: crashed, but the controller's DriveCanvas is not set to take away",
+                     gameObject().path());
     // Every crash schedules its own call; the failed screen shows only once.
     invoke("LevelFailed", 5.f);
-    gc->DriveCanvas->setActive(false);
 }
 
 void TruckAssets::LevelFailed() {

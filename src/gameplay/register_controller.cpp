@@ -113,6 +113,10 @@ void registerController(TypeRegistry& r) {
         .field("modeNo", &G::modeNo)
         .field("vehicleNo", &G::vehicleNo)
         // start-up and free roam
+        .op("initStartCutScenes", &G::initStartCutScenes)
+        .op("initLevels", &G::initLevels)
+        .op("initVehicle", &G::initVehicle)
+        .op("initVehicle_ForFM", &G::initVehicle_ForFM)
         .op("TriggerForL1Called", &G::TriggerForL1Called)
         .op("TriggerForL2Called", &G::TriggerForL2Called)
         .op("TriggerForL3Called", &G::TriggerForL3Called)

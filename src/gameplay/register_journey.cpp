@@ -83,7 +83,8 @@ void registerJourneyTypes() {
         .op("TimerTickMS", &Timer::TimerTickMS)
         .op("TimeOver", &Timer::TimeOver)
         .op("HideHurry", &Timer::HideHurry)
-        .op("InitHuury", &Timer::InitHuury);
+        .op("InitHuury", &Timer::InitHuury)
+        .op("GetTImeValueFormated", &Timer::GetTImeValueFormated);
 
     r.component<TrailerAttached>("TrailerAttached")
         .field("AnimObj", &TrailerAttached::AnimObj)

@@ -13,6 +13,7 @@
 #include "gameplay/TextAppearence.h"
 #include "gameplay/TruckAssets.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/core/Reflection.h"
 #include "platform/core/Transform.h"
 #include "platform/vehicle/DrivingCamera.h"
 #include "platform/vehicle/VehicleController.h"
@@ -444,6 +445,68 @@ INSTANTIATE_TEST_SUITE_P(
         CargoCase{"ArmyCar", 3, true, "Car", "Its Time To Load Army Car On The Trailer !!!!"},
         CargoCase{"OilTanker", 4, false, "", "Lets Drive This Oil Tanker Towards Destination !!!!"}),
     [](const ::testing::TestParamInfo<CargoCase>& param) { return std::string(param.param.name); });
+
+// ---- names the scene files wire by ----
+
+// Scenes call operations by their exact names (odd spellings included) with one argument kind.
+TEST(SceneNames, ControllerAndEndOfLevelOperationsAreWiredByTheirExactNames) {
+    registerControllerTestTypes();
+    struct Case {
+        const char* type;
+        const char* op;
+        ArgKind arg;
+    };
+    const Case cases[] = {
+        {"GameController", "initStartCutScenes", ArgKind::None},
+        {"GameController", "initLevels", ArgKind::None},
+        {"GameController", "initVehicle", ArgKind::None},
+        {"GameController", "initVehicle_ForFM", ArgKind::None},
+        {"GameController", "TriggerForL1Called", ArgKind::None},
+        {"GameController", "TriggerForL5Called", ArgKind::None},
+        {"GameController", "PlayL1_FM", ArgKind::None},
+        {"GameController", "PlayL5_FM", ArgKind::None},
+        {"GameController", "OfferDeclined", ArgKind::None},
+        {"GameController", "RestartGPForFreeMode", ArgKind::None},
+        {"GameController", "ShowSkipLevelButton", ArgKind::None},
+        {"GameController", "SkipLevelButtonPressed", ArgKind::None},
+        {"GameController", "SkipTheLevel", ArgKind::None},
+        {"GameController", "ShowTrafficAfterDelay", ArgKind::None},
+        {"GameController", "SelectLevelForChecking", ArgKind::Int},
+        {"GameController", "SelectVehicleForChecking", ArgKind::Int},
+        {"GameController", "ShowHelpIcon_Joystick", ArgKind::None},
+        {"GameController", "hideHelpIcon_Joystick", ArgKind::None},
+        {"GameController", "showObjective", ArgKind::Text},
+        {"GameController", "hideObjective", ArgKind::None},
+        {"GameController", "CloseObjective", ArgKind::None},
+        {"GameController", "HideCheckListDialogue", ArgKind::None},
+        {"GameController", "GameComplete", ArgKind::None},
+        {"GameController", "GameCompleteNow", ArgKind::None},
+        {"GameController", "IncreamentScore", ArgKind::Int},
+        {"GameController", "GameFailed", ArgKind::None},
+        {"GameController", "GameFailedNow", ArgKind::None},
+        {"GameController", "ShowNotAdScreen", ArgKind::None},
+        {"GameController", "HideNotAdScreen", ArgKind::None},
+        {"GameplayScreensHandler", "PauseButtonPressed", ArgKind::None},
+        {"GameplayScreensHandler", "ResumeButtonPressed", ArgKind::None},
+        {"GameplayScreensHandler", "LevelDidCompleted", ArgKind::None},
+        {"GameplayScreensHandler", "ShowLevelCompleteScreen", ArgKind::None},
+        {"GameplayScreensHandler", "LevelDidFailed", ArgKind::None},
+        {"GameplayScreensHandler", "RestartButtonPressed", ArgKind::None},
+        {"GameplayScreensHandler", "RestartButtonPressed_Next", ArgKind::None},
+        {"GameplayScreensHandler", "HomeButtonPressed", ArgKind::None},
+        {"GameplayScreensHandler", "NextLevelButtonPressed", ArgKind::None},
+        {"GameComplete", "showObjective", ArgKind::None},
+        {"GameComplete", "GameCompleted", ArgKind::None},
+        {"ScoreCounterTwo", "StartCountingCoins", ArgKind::None},
+    };
+    for (const Case& c : cases) {
+        const ComponentType* type = TypeRegistry::instance().findComponent(c.type);
+        ASSERT_NE(type, nullptr) << c.type;
+        const Operation* op = type->findOperation(c.op);
+        ASSERT_NE(op, nullptr) << c.type << "." << c.op;
+        EXPECT_EQ(op->arg, c.arg) << c.type << "." << c.op;
+    }
+}
 
 // ---- saved-state key names ----
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "gameplay/CollisionAndTriggerHandler.h"
 #include "gameplay/DummyTruckCheck.h"
 #include "JourneyFixture.h"
+#include "platform/core/Reflection.h"
 #include "platform/core/SceneFile.h"
 
 namespace hw {
@@ -174,6 +176,17 @@ TEST(Hazards, RepeatedCrashesShowTheFailedScreenOnce) {
     EXPECT_EQ(s.failShown->enables, 1);
 }
 
+TEST(Hazards, CrashWithoutDrivingControlsSetStillFailsTheLevel) {
+    JourneyScene s;
+    s.gc->DriveCanvas = nullptr;
+    wall(s, "Hit", 6.f);
+    s.drive(Vec3(0, 0, 10), 0.5f);
+    EXPECT_TRUE(s.gc->isGameFailed);
+    EXPECT_GE(s.log.count("DriveCanvas is not set"), 1);
+    s.runSeconds(5.f);
+    EXPECT_TRUE(s.failScreen->activeSelf());
+}
+
 TEST(Hazards, WaterFailsAtOnceWithoutMarkingACrash) {
     JourneyScene s;
     test::trigger(s.engine, "Lake", "water", Vec3(0, 0, 6), nullptr, Vec3(6, 4, 2));
@@ -202,11 +215,19 @@ TEST(Hazards, CrashJustBeforeTheLastCheckpointKeepsTheEndCutsceneOff) {
 
 // ---------------------------------------------------------------- loose props
 
-class LooseProp : public ::testing::TestWithParam<float> {};
+struct PropCase {
+    const char* name;
+    float yaw;
+    bool staticScenery;  // placed as static scenery, as the map's cones are
+};
+
+void PrintTo(const PropCase& c, std::ostream* os) { *os << c.name; }
+
+class LooseProp : public ::testing::TestWithParam<PropCase> {};
 
 TEST_P(LooseProp, KnockedAlongTheTrucksForwardOnceAndSolidAfterwards) {
     JourneyScene s;
-    const float yaw = GetParam();
+    const float yaw = GetParam().yaw;
     s.truck->transform().setEulerAngles(Vec3(0, yaw, 0));
     const Vec3 forward = s.truck->transform().forward();
     const Vec3 side = s.truck->transform().right();
@@ -215,6 +236,7 @@ TEST_P(LooseProp, KnockedAlongTheTrucksForwardOnceAndSolidAfterwards) {
     ground.transform().setPosition(Vec3(0, -1.5f, 0));
     ground.addComponent<BoxCollider>().size = Vec3(200, 1, 200);
     auto& prop = test::trigger(s.engine, "Barrel", "rbobject", forward * 8.f, nullptr, Vec3(1.f));
+    prop.setStatic(GetParam().staticScenery);
     auto& sign = s.make("Sign", &prop);
     s.make("Second", &prop);
 
@@ -227,6 +249,7 @@ TEST_P(LooseProp, KnockedAlongTheTrucksForwardOnceAndSolidAfterwards) {
     auto* body = prop.getComponent<RigidBody>();
     ASSERT_NE(body, nullptr);
     EXPECT_EQ(prop.getComponents<RigidBody>().size(), 1u);
+    EXPECT_FALSE(prop.isStatic()) << "a knocked prop is scenery no more";
     EXPECT_FALSE(prop.getComponent<BoxCollider>()->isTrigger);
     EXPECT_FALSE(sign.activeSelf());
     EXPECT_TRUE(prop.findChild("Second")->activeSelf());
@@ -243,7 +266,10 @@ TEST_P(LooseProp, KnockedAlongTheTrucksForwardOnceAndSolidAfterwards) {
     EXPECT_EQ(prop.getComponents<RigidBody>().size(), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Headings, LooseProp, ::testing::Values(0.f, 90.f));
+INSTANTIATE_TEST_SUITE_P(Props, LooseProp,
+                         ::testing::Values(PropCase{"AheadFree", 0.f, false}, PropCase{"SidewaysFree", 90.f, false},
+                                           PropCase{"AheadStatic", 0.f, true}, PropCase{"SidewaysStatic", 90.f, true}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 // ---------------------------------------------------------------- trigger relay
 
@@ -387,6 +413,43 @@ INSTANTIATE_TEST_SUITE_P(
                   1,
                   true}),
     [](const auto& p) { return std::string(p.param.name); });
+
+// ---------------------------------------------------------------- names the scene files wire by
+
+// Scenes call operations by their exact names (odd spellings included) with one argument kind.
+TEST(SceneNames, JourneyOperationsAreWiredByTheirExactNames) {
+    test::registerJourneyTestTypes();
+    struct Case {
+        const char* type;
+        const char* op;
+        ArgKind arg;
+    };
+    const Case cases[] = {
+        {"CheckpointManager", "OnPlayerCollidedWithCheckpoint", ArgKind::Object},
+        {"CheckpointManager", "GameComplete", ArgKind::None},
+        {"CollisionAndTriggerHandler", "resetTriggerBool", ArgKind::None},
+        {"CollisionAndTriggerHandler", "resetColliderBool", ArgKind::None},
+        {"TruckAssets", "LevelFailed", ArgKind::None},
+        {"DummyTruckCheck", "CheckTruckModel", ArgKind::None},
+        {"Timer", "StartTimer", ArgKind::Float},
+        {"Timer", "StopTimer", ArgKind::None},
+        {"Timer", "PauseTimer", ArgKind::None},
+        {"Timer", "ResumeTimer", ArgKind::None},
+        {"Timer", "ResetTimer", ArgKind::None},
+        {"Timer", "TimerTickMS", ArgKind::None},
+        {"Timer", "TimeOver", ArgKind::None},
+        {"Timer", "HideHurry", ArgKind::None},
+        {"Timer", "InitHuury", ArgKind::None},
+        {"Timer", "GetTImeValueFormated", ArgKind::None},
+    };
+    for (const Case& c : cases) {
+        const ComponentType* type = TypeRegistry::instance().findComponent(c.type);
+        ASSERT_NE(type, nullptr) << c.type;
+        const Operation* op = type->findOperation(c.op);
+        ASSERT_NE(op, nullptr) << c.type << "." << c.op;
+        EXPECT_EQ(op->arg, c.arg) << c.type << "." << c.op;
+    }
+}
 
 // ---------------------------------------------------------------- dummy trucks
 

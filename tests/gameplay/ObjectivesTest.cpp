@@ -336,12 +336,14 @@ TEST_F(CoinCounter, CountsOneCoinPerFrame) {
     EXPECT_EQ(counter.displayScoreCoins, 5);
 }
 
-TEST_F(CoinCounter, BalanceBelowTheShownValueEndsWithALine) {
+TEST_F(CoinCounter, BalanceBelowTheShownValueIsNeverReachedSoTheNextButtonStaysHidden) {
     ScoreCounterTwo& counter = makeCounter(3);
     counter.displayScoreCoins = 10;
     counter.StartCountingCoins();
-    EXPECT_TRUE(active("UI/NextLevel"));
-    EXPECT_TRUE(log.contains("below the shown 10"));
+    engine.runFrames(30);
+    EXPECT_FALSE(active("UI/NextLevel"));
+    EXPECT_EQ(counter.displayScoreCoins, 10) << "the count only goes up";
+    EXPECT_EQ(log.count("below the shown 10"), 1) << "said once, not every frame";
 }
 
 }  // namespace
