@@ -66,42 +66,37 @@ void CutSceneManager::SkipCutscene() {
     }
     const int n = gc->levelNo + 1;  // L1..L5 in the log lines
 
-    // The first hand-back clears every flag, so read them all before ending anything.
-    const bool start = level->isStartCSOn;
-    const bool mid = level->isMidCSOn;
-    const bool end = level->isEndCSOn;
-
-    auto finish = [this](const Ref<GameObject>& cutscene, const char* which) {
+    auto finish = [](const Ref<GameObject>& cutscene, const char* which) {
         auto* activation = cutscene ? cutscene->getComponent<LevelActivationObj>() : nullptr;
         if (!activation) {
             Log::warning("CutSceneManager.SkipCutscene: the {} cutscene has no LevelActivationObj; it cannot be skipped",
                          which);
             return;
         }
-        // Each hand-back clears the flag; with more than one cutscene ending here, none of
-        // them may show the advert this skip has already shown.
-        isSkipPressed = true;
         setActiveIfSet(activation->levelActiveObj, true);
         if (GameObject* holder = activation->CutSceneObj.get()) {
             if (TimelinePlayer* timeline = timelineOf(*holder)) timeline->SkipToEnd();
         }
     };
 
-    if (start) {
+    // Each flag is read when its turn comes: a hand-back clears every flag that is set, so
+    // a cutscene it has already finished is not ended (and logged) a second time, the same
+    // as the plain skip.
+    if (level->isStartCSOn) {
         if (n == 1 || n == 2) {
             if (Text* t = TimelineText.get()) t->text = " ";
         }
         finish(level->levelStartCutScene, "start");
         Log::info("skipped start cs L{}", n);
     }
-    if (mid) {
+    if (level->isMidCSOn) {
         if (n == 4 || n == 5) {
             if (RigidBody* body = gc->selectedVehicle_RB.get()) body->setKinematic(false);
         }
         finish(level->levelMidCutScene, "mid");
         Log::info("skipped mid cs L{}", n);
     }
-    if (end) {
+    if (level->isEndCSOn) {
         finish(level->levelEndCutScene, "end");
         Log::info("skipped end cs L{}", n);
     }

@@ -459,6 +459,47 @@ INSTANTIATE_TEST_SUITE_P(Levels, CutsceneMidSkipTest,
                                          MidSkipCase{4, false, true}, MidSkipCase{0, true, false},
                                          MidSkipCase{3, true, true}));
 
+// With a second cutscene entered while the start one still plays, either skip ends the start
+// cutscene only: its hand-back finishes both, so the mid cutscene is not ended again (no
+// second hand-back, no jump of its timeline, no log line of its own).
+struct OverlapSkipCase {
+    const char* name;
+    bool paid;
+    const char* startLine;
+    const char* midLine;
+    int advertRequests;
+};
+
+class CutsceneOverlapSkipTest : public CutsceneTest, public testing::WithParamInterface<OverlapSkipCase> {};
+
+TEST_P(CutsceneOverlapSkipTest, TheFirstHandBackFinishesEveryCutsceneThatIsOn) {
+    const OverlapSkipCase c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(start(1, 0, false));
+    runSeconds(1);
+    gc->EnableMidCutScene();
+    ASSERT_TRUE(level().isStartCSOn);
+    ASSERT_TRUE(level().isMidCSOn);
+    auto* midTimeline = inLevel("MidCS/Timeline").getComponent<TimelinePlayer>();
+
+    if (c.paid) cutscenes->SkipCutscene();
+    else gc->SkipButtonPressed();
+
+    EXPECT_FALSE(level().isStartCSOn);
+    EXPECT_FALSE(level().isMidCSOn);
+    EXPECT_TRUE(inLevel("StartCS/HandBack").activeSelf());
+    EXPECT_FALSE(inLevel("MidCS/HandBack").activeSelf()) << "the mid cutscene was already handed back";
+    EXPECT_FALSE(inLevel("Props/AfterMidCS").activeSelf());
+    EXPECT_LT(midTimeline->time(), midTimeline->length()) << "its timeline is left where it was";
+    EXPECT_EQ(log.count(c.startLine), 1);
+    EXPECT_EQ(log.count(c.midLine), 0);
+    EXPECT_EQ(log.count(kNoAdsLine), c.advertRequests);
+}
+
+INSTANTIATE_TEST_SUITE_P(Skips, CutsceneOverlapSkipTest,
+                         testing::Values(OverlapSkipCase{"Plain", false, "start CS skipped", "mid CS skipped", 1},
+                                         OverlapSkipCase{"Paid", true, "skipped start cs L1", "skipped mid cs L1", 0}),
+                         [](const testing::TestParamInfo<OverlapSkipCase>& i) { return std::string(i.param.name); });
+
 TEST_F(CutsceneTest, NoAdvertNoticeShowsTheSkipButtonAgain) {
     ASSERT_NO_FATAL_FAILURE(start(1, 0, false));
     GameObject& notice = *gc->NoAdScreen_CutScenes;

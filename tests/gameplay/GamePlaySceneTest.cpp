@@ -297,9 +297,18 @@ TEST_F(GamePlaySceneTest, AConeIsKnockedAsideAndBecomesSolid) {
     for (GameObject* o : object("Levels/Level1/Hazards").children())
         if (o->tag() == "rbobject") cone = o;
     ASSERT_NE(cone, nullptr);
-    enter(gc, cone->path());
-    EXPECT_NE(cone->getComponent<RigidBody>(), nullptr);
+    const Vec3 before = cone->transform().position();
+    // The truck rolls into it from a few metres back, heading north as on the route.
+    gc.selectedVehicle->transform().setPositionAndRotation(before + Vec3(0.f, 0.3f, -9.f), Quat(1.f, 0.f, 0.f, 0.f));
+    auto& input = engine.system<Input>().scripted();
+    input.setHeld(Key::Up, true);
+    ASSERT_TRUE(stepUntil(engine, [&] { return cone->getComponent<RigidBody>() != nullptr; }, 60 * 5));
+    input.setHeld(Key::Up, false);
     EXPECT_FALSE(cone->getComponent<BoxCollider>()->isTrigger);
+    runSeconds(1.0);
+    const Vec3 after = cone->transform().position();
+    EXPECT_GT(glm::length(Vec3(after.x - before.x, 0.f, after.z - before.z)), 0.05f) << "the loose cone is pushed";
+    EXPECT_GT(after.y, -0.2f) << "and lands on the ground, not through it";
 }
 
 TEST_F(GamePlaySceneTest, FreeRoamOfferAcceptedReloadsIntoThatLevel) {
