@@ -41,60 +41,44 @@ bool parseHold(const std::string& v, Hold& out) {
     return !dur.empty() && !*end && out.duration > 0;
 }
 
-struct Shot {
-    std::string file;
-    double at = 0;  // game seconds
+// Something to do at a game time: press a button ("Canvas/Panel/OkButton@2.5") or write a
+// screenshot ("shots/start.png@2.5").
+struct AtTime {
+    std::string what;  // the button's path or the file
+    double at = 0;     // game seconds
     bool done = false;
 };
 
-// "shots/start.png@2.5" writes what the screen shows at 2.5 s of game time.
-bool parseShot(const std::string& v, Shot& out) {
+bool parseAtTime(const std::string& v, AtTime& out) {
     const auto at = v.rfind('@');
     if (at == std::string::npos || at == 0) return false;
-    out.file = v.substr(0, at);
+    out.what = v.substr(0, at);
     const std::string when = v.substr(at + 1);
     char* end = nullptr;
     out.at = std::strtod(when.c_str(), &end);
     return !when.empty() && !*end && out.at >= 0;
 }
 
-void runDueShots(Engine& engine, std::vector<Shot>& shots) {
-    for (Shot& s : shots) {
+void runDueShots(Engine& engine, std::vector<AtTime>& shots) {
+    for (AtTime& s : shots) {
         if (s.done || engine.time().time() < s.at) continue;
         s.done = true;
-        if (captureScreenToFile(engine, s.file)) Log::info("run-scene: screenshot {} at {:.2f} s", s.file, engine.time().time());
+        if (captureScreenToFile(engine, s.what)) Log::info("run-scene: screenshot {} at {:.2f} s", s.what, engine.time().time());
     }
 }
 
-struct Click {
-    std::string path;
-    double at = 0;  // game seconds
-    bool done = false;
-};
-
-// "Canvas/Panel/OkButton@2.5" presses that button at 2.5 s of game time.
-bool parseClick(const std::string& v, Click& out) {
-    const auto at = v.rfind('@');
-    if (at == std::string::npos || at == 0) return false;
-    out.path = v.substr(0, at);
-    const std::string when = v.substr(at + 1);
-    char* end = nullptr;
-    out.at = std::strtod(when.c_str(), &end);
-    return !when.empty() && !*end && out.at >= 0;
-}
-
 // Presses every button whose time has come, through the UI's one way in.
-void runDueClicks(Engine& engine, std::vector<Click>& clicks) {
-    for (Click& c : clicks) {
+void runDueClicks(Engine& engine, std::vector<AtTime>& clicks) {
+    for (AtTime& c : clicks) {
         if (c.done || engine.time().time() < c.at) continue;
         c.done = true;
-        GameObject* target = engine.find(c.path);
+        GameObject* target = engine.find(c.what);
         if (!target) {
-            Log::error("run-scene: no active object '{}' to click at {:.2f} s", c.path, engine.time().time());
+            Log::error("run-scene: no active object '{}' to click at {:.2f} s", c.what, engine.time().time());
         } else if (!engine.system<UiSystem>().click(*target)) {
-            Log::error("run-scene: '{}' is not clickable (no interactable control, or it is disabled)", c.path);
+            Log::error("run-scene: '{}' is not clickable (no interactable control, or it is disabled)", c.what);
         } else {
-            Log::info("run-scene: clicked {}", c.path);
+            Log::info("run-scene: clicked {}", c.what);
         }
     }
 }
@@ -107,8 +91,8 @@ int runSceneCommand(const Args& args) {
     long long frames = -1;
     double seconds = -1;
     std::vector<Hold> holds;
-    std::vector<Click> clicks;
-    std::vector<Shot> shots;
+    std::vector<AtTime> clicks;
+    std::vector<AtTime> shots;
     std::string adSettingsFile;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -129,8 +113,8 @@ int runSceneCommand(const Args& args) {
             ++i;
             holds.push_back(h);
         } else if (a == "--click") {
-            Click c;
-            if (i + 1 >= args.size() || !parseClick(args[i + 1], c)) {
+            AtTime c;
+            if (i + 1 >= args.size() || !parseAtTime(args[i + 1], c)) {
                 std::fprintf(stderr, "haulway run-scene: --click takes OBJECT_PATH@SECONDS, e.g. Canvas/Ok@2\n%s\n",
                              kUsage);
                 return kExitUsage;
@@ -138,8 +122,8 @@ int runSceneCommand(const Args& args) {
             ++i;
             clicks.push_back(c);
         } else if (a == "--screenshot") {
-            Shot s;
-            if (i + 1 >= args.size() || !parseShot(args[i + 1], s)) {
+            AtTime s;
+            if (i + 1 >= args.size() || !parseAtTime(args[i + 1], s)) {
                 std::fprintf(stderr, "haulway run-scene: --screenshot takes FILE@SECONDS, e.g. start.png@2\n%s\n",
                              kUsage);
                 return kExitUsage;
@@ -224,10 +208,10 @@ int runSceneCommand(const Args& args) {
             runDueShots(engine, shots);
         }
     }
-    for (const Shot& s : shots)
-        if (!s.done) Log::warning("run-scene: the run ended before the screenshot {} at {:.2f} s", s.file, s.at);
-    for (const Click& c : clicks)
-        if (!c.done) Log::warning("run-scene: the run ended before the click on '{}' at {:.2f} s", c.path, c.at);
+    for (const AtTime& s : shots)
+        if (!s.done) Log::warning("run-scene: the run ended before the screenshot {} at {:.2f} s", s.what, s.at);
+    for (const AtTime& c : clicks)
+        if (!c.done) Log::warning("run-scene: the run ended before the click on '{}' at {:.2f} s", c.what, c.at);
     engine.savedState().save();
     Log::info("run-scene: {} frames, {:.2f} game seconds", engine.time().frameCount(), engine.time().time());
     return kExitOk;

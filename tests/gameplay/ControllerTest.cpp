@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cameras/MusicController.h"
+#include "gameplay/OperationCases.h"
 #include "gameplay/ControllerFixture.h"
 #include "gameplay/SavedKeys.h"
 #include "gameplay/TextAppearence.h"
@@ -451,12 +452,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Scenes call operations by their exact names (odd spellings included) with one argument kind.
 TEST(SceneNames, ControllerAndEndOfLevelOperationsAreWiredByTheirExactNames) {
     registerControllerTestTypes();
-    struct Case {
-        const char* type;
-        const char* op;
-        ArgKind arg;
-    };
-    const Case cases[] = {
+    expectOperations({
         {"GameController", "initStartCutScenes", ArgKind::None},
         {"GameController", "initLevels", ArgKind::None},
         {"GameController", "initVehicle", ArgKind::None},
@@ -498,14 +494,7 @@ TEST(SceneNames, ControllerAndEndOfLevelOperationsAreWiredByTheirExactNames) {
         {"GameComplete", "showObjective", ArgKind::None},
         {"GameComplete", "GameCompleted", ArgKind::None},
         {"ScoreCounterTwo", "StartCountingCoins", ArgKind::None},
-    };
-    for (const Case& c : cases) {
-        const ComponentType* type = TypeRegistry::instance().findComponent(c.type);
-        ASSERT_NE(type, nullptr) << c.type;
-        const Operation* op = type->findOperation(c.op);
-        ASSERT_NE(op, nullptr) << c.type << "." << c.op;
-        EXPECT_EQ(op->arg, c.arg) << c.type << "." << c.op;
-    }
+    });
 }
 
 // ---- saved-state key names ----

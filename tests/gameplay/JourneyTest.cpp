@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "gameplay/OperationCases.h"
 #include "gameplay/CheckpointManager.h"
 #include "gameplay/CollisionAndTriggerHandler.h"
 #include "gameplay/DummyTruckCheck.h"
@@ -419,12 +420,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Scenes call operations by their exact names (odd spellings included) with one argument kind.
 TEST(SceneNames, JourneyOperationsAreWiredByTheirExactNames) {
     test::registerJourneyTestTypes();
-    struct Case {
-        const char* type;
-        const char* op;
-        ArgKind arg;
-    };
-    const Case cases[] = {
+    test::expectOperations({
         {"CheckpointManager", "OnPlayerCollidedWithCheckpoint", ArgKind::Object},
         {"CheckpointManager", "GameComplete", ArgKind::None},
         {"CollisionAndTriggerHandler", "resetTriggerBool", ArgKind::None},
@@ -441,14 +437,7 @@ TEST(SceneNames, JourneyOperationsAreWiredByTheirExactNames) {
         {"Timer", "HideHurry", ArgKind::None},
         {"Timer", "InitHuury", ArgKind::None},
         {"Timer", "GetTImeValueFormated", ArgKind::None},
-    };
-    for (const Case& c : cases) {
-        const ComponentType* type = TypeRegistry::instance().findComponent(c.type);
-        ASSERT_NE(type, nullptr) << c.type;
-        const Operation* op = type->findOperation(c.op);
-        ASSERT_NE(op, nullptr) << c.type << "." << c.op;
-        EXPECT_EQ(op->arg, c.arg) << c.type << "." << c.op;
-    }
+    });
 }
 
 // ---------------------------------------------------------------- dummy trucks
