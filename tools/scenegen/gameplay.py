@@ -625,9 +625,9 @@ def main_canvas():
         button("CraneRotateBtn_1", "Rotate crane", [call("/Levels/Level2/CraneArea", "CraneRotateBtnClicked",
                                                           "CraneControls")], (600, -400), active=False),
     ]
-    calls = [panel(f"Call{i + 1}", (600, 380), (620, 180), [
-        label("Caller", caller, (0, 40), (580, 60), 30),
-        label("Text", text, (0, -30), (580, 70), 24)], active=False)
+    calls = [panel(f"Call{i + 1}", (500, 380), (860, 180), [
+        label("Caller", caller, (0, 40), (820, 60), 30),
+        label("Text", text, (0, -30), (820, 70), 24)], active=False)
         for i, (caller, text) in enumerate([
             ("Yard boss calling", "Jobs are waiting at the signs south of the road."),
             ("Harbour office calling", "A boat needs hauling. Find the third sign."),

@@ -5,6 +5,7 @@
 
 #include "platform/physics/RigidBody.h"
 #include "platform/render/Camera.h"
+#include "platform/vehicle/DrivingControls.h"
 #include "platform/vehicle/VehicleController.h"
 
 namespace hw {
@@ -30,6 +31,10 @@ void DrivingCamera::setTarget(VehicleController* vehicle) {
 
 void DrivingCamera::onLateUpdate() {
     GameObject* t = target.get();
+    if (!t) {
+        // No target set: the vehicle the player is driving, as the controls see it.
+        if (VehicleController* driven = DrivingControls::of(engine()).currentVehicle()) t = &driven->gameObject();
+    }
     if (!t) return;
     const Transform& tt = t->transform();
     const float targetYaw = headingOf(tt.forward());

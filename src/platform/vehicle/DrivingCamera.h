@@ -3,7 +3,8 @@
 // down by `pitch` degrees along the target's heading, and widens its field of view from the
 // minimum at rest to the maximum at the target vehicle's top speed. It eases after the target
 // (position and heading) in game time, so it holds still while the game is paused. Writes its
-// own object's transform and the field of view of the Camera on it (or below it).
+// own object's transform and the field of view of the Camera on it (or below it). Without a
+// target it follows the vehicle the driving controls drive.
 
 #include "platform/core/GameObject.h"
 

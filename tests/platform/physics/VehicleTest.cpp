@@ -281,6 +281,23 @@ TEST_F(VehicleTest, DrivingCameraFollowsBehindAndWidensWithSpeed) {
     EXPECT_LT(glm::length(camObj.transform().position() - v.transform().position()), 20.f);
 }
 
+TEST_F(VehicleTest, DrivingCameraWithoutATargetFollowsTheDrivenVehicle) {
+    VehicleController& driven = truck(45);
+    // Enabled last, so it would be the one driven if it stayed on.
+    VehicleController& parked = truck(45);
+    parked.transform().setPosition(Vec3(40, 0, 0));
+    parked.canControl = driven.canControl = true;  // both are the player's
+    parked.gameObject().setActive(false);           // as free roam switches off the trucks not chosen
+    auto& camObj = engine.createObject("DriveCam");
+    camObj.addComponent<Camera>();
+    auto& dc = camObj.addComponent<DrivingCamera>();
+    dc.distance = 12;
+    dc.height = 4;
+    engine.runFrames(30);
+    const Vec3 behind = driven.transform().position() - driven.transform().forward() * 12.f + Vec3(0, 4, 0);
+    EXPECT_LT(glm::length(camObj.transform().position() - behind), 0.5f);
+}
+
 TEST_F(VehicleTest, SceneFileConfiguresATruck) {
     const char* scene = R"({ "name": "T", "objects": [
         { "name": "Truck", "tag": "Player", "position": [0, 0, 0],
