@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/capture/Capture.h"
@@ -230,6 +231,7 @@ void SoftwareRenderer::drawScene(const Camera& camera, PixelImage& target, bool 
     };
     std::vector<Item> opaque, transparent;
     std::vector<std::shared_ptr<const Mesh>> keep;
+    std::unordered_map<const Material*, Color> colours;
     for (MeshRenderer* r : engine_.findObjectsOfType<MeshRenderer>()) {
         if (!r->isActiveAndEnabled()) continue;
         auto* filter = r->gameObject().getComponent<MeshFilter>();
@@ -237,7 +239,13 @@ void SoftwareRenderer::drawScene(const Camera& camera, PixelImage& target, bool 
         std::shared_ptr<const Mesh> mesh = filter->mesh();
         if (!mesh || mesh->indices.empty()) continue;
         const Material* material = r->sharedMaterial(0);
-        const Color color = material ? surfaceColor(*material) : Color{0.8f, 0.8f, 0.8f, 1.f};
+        Color color{0.8f, 0.8f, 0.8f, 1.f};
+        if (material) {
+            // Many renderers share a material (the road, the grass): average its texture once.
+            auto [it, fresh] = colours.try_emplace(material);
+            if (fresh) it->second = surfaceColor(*material);
+            color = it->second;
+        }
         (color.a < 1.f ? transparent : opaque).push_back({r, mesh.get(), color});
         keep.push_back(std::move(mesh));
     }
