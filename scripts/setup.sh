@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config git
   libgtest-dev libgmock-dev libbenchmark-dev
-  nlohmann-json3-dev libglm-dev libsqlite3-dev sqlite3 libfmt-dev
+  nlohmann-json3-dev libglm-dev libsqlite3-dev sqlite3 libfmt-dev libcli11-dev
   libbullet-dev libstb-dev
   libsdl2-dev libgl-dev
   sox espeak-ng xvfb xauth

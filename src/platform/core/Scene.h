@@ -87,6 +87,8 @@ public:
 
     using LoadedListener = std::function<void(const Scene&)>;
     int addLoadedListener(LoadedListener listener);
+    // False when the last switch found a scene file it could not build (the scene is empty).
+    bool lastLoadSucceeded() const { return lastLoadSucceeded_; }
     void removeLoadedListener(int id);
 
     // Frames a background load takes at least, so that its progress can be seen.
@@ -120,6 +122,7 @@ private:
     std::optional<Request> asyncRequest_;
     std::vector<std::pair<int, LoadedListener>> listeners_;
     int nextListener_ = 1;
+    bool lastLoadSucceeded_ = true;
 };
 
 }  // namespace hw
