@@ -9,7 +9,7 @@ packages=(
   nlohmann-json3-dev libglm-dev libsqlite3-dev sqlite3 libfmt-dev
   libbullet-dev libstb-dev
   libsdl2-dev libgl-dev
-  sox espeak-ng xvfb xauth
+  sox espeak-ng xvfb xauth python3
 )
 
 missing=()
