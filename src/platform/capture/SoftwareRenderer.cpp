@@ -136,9 +136,10 @@ Color shade(const Color& base, const glm::vec3& normal, const Lighting& light) {
     return {std::min(1.f, base.r * lit.r), std::min(1.f, base.g * lit.g), std::min(1.f, base.b * lit.b), base.a};
 }
 
-// A material's colour as seen from afar: its main colour times the mean of its main texture.
-Color surfaceColor(const Material& material) {
-    Color c = material.color();
+// A material's colour as seen from afar: its main colour (or `tint`, a renderer's own
+// colour) times the mean of its main texture.
+Color surfaceColor(const Material& material, const Color* tint = nullptr) {
+    Color c = tint ? *tint : material.color();
     const std::shared_ptr<Texture> texture = material.mainTexture();
     const PixelImage* pixels = texture ? texture->pixels() : nullptr;
     if (!pixels || pixels->empty()) return c;
@@ -240,7 +241,13 @@ void SoftwareRenderer::drawScene(const Camera& camera, PixelImage& target, bool 
         if (!mesh || mesh->indices.empty()) continue;
         const Material* material = r->sharedMaterial(0);
         Color color{0.8f, 0.8f, 0.8f, 1.f};
-        if (material) {
+        // A property block's colour (a fade or tint of this renderer alone) wins over the
+        // material's.
+        const bool tinted = r->hasPropertyBlock(0) || r->hasPropertyBlock(-1);
+        if (tinted) color = r->resolvedColor(0, prop::kColor, material ? material->color() : color);
+        if (material && tinted) {
+            color = surfaceColor(*material, &color);
+        } else if (material) {
             // Many renderers share a material (the road, the grass): average its texture once.
             auto [it, fresh] = colours.try_emplace(material);
             if (fresh) it->second = surfaceColor(*material);

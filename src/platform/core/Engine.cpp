@@ -573,8 +573,10 @@ void Engine::freeTree(GameObject& o) {
 
 void Engine::unloadScene(Scene& scene) {
     const std::vector<GameObject*> roots = scene.roots_;
+    scene.unloading_ = true;
     for (GameObject* r : roots) destroy(*r);
     processDestroyQueue();
+    scene.unloading_ = false;
 }
 
 std::vector<GameObject*> Engine::roots() const {

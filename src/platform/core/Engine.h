@@ -103,6 +103,8 @@ public:
     void runRealSeconds(double seconds);
     void quit();
     bool quitRequested() const { return quitRequested_; }
+    // True while the engine destroys everything on its way out.
+    bool isTearingDown() const { return tearingDown_; }
     // The application went to the background (true) or came back (false).
     void setApplicationPaused(bool paused);
     bool applicationPaused() const { return appPaused_; }
