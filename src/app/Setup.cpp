@@ -17,6 +17,7 @@
 #include "platform/ui/UiTypes.h"
 #include "services/ads/SimulatedAdNetwork.h"
 #include "services/analytics/JsonlAnalytics.h"
+#include "uikit/register.h"
 #include "platform/core/Log.h"
 
 namespace hw::app {
@@ -61,6 +62,7 @@ void registerAllTypes() {
     analytics::registerAnalyticsServiceTypes();
     registerGameplayTypes();
     registerCameraAndAmbienceTypes();
+    registerUiKitTypes();
     registerSampleTypes();
 }
 
