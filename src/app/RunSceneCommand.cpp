@@ -1,7 +1,7 @@
 // `haulway run-scene`: steps a scene headless and prints its log, with scripted keys,
 // clicks and screenshots for tests and bug reports.
 
-#include <CLI/CLI.hpp>
+#include "app/CliParser.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #include "app/Setup.h"
 
-#include <CLI/CLI.hpp>
+#include "app/CliParser.h"
 
 #include <charconv>
 #include <cstdlib>
