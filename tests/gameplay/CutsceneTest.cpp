@@ -302,6 +302,11 @@ struct NoAdsSkipCase {
     bool captionCleared;
 };
 
+void PrintTo(const NoAdsSkipCase& c, std::ostream* os) {
+    *os << "levelIndex " << testing::PrintToString(c.levelIndex);
+    *os << ", captionCleared " << testing::PrintToString(c.captionCleared);
+}
+
 class CutscenePaidSkipWithoutAds : public CutsceneTest, public testing::WithParamInterface<NoAdsSkipCase> {};
 
 TEST_P(CutscenePaidSkipWithoutAds, LogsTheMissingAdvertAndKeepsTheTiming) {
@@ -427,6 +432,12 @@ struct MidSkipCase {
     bool released;
 };
 
+void PrintTo(const MidSkipCase& c, std::ostream* os) {
+    *os << "levelIndex " << testing::PrintToString(c.levelIndex);
+    *os << ", handBackMissing " << testing::PrintToString(c.handBackMissing);
+    *os << ", released " << testing::PrintToString(c.released);
+}
+
 class CutsceneMidSkipTest : public CutsceneTest, public testing::WithParamInterface<MidSkipCase> {};
 
 TEST_P(CutsceneMidSkipTest, ReleasesTheBodyAndBringsTrafficBack) {
@@ -469,6 +480,8 @@ struct OverlapSkipCase {
     const char* midLine;
     int advertRequests;
 };
+
+void PrintTo(const OverlapSkipCase& c, std::ostream* os) { *os << c.name; }
 
 class CutsceneOverlapSkipTest : public CutsceneTest, public testing::WithParamInterface<OverlapSkipCase> {};
 

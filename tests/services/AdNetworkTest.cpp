@@ -55,6 +55,8 @@ struct LoadCase {
     bool hasCause = false;
 };
 
+void PrintTo(const LoadCase& c, std::ostream* os) { *os << c.name; }
+
 std::string sample(AdFormat f) { return std::string(sampleAdUnitId(f)); }
 
 std::vector<LoadCase> loadCases() {
@@ -221,6 +223,8 @@ struct ShowCase {
     bool rewardWhenRewarded;
 };
 
+void PrintTo(const ShowCase& c, std::ostream* os) { *os << c.name; }
+
 class FullScreenShow : public AdNetworkTest,
                        public testing::WithParamInterface<std::tuple<AdFormat, ShowCase>> {};
 
@@ -291,6 +295,8 @@ struct RefusalCase {
     ShowErrorCode code;
     bool advertStillShowable;  // the refusal is about the situation, not the advert
 };
+
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
 
 class ShowRefusal : public AdNetworkTest, public testing::WithParamInterface<RefusalCase> {};
 

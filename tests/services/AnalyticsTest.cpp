@@ -126,6 +126,11 @@ struct NameCase {
     const char* problem;  // empty: none
 };
 
+void PrintTo(const NameCase& c, std::ostream* os) {
+    *os << "event " << testing::PrintToString(c.event);
+    *os << ", problem " << testing::PrintToString(c.problem);
+}
+
 class AnalyticsNames : public testing::TestWithParam<NameCase> {};
 
 TEST_P(AnalyticsNames, FollowTheServiceRules) {

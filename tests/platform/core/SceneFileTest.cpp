@@ -202,6 +202,8 @@ struct BadFile {
     std::vector<const char*> mentions;  // the message must name each
 };
 
+void PrintTo(const BadFile& c, std::ostream* os) { *os << c.name; }
+
 class BadSceneFile : public SceneFileTest, public testing::WithParamInterface<BadFile> {};
 
 TEST_P(BadSceneFile, FailsWithOneMessageAndBuildsNothing) {

@@ -192,6 +192,12 @@ struct ForceCase {
     Vec3 velocityAfter;
 };
 
+void PrintTo(const ForceCase& c, std::ostream* os) {
+    *os << "mode " << testing::PrintToString(c.mode);
+    *os << ", amount " << testing::PrintToString(c.amount);
+    *os << ", velocityAfter " << testing::PrintToString(c.velocityAfter);
+}
+
 class ForceModes : public PhysicsTest, public ::testing::WithParamInterface<ForceCase> {};
 
 TEST_P(ForceModes, PushOnceThenCoast) {
