@@ -335,6 +335,8 @@ INSTANTIATE_TEST_SUITE_P(Levels, CutscenePaidSkipWithoutAds,
 // show the loading interstitial once.
 enum class Ending { Natural, PlainSkip };
 
+void PrintTo(Ending e, std::ostream* os) { *os << (e == Ending::Natural ? "Natural" : "PlainSkip"); }
+
 class CutsceneEndingTest : public CutsceneTest, public testing::WithParamInterface<Ending> {};
 
 TEST_P(CutsceneEndingTest, HandBackShowsTheLoadingInterstitial) {
@@ -370,6 +372,11 @@ INSTANTIATE_TEST_SUITE_P(Endings, CutsceneEndingTest, testing::Values(Ending::Na
 // However the end cutscene ends, the vehicle is placed at the level's end spot, its body held,
 // and the reward is paid exactly once, also when the hand-back object is switched on again.
 enum class EndBy { Timeline, PlainSkip, PaidSkip };
+
+void PrintTo(EndBy e, std::ostream* os) {
+    constexpr const char* kNames[] = {"Timeline", "PlainSkip", "PaidSkip"};
+    *os << kNames[int(e)];
+}
 
 class CutsceneEndRewardTest : public CutsceneTest, public testing::WithParamInterface<EndBy> {};
 

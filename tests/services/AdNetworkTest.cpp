@@ -12,6 +12,10 @@
 #include "support/TestSupport.h"
 
 namespace hw::adsdk {
+
+// Found by argument lookup for the (format, case) pairs of the show tests.
+static void PrintTo(AdFormat f, std::ostream* os) { *os << toString(f); }
+
 namespace {
 
 using test::kOwnUnitId;

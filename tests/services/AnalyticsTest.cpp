@@ -126,10 +126,7 @@ struct NameCase {
     const char* problem;  // empty: none
 };
 
-void PrintTo(const NameCase& c, std::ostream* os) {
-    *os << "event " << testing::PrintToString(c.event);
-    *os << ", problem " << testing::PrintToString(c.problem);
-}
+void PrintTo(const NameCase& c, std::ostream* os) { *os << "'" << c.event.name << "'"; }
 
 class AnalyticsNames : public testing::TestWithParam<NameCase> {};
 

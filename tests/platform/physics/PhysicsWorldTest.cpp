@@ -89,6 +89,11 @@ protected:
 // How a thing crosses a trigger box that sits at the origin.
 enum class Crossing { DynamicBody, KinematicMovedByCode, KinematicSwept, CharacterMover };
 
+void PrintTo(Crossing c, std::ostream* os) {
+    constexpr const char* kNames[] = {"DynamicBody", "KinematicMovedByCode", "KinematicSwept", "CharacterMover"};
+    *os << kNames[int(c)];
+}
+
 class TriggerCrossing : public PhysicsTest, public ::testing::WithParamInterface<Crossing> {};
 
 TEST_P(TriggerCrossing, EntersAndLeavesExactlyOncePerCrossing) {
@@ -193,9 +198,7 @@ struct ForceCase {
 };
 
 void PrintTo(const ForceCase& c, std::ostream* os) {
-    *os << "mode " << testing::PrintToString(c.mode);
-    *os << ", amount " << testing::PrintToString(c.amount);
-    *os << ", velocityAfter " << testing::PrintToString(c.velocityAfter);
+    *os << "mode " << int(c.mode) << ", amount (" << c.amount.x << ", " << c.amount.y << ", " << c.amount.z << ")";
 }
 
 class ForceModes : public PhysicsTest, public ::testing::WithParamInterface<ForceCase> {};
@@ -349,6 +352,11 @@ TEST_F(PhysicsTest, ChildColliderBelongsToTheParentBodyAndBothObjectsHear) {
 
 // Handlers that destroy or switch off objects in the middle of the event list.
 enum class Reaction { DestroyOther, DestroySelf, DeactivateOther };
+
+void PrintTo(Reaction r, std::ostream* os) {
+    constexpr const char* kNames[] = {"DestroyOther", "DestroySelf", "DeactivateOther"};
+    *os << kNames[int(r)];
+}
 
 class HandlerChangesWorld : public PhysicsTest, public ::testing::WithParamInterface<Reaction> {};
 

@@ -213,9 +213,7 @@ struct FilterCase {
 };
 
 void PrintTo(const FilterCase& c, std::ostream* os) {
-    *os << "type " << testing::PrintToString(c.type);
-    *os << ", typed " << testing::PrintToString(c.typed);
-    *os << ", expected " << testing::PrintToString(c.expected);
+    *os << "type " << int(c.type) << " '" << c.typed << "'";
 }
 
 class InputFilterTest : public ControlsTest, public testing::WithParamInterface<FilterCase> {};
