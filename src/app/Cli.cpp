@@ -15,6 +15,9 @@ struct Command {
 };
 
 constexpr Command kCommands[] = {
+    {"play",
+     "play [SCENE] [--windowed | --fullscreen] [--resolution WxH] [--vsync on|off] [--data-dir DIR] [--seed N] [--frames N | --seconds S] [--hold KEY@FROM:FOR] [--click OBJECT_PATH@SECONDS] [--screenshot FILE@SECONDS]",
+     "plays the game in a window (build index 0, or SCENE)", playCommand},
     {"run-scene", "run-scene <scene name or file> [--frames N | --seconds S] [--data-dir DIR] [--seed N] [--trace] [--hold KEY@FROM:FOR] [--click OBJECT_PATH@SECONDS] [--ad-settings FILE]",
      "steps a scene headless and prints its log", runSceneCommand},
     {"state", "state list | get KEY | set KEY int|float|text VALUE | delete KEY [--data-dir DIR]",

@@ -18,6 +18,7 @@ int runSceneCommand(const Args& args);
 int stateCommand(const Args& args);
 int typesCommand(const Args& args);
 int autoplayCommand(const Args& args);
+int playCommand(const Args& args);
 
 // Dispatches argv to a command; prints help for --help or an unknown command.
 int main(int argc, char** argv);

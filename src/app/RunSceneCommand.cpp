@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/Commands.h"
+#include "app/ScriptedRun.h"
 #include "app/Setup.h"
 #include "platform/capture/Capture.h"
 #include "platform/capture/SoftwareRenderer.h"
@@ -22,64 +23,11 @@ const char* kUsage =
     "                         [--trace] [--hold KEY@FROM:FOR ...] [--click OBJECT_PATH@SECONDS ...]\n"
     "                         [--ad-settings FILE] [--screenshot FILE.png@SECONDS ...]";
 
-struct Hold {
-    Key key;
-    double from, duration;
-};
-
-// "Up@0.5:3" holds the Up key from 0.5 s for 3 s of real time.
-bool parseHold(const std::string& v, Hold& out) {
-    const auto at = v.find('@'), colon = v.find(':');
-    if (at == std::string::npos || colon == std::string::npos || colon < at) return false;
-    out.key = keyFromName(v.substr(0, at));
-    if (out.key == Key::Unknown) return false;
-    char* end = nullptr;
-    const std::string from = v.substr(at + 1, colon - at - 1), dur = v.substr(colon + 1);
-    out.from = std::strtod(from.c_str(), &end);
-    if (from.empty() || *end || !(out.from >= 0)) return false;
-    out.duration = std::strtod(dur.c_str(), &end);
-    return !dur.empty() && !*end && out.duration > 0;
-}
-
-// Something to do at a game time: press a button ("Canvas/Panel/OkButton@2.5") or write a
-// screenshot ("shots/start.png@2.5").
-struct AtTime {
-    std::string what;  // the button's path or the file
-    double at = 0;     // game seconds
-    bool done = false;
-};
-
-bool parseAtTime(const std::string& v, AtTime& out) {
-    const auto at = v.rfind('@');
-    if (at == std::string::npos || at == 0) return false;
-    out.what = v.substr(0, at);
-    const std::string when = v.substr(at + 1);
-    char* end = nullptr;
-    out.at = std::strtod(when.c_str(), &end);
-    return !when.empty() && !*end && out.at >= 0;
-}
-
 void runDueShots(Engine& engine, std::vector<AtTime>& shots) {
     for (AtTime& s : shots) {
         if (s.done || engine.time().time() < s.at) continue;
         s.done = true;
         if (captureScreenToFile(engine, s.what)) Log::info("run-scene: screenshot {} at {:.2f} s", s.what, engine.time().time());
-    }
-}
-
-// Presses every button whose time has come, through the UI's one way in.
-void runDueClicks(Engine& engine, std::vector<AtTime>& clicks) {
-    for (AtTime& c : clicks) {
-        if (c.done || engine.time().time() < c.at) continue;
-        c.done = true;
-        GameObject* target = engine.find(c.what);
-        if (!target) {
-            Log::error("run-scene: no active object '{}' to click at {:.2f} s", c.what, engine.time().time());
-        } else if (!engine.system<UiSystem>().click(*target)) {
-            Log::error("run-scene: '{}' is not clickable (no interactable control, or it is disabled)", c.what);
-        } else {
-            Log::info("run-scene: clicked {}", c.what);
-        }
     }
 }
 
@@ -197,21 +145,18 @@ int runSceneCommand(const Args& args) {
         const double end = engine.time().realTime() + seconds - 1e-9;
         while (engine.time().realTime() < end && !engine.quitRequested()) {
             engine.step();
-            runDueClicks(engine, clicks);
+            runDueClicks(engine, clicks, "run-scene");
             runDueShots(engine, shots);
         }
     } else {
         const uint64_t count = frames >= 0 ? uint64_t(frames) : 600;
         for (uint64_t f = 0; f < count && !engine.quitRequested(); ++f) {
             engine.step();
-            runDueClicks(engine, clicks);
+            runDueClicks(engine, clicks, "run-scene");
             runDueShots(engine, shots);
         }
     }
-    for (const AtTime& s : shots)
-        if (!s.done) Log::warning("run-scene: the run ended before the screenshot {} at {:.2f} s", s.what, s.at);
-    for (const AtTime& c : clicks)
-        if (!c.done) Log::warning("run-scene: the run ended before the click on '{}' at {:.2f} s", c.what, c.at);
+    warnUndone("run-scene", clicks, shots);
     engine.savedState().save();
     Log::info("run-scene: {} frames, {:.2f} game seconds", engine.time().frameCount(), engine.time().time());
     return kExitOk;
