@@ -52,13 +52,11 @@ std::vector<UiQuad> overlayQuads(const std::vector<std::string>& lines, int heig
 FrontEnd::FrontEnd(Engine& engine) : engine_(engine) {}
 
 FrontEnd::~FrontEnd() {
-    if (!window_) return;
-    if (auto* capture = engine_.findSystem<CaptureSystem>(); capture && capture->renderer() == renderer_.get())
-        capture->setRenderer(nullptr);
-    if (auto* in = engine_.findSystem<Input>()) in->setSource(nullptr);
-    // GL objects go while their context is still there.
-    renderer_.reset();
-    input_.reset();
+    // The engine may be tearing its systems down: touch none of them. The capture system and
+    // the input may still hold the renderer and the input source; the GL objects go now,
+    // while their context is still there.
+    if (renderer_) renderer_->release();
+    if (input_) input_->closeControllers();
     window_.reset();
 }
 

@@ -175,7 +175,11 @@ struct UiVertex {
 
 GlRenderer::GlRenderer(Engine& engine) : engine_(engine) {}
 
-GlRenderer::~GlRenderer() {
+GlRenderer::~GlRenderer() { release(); }
+
+void GlRenderer::release() {
+    if (!live_) return;
+    live_ = false;
     for (auto& [k, m] : meshes_) {
         glDeleteVertexArrays(1, &m.vao);
         glDeleteBuffers(1, &m.vbo);
@@ -191,6 +195,8 @@ GlRenderer::~GlRenderer() {
     glDeleteProgram(meshProgram_);
     glDeleteProgram(uiProgram_);
     glDeleteProgram(refProgram_);
+    meshes_.clear();
+    textures_.clear();
 }
 
 bool GlRenderer::init(std::string& error) {
@@ -203,6 +209,7 @@ bool GlRenderer::init(std::string& error) {
     uiProgram_ = meshProgram_ ? link(kUiVertex, kUiFragment, error) : 0;
     refProgram_ = uiProgram_ ? link(kRefVertex, kRefFragment, error) : 0;
     if (!refProgram_) return false;
+    live_ = true;
     const GLuint p = meshProgram_;
     u_ = {glGetUniformLocation(p, "uMvp"),       glGetUniformLocation(p, "uModel"),
           glGetUniformLocation(p, "uNormal"),    glGetUniformLocation(p, "uColor"),
@@ -468,6 +475,7 @@ void GlRenderer::drawUi(const std::vector<UiQuad>& quads, int width, int height)
 
 void GlRenderer::drawScreen(int width, int height, const std::vector<UiQuad>& overlay) {
     stats_ = {};
+    if (!live_) return;
     bool any = false;
     for (Camera* c : Camera::allCameras(engine_)) {
         if (c->targetImage) continue;
@@ -552,7 +560,7 @@ void GlRenderer::releaseOffscreen() {
 }
 
 bool GlRenderer::renderCamera(const Camera& camera, PixelImage& target) {
-    if (target.empty() || !bindOffscreen(target.width(), target.height())) return false;
+    if (!live_ || target.empty() || !bindOffscreen(target.width(), target.height())) return false;
     drawScene(camera, target.width(), target.height());
     readPixels(target);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -560,7 +568,7 @@ bool GlRenderer::renderCamera(const Camera& camera, PixelImage& target) {
 }
 
 bool GlRenderer::renderScreen(PixelImage& target) {
-    if (target.empty() || !bindOffscreen(target.width(), target.height())) return false;
+    if (!live_ || target.empty() || !bindOffscreen(target.width(), target.height())) return false;
     const Stats kept = stats_;
     drawScreen(target.width(), target.height());
     stats_ = kept;

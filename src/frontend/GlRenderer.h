@@ -27,6 +27,9 @@ public:
 
     // False (with `error` set) when the context lacks what the shaders need.
     bool init(std::string& error);
+    // Frees the GL objects while the context is still current; later calls draw nothing.
+    // The destructor does it too, so call this first when the context goes before us.
+    void release();
 
     // The frame into the bound framebuffer of that size: every screen camera, then the UI,
     // then `overlay` quads (the F3 panel).
@@ -80,6 +83,7 @@ private:
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
     std::unordered_map<const Texture*, GpuTexture> textures_;
     uint64_t frames_ = 0;
+    bool live_ = false;
     Stats stats_;
     // Uniform locations of the mesh program.
     struct {

@@ -63,8 +63,11 @@ float stickValue(Sint16 raw) {
 
 float triggerValue(Sint16 raw) { return std::clamp(static_cast<float>(raw) / 32767.f, 0.f, 1.f); }
 
-WindowInput::~WindowInput() {
+WindowInput::~WindowInput() { closeControllers(); }
+
+void WindowInput::closeControllers() {
     for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad);
+    pads_.clear();
 }
 
 Vec2 WindowInput::toScreen(int x, int y) const {

@@ -57,6 +57,8 @@ public:
     int controllerCount() const { return static_cast<int>(pads_.size()); }
     // Opens the controllers plugged in before the window (later ones arrive as events).
     void openControllersPresent();
+    // Before SDL's controller subsystem stops.
+    void closeControllers();
 
 private:
     Vec2 toScreen(int x, int y) const;
