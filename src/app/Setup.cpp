@@ -13,6 +13,7 @@
 #include "platform/ui/UiTypes.h"
 #include "services/ads/SimulatedAdNetwork.h"
 #include "services/analytics/JsonlAnalytics.h"
+#include "tools/register.h"
 #include "platform/core/Log.h"
 
 namespace hw::app {
@@ -54,6 +55,7 @@ void registerAllTypes() {
     registerGameplayTypes();
     registerCameraAndAmbienceTypes();
     registerSampleTypes();
+    registerToolTypes();
 }
 
 std::filesystem::path assetDir() {
