@@ -1,5 +1,6 @@
 #include "uikit/ButtonClickSound.h"
 
+#include "platform/audio/AudioResources.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Dropdown.h"
 #include "platform/ui/Slider.h"
@@ -31,6 +32,11 @@ void ButtonClickSound::onFirstRun() {
     audio.clip = Clip;
     audio.spatialBlend = 0.f;
     audio.outputAudioMixerGroup = Mixer;
+    // Loaded now, so a missing sound is reported when the control appears, not at its first
+    // click; the player then stays silent.
+    AudioResources& resources = AudioResources::of(engine());
+    if (!audio.clip.empty()) resources.resolve(audio.clip);
+    if (!audio.outputAudioMixerGroup.empty()) resources.resolve(audio.outputAudioMixerGroup);
     Audio = &audio;
 }
 
