@@ -13,6 +13,7 @@
 #include "platform/ui/UiTypes.h"
 #include "services/ads/SimulatedAdNetwork.h"
 #include "services/analytics/JsonlAnalytics.h"
+#include "uikit/register.h"
 #include "platform/core/Log.h"
 
 namespace hw::app {
@@ -53,6 +54,7 @@ void registerAllTypes() {
     analytics::registerAnalyticsServiceTypes();
     registerGameplayTypes();
     registerCameraAndAmbienceTypes();
+    registerUiKitTypes();
     registerSampleTypes();
 }
 
