@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libglm-dev libsqlite3-dev sqlite3 libfmt-dev
-  libbullet-dev libstb-dev
+  libbullet-dev libstb-dev libcpp-httplib-dev
   libsdl2-dev libgl-dev
   sox espeak-ng xvfb xauth
 )
