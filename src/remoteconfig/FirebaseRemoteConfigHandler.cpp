@@ -61,7 +61,12 @@ void FirebaseRemoteConfigHandler::onFirstRun() {
 
 void FirebaseRemoteConfigHandler::onDestroyed() {
     onDisabled();
-    if (Instance == this) Instance = nullptr;
+    if (Instance == this) {
+        Instance = nullptr;
+        // A sequence it left running can no longer end through its own continuations when
+        // the engine goes with it.
+        startUpRunning_ = false;
+    }
 }
 
 void FirebaseRemoteConfigHandler::PrintStatus(const std::string& message) {
