@@ -8,8 +8,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev libglm-dev libsqlite3-dev sqlite3 libfmt-dev
   libbullet-dev libstb-dev libcpp-httplib-dev
-  libsdl2-dev libgl-dev
-  sox espeak-ng xvfb xauth
+  libsdl2-dev libgl-dev libepoxy-dev libgl1-mesa-dri libtomlplusplus-dev fonts-dejavu-core
+  sox espeak-ng xvfb xauth python3
 )
 
 missing=()

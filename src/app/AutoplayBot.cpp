@@ -168,7 +168,7 @@ void AutoplayBot::update() {
         reward_ = gc->selectedLevelInfo->LevelRewards;
 
     const double now = engine_.time().time(), real = engine_.time().realTime();
-    if (engine_.find("MainCanvas/GameCompleteScreen")) {
+    if (lookup("MainCanvas/GameCompleteScreen")) {
         if (!completeSeenAt_) {
             completeSeenAt_ = now;
             completeSeenReal_ = real;
@@ -181,7 +181,7 @@ void AutoplayBot::update() {
             finish(AutoplayOutcome::Complete);
         return;
     }
-    if (engine_.find("MainCanvas/GameFailScreen")) {
+    if (lookup("MainCanvas/GameFailScreen")) {
         finish(AutoplayOutcome::Failed);
         return;
     }
@@ -243,7 +243,7 @@ void AutoplayBot::clickButtons() {
     const double real = engine_.time().realTime();
     bool clicked = false;  // one click a frame, as one finger does
     for (const std::string& path : wantedButtons()) {
-        GameObject* o = engine_.find(path);
+        GameObject* o = lookup(path);
         auto it = std::find_if(seen_.begin(), seen_.end(), [&](const Seen& s) { return s.path == path; });
         if (!o) {
             if (it != seen_.end()) seen_.erase(it);
@@ -264,15 +264,31 @@ void AutoplayBot::clickButtons() {
     }
 }
 
+GameObject* AutoplayBot::lookup(const std::string& path) const {
+    if (lookupsAt_ != engine_.treeVersion()) {
+        lookupsAt_ = engine_.treeVersion();
+        lookups_.clear();
+    }
+    for (const auto& [p, o] : lookups_)
+        if (p == path) return o;
+    GameObject* o = engine_.find(path);
+    lookups_.emplace_back(path, o);
+    return o;
+}
+
 // ---- the animal walk ----
 
 bool AutoplayBot::walkAnimal() {
     // The walk is on once its stick is on screen. The animal stands ready (its controller on)
     // from the moment the loading area opens, before the truck has got there.
-    const auto sticks = engine_.findObjectsOfType<JoystickInput>(true);
     auto stickShown = [&](const JoystickController& animal) {
-        if (sticks.empty()) return true;  // a scene whose animal walks by the keys alone
-        return std::any_of(sticks.begin(), sticks.end(), [&](const JoystickInput* s) {
+        // Only looked for once an animal stands ready, and again only after the tree changed.
+        if (sticksAt_ != engine_.treeVersion()) {
+            sticksAt_ = engine_.treeVersion();
+            sticks_ = engine_.findObjectsOfType<JoystickInput>(true);
+        }
+        if (sticks_.empty()) return true;  // a scene whose animal walks by the keys alone
+        return std::any_of(sticks_.begin(), sticks_.end(), [&](const JoystickInput* s) {
             return s->isActiveAndEnabled() && s->target.get() == &animal;
         });
     };
@@ -334,7 +350,7 @@ GameObject* AutoplayBot::nearestGoal(const Vec3& from, bool* isHit) const {
     }
     // Plain free roam: the offer of the level to play is the one goal.
     if (gc && gc->modeNo == 1 && !gc->selectedLevelInfo)
-        return engine_.find("FreeRoam/Offer L" + std::to_string(options_.level + 1));
+        return lookup("FreeRoam/Offer L" + std::to_string(options_.level + 1));
     GameObject* best = nullptr;
     float bestD = 0;
     for (const char* tag : {"CheckPoint", "Objective"}) {
@@ -351,7 +367,7 @@ std::string AutoplayBot::waitReason() const {
     GameObject* vehicle = selectedVehicle();
     if (!vehicle) return "no vehicle";
     if (!vehicle->activeInHierarchy()) return "vehicle hidden";
-    if (!engine_.find("DriveCam")) return "no driving camera";
+    if (!lookup("DriveCam")) return "no driving camera";
     return "no goal";
 }
 
@@ -371,7 +387,7 @@ void AutoplayBot::noteVisit(GameObject& goal, const Vec3& vehicle) {
 
 bool AutoplayBot::drive() {
     GameObject* vehicle = selectedVehicle();
-    if (!vehicle || !vehicle->activeInHierarchy() || !engine_.find("DriveCam")) return false;
+    if (!vehicle || !vehicle->activeInHierarchy() || !lookup("DriveCam")) return false;
     auto* controller = vehicle->getComponent<VehicleController>();
     const Vec3 pos = vehicle->transform().position();
     bool hit = false;

@@ -2,8 +2,9 @@
 // A headless player for the GamePlay scene. It looks at the scene the way a player looks at
 // the screen (what is active, where things are) and acts only through the player's entry
 // points: UI clicks, the driving inputs and arrow keys of ScriptedInput, and the back key.
-// Call update() once per frame after engine.step(); nothing found in the scene is kept from
-// one frame to the next, since accepting a free-roam offer reloads the scene.
+// Call update() once per frame after engine.step(). What it found in the scene is kept only
+// while the engine's object tree stays the same (accepting a free-roam offer reloads the
+// scene, a click shows another screen), so each search runs again once anything changed.
 
 #include <cstdint>
 #include <optional>
@@ -15,6 +16,10 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Object.h"
 #include "platform/core/Types.h"
+
+namespace hw {
+class JoystickInput;
+}
 
 namespace hw::app {
 
@@ -88,6 +93,8 @@ private:
     void noteVisit(GameObject& goal, const Vec3& vehicle);
     GameObject* selectedVehicle() const;
     GameObject* nearestGoal(const Vec3& from, bool* isHit) const;
+    // engine.find(path), searched again only after the object tree changed.
+    GameObject* lookup(const std::string& path) const;
 
     Engine& engine_;
     AutoplayOptions options_;
@@ -112,6 +119,12 @@ private:
     double reverseUntil_ = -1;   // game time a reversing manoeuvre ends
     float reverseSteer_ = 0;
     bool heldKeys_ = false, padSet_ = false;
+
+    // Search results kept while the engine's object tree stays as it was.
+    mutable uint64_t lookupsAt_ = 0;
+    mutable std::vector<std::pair<std::string, GameObject*>> lookups_;
+    uint64_t sticksAt_ = 0;
+    std::vector<JoystickInput*> sticks_;
 };
 
 struct AutoplayResult {

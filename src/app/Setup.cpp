@@ -15,6 +15,7 @@
 #include "services/ads/SimulatedAdNetwork.h"
 #include "services/analytics/JsonlAnalytics.h"
 #include "services/remoteconfig/TemplateRemoteConfig.h"
+#include "uikit/register.h"
 #include "platform/core/Log.h"
 
 namespace hw::app {
@@ -57,6 +58,7 @@ void registerAllTypes() {
     registerRemoteConfigTypes();
     remoteconfig::registerRemoteConfigServiceTypes();
     registerCameraAndAmbienceTypes();
+    registerUiKitTypes();
     registerSampleTypes();
 }
 

@@ -29,6 +29,16 @@ const std::string* EnumType::nameOf(int v) const {
     return nullptr;
 }
 
+bool ComponentType::matches(const Component& c) const {
+    const ComponentType* t = c.typePtr();
+    if (t == this) return true;
+    if (!t) return isInstance(&c);
+    const size_t i = size_t(t->dispatchIndex);
+    if (i >= kindOf.size()) kindOf.resize(i + 1, 0);
+    if (kindOf[i] == 0) kindOf[i] = isInstance(&c) ? 1 : -1;
+    return kindOf[i] > 0;
+}
+
 const Field* ComponentType::findField(std::string_view n) const {
     for (const Field& f : fields)
         if (f.name == n) return &f;

@@ -151,6 +151,7 @@ void SceneManager::switchTo(Request r) {
     // Old scene out first, with its hooks; survivors live in the persistent scene.
     engine_.unloadScene(*active_);
     active_ = std::make_unique<Scene>(r.name, r.buildIndex);
+    engine_.noteTreeChange();
     if (r.build) {
         r.build(engine_);
     } else {

@@ -24,6 +24,9 @@ public:
     // -1 for scenes loaded from a file outside the build list and for the persistent scene.
     int buildIndex() const { return buildIndex_; }
     const std::vector<GameObject*>& roots() const { return roots_; }
+    // True while the scene's objects are being destroyed by an unload, so their disable hooks
+    // can tell a teardown from a switch-off.
+    bool isUnloading() const { return unloading_; }
 
 private:
     friend class Engine;
@@ -32,6 +35,7 @@ private:
     std::string name_;
     int buildIndex_;
     std::vector<GameObject*> roots_;
+    bool unloading_ = false;
 };
 
 struct SceneEntry {
