@@ -2,6 +2,8 @@
 // clock; the scripting options of run-scene work here too, with clicks going through the
 // window's own mouse path and screenshots reading the window's pixels.
 
+#include <CLI/CLI.hpp>
+
 #include <atomic>
 #include <csignal>
 #include <cstdio>
@@ -26,12 +28,6 @@
 namespace hw::app {
 
 namespace {
-
-const char* kUsage =
-    "usage: haulway play [SCENE] [--windowed | --fullscreen] [--resolution WxH] [--vsync on|off]\n"
-    "                    [--data-dir DIR] [--seed N] [--trace] [--frames N | --seconds S]\n"
-    "                    [--hold KEY@FROM:FOR ...] [--click OBJECT_PATH@SECONDS ...]\n"
-    "                    [--screenshot FILE.png@SECONDS ...] [--ad-settings FILE]";
 
 std::atomic<bool> gStopSignal{false};
 
@@ -84,96 +80,6 @@ void runDueWindowShots(Engine& engine, frontend::FrontEnd& fe, std::vector<AtTim
 
 }  // namespace
 
-bool parsePlayArgs(const Args& args, PlayOptions& o, std::string& error) {
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (parseCommonOption(args, i, o.common, error)) {
-            if (!error.empty()) return false;
-            continue;
-        }
-        auto value = [&](const char* what) -> const std::string* {
-            if (i + 1 >= args.size() || args[i + 1].empty()) {
-                error = a + " needs " + what;
-                return nullptr;
-            }
-            return &args[++i];
-        };
-        if (a == "--windowed" || a == "--fullscreen") {
-            o.fullscreen = a == "--fullscreen";
-        } else if (a == "--resolution") {
-            const std::string* v = value("a size like 1280x720");
-            if (!v) return false;
-            const auto size = frontend::parseResolution(*v);
-            if (!size) {
-                error = "--resolution takes WIDTHxHEIGHT, e.g. 1280x720, got '" + *v + "'";
-                return false;
-            }
-            o.resolution = size;
-        } else if (a == "--vsync") {
-            const std::string* v = value("on or off");
-            if (!v) return false;
-            if (*v != "on" && *v != "off") {
-                error = "--vsync takes on or off, got '" + *v + "'";
-                return false;
-            }
-            o.vsync = *v == "on";
-        } else if (a == "--hold") {
-            Hold h;
-            const std::string* v = value("KEY@FROM:FOR");
-            if (!v) return false;
-            if (!parseHold(*v, h)) {
-                error = "--hold takes KEY@FROM:FOR, e.g. Up@0:5";
-                return false;
-            }
-            o.holds.push_back(h);
-        } else if (a == "--click" || a == "--screenshot") {
-            AtTime t;
-            const std::string* v = value(a == "--click" ? "OBJECT_PATH@SECONDS" : "FILE@SECONDS");
-            if (!v) return false;
-            if (!parseAtTime(*v, t)) {
-                error = a + (a == "--click" ? " takes OBJECT_PATH@SECONDS, e.g. Canvas/Ok@2"
-                                            : " takes FILE@SECONDS, e.g. start.png@2");
-                return false;
-            }
-            (a == "--click" ? o.clicks : o.shots).push_back(t);
-        } else if (a == "--ad-settings") {
-            const std::string* v = value("a file");
-            if (!v) return false;
-            o.adSettingsFile = *v;
-        } else if (a == "--frames" || a == "--seconds") {
-            const std::string* v = value("a value");
-            if (!v) return false;
-            char* end = nullptr;
-            if (a == "--frames") {
-                o.frames = std::strtoll(v->c_str(), &end, 10);
-                if (*end || o.frames < 0) {
-                    error = "--frames takes a whole number, got '" + *v + "'";
-                    return false;
-                }
-            } else {
-                o.seconds = std::strtod(v->c_str(), &end);
-                if (*end || !(o.seconds >= 0)) {
-                    error = "--seconds takes a number, got '" + *v + "'";
-                    return false;
-                }
-            }
-        } else if (!a.empty() && a[0] == '-') {
-            error = "unknown option '" + a + "'";
-            return false;
-        } else if (o.scene.empty()) {
-            o.scene = a;
-        } else {
-            error = "one scene at a time";
-            return false;
-        }
-    }
-    if (o.frames >= 0 && o.seconds >= 0) {
-        error = "give --frames or --seconds, not both";
-        return false;
-    }
-    return true;
-}
-
 frontend::WindowOptions windowOptionsFor(const PlayOptions& o, const std::filesystem::path& settingsFile) {
     frontend::WindowOptions w = frontend::loadDisplaySettings(settingsFile).windowOptions();
     if (o.fullscreen) w.fullscreen = *o.fullscreen;
@@ -185,13 +91,14 @@ frontend::WindowOptions windowOptionsFor(const PlayOptions& o, const std::filesy
     return w;
 }
 
-int playCommand(const Args& args) {
-    PlayOptions o;
-    std::string error;
-    if (!parsePlayArgs(args, o, error)) {
-        std::fprintf(stderr, "haulway play: %s\n%s\n", error.c_str(), kUsage);
+namespace {
+
+int playCommand(PlayOptions& o) {
+    if (o.frames >= 0 && o.seconds >= 0) {
+        std::fprintf(stderr, "haulway play: give --frames or --seconds, not both\n");
         return kExitUsage;
     }
+    std::string error;
     ConsoleLogSink console;
     registerAllTypes();
     EngineConfig config = engineConfig(o.common);
@@ -260,5 +167,75 @@ int playCommand(const Args& args) {
               saved ? "" : "; the saved state could not be written");
     return kExitOk;
 }
+
+const bool registered = addCommand({
+    "play",
+    "plays the game in a window (build index 0, or SCENE)",
+    [](CLI::App& cmd) {
+        auto o = std::make_shared<PlayOptions>();
+        cmd.add_option("SCENE", o->scene, "a scene of the build list or a scene file (default: build index 0)");
+        cmd.add_flag_callback("--windowed", [o] { o->fullscreen = false; }, "in a window (the default)");
+        cmd.add_flag_callback("--fullscreen", [o] { o->fullscreen = true; }, "on the whole display");
+        cmd.add_option_function<std::string>(
+               "--resolution",
+               [o](const std::string& v) {
+                   o->resolution = frontend::parseResolution(v);
+                   if (!o->resolution)
+                       throw CLI::ValidationError("--resolution takes WIDTHxHEIGHT, e.g. 1280x720, got '" + v + "'");
+               },
+               "the window's size in pixels")
+            ->type_name("WxH");
+        cmd.add_option_function<std::string>(
+               "--vsync",
+               [o](const std::string& v) {
+                   if (v != "on" && v != "off") throw CLI::ValidationError("--vsync takes on or off, got '" + v + "'");
+                   o->vsync = v == "on";
+               },
+               "wait for the display between frames")
+            ->type_name("on|off");
+        cmd.add_option("--frames", o->frames, "frames to run, then quit")->option_text("N")->check(CLI::NonNegativeNumber);
+        cmd.add_option("--seconds", o->seconds, "real seconds to run, then quit")
+            ->option_text("S")
+            ->check(CLI::NonNegativeNumber);
+        addCommonOptions(cmd, o->common);
+        cmd.add_option_function<std::vector<std::string>>(
+               "--hold",
+               [o](const std::vector<std::string>& values) {
+                   for (const auto& v : values) {
+                       Hold h;
+                       if (!parseHold(v, h))
+                           throw CLI::ValidationError("--hold takes KEY@FROM:FOR, e.g. Up@0:5, got '" + v + "'");
+                       o->holds.push_back(h);
+                   }
+               },
+               "hold a key from FROM for FOR seconds, with the keyboard")
+            ->type_name("KEY@FROM:FOR")
+            ->allow_extra_args(false);
+        auto atTimes = [&cmd, o](const char* name, std::vector<AtTime> PlayOptions::*list, const char* typeName,
+                                 const char* help) {
+            cmd.add_option_function<std::vector<std::string>>(
+                   name,
+                   [o, list, name, typeName](const std::vector<std::string>& values) {
+                       for (const auto& v : values) {
+                           AtTime t;
+                           if (!parseAtTime(v, t))
+                               throw CLI::ValidationError(std::string(name) + " takes " + typeName + ", got '" + v + "'");
+                           ((*o).*list).push_back(t);
+                       }
+                   },
+                   help)
+                ->type_name(typeName)
+                ->allow_extra_args(false);
+        };
+        atTimes("--click", &PlayOptions::clicks, "OBJECT_PATH@SECONDS",
+                "click a button with the window's mouse at a game time");
+        atTimes("--screenshot", &PlayOptions::shots, "FILE@SECONDS", "write the window's pixels at a game time");
+        cmd.add_option("--ad-settings", o->adSettingsFile, "settings of the simulated ad network")->type_name("FILE");
+        return CommandRun([o] { return playCommand(*o); });
+    },
+    "Display settings: $XDG_CONFIG_HOME/haulway/settings.toml (resolution, fullscreen, vsync,\n"
+    "display); the flags override it. Without a display, play exits 2: use haulway autoplay."});
+
+}  // namespace
 
 }  // namespace hw::app

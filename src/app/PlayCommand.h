@@ -1,5 +1,5 @@
 #pragma once
-// The options of haulway play, parsed apart from running so tests can check them.
+// The options of haulway play and how they meet the display settings file.
 
 #include <optional>
 #include <string>
@@ -25,9 +25,6 @@ struct PlayOptions {
     std::vector<AtTime> clicks, shots;
     std::string adSettingsFile;
 };
-
-// False with `error` set on a bad option.
-bool parsePlayArgs(const Args& args, PlayOptions& options, std::string& error);
 
 // The display settings file's values with the command line's flags over them.
 frontend::WindowOptions windowOptionsFor(const PlayOptions& options, const std::filesystem::path& settingsFile);

@@ -3,7 +3,6 @@
 #include <cstdlib>
 
 #include "platform/core/Log.h"
-#include "platform/ui/UiSystem.h"
 
 namespace hw::app {
 
@@ -28,21 +27,6 @@ bool parseAtTime(const std::string& v, AtTime& out) {
     char* end = nullptr;
     out.at = std::strtod(when.c_str(), &end);
     return !when.empty() && !*end && out.at >= 0;
-}
-
-void runDueClicks(Engine& engine, std::vector<AtTime>& clicks, const char* command) {
-    for (AtTime& c : clicks) {
-        if (c.done || engine.time().time() < c.at) continue;
-        c.done = true;
-        GameObject* target = engine.find(c.what);
-        if (!target) {
-            Log::error("{}: no active object '{}' to click at {:.2f} s", command, c.what, engine.time().time());
-        } else if (!engine.system<UiSystem>().click(*target)) {
-            Log::error("{}: '{}' is not clickable (no interactable control, or it is disabled)", command, c.what);
-        } else {
-            Log::info("{}: clicked {}", command, c.what);
-        }
-    }
 }
 
 void warnUndone(const char* command, const std::vector<AtTime>& clicks, const std::vector<AtTime>& shots) {

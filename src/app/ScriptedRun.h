@@ -22,15 +22,12 @@ bool parseHold(const std::string& value, Hold& out);
 // screenshot ("shots/start.png@2.5").
 struct AtTime {
     std::string what;  // the button's path or the file
-    double at = 0;     // game seconds
+    double at = 0;     // seconds: run-scene's script clock, play's game time
     bool done = false;
+    std::string failure;  // why it could not be done, once it could not
 };
 
 bool parseAtTime(const std::string& value, AtTime& out);
-
-// Presses every button whose time has come, through the UI's one way in. `command` starts
-// the log lines.
-void runDueClicks(Engine& engine, std::vector<AtTime>& clicks, const char* command);
 
 // Logs the clicks and screenshots the run ended before, under the command's name.
 void warnUndone(const char* command, const std::vector<AtTime>& clicks, const std::vector<AtTime>& shots);
