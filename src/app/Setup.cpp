@@ -9,6 +9,7 @@
 #include "app/SampleComponents.h"
 #include "cameras/register.h"
 #include "gameplay/register.h"
+#include "menus/register.h"
 #include "platform/PlatformTypes.h"
 #include "platform/ui/UiTypes.h"
 #include "services/ads/SimulatedAdNetwork.h"
@@ -53,6 +54,7 @@ void registerAllTypes() {
     analytics::registerAnalyticsServiceTypes();
     registerGameplayTypes();
     registerCameraAndAmbienceTypes();
+    registerMenuTypes();
     registerSampleTypes();
 }
 
