@@ -13,6 +13,7 @@
 #include "app/SampleComponents.h"
 #include "cameras/register.h"
 #include "gameplay/register.h"
+#include "menus/register.h"
 #include "remoteconfig/register.h"
 #include "platform/PlatformTypes.h"
 #include "platform/ui/UiTypes.h"
@@ -68,6 +69,7 @@ void registerAllTypes() {
     remoteconfig::registerRemoteConfigServiceTypes();
     registerCameraAndAmbienceTypes();
     registerUiKitTypes();
+    registerMenuTypes();
     registerSampleTypes();
     registerToolTypes();
 }
