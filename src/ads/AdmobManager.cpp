@@ -85,7 +85,7 @@ void AdmobManager::onApplicationQuit() {
 
 void AdmobManager::PrintStatus(const std::string& _string, bool /*errorLog*/) const {
     const AdsController* facade = AdsController::Instance;
-    if (facade && facade->DebugMode) Log::info("###ADMOB### {} ###ADMOB###", _string);
+    if (facade && facade->DebugMode) Log::debug("###ADMOB### {} ###ADMOB###", _string);
 }
 
 adsdk::AdSdk& AdmobManager::sdk() { return adsdk::adSdk(engine()); }

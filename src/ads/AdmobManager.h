@@ -131,8 +131,8 @@ public:
     void onApplicationQuit() override;
     void onDestroyed() override;
 
-    // Writes "###ADMOB### " + text + " ###ADMOB###" when the facade exists and its DebugMode
-    // is set; errorLog changes nothing.
+    // Writes "###ADMOB### " + text + " ###ADMOB###", a debug-level line, when the facade
+    // exists and its DebugMode is set; errorLog changes nothing.
     void PrintStatus(const std::string& _string, bool errorLog = false) const;
 
     // ---- start-up ----
