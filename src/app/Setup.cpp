@@ -13,10 +13,14 @@
 #include "app/SampleComponents.h"
 #include "cameras/register.h"
 #include "gameplay/register.h"
+#include "menus/register.h"
+#include "remoteconfig/register.h"
 #include "platform/PlatformTypes.h"
 #include "platform/ui/UiTypes.h"
 #include "services/ads/SimulatedAdNetwork.h"
 #include "services/analytics/JsonlAnalytics.h"
+#include "tools/register.h"
+#include "services/remoteconfig/TemplateRemoteConfig.h"
 #include "uikit/register.h"
 #include "platform/core/Log.h"
 
@@ -61,9 +65,13 @@ void registerAllTypes() {
     adsdk::registerAdServiceTypes();
     analytics::registerAnalyticsServiceTypes();
     registerGameplayTypes();
+    registerRemoteConfigTypes();
+    remoteconfig::registerRemoteConfigServiceTypes();
     registerCameraAndAmbienceTypes();
     registerUiKitTypes();
+    registerMenuTypes();
     registerSampleTypes();
+    registerToolTypes();
 }
 
 std::filesystem::path assetDir() {

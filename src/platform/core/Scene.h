@@ -83,6 +83,9 @@ public:
     bool load(int buildIndex);
     std::shared_ptr<AsyncSceneLoad> loadAsync(std::string_view nameOrFile);
     std::shared_ptr<AsyncSceneLoad> loadAsync(int buildIndex);
+    // The background load under way (null when none), so that a loading screen can hold
+    // back one a button has just started instead of replacing it.
+    const std::shared_ptr<AsyncSceneLoad>& backgroundLoad() const { return async_; }
 
     Scene& active() { return *active_; }
     const Scene& active() const { return *active_; }
