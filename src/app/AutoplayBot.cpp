@@ -31,15 +31,6 @@ constexpr float kWalkDeadband = 0.25f;
 // A goal still there this long after the vehicle drove through it is a spent marker, not a goal.
 constexpr double kSpentSeconds = 3.0;
 
-bool parseInt(const std::string& v, int lo, int hi, int& out) {
-    if (v.empty()) return false;
-    char* end = nullptr;
-    const long n = std::strtol(v.c_str(), &end, 10);
-    if (*end || n < lo || n > hi) return false;
-    out = int(n);
-    return true;
-}
-
 float horizontalDistance(const Vec3& a, const Vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
 // Whether `p` is over the goal's trigger box (seen from above), with a metre to spare.
@@ -60,74 +51,6 @@ const char* toString(AutoplayOutcome outcome) {
     case AutoplayOutcome::TimedOut: return "timed out";
     }
     return "?";
-}
-
-bool parseAutoplayArgs(const Args& args, AutoplayOptions& options, CommonOptions& common, std::string& error) {
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (parseCommonOption(args, i, common, error)) {
-            if (!error.empty()) return false;
-            continue;
-        }
-        if (a == "--screenshots") {
-            if (i + 1 >= args.size() || args[i + 1].empty()) {
-                error = "--screenshots needs a folder";
-                return false;
-            }
-            options.screenshotDir = args[++i];
-            continue;
-        }
-        if (a == "--crash") {
-            options.crash = true;
-            continue;
-        }
-        const bool takesValue = a == "--level" || a == "--mode" || a == "--vehicle" || a == "--skip-cutscenes" ||
-                                a == "--max-seconds";
-        if (!takesValue) {
-            error = a.starts_with("-") ? "unknown option '" + a + "'" : "unexpected argument '" + a + "'";
-            return false;
-        }
-        if (i + 1 >= args.size()) {
-            error = a + " needs a value";
-            return false;
-        }
-        const std::string& v = args[++i];
-        if (a == "--level") {
-            if (!parseInt(v, 0, kAutoplayLevels - 1, options.level)) {
-                error = "--level takes a level index 0.." + std::to_string(kAutoplayLevels - 1) + ", got '" + v + "'";
-                return false;
-            }
-        } else if (a == "--vehicle") {
-            if (!parseInt(v, 0, 1000, options.vehicle)) {
-                error = "--vehicle takes a vehicle index (0, 1, ...), got '" + v + "'";
-                return false;
-            }
-        } else if (a == "--mode") {
-            if (v == "story") options.mode = AutoplayMode::Story;
-            else if (v == "free") options.mode = AutoplayMode::Free;
-            else {
-                error = "--mode takes story or free, got '" + v + "'";
-                return false;
-            }
-        } else if (a == "--skip-cutscenes") {
-            if (v == "none") options.skip = CutsceneSkip::None;
-            else if (v == "plain") options.skip = CutsceneSkip::Plain;
-            else if (v == "paid") options.skip = CutsceneSkip::Paid;
-            else {
-                error = "--skip-cutscenes takes none, plain or paid, got '" + v + "'";
-                return false;
-            }
-        } else {  // --max-seconds
-            char* end = nullptr;
-            const double s = std::strtod(v.c_str(), &end);
-            if (v.empty() || *end || !(s > 0) || !std::isfinite(s)) {
-                error = "--max-seconds takes a positive number of game seconds, got '" + v + "'";
-                return false;
-            }
-            options.maxSeconds = s;
-        }
-    }
-    return true;
 }
 
 // ---------------------------------------------------------------------------------------

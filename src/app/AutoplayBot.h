@@ -49,10 +49,6 @@ struct AutoplayOptions {
 
 inline constexpr int kAutoplayLevels = 5;
 
-// Reads the autoplay command's options (common ones included). False with `error` set for
-// a bad option or value.
-bool parseAutoplayArgs(const Args& args, AutoplayOptions& options, CommonOptions& common, std::string& error);
-
 class AutoplayBot {
 public:
     AutoplayBot(Engine& engine, AutoplayOptions options);
@@ -134,6 +130,8 @@ struct AutoplayResult {
     int unlockedBefore = 0, unlockedAfter = 0;
     double gameSeconds = 0;
     uint64_t frames = 0;
+    bool saved = true;        // the progress reached the saved state's file
+    std::string notSavedWhy;  // when it did not
 };
 
 // The command's set-up before the first scene: the simulated ad network seeded with `seed`,
@@ -142,9 +140,11 @@ void prepareAutoplay(Engine& engine, const AutoplayOptions& options, uint64_t se
 // Builds assets/scenes/parts/AdServices.json into the running engine; false (logged) when
 // it cannot be read.
 bool loadAdServices(Engine& engine);
-// prepareAutoplay, then loads "GamePlay" and plays it to the end; saves the saved state.
+// prepareAutoplay, then loads "GamePlay" and plays it to the end; saves the saved state and
+// says in the result whether that worked.
 AutoplayResult runAutoplay(Engine& engine, const AutoplayOptions& options, uint64_t seed);
-// "autoplay: level 1 (index 0) story complete, reward 500, coins 0 -> 500, ..."
+// "autoplay: level 1 (index 0) story complete, reward 500, coins 0 -> 500, ...", ending in
+// ", not saved: WHY" when the progress could not be written.
 std::string summaryLine(const AutoplayOptions& options, const AutoplayResult& result);
 
 }  // namespace hw::app

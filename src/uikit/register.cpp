@@ -5,12 +5,31 @@
 
 #include "platform/PlatformTypes.h"
 #include "platform/core/Reflection.h"
+#include "uikit/AnimObjsDelay.h"
+#include "uikit/ArrangeChildrenInLine.h"
+#include "uikit/BlackOut.h"
+#include "uikit/ButtonClickSound.h"
+#include "uikit/CameraEffects_ReadSettings.h"
+#include "uikit/DisableOnDisable.h"
+#include "uikit/EnableWhenAllEnable.h"
+#include "uikit/FadeInOutAdvanced.h"
+#include "uikit/ImageAlphaHitThreshold.h"
 #include "uikit/NotificationLog.h"
+#include "uikit/OnEnableFalse.h"
+#include "uikit/RotateLoop.h"
+#include "uikit/RotationToandFro.h"
+#include "uikit/ScaleUpDown.h"
+#include "uikit/ScaleUpWithSound.h"
+#include "uikit/SoundOnEnable.h"
+#include "uikit/SoundPlayer.h"
+#include "uikit/TogleHandler.h"
+#include "uikit/UI_SlideIn.h"
 #include "uikit/UIAnimationEvent.h"
 #include "uikit/UIAnimationEventsBase.h"
 #include "uikit/UIButtonAnimationEvents.h"
 #include "uikit/UIToggleAnimationEvents.h"
 #include "uikit/UIViewAnimationEvents.h"
+#include "uikit/destroyAfter.h"
 
 namespace hw {
 
@@ -196,6 +215,103 @@ void registerAnimations(TypeRegistry& r) {
         .op("Write", &NotificationLog::Write);
 }
 
+void registerMotion(TypeRegistry& r) {
+    r.component<RotateLoop>("RotateLoop")
+        .field("Speed", &RotateLoop::Speed)
+        .field("RotateX", &RotateLoop::RotateX)
+        .field("RotateY", &RotateLoop::RotateY)
+        .field("RotateZ", &RotateLoop::RotateZ);
+    r.component<RotationToandFro>("RotationToandFro")
+        .field("Rotation", &RotationToandFro::Rotation)
+        .field("AnimationTime", &RotationToandFro::AnimationTime);
+    r.component<ScaleUpDown>("ScaleUpDown")
+        .field("scalingTime", &ScaleUpDown::scalingTime)
+        .field("length", &ScaleUpDown::length)
+        .field("scalingSpeed", &ScaleUpDown::scalingSpeed)
+        .field("targetScale", &ScaleUpDown::targetScale);
+    r.component<ScaleUpWithSound>("ScaleUpWithSound")
+        .field("targetScale", &ScaleUpWithSound::targetScale)
+        .field("scaleSpeed", &ScaleUpWithSound::scaleSpeed)
+        .field("audioSource", &ScaleUpWithSound::audioSource);
+    r.component<FadeInOutAdvanced>("FadeInOutAdvanced")
+        .field("Canvas_Group", &FadeInOutAdvanced::Canvas_Group)
+        .field("StartDelay", &FadeInOutAdvanced::StartDelay)
+        .field("VisibleDuration", &FadeInOutAdvanced::VisibleDuration)
+        .field("FadeDuration", &FadeInOutAdvanced::FadeDuration)
+        .field("Fade", &FadeInOutAdvanced::Fade)
+        .field("SelfDestructAfter", &FadeInOutAdvanced::SelfDestructAfter)
+        .field("Count", &FadeInOutAdvanced::Count)
+        .field("currentCount", &FadeInOutAdvanced::currentCount)
+        .op("FadeInOut", &FadeInOutAdvanced::FadeInOut)
+        .op("FadeOutIn", &FadeInOutAdvanced::FadeOutIn);
+    r.enumeration<SlideType>("SlideType", {{"FromBottom", SlideType::FromBottom},
+                                           {"FromTop", SlideType::FromTop},
+                                           {"FromLeft", SlideType::FromLeft},
+                                           {"FromRight", SlideType::FromRight}});
+    r.component<UI_SlideIn>("UI_SlideIn")
+        .field("slideType", &UI_SlideIn::slideType)
+        .field("rectObject", &UI_SlideIn::rectObject)
+        .field("anchoredPosition", &UI_SlideIn::anchoredPosition)
+        .field("startingPosition", &UI_SlideIn::startingPosition)
+        .field("smooth", &UI_SlideIn::smooth)
+        .field("duration", &UI_SlideIn::duration)
+        .op("OpenWindow", &UI_SlideIn::OpenWindow);
+    r.component<ArrangeChildrenInLine>("ArrangeChildrenInLine")
+        .field("spacing", &ArrangeChildrenInLine::spacing)
+        .field("startPosition", &ArrangeChildrenInLine::startPosition)
+        .op("ArrangeChildren", &ArrangeChildrenInLine::ArrangeChildren);
+    r.component<AnimObjsDelay>("AnimObjsDelay")
+        .field("TrucksObj", &AnimObjsDelay::TrucksObj)
+        .field("CamObj", &AnimObjsDelay::CamObj)
+        .field("ReverseSound", &AnimObjsDelay::ReverseSound)
+        .field("TrailerAttachSound", &AnimObjsDelay::TrailerAttachSound)
+        .field("BrakeSound", &AnimObjsDelay::BrakeSound)
+        .op("StartAnimNow", &AnimObjsDelay::StartAnimNow)
+        .op("PlayBrakeSound", &AnimObjsDelay::PlayBrakeSound)
+        .op("PlayTrailerAttachSound", &AnimObjsDelay::PlayTrailerAttachSound);
+    r.component<DisableOnDisable>("DisableOnDisable").field("ToDisable", &DisableOnDisable::ToDisable);
+    r.component<EnableWhenAllEnable>("EnableWhenAllEnable")
+        .field("ToCheck", &EnableWhenAllEnable::ToCheck)
+        .field("ToEnable", &EnableWhenAllEnable::ToEnable)
+        .field("SelfDestructAfter", &EnableWhenAllEnable::SelfDestructAfter);
+    r.component<OnEnableFalse>("OnEnableFalse").op("SetToFalseNow", &OnEnableFalse::SetToFalseNow);
+    r.component<destroyAfter>("destroyAfter")
+        .field("destroyTime", &destroyAfter::destroyTime)
+        .field("timer", &destroyAfter::timer);
+    r.component<BlackOut>("BlackOut").op("HideBO", &BlackOut::HideBO);
+    r.component<ImageAlphaHitThreshold>("ImageAlphaHitThreshold")
+        .field("theButton", &ImageAlphaHitThreshold::theButton)
+        .field("MinimumThreshold", &ImageAlphaHitThreshold::MinimumThreshold);
+    r.component<CameraEffects_ReadSettings>("CameraEffects_ReadSettings")
+        .field("CameraEffects", &CameraEffects_ReadSettings::CameraEffects);
+}
+
+void registerSounds(TypeRegistry& r) {
+    // A no-argument operation also takes the value a slider or drop-down passes, so this one
+    // entry serves every control's binding.
+    r.component<ButtonClickSound>("ButtonClickSound")
+        .field("Clip", &ButtonClickSound::Clip)
+        .field("Mixer", &ButtonClickSound::Mixer)
+        .field("Audio", &ButtonClickSound::Audio)
+        .op("ProduceSound", static_cast<void (ButtonClickSound::*)()>(&ButtonClickSound::ProduceSound));
+    r.component<SelectableSoundHandler>("SelectableSoundHandler").inherits<ButtonClickSound>();
+    r.component<SoundOnEnable>("SoundOnEnable")
+        .field("enableSound", &SoundOnEnable::enableSound)
+        .field("clickSound", &SoundOnEnable::clickSound)
+        .field("button", &SoundOnEnable::button)
+        .field("toggle", &SoundOnEnable::toggle)
+        .op("PlayClickSound", &SoundOnEnable::PlayClickSound)
+        .op("PlayClickSoundOnToggle", &SoundOnEnable::PlayClickSoundOnToggle);
+    r.component<SoundPlayer>("SoundPlayer")
+        .field("audioSource", &SoundPlayer::audioSource)
+        .field("initialDelay", &SoundPlayer::initialDelay)
+        .field("repeatInterval", &SoundPlayer::repeatInterval);
+    r.component<TogleHandler>("TogleHandler")
+        .field("OnOn", &TogleHandler::OnOn)
+        .field("OnOff", &TogleHandler::OnOff)
+        .field("Tog", &TogleHandler::Tog);
+}
+
 }  // namespace
 
 void registerUiAnimationRecords() {
@@ -213,6 +329,8 @@ void registerUiKitTypes() {
     registerUiAnimationRecords();
     TypeRegistry& r = TypeRegistry::instance();
     registerAnimations(r);
+    registerMotion(r);
+    registerSounds(r);
 }
 
 }  // namespace hw

@@ -19,7 +19,7 @@
 namespace hw::test {
 
 class UiKitTest : public ::testing::Test {
-protected:
+public:
     UiKitTest() { registerUiKitTypes(); }
 
     // `objects` is a JSON array of scene objects.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -89,6 +90,15 @@ std::string listKeys(std::vector<std::string> keys) {
     return out;
 }
 
+std::string_view typeName(SavedState::Type type) {
+    switch (type) {
+        case SavedState::Type::Int: return "an integer";
+        case SavedState::Type::Float: return "a float";
+        case SavedState::Type::Text: return "a text";
+    }
+    return "?";
+}
+
 std::string describe(sqlite3* db, int rc) {
     const char* msg = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
     return fmt::format("{} (sqlite code {})", msg ? msg : "unknown error", rc);
@@ -144,6 +154,19 @@ bool looksLikeDatabase(const fs::path& p, std::string& why) {
         return true;
     why = size < 100 ? "too short for a database" : "not a database";
     return false;
+}
+
+// The file as an SQLite URI, so that open flags can go with it.
+std::string fileUri(const fs::path& p, std::string_view query) {
+    std::string uri = "file:";
+    for (unsigned char c : p.string()) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~')
+            uri += char(c);
+        else
+            uri += fmt::format("%{:02X}", c);
+    }
+    uri += query;
+    return uri;
 }
 
 bool pathTaken(const fs::path& p) {
@@ -245,7 +268,9 @@ fs::path SavedState::defaultDataDir() {
         return v ? std::string_view(v) : std::string_view();
     };
     if (auto dir = env("HAULWAY_DATA_DIR"); !dir.empty()) return fs::path(dir);
-    if (auto xdg = env("XDG_DATA_HOME"); !xdg.empty()) return fs::path(xdg) / "haulway";
+    // The base-directory rules say a relative XDG path is invalid and to be ignored.
+    if (auto xdg = env("XDG_DATA_HOME"); !xdg.empty() && fs::path(xdg).is_absolute())
+        return fs::path(xdg) / "haulway";
     if (auto home = env("HOME"); !home.empty())
         return fs::path(home) / ".local" / "share" / "haulway";
     // No home at all (a stripped-down service environment): the working directory.
@@ -279,19 +304,30 @@ void SavedState::markDirty(Map::value_type& node) {
     dirty_.push_back(&node);
 }
 
-int32_t SavedState::getInt(std::string_view key, int32_t def) const {
+const SavedState::Slot* SavedState::findTyped(std::string_view key, Type type) const {
     const Slot* s = findPresent(key);
-    return s && s->type == Type::Int ? s->intValue : def;
+    if (!s || s->type == type) return s;
+    if (!s->typeWarned) {
+        s->typeWarned = true;
+        Log::warning("SavedState: '{}' is stored as {}; a read as {} gives its default", key,
+                     typeName(s->type), typeName(type));
+    }
+    return nullptr;
+}
+
+int32_t SavedState::getInt(std::string_view key, int32_t def) const {
+    const Slot* s = findTyped(key, Type::Int);
+    return s ? s->intValue : def;
 }
 
 float SavedState::getFloat(std::string_view key, float def) const {
-    const Slot* s = findPresent(key);
-    return s && s->type == Type::Float ? s->floatValue : def;
+    const Slot* s = findTyped(key, Type::Float);
+    return s ? s->floatValue : def;
 }
 
 std::string SavedState::getString(std::string_view key, std::string_view def) const {
-    const Slot* s = findPresent(key);
-    return s && s->type == Type::Text ? s->text : std::string(def);
+    const Slot* s = findTyped(key, Type::Text);
+    return s ? s->text : std::string(def);
 }
 
 bool SavedState::hasKey(std::string_view key) const {
@@ -373,6 +409,8 @@ void SavedState::close() {
     file_.clear();
     storageFailed_ = false;
     saveErrorLogged_ = false;
+    readOnly_ = false;
+    cannotSave_.clear();
     damagedRows_ = 0;
     missingRows_ = 0;
 }
@@ -391,6 +429,7 @@ bool SavedState::open(const fs::path& dataDir) {
         Log::error("SavedState: cannot create data directory {}: {}; progress will not be saved",
                    dataDir.string(), ec.message());
         storageFailed_ = true;
+        cannotSave_ = "cannot create data directory " + dataDir.string() + ": " + ec.message();
         return false;
     }
 
@@ -406,14 +445,36 @@ bool SavedState::open(const fs::path& dataDir) {
         result = openFile(why);
     }
     if (result == OpenResult::Ok) {
-        keepLastGoodCopy();
+        if (sqlite3_db_readonly(db_, "main") == 1) {
+            // SQLite opens a write-protected file read-only without a word.
+            readOnly_ = true;
+            cannotSave_ = file_.string() + " is write-protected";
+            Log::error("SavedState: {} is write-protected; playing with the saved progress, which "
+                       "will not be saved",
+                       file_.string());
+        }
+        if (!readOnly_) keepLastGoodCopy();
         return true;
     }
     if (result == OpenResult::Failed) {
         closeDb();
         map_.clear();
+        // A folder we may not write, or a full disk: the progress saved so far is still
+        // the player's, so play with it.
+        std::string readWhy;
+        if (pathTaken(file_) && openReadOnly(readWhy) == OpenResult::Ok) {
+            readOnly_ = true;
+            cannotSave_ = fmt::format("{} is read-only ({})", file_.string(), why);
+            Log::error("SavedState: cannot write {} ({}); playing with the saved progress, which "
+                       "will not be saved",
+                       file_.string(), why);
+            return true;
+        }
+        closeDb();
+        map_.clear();
         Log::error("SavedState: cannot open {}: {}; progress will not be saved", file_.string(), why);
         storageFailed_ = true;
+        cannotSave_ = fmt::format("cannot open {}: {}", file_.string(), why);
         return false;
     }
     return recover(result, why);
@@ -467,6 +528,7 @@ bool SavedState::recover(OpenResult result, const std::string& why) {
             closeDb();
             Log::error("SavedState: cannot create {}: {}; progress will not be saved", file_.string(), buildWhy);
             storageFailed_ = true;
+            cannotSave_ = fmt::format("{} cannot be written", file_.string());
             return false;
         }
         keepLastGoodCopy();
@@ -481,6 +543,7 @@ bool SavedState::recover(OpenResult result, const std::string& why) {
                    "will not be saved",
                    file_.string(), why, buildWhy);
         storageFailed_ = true;
+        cannotSave_ = fmt::format("{} cannot be written", file_.string());
         return false;
     }
     fs::path aside;
@@ -493,6 +556,7 @@ bool SavedState::recover(OpenResult result, const std::string& why) {
                        "progress will not be saved",
                        file_.string(), why, moveWhy);
             storageFailed_ = true;
+            cannotSave_ = fmt::format("{} cannot be written", file_.string());
             return false;
         }
     }
@@ -505,6 +569,7 @@ bool SavedState::recover(OpenResult result, const std::string& why) {
         Log::error("SavedState: cannot open the store rebuilt at {}: {}; progress will not be saved",
                    file_.string(), buildWhy.empty() ? ec.message() : buildWhy);
         storageFailed_ = true;
+        cannotSave_ = fmt::format("{} cannot be written", file_.string());
         return false;
     }
 
@@ -590,6 +655,31 @@ void SavedState::keepLastGoodCopy() {
         Log::warning("SavedState: could not keep a last good copy at {}: {}", target.string(),
                      rc != SQLITE_OK ? why : ec.message());
     }
+
+SavedState::OpenResult SavedState::openReadOnly(std::string& why) {
+    // mode=ro still sees a log another process left; immutable needs no -shm file, which a
+    // read-only folder or a full disk cannot hold.
+    for (std::string_view query : {"?mode=ro", "?immutable=1"}) {
+        closeDb();
+        map_.clear();
+        const std::string uri = fileUri(file_, query);
+        int rc = sqlite3_open_v2(uri.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        if (rc == SQLITE_OK) {
+            sqlite3_extended_result_codes(db_, 1);
+            sqlite3_busy_timeout(db_, busyTimeoutMs_);
+            // Rows that fail their check are left out, as when writable; nothing is repaired.
+            int rc2 = SQLITE_OK;
+            const bool summed = tableExists(db_, "saved_state", rc2) && hasSumColumn(db_, rc2);
+            const bool tallied = tableExists(db_, "saved_state_meta", rc2);
+            const OpenResult r = load(summed, !summed || !tallied, why);
+            if (r == OpenResult::Ok || r == OpenResult::Damaged) return OpenResult::Ok;
+        } else {
+            why = describe(db_, rc);
+        }
+    }
+    closeDb();
+    map_.clear();
+    return OpenResult::Failed;
 }
 
 SavedState::OpenResult SavedState::openFile(std::string& why) {
@@ -830,6 +920,7 @@ bool SavedState::moveAside(fs::path& aside, std::string& why) const {
 
 bool SavedState::save() {
     if (dirty_.empty()) return !storageFailed_;
+    if (readOnly_) return false;  // said once when opening; the changes stay pending
     if (!db_) {
         if (storageFailed_) return false;  // already reported when opening
         // Memory-only by choice: nothing to write, just forget what was pending.

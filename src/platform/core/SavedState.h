@@ -3,7 +3,9 @@
 //
 // Gets and sets work on an in-memory map and are cheap enough to call every frame; only
 // save() touches the disk, writing the keys changed since the last save in one SQLite
-// transaction. A store that cannot reach its file keeps working in memory and says so once.
+// transaction. A store that cannot reach its file keeps working in memory and says so once;
+// one whose file can be read but not written (a read-only folder, a full disk) is opened
+// read-only: the saved progress is there, saves fail.
 // Not thread-safe: use it from the main thread.
 
 #include <cstddef>
@@ -43,7 +45,8 @@ public:
     SavedState(const SavedState&) = delete;
     SavedState& operator=(const SavedState&) = delete;
 
-    // $HAULWAY_DATA_DIR, else $XDG_DATA_HOME/haulway, else $HOME/.local/share/haulway.
+    // $HAULWAY_DATA_DIR, else $XDG_DATA_HOME/haulway (when absolute), else
+    // $HOME/.local/share/haulway.
     static std::filesystem::path defaultDataDir();
 
     // Loads dataDir/savedstate.db (creating both when missing), replacing the current
@@ -51,19 +54,25 @@ public:
     // store is copied to savedstate.last-good.db. A file that cannot be trusted (unreadable, a
     // row failing its check, rows missing) is kept aside under a new name, and the store
     // starts from its sound rows plus the last good copy's rows for every other key, with one
-    // line naming the keys restored. Returns false when there is no usable file; the store
-    // then works in memory and save() fails.
+    // line naming the keys restored. A file that can only be read is opened read-only.
+    // Returns false when there is no usable file; the store then works in memory and save()
+    // fails.
     bool open(const std::filesystem::path& dataDir);
     // Back to an empty, memory-only store; unsaved changes are dropped.
     void close();
     // True while backed by a file.
     bool isOpen() const { return db_ != nullptr; }
+    // Backed by a file that cannot be written: gets work, save() fails.
+    bool readOnly() const { return readOnly_; }
+    // Why nothing can be saved (a read-only store, or no usable file); empty when saves work.
+    const std::string& cannotSaveReason() const { return cannotSave_; }
     const std::filesystem::path& filePath() const { return file_; }
 
     // How long save() waits for another process holding the write lock.
     void setBusyTimeout(int milliseconds);
 
-    // A get of an absent key, or of a key holding another type, returns the default.
+    // A get of an absent key, or of a key holding another type, returns the default; the
+    // latter logs one warning per key, since it usually means two writers disagree.
     int32_t getInt(std::string_view key, int32_t def = 0) const;
     float getFloat(std::string_view key, float def = 0.f) const;
     std::string getString(std::string_view key, std::string_view def = {}) const;
@@ -92,6 +101,7 @@ private:
         // false: deleted (kept until saved so the delete gets written) or just created
         bool present = false;
         bool dirty = false;
+        mutable bool typeWarned = false;  // a read of another type has been reported
         int32_t intValue = 0;
         float floatValue = 0.f;
         std::string text;
@@ -114,9 +124,12 @@ private:
     enum class OpenResult { Ok, Damaged, Unreadable, Failed };
 
     const Slot* findPresent(std::string_view key) const;
+    // The slot of `key` when it holds `type`; warns once when it holds another.
+    const Slot* findTyped(std::string_view key, Type type) const;
     Map::value_type& nodeFor(std::string_view key);
     void markDirty(Map::value_type& node);
     OpenResult openFile(std::string& why);
+    OpenResult openReadOnly(std::string& why);
     OpenResult load(bool summed, bool trustUnsummed, std::string& why);
     // Reads and checks every row of `db` into `out`; rows that fail their check are left out
     // and counted in `damaged`, and `missing` is what the tally has beyond the rows found.
@@ -142,6 +155,8 @@ private:
     int busyTimeoutMs_ = 2000;
     bool storageFailed_ = false;  // opened but no usable file: save() fails quietly
     bool saveErrorLogged_ = false;
+    bool readOnly_ = false;
+    std::string cannotSave_;
     bool lastGoodWritten_ = false;  // the copy is taken once per run, not once per open
     std::size_t damagedRows_ = 0;   // of the last load
     long long missingRows_ = 0;     // rows the file's tally has and its table has not
