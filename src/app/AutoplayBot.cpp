@@ -81,6 +81,22 @@ bool parseAutoplayArgs(const Args& args, AutoplayOptions& options, CommonOptions
             options.crash = true;
             continue;
         }
+        if (a == "--direct") {
+            options.direct = true;
+            continue;
+        }
+        if (a == "--then-home") {
+            options.thenHome = true;
+            continue;
+        }
+        if (a == "--profile") {
+            if (i + 1 >= args.size() || args[i + 1].empty()) {
+                error = "--profile needs a name";
+                return false;
+            }
+            options.profile = args[++i];
+            continue;
+        }
         const bool takesValue = a == "--level" || a == "--mode" || a == "--vehicle" || a == "--skip-cutscenes" ||
                                 a == "--max-seconds";
         if (!takesValue) {

@@ -295,7 +295,19 @@ void SoftwareRenderer::drawUi(PixelImage& target) {
                 if (auto* image = o.getComponent<Image>(); image && image->isActiveAndEnabled()) {
                     Color c = image->color;
                     c.a *= alpha;
-                    if (c.a > 0.f) fillRect(f, toImage(rect->min), toImage(rect->max), c);
+                    if (c.a > 0.f) {
+                        // A filled picture (a progress bar) shows the part its fill amount gives;
+                        // radial fills are drawn whole.
+                        glm::vec2 lo = rect->min, hi = rect->max;
+                        if (image->type == ImageType::Filled && (image->fillMethod == FillMethod::Horizontal ||
+                                                                 image->fillMethod == FillMethod::Vertical)) {
+                            const int axis = image->fillMethod == FillMethod::Horizontal ? 0 : 1;
+                            const float extent = (hi[axis] - lo[axis]) * std::clamp(image->fillAmount, 0.f, 1.f);
+                            if (image->fillOrigin == 0) hi[axis] = lo[axis] + extent;
+                            else lo[axis] = hi[axis] - extent;
+                        }
+                        if (hi.x > lo.x && hi.y > lo.y) fillRect(f, toImage(lo), toImage(hi), c);
+                    }
                 }
                 if (auto* text = o.getComponent<Text>(); text && text->isActiveAndEnabled())
                     drawText(f, *text, *rect, toImage, alpha);
