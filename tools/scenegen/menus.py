@@ -32,6 +32,7 @@ BUILD = [
     ("AdsTestScene", "AdsTestScene.json"),
     ("Sample", "Sample.json"),
     ("TruckSample", "TruckSample.json"),
+    ("UiToolkitSample", "UiToolkitSample.json"),
 ]
 GAMEPLAY_INDEX = [name for name, _ in BUILD].index("GamePlay")
 
