@@ -17,7 +17,7 @@ namespace {
 
 constexpr const char* kCanvas = "MenuCanvas";
 // A screen counts as settled (for its screenshot) this long after it came up.
-constexpr double kSettleSeconds = 0.25;
+constexpr double kSettleSeconds = 0.35;
 // The splash and the preloader count up; their picture is taken part of the way.
 constexpr double kSplashSettleSeconds = 0.8;
 
@@ -209,10 +209,12 @@ void MenuBot::onShowroom() {
         if (ready() && !advertShowing()) click(vs + "NotEnoughCoins/OkButton");
         return;
     }
-    setScreen("VehicleSelection");
     GameObject* panel = engine_.find(at("VehicleSelection"));
     auto* vc = panel ? panel->getComponent<VehiclesController>() : nullptr;
     if (!vc) return;
+    // Each truck the camera comes to rest at is a screen of its own.
+    if (!vc->cameraMoving() || !screen_.starts_with("Showroom"))
+        setScreen("Showroom-Truck" + std::to_string(vc->SelectedVehicle));
     if (options_.vehicle < 0 || options_.vehicle >= static_cast<int>(vc->Vehicles.size())) {
         stuck_ = "the showroom has no truck " + std::to_string(options_.vehicle);
         return;

@@ -16,8 +16,9 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from scene import (audio, box_mesh, button, call, canvas, comp, image, label, mesh,  # noqa: E402
+from scene import (audio, box_mesh, call, canvas, comp, image, label, mesh,  # noqa: E402
                    obj, panel, rect, set_active, stretch, write_scene)
+from scene import button as plain_button  # noqa: E402
 from gameplay import LEVEL_COUNT, LEVEL_NAMES, TRUCKS  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -63,6 +64,37 @@ FLAGS = [(0.85, 0.2, 0.2, 1), (0.2, 0.35, 0.85, 1), (0.1, 0.6, 0.3, 1), (0.95, 0
 WEATHERS = ["Sunny day", "Night", "Rain", "Snow", "Storm"]
 GOLD = (1, 0.85, 0.2, 1)
 DARK = (0.05, 0.07, 0.12, 0.92)
+
+
+# Eases of the UI toolkit's animation entries, by number.
+LINEAR, OUT_BACK = 21, 27
+
+
+def button(*args, **kwargs):
+    """A button that punches and clicks audibly when pressed (the UI toolkit)."""
+    b = plain_button(*args, **kwargs)
+    punch = {"Time": 0.3, "easeType": LINEAR,
+             "Scale": {"ScaleEffect": "Punch", "Scale": [0.12, 0.12, 0], "enabled": True}}
+    b["components"] += [
+        comp("UIButtonAnimationEvents", OnShow={"enabled": False}, Loop={"enabled": False},
+             OnHide={"enabled": False}, OnClick=punch),
+        comp("ButtonClickSound"),
+    ]
+    return b
+
+
+def pops_up(o):
+    """Gives a panel the toolkit's show animation: it grows and fades in whenever it is
+    switched on. Panels are switched off directly by their buttons."""
+    show = {"Time": 0.25, "easeType": OUT_BACK,
+            "Scale": {"Method": "From", "Scale": [0.92, 0.92, 1], "enabled": True},
+            "Fade": {"Method": "From", "Alpha": 0, "enabled": True}}
+    o.setdefault("components", []).extend([
+        comp("CanvasGroup"),
+        comp("UIViewAnimationEvents", StartBehavior="ShowOnEnable", OnShow=show, Loop={"enabled": False},
+             OnHide={"enabled": False}, DisableOnHide=False),
+    ])
+    return o
 
 
 def mm(op, arg=None):
@@ -224,7 +256,7 @@ def main_menu_panel():
 
 def mode_panel():
     p = f"{C}/ModeSelection"
-    return obj("ModeSelection", active=False, comps=[stretch()], children=[
+    return pops_up(obj("ModeSelection", active=False, comps=[stretch()], children=[
         image("Shade", (0, 0, 0, 0.55), full=True),
         label("Title", "Choose a mode", (0, 330), (1200, 100), 64, color=GOLD),
         button("StoryButton", "Story", [mm("SelectMode", 0)] + switch(p, LEVELS), (-300, 20), (460, 180), font=48,
@@ -234,19 +266,19 @@ def mode_panel():
                [call(VS, "ShowVehicles", "VehiclesController")], (300, 20), (460, 180), font=48),
         label("FreeRoamText", "Drive the map, take the offers", (300, -120), (520, 50), 26),
         button("BackButton", "Back", switch(p, f"{C}/MainMenu"), (0, -350), (300, 80)),
-    ])
+    ]))
 
 
 def weather_panel():
     p = f"{C}/WeatherSelection"
     buttons = [button(f"Weather {i}", w, [mm("SelectWeather", i)] + switch(p, f"{C}/MainMenu"),
                       (-640 + 320 * i, 40), (280, 120), font=32) for i, w in enumerate(WEATHERS)]
-    return obj("WeatherSelection", active=False, comps=[stretch()], children=[
+    return pops_up(obj("WeatherSelection", active=False, comps=[stretch()], children=[
         image("Shade", (0, 0, 0, 0.55), full=True),
         label("Title", "Choose the weather", (0, 300), (1200, 100), 60, color=GOLD),
         *buttons,
         button("BackButton", "Back", switch(p, f"{C}/MainMenu"), (0, -350), (300, 80)),
-    ])
+    ]))
 
 
 def level_button(j):
@@ -273,7 +305,7 @@ def levels_panel():
                     [call(LEVELS, op, "SelectionSceneButtons")], (-720 + 360 * (k + 1), -180), (300, 80),
                     font=26, color=(0.75, 0.55, 0.1, 1), active=k == 0)
              for k, op in enumerate(unlock_ops)]
-    return obj("LevelsSelection", active=False, comps=[
+    return pops_up(obj("LevelsSelection", active=False, comps=[
         stretch(),
         comp("SelectionSceneButtons", LevelButtonStyleParents=[f"{LEVELS}/Styles/Row"], SelectedLevelButtonStyle=0,
              LevelButtons_WatchAds=[f"{LEVELS}/WatchAds/Unlock {k + 2}" for k in range(4)]),
@@ -288,7 +320,7 @@ def levels_panel():
                (300, 80)),
         button("NextButton", "Next", switch(LEVELS, VS) + [call(VS, "ShowVehicles", "VehiclesController")],
                (600, -350), (300, 80), color=(0.1, 0.6, 0.25, 1)),
-    ])
+    ]))
 
 
 def rating_row(name, caption, y):
@@ -336,9 +368,9 @@ def showroom_panel():
             label("Points", "0", (190, 0), (80, 50), 30),
         ]),
         obj("VS_Buttons", comps=[stretch()], children=[
-            button("PrevButton", "<", [call(VS, "PreviousVehicle", "VehiclesController")], (-380, -20), (110, 140),
+            button("PrevButton", "<", [call(VS, "PreviousVehicle", "VehiclesController")], (-380, 10), (110, 140),
                    font=60),
-            button("NextButton", ">", [call(VS, "NextVehicle", "VehiclesController")], (380, -20), (110, 140),
+            button("NextButton", ">", [call(VS, "NextVehicle", "VehiclesController")], (380, 10), (110, 140),
                    font=60),
         ]),
         label("LockIcon", "LOCKED", (620, 170), (360, 80), 48, color=(1, 0.35, 0.3, 1), active=False),
@@ -357,12 +389,12 @@ def showroom_panel():
         ]),
         button("BackButton", "Back", [call(VS, "CancelBtnPressed", "VehiclesController")] +
                switch(VS, f"{C}/ModeSelection"), (-680, -350), (260, 80)),
-        panel("NotEnoughCoins", (0, 0), (900, 360), [
+        pops_up(panel("NotEnoughCoins", (0, 0), (900, 360), [
             label("Title", "Not enough coins", (0, 100), (800, 80), 48, color=GOLD),
             label("Text", "Play levels or watch an advert for coins.", (0, 30), (820, 60), 30),
             coin_display(f"{VS}/NotEnoughCoins", "Balance", (0, -40), "OnEnable"),
             button("OkButton", "OK", [call(VS, "Ok_NotEnoughCoins", "VehiclesController")], (0, -125), (240, 70)),
-        ], color=DARK, active=False),
+        ], color=DARK, active=False)),
         obj("Cheer", comps=[audio("Sounds/Effects/CoinCount")]),
     ])
 
@@ -372,14 +404,14 @@ def truck_panels():
     panels = []
     for i in range(4):
         p = f"{C}/Truck0{i + 1}_TexturePanel"
-        panels.append(panel(f"Truck0{i + 1}_TexturePanel", (620, -220), (560, 300), [
+        panels.append(pops_up(panel(f"Truck0{i + 1}_TexturePanel", (620, -220), (560, 300), [
             label("Title", f"{TRUCKS[i][0]} is ready", (0, 90), (540, 70), 44, color=GOLD),
             button("PlayButton", "Drive", [set_active(p, False),
                                            call(LEVELS, "NextButtonPressed", "SelectionSceneButtons"),
                                            set_active(f"{C}/LoadingScreen", True)], (0, -10), (420, 100), font=44,
                    color=(0.1, 0.6, 0.25, 1)),
             button("BackButton", "Back", switch(p, VS), (0, -110), (260, 70)),
-        ], color=DARK, active=False))
+        ], color=DARK, active=False)))
     return panels
 
 
@@ -471,7 +503,7 @@ def profile_pages():
 def notices():
     privacy = obj("PrivacyPolicy", active=False, comps=[stretch()], children=[
         image("Shade", (0, 0, 0, 0.6), full=True),
-        panel("Panel", (0, 0), (1200, 640), [
+        pops_up(panel("Panel", (0, 0), (1200, 640), [
             label("Title", "Your privacy", (0, 220), (1000, 80), 52, color=GOLD),
             label("Text1", "Haulway keeps your progress on this device.", (0, 110), (1100, 50), 30),
             label("Text2", "Adverts may use an advertising identifier.", (0, 55), (1100, 50), 30),
@@ -479,16 +511,16 @@ def notices():
             button("ReadButton", "Read the policy", [mm("BtnPrivacyPolicy")], (-230, -180), (380, 90), font=28),
             button("AcceptButton", "Accept", [mm("Accept_PP"), set_active(f"{C}/PrivacyPolicy", False)],
                    (230, -180), (380, 90), color=(0.1, 0.6, 0.25, 1)),
-        ], color=DARK),
+        ], color=DARK)),
     ])
-    no_ad = panel("NoAdScreen", (0, 0), (900, 320), [
+    no_ad = pops_up(panel("NoAdScreen", (0, 0), (900, 320), [
         label("Text", "No advertisement available right now.", (0, 60), (840, 80), 34),
         button("OkButton", "OK", [set_active(f"{C}/NoAdScreen", False)], (0, -80), (240, 80)),
-    ], color=DARK, active=False)
-    no_coins = panel("NotEnoughCoins_Customization", (0, 0), (900, 320), [
+    ], color=DARK, active=False))
+    no_coins = pops_up(panel("NotEnoughCoins_Customization", (0, 0), (900, 320), [
         label("Text", "Not enough coins for this item.", (0, 60), (840, 80), 34),
         button("OkButton", "OK", [set_active(f"{C}/NotEnoughCoins_Customization", False)], (0, -80), (240, 80)),
-    ], color=DARK, active=False)
+    ], color=DARK, active=False))
     return privacy, no_ad, no_coins
 
 
