@@ -19,6 +19,7 @@
 #include "platform/ui/UiTypes.h"
 #include "services/ads/SimulatedAdNetwork.h"
 #include "services/analytics/JsonlAnalytics.h"
+#include "tools/register.h"
 #include "services/remoteconfig/TemplateRemoteConfig.h"
 #include "uikit/register.h"
 #include "platform/core/Log.h"
@@ -70,6 +71,7 @@ void registerAllTypes() {
     registerUiKitTypes();
     registerMenuTypes();
     registerSampleTypes();
+    registerToolTypes();
 }
 
 std::filesystem::path assetDir() {

@@ -34,6 +34,7 @@ public:
     // Replaces the settings (fault counters included); a throttle starts now. Throws
     // std::logic_error for values out of range.
     void setSettings(RemoteConfigSettings settings);
+    // The fault counters, to change between requests (a throttle starts with setSettings only).
     RemoteConfigFaults& faults() { return settings_.faults; }
 
     // ---- RemoteConfig ----
