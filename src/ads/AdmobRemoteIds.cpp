@@ -120,6 +120,7 @@ void AdmobManager::AssignRemoteConfigValues() {
             const std::string id = acceptedRemoteId(handler->AddOrUpdateKey(key, inUse[slot], fallback), fallback, problem);
             // An unusable value would leave the slot unable to load for the rest of the run.
             if (!problem.empty()) Log::warning("AdmobManager: remote value of {} {}; keeping {}", key, problem, fallback);
+            if (id != inUse[slot]) PrintStatus(fmt::format("{} {} -> {}", key, inUse[slot], id));
             inUse[slot] = id;
             android = id;
         });

@@ -71,7 +71,7 @@ void FirebaseRemoteConfigHandler::onDestroyed() {
 
 void FirebaseRemoteConfigHandler::PrintStatus(const std::string& message) {
     const AdsController* facade = AdsController::Instance;
-    if (facade && facade->DebugMode) Log::info("{}", message);
+    if (facade && facade->DebugMode) Log::debug("{}", message);
 }
 
 RemoteConfig& FirebaseRemoteConfigHandler::service() { return remoteConfig(engine()); }

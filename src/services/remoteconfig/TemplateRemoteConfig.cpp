@@ -119,8 +119,10 @@ bool TemplateRemoteConfig::getBool(std::string_view key) const {
 
 // ---- tasks ----
 
-void TemplateRemoteConfig::schedule(double latency, std::function<void()> complete, std::function<void()> work) {
+void TemplateRemoteConfig::schedule(double latency, std::function<void()> complete, std::function<void()> work,
+                                    bool waitWhenDue) {
     auto task = std::make_shared<Task>();
+    task->waitWhenDue = waitWhenDue;
     task->due = engine_.time().realTime() + latency;
     task->complete = std::move(complete);
     if (work) {
@@ -147,8 +149,11 @@ void TemplateRemoteConfig::workerLoop() {
             workQueue_.pop_front();
         }
         task->work();
-        std::lock_guard lock(mutex_);
-        task->workDone = true;
+        {
+            std::lock_guard lock(mutex_);
+            task->workDone = true;
+        }
+        workDone_.notify_all();
     }
 }
 
@@ -159,7 +164,10 @@ void TemplateRemoteConfig::sampleInput() {
     const double now = engine_.time().realTime();
     std::vector<std::shared_ptr<Task>> ready;
     {
-        std::lock_guard lock(mutex_);
+        std::unique_lock lock(mutex_);
+        for (const auto& t : tasks_)
+            if (t->due <= now && t->needsWorker && t->waitWhenDue)
+                workDone_.wait(lock, [&] { return t->workDone || stopping_; });
         std::erase_if(tasks_, [&](const std::shared_ptr<Task>& t) {
             if (t->due > now || (t->needsWorker && !t->workDone)) return false;
             ready.push_back(t);
@@ -298,7 +306,7 @@ void TemplateRemoteConfig::fetchAsync(double cacheExpirationSeconds, Done done) 
             info_.lastFetchStatus = LastFetchStatus::Success;
             finish(TaskResult{});
         },
-        [result, source, timeout] { *result = load(source, timeout); });
+        [result, source, timeout] { *result = load(source, timeout); }, !RemoteConfigSettings::isUrl(source));
 }
 
 void TemplateRemoteConfig::activateAsync(ActivateDone done) {
