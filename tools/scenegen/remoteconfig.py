@@ -41,15 +41,18 @@ def remote_services():
     return {"name": "RemoteServices", "objects": [root]}
 
 
-def released_ad_services():
-    """The advert services part as a released game configures it."""
+def released_ad_services(debug=None):
+    """The advert services part as a released game configures it: test mode off, unit ids
+    from remote config through the handler of parts/RemoteServices.json. `debug` sets the
+    facade's DebugMode (None keeps the part's)."""
     with open(os.path.join(PARTS, "AdServices.json"), encoding="utf-8") as f:
         part = json.load(f)
     services = copy.deepcopy(part["objects"][0])
     for c in services["components"]:
         if c["type"] == "AdsController":
             c["fields"]["TestMode"] = False
-            c["fields"]["DebugMode"] = True
+            if debug is not None:
+                c["fields"]["DebugMode"] = debug
         elif c["type"] == "AdmobManager":
             c["fields"]["_UseRemoteConfig"] = True
             c["fields"]["_firebaseRemoteConfigHandler"] = HANDLER
@@ -64,7 +67,7 @@ def sample():
     camera = obj("Camera", pos=(0, 0, -10), comps=[comp("Camera", fieldOfView=50, farClip=100),
                                                     comp("AudioListener")])
     return {"name": "RemoteConfigSample", "objects": [
-        released_ad_services(),
+        released_ad_services(debug=True),
         {"include": "parts/RemoteServices.json", "inline": True},
         camera,
         screen,
