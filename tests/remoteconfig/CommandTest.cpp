@@ -36,9 +36,12 @@ TEST(RemoteConfigCommand, TheShippedTemplateIsWellFormedAndServesEverySwitch) {
     std::string error;
     auto values = remoteconfig::parseTemplate(text.str(), error);
     ASSERT_TRUE(values) << error;
-    for (const std::string& key : FirebaseBoolManager::defaultKeys()) EXPECT_TRUE(values->contains(key)) << key;
+    for (const std::string& key : FirebaseBoolManager::defaultKeys())
+        EXPECT_TRUE(values->contains(key)) << key;
     for (const auto& [key, value] : *values)
-        if (key.starts_with("Admob_")) EXPECT_TRUE(adsdk::isWellFormedAdUnitId(value)) << key;
+        if (key.starts_with("Admob_")) {
+            EXPECT_TRUE(adsdk::isWellFormedAdUnitId(value)) << key;
+        }
 }
 
 // The sample scene's log as a released game writes it, from a template served over HTTP. A
@@ -46,20 +49,28 @@ TEST(RemoteConfigCommand, TheShippedTemplateIsWellFormedAndServesEverySwitch) {
 // them, so the run is long enough in engine time for the answer to arrive.
 TEST(RemoteConfigCommand, ARunTakesItsValuesFromAUrlAndShowsTheRemoteStartUp) {
     LocalServer server([](httplib::Response& res) {
-        res.set_content(templateText({{"Admob_Interstitial_0_ANDROID", servedId(4)}}), "application/json");
+        res.set_content(templateText({{"Admob_Interstitial_0_ANDROID", servedId(4)}}),
+                        "application/json");
     });
     TempDir data;
-    const CommandResult r = runHaulway("-v run-scene RemoteConfigSample.json --seconds 300 --data-dir " + data.str() +
-                                       " --remote-config " + server.url());
+    const CommandResult r =
+        runHaulway("-v run-scene RemoteConfigSample.json --seconds 300 --data-dir " + data.str() +
+                   " --remote-config " + server.url());
     ASSERT_EQ(r.exitCode, 0) << r.output;
     const std::vector<std::string> order = {
-        "Setting 14 in-app default values in Remote Config", "Fetching data...", "Fetch completed successfully!",
-        "Remote data loaded and ready", "Admob_Interstitial_0_ANDROID ca-app-pub-0000000000000000/2000000000 -> " + servedId(4),
-        "Remote Config AssignRemoteConfigValues assigned", "Memory test passed", "Consent CanRequestAds is"};
+        "Setting 14 in-app default values in Remote Config",
+        "Fetching data...",
+        "Fetch completed successfully!",
+        "Remote data loaded and ready",
+        "Admob_Interstitial_0_ANDROID ca-app-pub-0000000000000000/2000000000 -> " + servedId(4),
+        "Remote Config AssignRemoteConfigValues assigned",
+        "Memory test passed",
+        "Consent CanRequestAds is"};
     size_t at = 0;
     for (const std::string& line : order) {
         const size_t found = r.output.find(line, at);
-        ASSERT_NE(found, std::string::npos) << "'" << line << "' missing or out of order in:\n" << r.output;
+        ASSERT_NE(found, std::string::npos) << "'" << line << "' missing or out of order in:\n"
+                                            << r.output;
         at = found;
     }
     EXPECT_GE(server.requests.load(), 1);
@@ -67,16 +78,19 @@ TEST(RemoteConfigCommand, ARunTakesItsValuesFromAUrlAndShowsTheRemoteStartUp) {
 
 TEST(RemoteConfigCommand, AdTestModeKeepsTheRemoteIdsOut) {
     TempDir data;
-    const CommandResult r =
-        runHaulway("-v run-scene RemoteConfigSample.json --seconds 4 --ad-test-mode --data-dir " + data.str());
+    const CommandResult r = runHaulway(
+        "-v run-scene RemoteConfigSample.json --seconds 4 --ad-test-mode --data-dir " + data.str());
     ASSERT_EQ(r.exitCode, 0) << r.output;
     EXPECT_NE(r.output.find("test mode switched on for this run"), std::string::npos) << r.output;
     EXPECT_EQ(r.output.find("AssignRemoteConfigValues assigned"), std::string::npos) << r.output;
-    EXPECT_NE(r.output.find(std::string(adsdk::sampleAdUnitId(AdFormat::Interstitial))), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find(std::string(adsdk::sampleAdUnitId(AdFormat::Interstitial))),
+              std::string::npos)
+        << r.output;
 }
 
 TEST(RemoteConfigCommand, AMissingTemplateFileIsAUsageError) {
-    const CommandResult r = runHaulway("run-scene RemoteConfigSample.json --frames 2 --remote-config no-such.json");
+    const CommandResult r =
+        runHaulway("run-scene RemoteConfigSample.json --frames 2 --remote-config no-such.json");
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_NE(r.output.find("no template file 'no-such.json'"), std::string::npos) << r.output;
 }

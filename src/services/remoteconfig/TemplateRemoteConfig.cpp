@@ -18,7 +18,8 @@ namespace {
 
 std::string lower(std::string_view s) {
     std::string out(s);
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
     return out;
 }
 
@@ -33,9 +34,12 @@ double parseDouble(std::string_view key, const std::string& text) {
     char* end = nullptr;
     errno = 0;
     const double d = std::strtod(begin, &end);
-    // Leading white space is all strtod forgives; trailing text, empty text and overflow are not numbers.
-    if (text.empty() || end == begin || *end != '\0' || errno == ERANGE || std::isspace(static_cast<unsigned char>(text[0])))
-        throw ValueConversionError(fmt::format("the value of '{}' is not a number: '{}'", key, text));
+    // Leading white space is all strtod forgives; trailing text, empty text and overflow are not
+    // numbers.
+    if (text.empty() || end == begin || *end != '\0' || errno == ERANGE ||
+        std::isspace(static_cast<unsigned char>(text[0])))
+        throw ValueConversionError(
+            fmt::format("the value of '{}' is not a number: '{}'", key, text));
     return d;
 }
 
@@ -61,13 +65,15 @@ TemplateRemoteConfig::~TemplateRemoteConfig() {
 }
 
 void TemplateRemoteConfig::setSettings(RemoteConfigSettings settings) {
-    if (std::string p = settings.problem(); !p.empty()) throw std::logic_error("RemoteConfigSettings: " + p);
+    if (std::string p = settings.problem(); !p.empty())
+        throw std::logic_error("RemoteConfigSettings: " + p);
     settings_ = std::move(settings);
     info_.throttledEndTime = SystemTime{};
     if (settings_.faults.throttleForSeconds > 0)
-        info_.throttledEndTime = std::chrono::system_clock::now() +
-                                 std::chrono::duration_cast<std::chrono::system_clock::duration>(
-                                     std::chrono::duration<double>(settings_.faults.throttleForSeconds));
+        info_.throttledEndTime =
+            std::chrono::system_clock::now() +
+            std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                std::chrono::duration<double>(settings_.faults.throttleForSeconds));
 }
 
 // ---- reads ----
@@ -119,8 +125,8 @@ bool TemplateRemoteConfig::getBool(std::string_view key) const {
 
 // ---- tasks ----
 
-void TemplateRemoteConfig::schedule(double latency, std::function<void()> complete, std::function<void()> work,
-                                    bool waitWhenDue) {
+void TemplateRemoteConfig::schedule(double latency, std::function<void()> complete,
+                                    std::function<void()> work, bool waitWhenDue) {
     auto task = std::make_shared<Task>();
     task->waitWhenDue = waitWhenDue;
     task->due = engine_.time().realTime() + latency;
@@ -157,7 +163,9 @@ void TemplateRemoteConfig::workerLoop() {
     }
 }
 
-int TemplateRemoteConfig::outstandingTasks() const { return static_cast<int>(tasks_.size()); }
+int TemplateRemoteConfig::outstandingTasks() const {
+    return static_cast<int>(tasks_.size());
+}
 
 void TemplateRemoteConfig::sampleInput() {
     if (tasks_.empty()) return;
@@ -182,7 +190,8 @@ std::string TemplateRemoteConfig::resolvedSource() const {
     return engine_.assetPath("remote-config.json").string();
 }
 
-TemplateRemoteConfig::Fetched TemplateRemoteConfig::load(const std::string& source, double timeoutSeconds) {
+TemplateRemoteConfig::Fetched TemplateRemoteConfig::load(const std::string& source,
+                                                         double timeoutSeconds) {
     if (RemoteConfigSettings::isUrl(source)) return loadUrl(source, timeoutSeconds);
     Fetched out;
     std::ifstream in(source, std::ios::binary);
@@ -201,7 +210,8 @@ TemplateRemoteConfig::Fetched TemplateRemoteConfig::load(const std::string& sour
     return out;
 }
 
-TemplateRemoteConfig::Fetched TemplateRemoteConfig::loadUrl(const std::string& url, double timeoutSeconds) {
+TemplateRemoteConfig::Fetched TemplateRemoteConfig::loadUrl(const std::string& url,
+                                                            double timeoutSeconds) {
     Fetched out;
     // scheme://host[:port] and the path after it.
     const size_t hostStart = url.find("://") + 3;
@@ -306,7 +316,8 @@ void TemplateRemoteConfig::fetchAsync(double cacheExpirationSeconds, Done done) 
             info_.lastFetchStatus = LastFetchStatus::Success;
             finish(TaskResult{});
         },
-        [result, source, timeout] { *result = load(source, timeout); }, !RemoteConfigSettings::isUrl(source));
+        [result, source, timeout] { *result = load(source, timeout); },
+        !RemoteConfigSettings::isUrl(source));
 }
 
 void TemplateRemoteConfig::activateAsync(ActivateDone done) {
@@ -351,7 +362,8 @@ void registerRemoteConfigServiceTypes() {
     static bool done = false;
     if (done) return;
     done = true;
-    setDefaultRemoteConfigFactory([](Engine& engine) -> RemoteConfig& { return engine.system<TemplateRemoteConfig>(); });
+    setDefaultRemoteConfigFactory(
+        [](Engine& engine) -> RemoteConfig& { return engine.system<TemplateRemoteConfig>(); });
 }
 
 }  // namespace hw::remoteconfig

@@ -67,11 +67,11 @@ public:
 
 private:
     struct Task {
-        double due = 0;              // engine real time
+        double due = 0;  // engine real time
         bool needsWorker = false;
-        bool workDone = false;       // guarded by mutex_
-        bool waitWhenDue = false;    // the frame waits for the worker once the task is due
-        std::function<void()> work;  // on the worker
+        bool workDone = false;           // guarded by mutex_
+        bool waitWhenDue = false;        // the frame waits for the worker once the task is due
+        std::function<void()> work;      // on the worker
         std::function<void()> complete;  // on the main thread
     };
     struct Fetched {
