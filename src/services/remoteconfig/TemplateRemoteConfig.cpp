@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <stdexcept>
 
@@ -141,6 +142,7 @@ void TemplateRemoteConfig::schedule(double latency, std::function<void()> comple
         }
         wake_.notify_one();
     }
+    nextDue_ = tasks_.empty() ? task->due : std::min(nextDue_, task->due);
     tasks_.push_back(std::move(task));
 }
 
@@ -168,8 +170,9 @@ int TemplateRemoteConfig::outstandingTasks() const {
 }
 
 void TemplateRemoteConfig::sampleInput() {
-    if (tasks_.empty()) return;
     const double now = engine_.time().realTime();
+    // Most frames have nothing due: no lock, no walk over the tasks.
+    if (tasks_.empty() || now < nextDue_) return;
     std::vector<std::shared_ptr<Task>> ready;
     {
         std::unique_lock lock(mutex_);
@@ -182,6 +185,8 @@ void TemplateRemoteConfig::sampleInput() {
             return true;
         });
     }
+    nextDue_ = std::numeric_limits<double>::infinity();
+    for (const auto& t : tasks_) nextDue_ = std::min(nextDue_, t->due);
     for (auto& t : ready) engine_.postToMainThread(std::move(t->complete));
 }
 

@@ -103,6 +103,7 @@ private:
     int serverRequests_ = 0;
 
     std::vector<std::shared_ptr<Task>> tasks_;  // main thread
+    double nextDue_ = 0;                        // the earliest due time in tasks_
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable workDone_;
