@@ -38,6 +38,7 @@ void UIAnimationEventsBase::onDisabled() { ResetAll(); }
 // ---- initial state ------------------------------------------------------------------------
 
 void UIAnimationEventsBase::UpdateInitialValues() {
+    captured_ = true;
     Transform& t = transform();
     InitialScale = t.localScale();
     InitialRotation = t.localEulerAngles();
@@ -52,6 +53,7 @@ void UIAnimationEventsBase::UpdateInitialValues() {
 }
 
 void UIAnimationEventsBase::ResetInitialValues() {
+    if (!captured_) return;
     Transform& t = transform();
     if (RectTransform* rect = GetRectTranfrom()) {
         rect->anchoredPosition = Vec2(InitialPosition);

@@ -6,6 +6,7 @@
 #include "platform/core/Transform.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/UiSystem.h"
 #include "uikit/UIButtonAnimationEvents.h"
@@ -215,6 +216,17 @@ TEST_F(ViewTest, DestroyedDuringTheShowNothingCallsIntoIt) {
     runSeconds(1.0);
     EXPECT_EQ(heard, Strings({"show start"}));
     EXPECT_EQ(log.countLevel(LogLevel::Error), 0);
+}
+
+TEST_F(ViewTest, ShownUnderAHiddenParentBeforeEverBeingOnItKeepsItsPlace) {
+    load(R"([{"name": "Menu", "active": false, "components": [{"type": "Canvas"}], "children": [
+               {"name": "Card", "components": [
+                  {"type": "RectTransform", "fields": {"anchoredPosition": [300, 120], "sizeDelta": [200, 80]}},
+                  {"type": "UIViewAnimationEvents", "fields": {"StartBehavior": "DoNothing"}}]}]}])");
+    GameObject& card = *find("Menu/Card");
+    card.getComponent<UIViewAnimationEvents>()->Show();
+    EXPECT_EQ(card.getComponent<RectTransform>()->anchoredPosition, Vec2(300.f, 120.f));
+    EXPECT_EQ(card.getComponent<RectTransform>()->sizeDelta, Vec2(200.f, 80.f));
 }
 
 TEST_F(ViewTest, TwoViewsOnOneObjectEachGetTheirOwnCallbacks) {
