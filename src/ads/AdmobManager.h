@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "ads/AdUnits.h"
+#include "ads/AdmobRemoteIds.h"
 #include "ads/AdsRemoteConfig.h"
 #include "platform/ads/AdTypes.h"
 #include "platform/ads/Advert.h"
@@ -44,6 +45,9 @@ struct AdsRealClock {
     using time_point = std::chrono::time_point<AdsRealClock>;
     static constexpr bool is_steady = true;
 };
+
+// Trims leading and trailing white space.
+std::string trimmedId(const std::string& id);
 
 class AdmobManager : public Component {
 public:
@@ -86,6 +90,9 @@ public:
     std::vector<std::string> _BannerAdId;
     std::vector<_bannerAd> _BannerAdUnit;
 
+    // The full-screen formats keep one entry per slot in each of their lists. The unit id in
+    // use (InterstitialAdId and its siblings) is read at every request, so replacing an
+    // entry takes effect with the slot's next load.
     std::vector<std::shared_ptr<adsdk::InterstitialAd>> _interstitialAd;
     std::vector<std::string> InterstitialAdId;
     // Busy flags: set when a load is requested; cleared when it fails or returns nothing,
@@ -124,8 +131,8 @@ public:
     void onApplicationQuit() override;
     void onDestroyed() override;
 
-    // Writes "###ADMOB### " + text + " ###ADMOB###" when the facade exists and its DebugMode
-    // is set; errorLog changes nothing.
+    // Writes "###ADMOB### " + text + " ###ADMOB###", a debug-level line, when the facade
+    // exists and its DebugMode is set; errorLog changes nothing.
     void PrintStatus(const std::string& _string, bool errorLog = false) const;
 
     // ---- start-up ----
@@ -135,8 +142,21 @@ public:
     // The per-format set-up (banner, interstitial, rewarded, rewarded interstitial, app
     // open), once.
     void StartStuff();
+    // ---- remote unit ids (AdmobRemoteIds.cpp) ----
     // Enters every unit id as an in-app default of the remote-config handler.
     void StartRemoteConfigAdUnits();
+    // Listener of the handler's update: with remote unit ids on and test mode off, replaces
+    // the Android ids in use; on the remote path the memory test and consent step follow.
+    void RemoteConfigUpdate();
+    void AssignRemoteConfigValues();
+    // Makes tempdict anew: every remote parameter with its built-in id.
+    void JsonDataUpdate();
+    void UpdateJsonData();
+    // The ids configured in the scene, trimmed, kept from the set-up on.
+    const BuiltInAdIds& builtInIds();
+    // The remote path goes on to the memory test and consent step; once, whichever of the
+    // handler's outcomes (an update, a failure, a start-up that ended without either) comes.
+    void ContinueAfterRemoteConfig(const char* why);
     // The memory test, then consent. Also heard on a remote-config fetch failure.
     void InitiliazeStuff();
     // Starts the SDK at once when the stored consent allows adverts, else gathers consent.
@@ -198,15 +218,29 @@ public:
     bool holdsAd(adsdk::AdFormat format, int index) const;
 
 private:
+    // What tells the four full-screen formats apart (where their slots live, how the SDK
+    // loads them, their log texts and the few steps only one of them takes), and the one
+    // slot type that requests, shows and destroys an advert of any of them.
+    template <typename Ad> struct FullScreenFormat;
+    template <typename Ad> class FullScreenSlot;
+    static const FullScreenFormat<adsdk::InterstitialAd> kInterstitial;
+    static const FullScreenFormat<adsdk::RewardedAd> kRewarded;
+    static const FullScreenFormat<adsdk::RewardedInterstitialAd> kRewardedInterstitial;
+    static const FullScreenFormat<adsdk::AppOpenAd> kAppOpen;
+    FullScreenSlot<adsdk::InterstitialAd> interstitialSlot(int index);
+    FullScreenSlot<adsdk::RewardedAd> rewardedSlot(int index);
+    FullScreenSlot<adsdk::RewardedInterstitialAd> rewardedInterstitialSlot(int index);
+    FullScreenSlot<adsdk::AppOpenAd> appOpenSlot(int index);
+    static bool loadGate(AdmobManager& m, bool removed, const char* removedText, const char* operation,
+                         adsdk::AdFormat format, int index);
+
     adsdk::AdSdk& sdk();
     // False, with a warning naming the operation, when `index` is not a slot of the format.
     bool checkSlot(const char* operation, adsdk::AdFormat format, int index) const;
     void logLoadErrorDetails(const adsdk::LoadAdError& error) const;
     // Per-format set-up steps.
     void setUpBanners();
-    void setUpInterstitials();
-    void setUpRewarded();
-    void setUpRewardedInterstitials();
+    void setUpFullScreen();
     void setUpAppOpen();
     // The ids in use for a format's units: the sample id in test mode, else the trimmed
     // Android id of each unit.
@@ -215,17 +249,9 @@ private:
 
     void onBannerLoaded(int index);
     void onBannerLoadFailed(int index, const adsdk::LoadAdError& error);
-    void subscribeInterstitial(int index, adsdk::InterstitialAd& ad);
-    void subscribeRewarded(int index, adsdk::RewardedAd& ad);
-    void subscribeRewardedInterstitial(int index, adsdk::RewardedInterstitialAd& ad);
-    void subscribeRewardedFormat(adsdk::AdFormat format, int index, adsdk::FullScreenAd& ad, const char* opened,
-                                 const char* closed, const char* failed);
-    void subscribeAppOpen(int index, adsdk::AppOpenAd& ad);
     LocalClock::time_point now() const;
     // The unit ids in use for a format.
     const std::vector<std::string>& idsOf(adsdk::AdFormat format) const;
-    // What closing or failing to show does to a rewarded or rewarded-interstitial slot.
-    void rewardedSlotDone(adsdk::AdFormat format, int index);
 
     // Adverts shown and not yet closed or failed: never destroyed or replaced meanwhile.
     bool isOnScreen(const adsdk::FullScreenAd* ad) const;
@@ -237,9 +263,21 @@ private:
     adsdk::AdSdk* appStateSdk_ = nullptr;
     uint64_t appStateListener_ = 0;
     Event::ListenerId remoteFailedListener_ = 0;
+    Event::ListenerId remoteUpdatedListener_ = 0;
+    Event::ListenerId remoteEndedListener_ = 0;
+    std::optional<BuiltInAdIds> builtInIds_;
+    // This manager took the remote path at start-up, and whether it has gone on from there.
+    bool remotePath_ = false;
+    bool remoteContinued_ = false;
 };
 
-// Trims leading and trailing white space.
-std::string trimmedId(const std::string& id);
+template <typename Unit>
+std::vector<std::string> AdmobManager::buildIds(adsdk::AdFormat format, const std::vector<Unit>& units) const {
+    std::vector<std::string> ids;
+    ids.reserve(units.size());
+    for (const Unit& unit : units)
+        ids.push_back(_TestMode ? std::string(adsdk::sampleAdUnitId(format)) : trimmedId(unit.ANDROID));
+    return ids;
+}
 
 }  // namespace hw

@@ -83,6 +83,9 @@ public:
     bool load(int buildIndex);
     std::shared_ptr<AsyncSceneLoad> loadAsync(std::string_view nameOrFile);
     std::shared_ptr<AsyncSceneLoad> loadAsync(int buildIndex);
+    // The background load under way (null when none), so that a loading screen can hold
+    // back one a button has just started instead of replacing it.
+    const std::shared_ptr<AsyncSceneLoad>& backgroundLoad() const { return async_; }
 
     Scene& active() { return *active_; }
     const Scene& active() const { return *active_; }
@@ -91,6 +94,8 @@ public:
 
     using LoadedListener = std::function<void(const Scene&)>;
     int addLoadedListener(LoadedListener listener);
+    // False when the last switch found a scene file it could not build (the scene is empty).
+    bool lastLoadSucceeded() const { return lastLoadSucceeded_; }
     void removeLoadedListener(int id);
 
     // Frames a background load takes at least, so that its progress can be seen.
@@ -124,6 +129,7 @@ private:
     std::optional<Request> asyncRequest_;
     std::vector<std::pair<int, LoadedListener>> listeners_;
     int nextListener_ = 1;
+    bool lastLoadSucceeded_ = true;
 };
 
 }  // namespace hw

@@ -2,6 +2,7 @@
 // The field types that reflection knows, and how each reads from a scene file, copies into a
 // template's copy and writes back to JSON. Included by Reflection.h.
 
+#include <cstdint>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -14,6 +15,7 @@ namespace hw {
 namespace detail {
 
 std::string describeJson(const Json& j);  // short text of a value for error messages
+bool fitsFloat(double d);                 // finite and within float's range
 
 bool decodeNumber(const Json& j, double& out, DecodeContext& ctx, const char* what);
 bool decodeFloats(const Json& j, float* out, int n, DecodeContext& ctx, const char* what);
@@ -59,6 +61,8 @@ public:
     bool decode(const Json& j, void* out, DecodeContext& ctx) const override {
         double d;
         if (!decodeNumber(j, d, ctx, "a number")) return false;
+        if (std::is_same_v<F, float> && !fitsFloat(d))
+            return ctx.fail("number " + describeJson(j) + " does not fit a float");
         *static_cast<F*>(out) = static_cast<F>(d);
         return true;
     }
@@ -124,7 +128,13 @@ public:
     bool decode(const Json& j, void* out, DecodeContext& ctx) const override {
         const EnumType* et = TypeRegistry::instance().findEnum(typeid(E));
         if (j.is_number_integer()) {
-            *static_cast<E*>(out) = static_cast<E>(j.get<int>());
+            // A number must be one of the enumeration's values, as a name must be.
+            const bool fits = j.is_number_unsigned() ? j.get<uint64_t>() <= uint64_t(INT32_MAX)
+                                                     : j.get<int64_t>() >= INT32_MIN && j.get<int64_t>() <= INT32_MAX;
+            const int v = fits ? int(j.get<int64_t>()) : 0;
+            if (!fits || (et && !et->nameOf(v)))
+                return ctx.fail(describeJson(j) + " is not a value of " + this->name);
+            *static_cast<E*>(out) = static_cast<E>(v);
             return true;
         }
         if (!j.is_string() || !et)
