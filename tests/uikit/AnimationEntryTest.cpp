@@ -194,7 +194,7 @@ TEST_P(PropertyTest, FromJumpsToTheConfiguredValueAndRunsBack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EachKind, PropertyTest, ::testing::ValuesIn(kProperties),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(EntryTest, APlainObjectsFadeLeavesItsSharedMaterialAlone) {
     UIAnimationEvent e = linearEntry(0.2f);
@@ -249,7 +249,7 @@ TEST_P(TimingTest, TheEntryLastsItsTimeOrItsDistanceOverItsSpeed) {
 INSTANTIATE_TEST_SUITE_P(Bases, TimingTest,
                          ::testing::Values(TimingCase{"Time", TimeBase::time, 2.f, 1.f, 2.0},
                                            TimingCase{"Speed", TimeBase::speed, 9.f, 50.f, 4.0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 struct LoopCase {
     const char* name;
@@ -283,7 +283,7 @@ TEST_P(LoopTest, CyclesRepeatWithTheLoopDelayBetweenThem) {
 INSTANTIATE_TEST_SUITE_P(Types, LoopTest,
                          ::testing::Values(LoopCase{"Restart", 1, 0.f, 50.f, 0.f},
                                            LoopCase{"PingPong", 2, 100.f, 50.f, 0.f}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(EntryTest, TheCallbacksBelongToTheFirstEnabledPropertyOnly) {
     // Speed base: the rotation needs 1 s, the fade a hundredth of that. A completion at the

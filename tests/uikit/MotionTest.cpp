@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
         SpinCase{"X", R"("RotateX": true)", [](const Quat& q) { return q * glm::angleAxis(kQuarter, Vec3(1, 0, 0)); }},
         SpinCase{"Y", R"("RotateY": true)", [](const Quat& q) { return glm::angleAxis(kQuarter, Vec3(0, 1, 0)) * q; }},
         SpinCase{"Z", R"("RotateZ": true)", [](const Quat& q) { return glm::angleAxis(kQuarter, Vec3(0, 0, 1)) * q; }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(UiKitTest, RotateLoopStaysStillOnceSwitchedOffAndOnAgain) {
     load(R"([{"name": "Sign", "components": [{"type": "RotateLoop", "fields": {"Speed": 90, "RotateY": true}}]}])");
@@ -110,17 +110,17 @@ INSTANTIATE_TEST_SUITE_P(
     Components, PausedMotionTest,
     ::testing::Values(
         PauseCase{"RotateLoop", R"([{"name": "O", "components": [{"type": "RotateLoop", "fields": {"Speed": 90, "RotateY": true}}]}])",
-                  [](UiKitTest& t) { return t.engine.find("Canvas/O")->transform().rotation().y; }},
+                  [](UiKitTest& f) { return f.engine.find("Canvas/O")->transform().rotation().y; }},
         PauseCase{"RotationToandFro",
                   R"([{"name": "O", "components": [{"type": "RotationToandFro", "fields": {"Rotation": [0, 0, 40], "AnimationTime": 1}}]}])",
-                  [](UiKitTest& t) { return t.engine.find("Canvas/O")->transform().localRotation().z; }},
+                  [](UiKitTest& f) { return f.engine.find("Canvas/O")->transform().localRotation().z; }},
         PauseCase{"ScaleUpWithSound", R"([{"name": "O", "components": [{"type": "ScaleUpWithSound"}]}])",
-                  [](UiKitTest& t) { return t.engine.find("Canvas/O")->transform().localScale().x; }},
+                  [](UiKitTest& f) { return f.engine.find("Canvas/O")->transform().localScale().x; }},
         PauseCase{"UI_SlideIn", R"([{"name": "O", "components": [{"type": "RectTransform"}, {"type": "UI_SlideIn"}]}])",
-                  [](UiKitTest& t) {
-                      return t.engine.find("Canvas/O")->getComponent<RectTransform>()->anchoredPosition.y;
+                  [](UiKitTest& f) {
+                      return f.engine.find("Canvas/O")->getComponent<RectTransform>()->anchoredPosition.y;
                   }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(UiKitTest, RotationToandFroSwingsToItsRotationAndBack) {
     load(R"([{"name": "Arm", "rotation": [0, 0, 10], "components": [
@@ -163,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ScaleUpDownTest,
                                            BreathCase{"BackAtTwo", "", 2.0, 1.0f},
                                            BreathCase{"NoSwing", R"("length": 0, "targetScale": 2)", 1.5, 2.f},
                                            BreathCase{"NegativeSwing", R"("length": -1)", 1.5, 1.f}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 // ---- ScaleUpWithSound ----
 
@@ -444,7 +444,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, AllOnTest,
                                            AllOnCase{"OwnFlagCounts", R"(["/B/Child"])", true},
                                            AllOnCase{"EmptySlotsSkipped", R"([null, "/A"])", true},
                                            AllOnCase{"NothingToCheck", "[]", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(UiKitTest, EnableWhenAllEnableKeepsEnablingOrDestroysItself) {
     load(R"([{"name": "Target"},
