@@ -27,18 +27,22 @@ struct Menu {
         std::string objects;
         for (int i = 0; i < kPanels; ++i) {
             if (i) objects += ",";
-            objects += R"({"name": "P)" + std::to_string(i) + R"(", "components": [{"type": "RectTransform"},
+            objects += R"({"name": "P)" + std::to_string(i) +
+                       R"(", "components": [{"type": "RectTransform"},
                 {"type": "Image"}, {"type": "CanvasGroup"},
                 {"type": "UIViewAnimationEvents", "fields": {"StartBehavior": "DoNothing",
                   "OnShow": {"Time": 0.6, "Scale": {"enabled": true, "Method": "From", "Scale": [0.2, 0.2, 1]},
                              "Fade": {"enabled": true, "Method": "From", "Alpha": 0}}}}]})";
         }
         std::string error;
-        if (!hw::loadSceneText(engine, R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [)" +
-                                            objects + "]}]}",
-                               error))
+        if (!hw::loadSceneText(
+                engine,
+                R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [)" +
+                    objects + "]}]}",
+                error))
             throw std::runtime_error(error);
-        for (int i = 0; i < kPanels; ++i) panels.push_back(engine.find("Canvas/P" + std::to_string(i)));
+        for (int i = 0; i < kPanels; ++i)
+            panels.push_back(engine.find("Canvas/P" + std::to_string(i)));
         engine.step();
     }
     static hw::EngineConfig config() {
@@ -52,7 +56,8 @@ void BM_ViewShow(benchmark::State& state) {
     Menu menu;
     auto& tweens = menu.engine.system<hw::TweenRunner>();
     std::vector<hw::UIViewAnimationEvents*> views;
-    for (hw::GameObject* p : menu.panels) views.push_back(p->getComponent<hw::UIViewAnimationEvents>());
+    for (hw::GameObject* p : menu.panels)
+        views.push_back(p->getComponent<hw::UIViewAnimationEvents>());
     for (auto _ : state) {
         for (hw::UIViewAnimationEvents* v : views) {
             v->Shown = false;
@@ -79,7 +84,9 @@ void BM_HandMadeShow(benchmark::State& state) {
             g->alpha = 1.f;
             tweens.scaleFrom(p, hw::Vec3(0.2f, 0.2f, 1.f), 0.6f).ease(hw::Ease::OutExpo);
             g->alpha = 0.f;
-            tweens.value(0.f, 1.f, 0.6f, [g](float a) { g->alpha = a; }).target(p).ease(hw::Ease::OutExpo);
+            tweens.value(0.f, 1.f, 0.6f, [g](float a) { g->alpha = a; })
+                .target(p)
+                .ease(hw::Ease::OutExpo);
         }
         tweens.advanceTweens();
         benchmark::ClobberMemory();

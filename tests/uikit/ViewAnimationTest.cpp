@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "UiKitFixture.h"
 #include "platform/core/Transform.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
@@ -12,7 +13,6 @@
 #include "uikit/UIButtonAnimationEvents.h"
 #include "uikit/UIToggleAnimationEvents.h"
 #include "uikit/UIViewAnimationEvents.h"
-#include "UiKitFixture.h"
 
 namespace hw::test {
 namespace {
@@ -66,7 +66,8 @@ TEST_F(ViewTest, ShowLoopAndHideNotifyInOrderAndTheHideSwitchesTheViewOff) {
     EXPECT_TRUE(view().Shown);
     view().Hide();
     runSeconds(0.6);
-    EXPECT_EQ(heard, Strings({"show start", "show complete", "loop start", "hide start", "hide complete"}));
+    EXPECT_EQ(heard, Strings({"show start", "show complete", "loop start", "hide start",
+                              "hide complete"}));
     EXPECT_FALSE(panel().activeSelf());
     EXPECT_FALSE(view().Shown);
     EXPECT_FLOAT_EQ(alpha(), 1.f) << "back in its captured state for the next show";
@@ -159,7 +160,8 @@ TEST_F(ViewTest, ShowOnEnableReplaysTheShowEachTimeTheViewIsSwitchedOn) {
         panel().setActive(true);
         EXPECT_FLOAT_EQ(scale(), 0.f) << "round " << round;
         runSeconds(0.6);
-        EXPECT_EQ(heard, Strings({"show start", "show complete", "loop start"})) << "round " << round;
+        EXPECT_EQ(heard, Strings({"show start", "show complete", "loop start"}))
+            << "round " << round;
     }
 }
 
@@ -344,7 +346,8 @@ TEST_F(ViewTest, AToggleChangePlaysTheValueAnimationThenTheLoop) {
         heard.clear();
         toggle.setIsOn(value);
         runSeconds(0.6);
-        EXPECT_EQ(heard, Strings({"change start", "change complete", "toggle loop start"})) << value;
+        EXPECT_EQ(heard, Strings({"change start", "change complete", "toggle loop start"}))
+            << value;
     }
 }
 
