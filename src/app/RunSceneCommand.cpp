@@ -107,6 +107,7 @@ int runScene(RunSceneArgs& a) {
     Engine engine(engineConfig(a.common));
     loadBuildList(engine);
     watchDebugSwitches(engine);
+    applyServiceOptions(engine, a.common);
     std::vector<std::string> failed;
     if (!a.adSettingsFile.empty()) {
         std::string error;
