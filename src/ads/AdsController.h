@@ -179,6 +179,10 @@ private:
     void storeLoadingValues(bool showloadingbar, bool showwhenloaded, bool showbackground, bool pausetimescale);
     bool guardA() const;  // true when refused
     bool guardB() const;
+    // guardB for a rewarded request: a refusal answers it with its failure callback.
+    bool guardB(const Callback& failed) const;
+    // The black image behind the banners belongs to a full-screen advert that is up.
+    bool bannerBackdropMayShow() const;
     void maxRemoved() const;
     // The manager, or null with a log line naming the refused operation.
     AdmobManager* manager(const char* operation) const;
