@@ -6,10 +6,10 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config git
   libgtest-dev libgmock-dev libbenchmark-dev
-  nlohmann-json3-dev libglm-dev libsqlite3-dev sqlite3 libfmt-dev
-  libbullet-dev libstb-dev
-  libsdl2-dev libgl-dev
-  sox espeak-ng xvfb xauth
+  nlohmann-json3-dev libglm-dev libsqlite3-dev sqlite3 libfmt-dev libcli11-dev
+  libbullet-dev libstb-dev libcpp-httplib-dev
+  libsdl2-dev libgl-dev libepoxy-dev libgl1-mesa-dri libtomlplusplus-dev fonts-dejavu-core
+  sox espeak-ng xvfb xauth python3
 )
 
 missing=()

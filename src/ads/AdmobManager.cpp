@@ -40,16 +40,28 @@ std::string trimmedId(const std::string& id) {
 
 void AdmobManager::onEnabled() {
     // Held whatever _UseRemoteConfig says: a fetch failure always runs the memory test and
-    // consent step (again).
+    // consent step (again); an update is ignored unless remote unit ids are on.
     Ref<AdmobManager> self(this);
     remoteFailedListener_ = AdsRemoteConfig::RemoteConfigureFailed.addListener([self] {
-        if (AdmobManager* m = self.get()) m->InitiliazeStuff();
+        AdmobManager* m = self.get();
+        if (!m) return;
+        // On the remote path this is the one continuation of the start-up.
+        if (m->remotePath_) m->remoteContinued_ = true;
+        m->InitiliazeStuff();
+    });
+    remoteUpdatedListener_ = AdsRemoteConfig::RemoteConfigUpdated.addListener([self] {
+        if (AdmobManager* m = self.get()) m->RemoteConfigUpdate();
+    });
+    remoteEndedListener_ = AdsRemoteConfig::RemoteConfigStartUpEnded.addListener([self] {
+        if (AdmobManager* m = self.get()) m->ContinueAfterRemoteConfig("the remote-config start-up ended without an update");
     });
 }
 
 void AdmobManager::onDisabled() {
     if (remoteFailedListener_) AdsRemoteConfig::RemoteConfigureFailed.removeListener(remoteFailedListener_);
-    remoteFailedListener_ = 0;
+    if (remoteUpdatedListener_) AdsRemoteConfig::RemoteConfigUpdated.removeListener(remoteUpdatedListener_);
+    if (remoteEndedListener_) AdsRemoteConfig::RemoteConfigStartUpEnded.removeListener(remoteEndedListener_);
+    remoteFailedListener_ = remoteUpdatedListener_ = remoteEndedListener_ = 0;
 }
 
 void AdmobManager::onFirstRun() {
@@ -73,7 +85,7 @@ void AdmobManager::onApplicationQuit() {
 
 void AdmobManager::PrintStatus(const std::string& _string, bool /*errorLog*/) const {
     const AdsController* facade = AdsController::Instance;
-    if (facade && facade->DebugMode) Log::info("###ADMOB### {} ###ADMOB###", _string);
+    if (facade && facade->DebugMode) Log::debug("###ADMOB### {} ###ADMOB###", _string);
 }
 
 adsdk::AdSdk& AdmobManager::sdk() { return adsdk::adSdk(engine()); }

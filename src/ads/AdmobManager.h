@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "ads/AdUnits.h"
+#include "ads/AdmobRemoteIds.h"
 #include "ads/AdsRemoteConfig.h"
 #include "platform/ads/AdTypes.h"
 #include "platform/ads/Advert.h"
@@ -130,8 +131,8 @@ public:
     void onApplicationQuit() override;
     void onDestroyed() override;
 
-    // Writes "###ADMOB### " + text + " ###ADMOB###" when the facade exists and its DebugMode
-    // is set; errorLog changes nothing.
+    // Writes "###ADMOB### " + text + " ###ADMOB###", a debug-level line, when the facade
+    // exists and its DebugMode is set; errorLog changes nothing.
     void PrintStatus(const std::string& _string, bool errorLog = false) const;
 
     // ---- start-up ----
@@ -141,8 +142,21 @@ public:
     // The per-format set-up (banner, interstitial, rewarded, rewarded interstitial, app
     // open), once.
     void StartStuff();
+    // ---- remote unit ids (AdmobRemoteIds.cpp) ----
     // Enters every unit id as an in-app default of the remote-config handler.
     void StartRemoteConfigAdUnits();
+    // Listener of the handler's update: with remote unit ids on and test mode off, replaces
+    // the Android ids in use; on the remote path the memory test and consent step follow.
+    void RemoteConfigUpdate();
+    void AssignRemoteConfigValues();
+    // Makes tempdict anew: every remote parameter with its built-in id.
+    void JsonDataUpdate();
+    void UpdateJsonData();
+    // The ids configured in the scene, trimmed, kept from the set-up on.
+    const BuiltInAdIds& builtInIds();
+    // The remote path goes on to the memory test and consent step; once, whichever of the
+    // handler's outcomes (an update, a failure, a start-up that ended without either) comes.
+    void ContinueAfterRemoteConfig(const char* why);
     // The memory test, then consent. Also heard on a remote-config fetch failure.
     void InitiliazeStuff();
     // Starts the SDK at once when the stored consent allows adverts, else gathers consent.
@@ -259,6 +273,12 @@ private:
     adsdk::AdSdk* appStateSdk_ = nullptr;
     uint64_t appStateListener_ = 0;
     Event::ListenerId remoteFailedListener_ = 0;
+    Event::ListenerId remoteUpdatedListener_ = 0;
+    Event::ListenerId remoteEndedListener_ = 0;
+    std::optional<BuiltInAdIds> builtInIds_;
+    // This manager took the remote path at start-up, and whether it has gone on from there.
+    bool remotePath_ = false;
+    bool remoteContinued_ = false;
 };
 
 template <typename Unit>

@@ -30,55 +30,12 @@ void AdmobManager::StartFunctions() {
         InitiliazeStuff();
         return;
     }
-    // The start-up goes on when the handler reports: a failed fetch runs InitiliazeStuff.
+    // The start-up goes on when the handler reports: after an update, a failure or a
+    // start-up that ended without either (ContinueAfterRemoteConfig).
+    remotePath_ = true;
     StartRemoteConfigAdUnits();
     DictUpdated = true;
     handler->CheckInitilization();
-}
-
-namespace {
-
-// The remote parameter of a format's slot: "Admob_Banner_0_ANDROID" and its siblings.
-std::string remoteKey(AdFormat format, size_t slot, const char* platform) {
-    const char* name = "";
-    switch (format) {
-        case AdFormat::Banner:
-            name = "Banner";
-            break;
-        case AdFormat::Interstitial:
-            name = "Interstitial";
-            break;
-        case AdFormat::Rewarded:
-            name = "Rewarded";
-            break;
-        case AdFormat::RewardedInterstitial:
-            name = "RewardedInterstital";
-            break;
-        case AdFormat::AppOpen:
-            name = "AppOpen";
-            break;
-    }
-    return fmt::format("Admob_{}_{}_{}", name, slot, platform);
-}
-
-template <typename Unit>
-void addRemoteDefaults(AdsRemoteConfig& handler, AdFormat format, const std::vector<Unit>& units) {
-    for (size_t i = 0; i < units.size(); ++i) {
-        handler.addDefault(remoteKey(format, i, "ANDROID"), trimmedId(units[i].ANDROID));
-        handler.addDefault(remoteKey(format, i, "IOS"), trimmedId(units[i].IOS));
-    }
-}
-
-}  // namespace
-
-void AdmobManager::StartRemoteConfigAdUnits() {
-    AdsRemoteConfig* handler = _firebaseRemoteConfigHandler.get();
-    if (!handler) return;
-    addRemoteDefaults(*handler, AdFormat::Banner, _BannerAdUnit);
-    addRemoteDefaults(*handler, AdFormat::Interstitial, _InterstitialAdUnit);
-    addRemoteDefaults(*handler, AdFormat::Rewarded, _RewardedAdUnit);
-    addRemoteDefaults(*handler, AdFormat::RewardedInterstitial, _RewardedInterstitalAdUnit);
-    addRemoteDefaults(*handler, AdFormat::AppOpen, _AppOpenAdUnit);
 }
 
 void AdmobManager::InitiliazeStuff() {
@@ -171,6 +128,7 @@ void AdmobManager::ResetConsentInformation() {
 
 void AdmobManager::StartStuff() {
     if (startStuffLoaded) return;
+    builtInIds();
     setUpBanners();
     setUpFullScreen();
     setUpAppOpen();

@@ -114,7 +114,7 @@ void AdsController::onDestroyed() {
 }
 
 void AdsController::PrintStatus(const std::string& _string, bool /*errorLog*/) const {
-    if (DebugMode) Log::info("###AdsController### {}", _string);
+    if (DebugMode) Log::debug("###AdsController### {}", _string);
 }
 
 // ---- helpers ----

@@ -55,7 +55,8 @@ public:
     void onFirstRun() override;
     void onDestroyed() override;
 
-    // Writes "###AdsController### " + text when DebugMode is set; errorLog changes nothing.
+    // Writes "###AdsController### " + text, a debug-level line, when DebugMode is set;
+    // errorLog changes nothing.
     void PrintStatus(const std::string& _string, bool errorLog = false) const;
 
     // ---- AdMob family ----

@@ -4,5 +4,6 @@ namespace hw {
 
 Event AdsRemoteConfig::RemoteConfigUpdated;
 Event AdsRemoteConfig::RemoteConfigureFailed;
+Event AdsRemoteConfig::RemoteConfigStartUpEnded;
 
 }  // namespace hw

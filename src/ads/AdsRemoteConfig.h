@@ -16,6 +16,9 @@ public:
     // Class-wide: listeners are added and removed by whoever cares, while it is enabled.
     static Event RemoteConfigUpdated;
     static Event RemoteConfigureFailed;
+    // Raised when the handler's start-up ends without a successful update coming, whatever
+    // the reason (dependency check, a failed, pending or cancelled fetch, a failed step).
+    static Event RemoteConfigStartUpEnded;
 
     // Enters an in-app default (plain insertion) into the table handed to the service when
     // the handler starts.

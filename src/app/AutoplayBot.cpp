@@ -31,15 +31,6 @@ constexpr float kWalkDeadband = 0.25f;
 // A goal still there this long after the vehicle drove through it is a spent marker, not a goal.
 constexpr double kSpentSeconds = 3.0;
 
-bool parseInt(const std::string& v, int lo, int hi, int& out) {
-    if (v.empty()) return false;
-    char* end = nullptr;
-    const long n = std::strtol(v.c_str(), &end, 10);
-    if (*end || n < lo || n > hi) return false;
-    out = int(n);
-    return true;
-}
-
 float horizontalDistance(const Vec3& a, const Vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
 // Whether `p` is over the goal's trigger box (seen from above), with a metre to spare.
@@ -60,74 +51,6 @@ const char* toString(AutoplayOutcome outcome) {
     case AutoplayOutcome::TimedOut: return "timed out";
     }
     return "?";
-}
-
-bool parseAutoplayArgs(const Args& args, AutoplayOptions& options, CommonOptions& common, std::string& error) {
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (parseCommonOption(args, i, common, error)) {
-            if (!error.empty()) return false;
-            continue;
-        }
-        if (a == "--screenshots") {
-            if (i + 1 >= args.size() || args[i + 1].empty()) {
-                error = "--screenshots needs a folder";
-                return false;
-            }
-            options.screenshotDir = args[++i];
-            continue;
-        }
-        if (a == "--crash") {
-            options.crash = true;
-            continue;
-        }
-        const bool takesValue = a == "--level" || a == "--mode" || a == "--vehicle" || a == "--skip-cutscenes" ||
-                                a == "--max-seconds";
-        if (!takesValue) {
-            error = a.starts_with("-") ? "unknown option '" + a + "'" : "unexpected argument '" + a + "'";
-            return false;
-        }
-        if (i + 1 >= args.size()) {
-            error = a + " needs a value";
-            return false;
-        }
-        const std::string& v = args[++i];
-        if (a == "--level") {
-            if (!parseInt(v, 0, kAutoplayLevels - 1, options.level)) {
-                error = "--level takes a level index 0.." + std::to_string(kAutoplayLevels - 1) + ", got '" + v + "'";
-                return false;
-            }
-        } else if (a == "--vehicle") {
-            if (!parseInt(v, 0, 1000, options.vehicle)) {
-                error = "--vehicle takes a vehicle index (0, 1, ...), got '" + v + "'";
-                return false;
-            }
-        } else if (a == "--mode") {
-            if (v == "story") options.mode = AutoplayMode::Story;
-            else if (v == "free") options.mode = AutoplayMode::Free;
-            else {
-                error = "--mode takes story or free, got '" + v + "'";
-                return false;
-            }
-        } else if (a == "--skip-cutscenes") {
-            if (v == "none") options.skip = CutsceneSkip::None;
-            else if (v == "plain") options.skip = CutsceneSkip::Plain;
-            else if (v == "paid") options.skip = CutsceneSkip::Paid;
-            else {
-                error = "--skip-cutscenes takes none, plain or paid, got '" + v + "'";
-                return false;
-            }
-        } else {  // --max-seconds
-            char* end = nullptr;
-            const double s = std::strtod(v.c_str(), &end);
-            if (v.empty() || *end || !(s > 0) || !std::isfinite(s)) {
-                error = "--max-seconds takes a positive number of game seconds, got '" + v + "'";
-                return false;
-            }
-            options.maxSeconds = s;
-        }
-    }
-    return true;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -168,7 +91,7 @@ void AutoplayBot::update() {
         reward_ = gc->selectedLevelInfo->LevelRewards;
 
     const double now = engine_.time().time(), real = engine_.time().realTime();
-    if (engine_.find("MainCanvas/GameCompleteScreen")) {
+    if (lookup("MainCanvas/GameCompleteScreen")) {
         if (!completeSeenAt_) {
             completeSeenAt_ = now;
             completeSeenReal_ = real;
@@ -181,7 +104,7 @@ void AutoplayBot::update() {
             finish(AutoplayOutcome::Complete);
         return;
     }
-    if (engine_.find("MainCanvas/GameFailScreen")) {
+    if (lookup("MainCanvas/GameFailScreen")) {
         finish(AutoplayOutcome::Failed);
         return;
     }
@@ -243,7 +166,7 @@ void AutoplayBot::clickButtons() {
     const double real = engine_.time().realTime();
     bool clicked = false;  // one click a frame, as one finger does
     for (const std::string& path : wantedButtons()) {
-        GameObject* o = engine_.find(path);
+        GameObject* o = lookup(path);
         auto it = std::find_if(seen_.begin(), seen_.end(), [&](const Seen& s) { return s.path == path; });
         if (!o) {
             if (it != seen_.end()) seen_.erase(it);
@@ -264,15 +187,31 @@ void AutoplayBot::clickButtons() {
     }
 }
 
+GameObject* AutoplayBot::lookup(const std::string& path) const {
+    if (lookupsAt_ != engine_.treeVersion()) {
+        lookupsAt_ = engine_.treeVersion();
+        lookups_.clear();
+    }
+    for (const auto& [p, o] : lookups_)
+        if (p == path) return o;
+    GameObject* o = engine_.find(path);
+    lookups_.emplace_back(path, o);
+    return o;
+}
+
 // ---- the animal walk ----
 
 bool AutoplayBot::walkAnimal() {
     // The walk is on once its stick is on screen. The animal stands ready (its controller on)
     // from the moment the loading area opens, before the truck has got there.
-    const auto sticks = engine_.findObjectsOfType<JoystickInput>(true);
     auto stickShown = [&](const JoystickController& animal) {
-        if (sticks.empty()) return true;  // a scene whose animal walks by the keys alone
-        return std::any_of(sticks.begin(), sticks.end(), [&](const JoystickInput* s) {
+        // Only looked for once an animal stands ready, and again only after the tree changed.
+        if (sticksAt_ != engine_.treeVersion()) {
+            sticksAt_ = engine_.treeVersion();
+            sticks_ = engine_.findObjectsOfType<JoystickInput>(true);
+        }
+        if (sticks_.empty()) return true;  // a scene whose animal walks by the keys alone
+        return std::any_of(sticks_.begin(), sticks_.end(), [&](const JoystickInput* s) {
             return s->isActiveAndEnabled() && s->target.get() == &animal;
         });
     };
@@ -334,7 +273,7 @@ GameObject* AutoplayBot::nearestGoal(const Vec3& from, bool* isHit) const {
     }
     // Plain free roam: the offer of the level to play is the one goal.
     if (gc && gc->modeNo == 1 && !gc->selectedLevelInfo)
-        return engine_.find("FreeRoam/Offer L" + std::to_string(options_.level + 1));
+        return lookup("FreeRoam/Offer L" + std::to_string(options_.level + 1));
     GameObject* best = nullptr;
     float bestD = 0;
     for (const char* tag : {"CheckPoint", "Objective"}) {
@@ -351,7 +290,7 @@ std::string AutoplayBot::waitReason() const {
     GameObject* vehicle = selectedVehicle();
     if (!vehicle) return "no vehicle";
     if (!vehicle->activeInHierarchy()) return "vehicle hidden";
-    if (!engine_.find("DriveCam")) return "no driving camera";
+    if (!lookup("DriveCam")) return "no driving camera";
     return "no goal";
 }
 
@@ -371,7 +310,7 @@ void AutoplayBot::noteVisit(GameObject& goal, const Vec3& vehicle) {
 
 bool AutoplayBot::drive() {
     GameObject* vehicle = selectedVehicle();
-    if (!vehicle || !vehicle->activeInHierarchy() || !engine_.find("DriveCam")) return false;
+    if (!vehicle || !vehicle->activeInHierarchy() || !lookup("DriveCam")) return false;
     auto* controller = vehicle->getComponent<VehicleController>();
     const Vec3 pos = vehicle->transform().position();
     bool hit = false;

@@ -2,8 +2,9 @@
 // A headless player for the GamePlay scene. It looks at the scene the way a player looks at
 // the screen (what is active, where things are) and acts only through the player's entry
 // points: UI clicks, the driving inputs and arrow keys of ScriptedInput, and the back key.
-// Call update() once per frame after engine.step(); nothing found in the scene is kept from
-// one frame to the next, since accepting a free-roam offer reloads the scene.
+// Call update() once per frame after engine.step(). What it found in the scene is kept only
+// while the engine's object tree stays the same (accepting a free-roam offer reloads the
+// scene, a click shows another screen), so each search runs again once anything changed.
 
 #include <cstdint>
 #include <optional>
@@ -15,6 +16,10 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Object.h"
 #include "platform/core/Types.h"
+
+namespace hw {
+class JoystickInput;
+}
 
 namespace hw::app {
 
@@ -43,10 +48,6 @@ struct AutoplayOptions {
 };
 
 inline constexpr int kAutoplayLevels = 5;
-
-// Reads the autoplay command's options (common ones included). False with `error` set for
-// a bad option or value.
-bool parseAutoplayArgs(const Args& args, AutoplayOptions& options, CommonOptions& common, std::string& error);
 
 class AutoplayBot {
 public:
@@ -88,6 +89,8 @@ private:
     void noteVisit(GameObject& goal, const Vec3& vehicle);
     GameObject* selectedVehicle() const;
     GameObject* nearestGoal(const Vec3& from, bool* isHit) const;
+    // engine.find(path), searched again only after the object tree changed.
+    GameObject* lookup(const std::string& path) const;
 
     Engine& engine_;
     AutoplayOptions options_;
@@ -112,6 +115,12 @@ private:
     double reverseUntil_ = -1;   // game time a reversing manoeuvre ends
     float reverseSteer_ = 0;
     bool heldKeys_ = false, padSet_ = false;
+
+    // Search results kept while the engine's object tree stays as it was.
+    mutable uint64_t lookupsAt_ = 0;
+    mutable std::vector<std::pair<std::string, GameObject*>> lookups_;
+    uint64_t sticksAt_ = 0;
+    std::vector<JoystickInput*> sticks_;
 };
 
 struct AutoplayResult {
@@ -121,6 +130,8 @@ struct AutoplayResult {
     int unlockedBefore = 0, unlockedAfter = 0;
     double gameSeconds = 0;
     uint64_t frames = 0;
+    bool saved = true;        // the progress reached the saved state's file
+    std::string notSavedWhy;  // when it did not
 };
 
 // The command's set-up before the first scene: the simulated ad network seeded with `seed`,
@@ -129,9 +140,11 @@ void prepareAutoplay(Engine& engine, const AutoplayOptions& options, uint64_t se
 // Builds assets/scenes/parts/AdServices.json into the running engine; false (logged) when
 // it cannot be read.
 bool loadAdServices(Engine& engine);
-// prepareAutoplay, then loads "GamePlay" and plays it to the end; saves the saved state.
+// prepareAutoplay, then loads "GamePlay" and plays it to the end; saves the saved state and
+// says in the result whether that worked.
 AutoplayResult runAutoplay(Engine& engine, const AutoplayOptions& options, uint64_t seed);
-// "autoplay: level 1 (index 0) story complete, reward 500, coins 0 -> 500, ..."
+// "autoplay: level 1 (index 0) story complete, reward 500, coins 0 -> 500, ...", ending in
+// ", not saved: WHY" when the progress could not be written.
 std::string summaryLine(const AutoplayOptions& options, const AutoplayResult& result);
 
 }  // namespace hw::app

@@ -1,6 +1,14 @@
+#include <CLI/CLI.hpp>
+
+#include <stdlib.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <utility>
+#include <vector>
+#include <memory>
 #include <string>
 
 #include "app/AutoplayBot.h"
@@ -18,12 +26,6 @@
 namespace hw::app {
 
 namespace {
-
-const char* kUsage =
-    "usage: haulway autoplay [--level N (0..4)] [--mode story|free] [--vehicle N] [--skip-cutscenes none|plain|paid]\n"
-    "                        [--max-seconds S] [--data-dir DIR] [--seed N] [--trace]\n"
-    "                        [--screenshots DIR]   what the screen shows, every 5 game seconds and at the end\n"
-    "                        [--crash]   drive into the nearest obstacle tagged Hit once driving; for tests";
 
 constexpr const char* kAdServicesPart = "scenes/parts/AdServices.json";
 
@@ -84,6 +86,7 @@ void prepareAutoplay(Engine& engine, const AutoplayOptions& options, uint64_t se
     writeMenuChoices(engine.savedState(), options);
     // A root object: the advert controller keeps itself across the scene loads that follow.
     loadAdServices(engine);
+    applyDebugSwitches();
 }
 
 AutoplayResult runAutoplay(Engine& engine, const AutoplayOptions& options, uint64_t seed) {
@@ -113,7 +116,11 @@ AutoplayResult runAutoplay(Engine& engine, const AutoplayOptions& options, uint6
     r.frames = engine.time().frameCount() - startFrame;
     r.coinsAfter = state.getInt(keys::TotalCoins);
     r.unlockedAfter = state.getInt(keys::UnlockedLevelsCount);
-    state.save();
+    r.saved = state.save();
+    if (!r.saved) {
+        r.notSavedWhy = state.cannotSaveReason();
+        if (r.notSavedWhy.empty()) r.notSavedWhy = "the save failed";
+    }
     return r;
 }
 
@@ -122,25 +129,104 @@ std::string summaryLine(const AutoplayOptions& o, const AutoplayResult& r) {
         "autoplay: level {} (index {}) {} {}, reward {}, coins {} -> {}, UnlockedLevelsCount {} -> {}, "
         "{:.2f} game seconds, {} frames",
         o.level + 1, o.level, o.mode == AutoplayMode::Free ? "free" : "story", toString(r.outcome), r.reward,
-        r.coinsBefore, r.coinsAfter, r.unlockedBefore, r.unlockedAfter, r.gameSeconds, r.frames);
+        r.coinsBefore, r.coinsAfter, r.unlockedBefore, r.unlockedAfter, r.gameSeconds, r.frames) +
+           (r.saved ? std::string() : ", not saved: " + r.notSavedWhy);
 }
 
-int autoplayCommand(const Args& args) {
+namespace {
+
+// A bot run never plays into the player's own save unless asked to: without --data-dir or
+// $HAULWAY_DATA_DIR it gets a fresh folder of its own, kept afterwards for a look.
+bool chooseDataDir(CommonOptions& common) {
+    if (!common.dataDir.empty()) return true;
+    if (const char* env = std::getenv("HAULWAY_DATA_DIR"); env && *env) {
+        common.dataDir = env;
+        return true;
+    }
+    std::error_code ec;
+    std::string pattern = (std::filesystem::temp_directory_path(ec) / "haulway-autoplay-XXXXXX").string();
+    if (ec || !mkdtemp(pattern.data())) {
+        Log::error("autoplay: cannot make a fresh data directory ({}); pass --data-dir", pattern);
+        return false;
+    }
+    common.dataDir = pattern;
+    Log::info("autoplay: playing into a fresh data directory {} (--data-dir chooses one)", pattern);
+    return true;
+}
+
+// An option that takes one of a few words: "--mode takes story or free, got 'arcade'".
+template <typename T>
+void addChoice(CLI::App& cmd, const std::string& name, T& target, std::vector<std::pair<std::string, T>> words,
+               const std::string& help) {
+    std::string list;
+    for (size_t i = 0; i < words.size(); ++i)
+        list += (i == 0 ? "" : i + 1 == words.size() ? " or " : ", ") + words[i].first;
+    std::string text;
+    for (const auto& w : words) text += (text.empty() ? "" : "|") + w.first;
+    cmd.add_option_function<std::string>(
+           name,
+           [&target, name, words, list](const std::string& v) {
+               for (const auto& [word, value] : words)
+                   if (word == v) {
+                       target = value;
+                       return;
+                   }
+               throw CLI::ValidationError(name + " takes " + list + ", got '" + v + "'");
+           },
+           help)
+        ->option_text(text);
+}
+
+struct AutoplayArgs {
     AutoplayOptions options;
     CommonOptions common;
-    std::string error;
-    if (!parseAutoplayArgs(args, options, common, error)) {
-        std::fprintf(stderr, "haulway autoplay: %s\n%s\n", error.c_str(), kUsage);
-        return kExitUsage;
-    }
+};
+
+int runAutoplayCommand(AutoplayArgs& a) {
     ConsoleLogSink console;
+    if (!chooseDataDir(a.common)) return kExitFailure;
     registerAllTypes();
-    Engine engine(engineConfig(common));
+    Engine engine(engineConfig(a.common));
     loadBuildList(engine);
-    const AutoplayResult r = runAutoplay(engine, options, common.seed);
-    std::printf("%s\n", summaryLine(options, r).c_str());
+    watchDebugSwitches(engine);
+    const AutoplayResult r = runAutoplay(engine, a.options, a.common.seed);
+    const std::string line = summaryLine(a.options, r) + "\n";
+    std::fwrite(line.data(), 1, line.size(), stdout);
     std::fflush(stdout);
-    return r.outcome == AutoplayOutcome::Complete ? kExitOk : kExitFailure;
+    return r.outcome == AutoplayOutcome::Complete && r.saved ? kExitOk : kExitFailure;
 }
+
+const bool registered = addCommand({
+    "autoplay",
+    "plays a level of the GamePlay scene as a player would and prints the outcome",
+    [](CLI::App& cmd) {
+        auto a = std::make_shared<AutoplayArgs>();
+        AutoplayOptions& o = a->options;
+        cmd.add_option("--level", o.level, "story level index, 0.." + std::to_string(kAutoplayLevels - 1))
+            ->option_text("N")
+            ->check(CLI::Range(0, kAutoplayLevels - 1));
+        addChoice(cmd, "--mode", o.mode, {{"story", AutoplayMode::Story}, {"free", AutoplayMode::Free}},
+                  "story, or free: drive to the level's offer in free roam and accept it");
+        cmd.add_option("--vehicle", o.vehicle, "vehicle index (0, 1, ...)")->option_text("N")->check(CLI::Range(0, 1000));
+        addChoice(cmd, "--skip-cutscenes", o.skip,
+                  {{"none", CutsceneSkip::None}, {"plain", CutsceneSkip::Plain}, {"paid", CutsceneSkip::Paid}},
+                  "wait for cutscenes, or skip them plainly or through the paid skip");
+        cmd.add_option("--max-seconds", o.maxSeconds, "bound on the game time (default 600)")
+            ->option_text("S")
+            ->check(CLI::PositiveNumber);
+        cmd.add_option("--screenshots", o.screenshotDir, "write what the screen shows there, every 5 game seconds and at the end")
+            ->type_name("DIR")
+            ->check([](const std::string& v) { return v.empty() ? std::string("needs a folder") : std::string(); });
+        addCommonOptions(cmd, a->common);
+        // For tests of the failure screens; not a player's option.
+        cmd.add_flag("--crash", o.crash, "drive into the nearest obstacle tagged Hit once driving")->group("");
+        return [a] { return runAutoplayCommand(*a); };
+    },
+    "Without --data-dir (or $HAULWAY_DATA_DIR) the run plays into a fresh temporary data\n"
+    "directory, never into the player's own save. Exits 0 only when the level completed and\n"
+    "its progress was saved.",
+});
+
+}  // namespace
 
 }  // namespace hw::app

@@ -1,8 +1,16 @@
+// `haulway run-scene`: steps a scene headless and prints its log, with scripted keys,
+// clicks and screenshots for tests and bug reports.
+
+#include <CLI/CLI.hpp>
+
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "app/Commands.h"
+#include "app/ScriptedRun.h"
 #include "app/Setup.h"
 #include "platform/capture/Capture.h"
 #include "platform/capture/SoftwareRenderer.h"
@@ -17,65 +25,52 @@ namespace hw::app {
 
 namespace {
 
-const char* kUsage =
-    "usage: haulway run-scene <scene name or file> [--frames N | --seconds S] [--data-dir DIR] [--seed N]\n"
-    "                         [--trace] [--hold KEY@FROM:FOR ...] [--click OBJECT_PATH@SECONDS ...]\n"
-    "                         [--ad-settings FILE] [--screenshot FILE.png@SECONDS ...]";
+namespace fs = std::filesystem;
 
-struct Hold {
-    Key key;
-    double from, duration;
+struct RunSceneArgs {
+    CommonOptions common;
+    std::string scene;
+    long long frames = -1;
+    double seconds = -1;
+    std::vector<Hold> holds;
+    std::vector<AtTime> clicks, shots;
+    std::string adSettingsFile;
 };
 
-// "Up@0.5:3" holds the Up key from 0.5 s for 3 s of real time.
-bool parseHold(const std::string& v, Hold& out) {
-    const auto at = v.find('@'), colon = v.find(':');
-    if (at == std::string::npos || colon == std::string::npos || colon < at) return false;
-    out.key = keyFromName(v.substr(0, at));
-    if (out.key == Key::Unknown) return false;
-    char* end = nullptr;
-    const std::string from = v.substr(at + 1, colon - at - 1), dur = v.substr(colon + 1);
-    out.from = std::strtod(from.c_str(), &end);
-    if (from.empty() || *end || !(out.from >= 0)) return false;
-    out.duration = std::strtod(dur.c_str(), &end);
-    return !dur.empty() && !*end && out.duration > 0;
-}
+// The script's clock: unscaled seconds since the scene started, so that a paused game, an
+// advert or a slowed game does not hold the script up.
+class ScriptClock {
+public:
+    explicit ScriptClock(const Engine& engine) : engine_(engine), start_(engine.time().realTime()) {}
+    double now() const { return engine_.time().realTime() - start_; }
+    double start() const { return start_; }
 
-// Something to do at a game time: press a button ("Canvas/Panel/OkButton@2.5") or write a
-// screenshot ("shots/start.png@2.5").
-struct AtTime {
-    std::string what;  // the button's path or the file
-    double at = 0;     // game seconds
-    bool done = false;
+private:
+    const Engine& engine_;
+    double start_;
 };
 
-bool parseAtTime(const std::string& v, AtTime& out) {
-    const auto at = v.rfind('@');
-    if (at == std::string::npos || at == 0) return false;
-    out.what = v.substr(0, at);
-    const std::string when = v.substr(at + 1);
-    char* end = nullptr;
-    out.at = std::strtod(when.c_str(), &end);
-    return !when.empty() && !*end && out.at >= 0;
-}
-
-void runDueShots(Engine& engine, std::vector<AtTime>& shots) {
+void runDueShots(Engine& engine, const ScriptClock& clock, std::vector<AtTime>& shots) {
     for (AtTime& s : shots) {
-        if (s.done || engine.time().time() < s.at) continue;
+        if (s.done || clock.now() + 1e-9 < s.at) continue;
         s.done = true;
-        if (captureScreenToFile(engine, s.what)) Log::info("run-scene: screenshot {} at {:.2f} s", s.what, engine.time().time());
+        if (captureScreenToFile(engine, s.what))
+            Log::info("run-scene: screenshot {} at {:.2f} s", s.what, clock.now());
+        else
+            s.failure = "not written";
     }
 }
 
-// Presses every button whose time has come, through the UI's one way in.
-void runDueClicks(Engine& engine, std::vector<AtTime>& clicks) {
+// Presses every button whose time has come, through the UI's one way in. A button not yet
+// on screen is pressed as soon as it is.
+void runDueClicks(Engine& engine, const ScriptClock& clock, std::vector<AtTime>& clicks) {
     for (AtTime& c : clicks) {
-        if (c.done || engine.time().time() < c.at) continue;
-        c.done = true;
+        if (c.done || clock.now() + 1e-9 < c.at) continue;
         GameObject* target = engine.find(c.what);
-        if (!target) {
-            Log::error("run-scene: no active object '{}' to click at {:.2f} s", c.what, engine.time().time());
-        } else if (!engine.system<UiSystem>().click(*target)) {
+        if (!target) continue;
+        c.done = true;
+        if (!engine.system<UiSystem>().click(*target)) {
+            c.failure = "not clickable";
             Log::error("run-scene: '{}' is not clickable (no interactable control, or it is disabled)", c.what);
         } else {
             Log::info("run-scene: clicked {}", c.what);
@@ -83,138 +78,163 @@ void runDueClicks(Engine& engine, std::vector<AtTime>& clicks) {
     }
 }
 
-}  // namespace
+// A scene by build-list name, or a file: as given (relative to the working directory),
+// else under the assets folder (a leading "assets/" names that folder).
+std::string resolveScene(Engine& engine, const std::string& scene) {
+    if (engine.scenes().buildIndexOf(scene) >= 0) return scene;
+    const fs::path given(scene);
+    std::error_code ec;
+    if (given.is_absolute() || fs::is_regular_file(given, ec)) return scene;
+    const fs::path root = engine.config().assetDir;
+    fs::path underAssets = root / given;
+    if (auto first = given.begin(); first != given.end() && *first == "assets") {
+        fs::path rest;
+        for (auto it = std::next(first); it != given.end(); ++it) rest /= *it;
+        if (fs::is_regular_file(root / rest, ec)) underAssets = root / rest;
+    }
+    if (fs::is_regular_file(underAssets, ec)) return underAssets.string();
+    return scene;  // a name under scenes/, or the scene manager's error
+}
 
-int runSceneCommand(const Args& args) {
-    CommonOptions common;
-    std::string scene;
-    long long frames = -1;
-    double seconds = -1;
-    std::vector<Hold> holds;
-    std::vector<AtTime> clicks;
-    std::vector<AtTime> shots;
-    std::string adSettingsFile;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        std::string error;
-        if (parseCommonOption(args, i, common, error)) {
-            if (!error.empty()) {
-                std::fprintf(stderr, "haulway run-scene: %s\n%s\n", error.c_str(), kUsage);
-                return kExitUsage;
-            }
-            continue;
-        }
-        if (a == "--hold") {
-            Hold h{};
-            if (i + 1 >= args.size() || !parseHold(args[i + 1], h)) {
-                std::fprintf(stderr, "haulway run-scene: --hold takes KEY@FROM:FOR, e.g. Up@0:5\n%s\n", kUsage);
-                return kExitUsage;
-            }
-            ++i;
-            holds.push_back(h);
-        } else if (a == "--click") {
-            AtTime c;
-            if (i + 1 >= args.size() || !parseAtTime(args[i + 1], c)) {
-                std::fprintf(stderr, "haulway run-scene: --click takes OBJECT_PATH@SECONDS, e.g. Canvas/Ok@2\n%s\n",
-                             kUsage);
-                return kExitUsage;
-            }
-            ++i;
-            clicks.push_back(c);
-        } else if (a == "--screenshot") {
-            AtTime s;
-            if (i + 1 >= args.size() || !parseAtTime(args[i + 1], s)) {
-                std::fprintf(stderr, "haulway run-scene: --screenshot takes FILE@SECONDS, e.g. start.png@2\n%s\n",
-                             kUsage);
-                return kExitUsage;
-            }
-            ++i;
-            shots.push_back(s);
-        } else if (a == "--ad-settings") {
-            if (i + 1 >= args.size() || args[i + 1].empty()) {
-                std::fprintf(stderr, "haulway run-scene: --ad-settings needs a file\n%s\n", kUsage);
-                return kExitUsage;
-            }
-            adSettingsFile = args[++i];
-        } else if (a == "--frames" || a == "--seconds") {
-            if (i + 1 >= args.size()) {
-                std::fprintf(stderr, "haulway run-scene: %s needs a value\n%s\n", a.c_str(), kUsage);
-                return kExitUsage;
-            }
-            const std::string v = args[++i];
-            char* end = nullptr;
-            if (a == "--frames") {
-                frames = std::strtoll(v.c_str(), &end, 10);
-                if (*end || frames < 0) {
-                    std::fprintf(stderr, "haulway run-scene: --frames takes a whole number, got '%s'\n", v.c_str());
-                    return kExitUsage;
-                }
-            } else {
-                seconds = std::strtod(v.c_str(), &end);
-                if (*end || !(seconds >= 0)) {
-                    std::fprintf(stderr, "haulway run-scene: --seconds takes a number, got '%s'\n", v.c_str());
-                    return kExitUsage;
-                }
-            }
-        } else if (!a.empty() && a[0] == '-') {
-            std::fprintf(stderr, "haulway run-scene: unknown option '%s'\n%s\n", a.c_str(), kUsage);
-            return kExitUsage;
-        } else if (scene.empty()) {
-            scene = a;
-        } else {
-            std::fprintf(stderr, "haulway run-scene: one scene at a time\n%s\n", kUsage);
-            return kExitUsage;
-        }
-    }
-    if (scene.empty()) {
-        std::fprintf(stderr, "%s\n", kUsage);
-        return kExitUsage;
-    }
-    if (frames >= 0 && seconds >= 0) {
+int runScene(RunSceneArgs& a) {
+    if (a.frames >= 0 && a.seconds >= 0) {
         std::fprintf(stderr, "haulway run-scene: give --frames or --seconds, not both\n");
         return kExitUsage;
     }
 
     ConsoleLogSink console;
     registerAllTypes();
-    Engine engine(engineConfig(common));
+    Engine engine(engineConfig(a.common));
     loadBuildList(engine);
-    if (!adSettingsFile.empty()) {
+    watchDebugSwitches(engine);
+    std::vector<std::string> failed;
+    if (!a.adSettingsFile.empty()) {
         std::string error;
-        if (auto settings = adsdk::AdNetworkSettings::fromFile(adSettingsFile, error))
+        if (auto settings = adsdk::AdNetworkSettings::fromFile(a.adSettingsFile, error)) {
             adsdk::installSimulatedAdNetwork(engine, std::move(*settings));
-        else
-            Log::error("run-scene: ad settings '{}' not used: {}", adSettingsFile, error);
+        } else {
+            Log::error("run-scene: ad settings '{}' not used: {}", a.adSettingsFile, error);
+            failed.push_back(fmt::format("ad settings '{}' (not used)", a.adSettingsFile));
+        }
     }
-    if (!shots.empty()) installSoftwareRenderer(engine);
-    if (!engine.scenes().load(scene)) return kExitFailure;
-    if (!holds.empty()) {
+    if (!a.shots.empty()) installSoftwareRenderer(engine);
+    if (!engine.scenes().load(resolveScene(engine, a.scene))) return kExitFailure;
+
+    const ScriptClock clock(engine);
+    if (!a.holds.empty()) {
         auto& input = engine.system<Input>().scripted();
-        for (const Hold& h : holds) input.hold(h.key, h.from, h.duration);
+        for (const Hold& h : a.holds) input.hold(h.key, clock.start() + h.from, h.duration);
     }
+    // The first frame builds the scene; a scene that cannot be built ends the run there.
+    engine.step();
+    if (!engine.scenes().lastLoadSucceeded()) return kExitFailure;
+    auto afterFrame = [&] {
+        runDueClicks(engine, clock, a.clicks);
+        runDueShots(engine, clock, a.shots);
+    };
+    afterFrame();
     // Frame by frame, so that clicks land on the first frame at or after their time.
-    if (seconds >= 0) {
-        const double end = engine.time().realTime() + seconds - 1e-9;
-        while (engine.time().realTime() < end && !engine.quitRequested()) {
+    if (a.seconds >= 0) {
+        while (clock.now() < a.seconds - 1e-9 && !engine.quitRequested()) {
             engine.step();
-            runDueClicks(engine, clicks);
-            runDueShots(engine, shots);
+            afterFrame();
         }
     } else {
-        const uint64_t count = frames >= 0 ? uint64_t(frames) : 600;
-        for (uint64_t f = 0; f < count && !engine.quitRequested(); ++f) {
+        const uint64_t count = a.frames >= 0 ? uint64_t(a.frames) : 600;
+        for (uint64_t f = 1; f < count && !engine.quitRequested(); ++f) {
             engine.step();
-            runDueClicks(engine, clicks);
-            runDueShots(engine, shots);
+            afterFrame();
         }
     }
-    for (const AtTime& s : shots)
-        if (!s.done) Log::warning("run-scene: the run ended before the screenshot {} at {:.2f} s", s.what, s.at);
-    for (const AtTime& c : clicks)
-        if (!c.done) Log::warning("run-scene: the run ended before the click on '{}' at {:.2f} s", c.what, c.at);
-    engine.savedState().save();
+    for (const AtTime& s : a.shots) {
+        if (!s.done) {
+            Log::error("run-scene: the run ended before the screenshot {} at {:.2f} s", s.what, s.at);
+            failed.push_back(fmt::format("screenshot {} (the run ended first)", s.what));
+        } else if (!s.failure.empty()) {
+            failed.push_back(fmt::format("screenshot {} ({})", s.what, s.failure));
+        }
+    }
+    for (const AtTime& c : a.clicks) {
+        if (c.done) {
+            if (!c.failure.empty()) failed.push_back(fmt::format("click '{}' ({})", c.what, c.failure));
+        } else if (clock.now() + 1e-9 >= c.at) {
+            Log::error("run-scene: no active object '{}' to click from {:.2f} s to the end", c.what, c.at);
+            failed.push_back(fmt::format("click '{}' (never active)", c.what));
+        } else {
+            Log::error("run-scene: the run ended before the click on '{}' at {:.2f} s", c.what, c.at);
+            failed.push_back(fmt::format("click '{}' (the run ended first)", c.what));
+        }
+    }
+    const bool saved = engine.savedState().save();
     Log::info("run-scene: {} frames, {:.2f} game seconds", engine.time().frameCount(), engine.time().time());
+    if (!saved) failed.push_back("saving the state (" + engine.savedState().cannotSaveReason() + ")");
+    if (!failed.empty()) {
+        Log::error("run-scene: failed requests: {}", fmt::join(failed, "; "));
+        return kExitFailure;
+    }
     return kExitOk;
 }
+
+const bool registered = addCommand({
+    "run-scene",
+    "steps a scene headless and prints its log",
+    [](CLI::App& cmd) {
+        auto a = std::make_shared<RunSceneArgs>();
+        cmd.add_option("SCENE", a->scene,
+                       "a scene of the build list (GamePlay, Sample, ...) or a scene file, relative to "
+                       "the working directory or the assets folder")
+            ->required();
+        cmd.add_option("--frames", a->frames, "frames to run (default 600)")
+            ->option_text("N")
+            ->check(CLI::NonNegativeNumber);
+        cmd.add_option("--seconds", a->seconds, "seconds to run, on the script clock")
+            ->option_text("S")
+            ->check(CLI::NonNegativeNumber);
+        addCommonOptions(cmd, a->common);
+        cmd.add_option_function<std::vector<std::string>>(
+               "--hold",
+               [a](const std::vector<std::string>& values) {
+                   for (const auto& v : values) {
+                       Hold h{};
+                       if (!parseHold(v, h))
+                           throw CLI::ValidationError("--hold takes KEY@FROM:FOR, e.g. Up@0:5, got '" + v + "'");
+                       a->holds.push_back(h);
+                   }
+               },
+               "hold a key (Up, Down, Left, Right, Space, Escape, ...) from FROM for FOR seconds")
+            ->type_name("KEY@FROM:FOR")
+            ->allow_extra_args(false);
+        auto atTimes = [&cmd](const char* name, std::vector<AtTime> RunSceneArgs::*list,
+                              std::shared_ptr<RunSceneArgs> args, const char* typeName, const char* help) {
+            cmd.add_option_function<std::vector<std::string>>(
+                   name,
+                   [args, list, name, typeName](const std::vector<std::string>& values) {
+                       for (const auto& v : values) {
+                           AtTime t;
+                           if (!parseAtTime(v, t))
+                               throw CLI::ValidationError(std::string(name) + " takes " + typeName + ", got '" + v + "'");
+                           ((*args).*list).push_back(t);
+                       }
+                   },
+                   help)
+                ->type_name(typeName)
+                ->allow_extra_args(false);
+        };
+        atTimes("--click", &RunSceneArgs::clicks, a, "OBJECT_PATH@SECONDS",
+                "press a button at a time (or as soon as it is on screen after it)");
+        atTimes("--screenshot", &RunSceneArgs::shots, a, "FILE.png@SECONDS",
+                "write what the screen shows at a time (software renderer)");
+        cmd.add_option("--ad-settings", a->adSettingsFile, "settings of the simulated ad network (JSON)")
+            ->type_name("FILE")
+            ->check([](const std::string& v) { return v.empty() ? std::string("needs a file") : std::string(); });
+        return [a] { return runScene(*a); };
+    },
+    "Times of --seconds, --hold, --click and --screenshot are on one clock: unscaled seconds\n"
+    "since the scene started, so a paused or slowed game, or an advert, does not stop the\n"
+    "script. --frames counts frames. Exits 1 when the scene cannot be built or a request\n"
+    "failed; the last line names the failed requests.",
+});
+
+}  // namespace
 
 }  // namespace hw::app

@@ -1,45 +1,58 @@
 #include "app/Setup.h"
 
+#include <CLI/CLI.hpp>
+
+#include <charconv>
 #include <cstdlib>
 #include <fstream>
 
 #include <nlohmann/json.hpp>
 
+#include "ads/AdsController.h"
 #include "ads/register.h"
 #include "app/SampleComponents.h"
 #include "cameras/register.h"
 #include "gameplay/register.h"
+#include "menus/register.h"
+#include "remoteconfig/register.h"
 #include "platform/PlatformTypes.h"
 #include "platform/ui/UiTypes.h"
 #include "services/ads/SimulatedAdNetwork.h"
 #include "services/analytics/JsonlAnalytics.h"
+#include "tools/register.h"
+#include "services/remoteconfig/TemplateRemoteConfig.h"
+#include "uikit/register.h"
 #include "platform/core/Log.h"
 
 namespace hw::app {
 
-bool parseCommonOption(const Args& args, size_t& i, CommonOptions& options, std::string& error) {
-    const std::string& a = args[i];
-    if (a == "--trace") {
-        options.trace = true;
-        return true;
-    }
-    if (a != "--data-dir" && a != "--seed") return false;
-    if (i + 1 >= args.size()) {
-        error = a + " needs a value";
-        return true;
-    }
-    const std::string& v = args[++i];
-    if (a == "--data-dir") {
-        if (v.empty()) error = "--data-dir needs a folder";
-        options.dataDir = v;
-    } else {
-        char* end = nullptr;
-        const unsigned long long seed = std::strtoull(v.c_str(), &end, 10);
-        if (v.empty() || *end || v[0] == '-')
-            error = "--seed takes a whole number, got '" + v + "'";
-        options.seed = seed;
-    }
+bool parseSeed(std::string_view text, uint64_t& seed) {
+    const bool negative = text.starts_with('-');
+    const std::string_view digits = negative ? text.substr(1) : text;
+    uint64_t magnitude = 0;
+    const char* end = digits.data() + digits.size();
+    auto [ptr, ec] = std::from_chars(digits.data(), end, magnitude);
+    if (digits.empty() || ec != std::errc() || ptr != end) return false;
+    if (negative && magnitude > uint64_t(1) << 63) return false;  // below the int64 range
+    seed = negative ? uint64_t(0) - magnitude : magnitude;
     return true;
+}
+
+void addCommonOptions(CLI::App& cmd, CommonOptions& options) {
+    cmd.add_option("--data-dir", options.dataDir,
+                   "where the saved state and analytics.jsonl live (default: $HAULWAY_DATA_DIR, "
+                   "else $XDG_DATA_HOME/haulway, else ~/.local/share/haulway)")
+        ->type_name("DIR")
+        ->check([](const std::string& v) { return v.empty() ? std::string("needs a folder") : std::string(); });
+    cmd.add_option_function<std::string>(
+           "--seed",
+           [&options](const std::string& v) {
+               if (!parseSeed(v, options.seed))
+                   throw CLI::ValidationError("--seed takes a whole number, got '" + v + "'");
+           },
+           "random seed: the same seed gives the same run (default 1)")
+        ->type_name("N");
+    cmd.add_flag("--trace", options.trace, "log every hook call with its frame");
 }
 
 void registerAllTypes() {
@@ -52,12 +65,24 @@ void registerAllTypes() {
     adsdk::registerAdServiceTypes();
     analytics::registerAnalyticsServiceTypes();
     registerGameplayTypes();
+    registerRemoteConfigTypes();
+    remoteconfig::registerRemoteConfigServiceTypes();
     registerCameraAndAmbienceTypes();
+    registerUiKitTypes();
+    registerMenuTypes();
     registerSampleTypes();
+    registerToolTypes();
 }
 
 std::filesystem::path assetDir() {
+    namespace fs = std::filesystem;
     if (const char* env = std::getenv("HAULWAY_ASSET_DIR"); env && *env) return env;
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        const fs::path installed = exe.parent_path().parent_path() / "share" / "haulway";
+        if (fs::is_directory(installed / "scenes", ec)) return installed;
+    }
     return HAULWAY_ASSET_DIR;
 }
 
@@ -68,6 +93,16 @@ EngineConfig engineConfig(const CommonOptions& options) {
     config.trace = options.trace;
     config.assetDir = assetDir();
     return config;
+}
+
+void applyDebugSwitches() {
+    if (!Log::enabled(LogLevel::Debug)) return;
+    if (AdsController* ads = AdsController::Instance) ads->DebugMode = true;
+}
+
+void watchDebugSwitches(Engine& engine) {
+    if (!Log::enabled(LogLevel::Debug)) return;
+    engine.scenes().addLoadedListener([](const Scene&) { applyDebugSwitches(); });
 }
 
 void loadBuildList(Engine& engine) {

@@ -9,6 +9,10 @@
 #include "app/Commands.h"
 #include "platform/core/Engine.h"
 
+namespace CLI {
+class App;
+}
+
 namespace hw::app {
 
 struct CommonOptions {
@@ -17,17 +21,26 @@ struct CommonOptions {
     bool trace = false;
 };
 
-// Consumes args[i] (and its value) when it is --data-dir, --seed or --trace. Returns true when
-// it was one of them; `error` is set when its value is bad.
-bool parseCommonOption(const Args& args, size_t& i, CommonOptions& options, std::string& error);
+// Declares --data-dir, --seed and --trace on a command.
+void addCommonOptions(CLI::App& cmd, CommonOptions& options);
+
+// A whole number, negative ones too (they wrap, as a seed only needs to be repeatable).
+bool parseSeed(std::string_view text, uint64_t& seed);
 
 // Registers the component types of every layer, once.
 void registerAllTypes();
 
 EngineConfig engineConfig(const CommonOptions& options);
 
-// The folder of scene files and other assets: $HAULWAY_ASSET_DIR, else the source tree's.
+// The folder of scene files and other assets: $HAULWAY_ASSET_DIR, else share/haulway beside
+// the installed executable (../share/haulway), else the source tree it was built from.
 std::filesystem::path assetDir();
+
+// With --verbose, the advert services' debug switch is turned on in every scene that holds
+// them, so that their lines (debug level) are there to read; the shipped scenes keep it off.
+void watchDebugSwitches(Engine& engine);
+// The same at once, for services built outside a scene load.
+void applyDebugSwitches();
 
 // Reads assets/build.json (the build list) into the engine.
 void loadBuildList(Engine& engine);

@@ -1,14 +1,18 @@
 // `haulway state`: inspect and edit the saved state from the shell, e.g. to reset a
 // tutorial flag while testing.
 
+#include <CLI/CLI.hpp>
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include "app/Commands.h"
 #include "platform/core/Log.h"
@@ -18,16 +22,23 @@ namespace hw::app {
 
 namespace {
 
-constexpr std::string_view kUsage =
-    "usage: haulway state list | get KEY | set KEY int|float|text VALUE | delete KEY [--data-dir "
-    "DIR]";
+// What the command line asked for.
+struct StateArgs {
+    std::filesystem::path dataDir;  // empty: the default data directory
+    std::string action;
+    std::string key, type, value;
+    bool json = false;
+    bool replaceType = false;
+};
 
-// One line on stderr; mistakes in the words themselves also get the usage.
-int usageError(std::string_view message, bool withUsage = true) {
-    if (withUsage)
-        fmt::print(stderr, "haulway state: {} ({})\n", message, kUsage);
-    else
-        fmt::print(stderr, "haulway state: {}\n", message);
+// One line on stderr, without a chance of an exception: these are the command's last words.
+void say(std::string_view message) {
+    const std::string line = fmt::format("haulway state: {}\n", message);
+    std::fwrite(line.data(), 1, line.size(), stderr);
+}
+
+int usageError(std::string_view message) {
+    say(message);
     return kExitUsage;
 }
 
@@ -37,8 +48,7 @@ class ProblemsToStderr {
 public:
     ProblemsToStderr()
         : id_(Log::addSink([](LogLevel level, std::string_view text) {
-              if (level == LogLevel::Info) return;
-              fmt::print(stderr, "haulway state: {}\n", text);
+              if (level == LogLevel::Warning || level == LogLevel::Error) say(text);
           })) {}
     ~ProblemsToStderr() { Log::removeSink(id_); }
     ProblemsToStderr(const ProblemsToStderr&) = delete;
@@ -89,9 +99,42 @@ std::string formatValue(const SavedState::Entry& e) {
     return {};
 }
 
+// Tab-separated fields: a tab, newline, carriage return or backslash inside one is written
+// as backslash t, n, r or a doubled backslash, so each entry stays one line of three fields.
+std::string escapeField(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+            case '\t': out += "\\t"; break;
+            case '\n': out += "\\n"; break;
+            case '\r': out += "\\r"; break;
+            case '\\': out += "\\\\"; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
+
 void printLine(std::string_view text) {
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fputc('\n', stdout);
+}
+
+// {"key": {"type": "int", "value": 5}, ...}; texts that are not UTF-8 keep their valid part.
+std::string listAsJson(const SavedState& store) {
+    nlohmann::ordered_json out = nlohmann::ordered_json::object();
+    for (const auto& e : store.entries()) {
+        nlohmann::ordered_json v;
+        v["type"] = typeName(e.type);
+        switch (e.type) {
+            case SavedState::Type::Int: v["value"] = e.intValue; break;
+            case SavedState::Type::Float: v["value"] = e.floatValue; break;
+            case SavedState::Type::Text: v["value"] = e.textValue; break;
+        }
+        out[e.key] = std::move(v);
+    }
+    return out.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
 std::optional<SavedState::Entry> findEntry(const SavedState& store, std::string_view key) {
@@ -100,90 +143,110 @@ std::optional<SavedState::Entry> findEntry(const SavedState& store, std::string_
     return std::nullopt;
 }
 
-}  // namespace
-
-int stateCommand(const Args& args) {
-    std::optional<std::string> dataDir;
-    Args words;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string_view a = args[i];
-        if (a == "--data-dir") {
-            if (i + 1 >= args.size()) return usageError("--data-dir needs a directory");
-            dataDir = args[++i];
-        } else if (a.starts_with("--data-dir=")) {
-            dataDir = std::string(a.substr(std::string_view("--data-dir=").size()));
-        } else {
-            words.push_back(args[i]);
-        }
-    }
-    if (dataDir && dataDir->empty()) return usageError("--data-dir needs a directory");
-    if (words.empty()) return usageError("missing action");
-
-    const std::string_view action = words[0];
-    const std::size_t wanted = action == "list"                        ? 1
-                               : action == "get" || action == "delete" ? 2
-                               : action == "set"                       ? 4
-                                                                       : 0;
-    if (wanted == 0) return usageError(fmt::format("unknown action '{}'", action));
-    if (words.size() != wanted)
-        return usageError(fmt::format("'{}' takes {} argument(s)", action, wanted - 1));
-    if (wanted > 1 && words[1].empty()) return usageError("the key is empty", false);
+int runState(const StateArgs& a) {
+    const bool needsKey = a.action != "list";
+    if (needsKey && a.key.empty()) return usageError("the key is empty");
 
     // Check the value before touching the disk, so a typo changes nothing.
     std::optional<int32_t> intValue;
     std::optional<float> floatValue;
-    if (action == "set") {
-        const std::string_view type = words[2], value = words[3];
-        if (type == "int") {
-            intValue = parseInt(value);
-            if (!intValue)
-                return usageError(fmt::format("'{}' is not a 32-bit integer", value), false);
-        } else if (type == "float") {
-            floatValue = parseFloat(value);
-            if (!floatValue)
-                return usageError(fmt::format("'{}' is not a finite number", value), false);
-        } else if (type != "text") {
-            return usageError(fmt::format("unknown type '{}' (int, float or text)", type));
+    SavedState::Type newType = SavedState::Type::Text;
+    if (a.action == "set") {
+        if (a.type == "int") {
+            intValue = parseInt(a.value);
+            if (!intValue) return usageError(fmt::format("'{}' is not a 32-bit integer", a.value));
+            newType = SavedState::Type::Int;
+        } else if (a.type == "float") {
+            floatValue = parseFloat(a.value);
+            if (!floatValue) return usageError(fmt::format("'{}' is not a finite number", a.value));
+            newType = SavedState::Type::Float;
+        } else if (a.type != "text") {
+            return usageError(fmt::format("unknown type '{}' (int, float or text)", a.type));
         }
     }
 
     ProblemsToStderr problems;
     SavedState store;
-    if (!store.open(dataDir ? std::filesystem::path(*dataDir) : SavedState::defaultDataDir())) {
-        fmt::print(stderr, "haulway state: cannot use the saved state in {}\n",
-                   store.filePath().parent_path().string());
+    if (!store.open(a.dataDir.empty() ? SavedState::defaultDataDir() : a.dataDir)) {
+        say(fmt::format("cannot use the saved state in {}", store.filePath().parent_path().string()));
         return kExitFailure;
     }
 
-    if (action == "list") {
-        for (const auto& e : store.entries())
-            printLine(fmt::format("{}\t{}\t{}", e.key, typeName(e.type), formatValue(e)));
+    if (a.action == "list") {
+        if (a.json) {
+            printLine(listAsJson(store));
+        } else {
+            for (const auto& e : store.entries())
+                printLine(fmt::format("{}\t{}\t{}", escapeField(e.key), typeName(e.type),
+                                      escapeField(formatValue(e))));
+        }
         return kExitOk;
     }
 
-    const std::string& key = words[1];
-    if (action == "get") {
-        auto e = findEntry(store, key);
-        if (!e) return usageError(fmt::format("no key '{}'", key), false);
-        printLine(formatValue(*e));
+    const auto existing = findEntry(store, a.key);
+    if (a.action == "get") {
+        if (!existing) return usageError(fmt::format("no key '{}'", a.key));
+        printLine(formatValue(*existing));
         return kExitOk;
     }
 
-    if (action == "delete") {
-        if (!store.hasKey(key)) return usageError(fmt::format("no key '{}'", key), false);
-        store.deleteKey(key);
-    } else if (intValue) {
-        store.setInt(key, *intValue);
-    } else if (floatValue) {
-        store.setFloat(key, *floatValue);
+    if (a.action == "delete") {
+        if (!existing) return usageError(fmt::format("no key '{}'", a.key));
+        store.deleteKey(a.key);
     } else {
-        store.setString(key, words[3]);
+        // The game reads a key of another type as absent and would overwrite it, so a type
+        // change has to be meant.
+        if (existing && existing->type != newType && !a.replaceType)
+            return usageError(fmt::format("'{}' is stored as {}; add --replace-type to store it as {}",
+                                          a.key, typeName(existing->type), typeName(newType)));
+        if (intValue)
+            store.setInt(a.key, *intValue);
+        else if (floatValue)
+            store.setFloat(a.key, *floatValue);
+        else
+            store.setString(a.key, a.value);
     }
     if (!store.save()) {
-        fmt::print(stderr, "haulway state: could not write {}\n", store.filePath().string());
+        say(fmt::format("could not write {}{}", store.filePath().string(),
+                        store.readOnly() ? " (it can only be read)" : ""));
         return kExitFailure;
     }
     return kExitOk;
 }
+
+const bool registered = addCommand({
+    "state",
+    "reads and edits the saved state",
+    [](CLI::App& cmd) {
+        auto a = std::make_shared<StateArgs>();
+        cmd.add_option("--data-dir", a->dataDir,
+                       "the saved state's folder (default: $HAULWAY_DATA_DIR, else "
+                       "$XDG_DATA_HOME/haulway, else ~/.local/share/haulway)")
+            ->type_name("DIR")
+            ->check([](const std::string& v) { return v.empty() ? std::string("needs a directory") : std::string(); });
+        cmd.require_subcommand(1);
+
+        CLI::App* list = cmd.add_subcommand("list", "prints every key, its type and value (tab-separated)");
+        list->add_flag("--json", a->json, "print one JSON object instead: {KEY: {type, value}}");
+        CLI::App* get = cmd.add_subcommand("get", "prints the value of KEY");
+        get->add_option("KEY", a->key, "the key")->required();
+        CLI::App* set = cmd.add_subcommand("set", "stores VALUE under KEY");
+        set->add_option("KEY", a->key, "the key")->required();
+        set->add_option("TYPE", a->type, "int, float or text")->required();
+        set->add_option("VALUE", a->value, "the value")->required();
+        set->add_flag("--replace-type", a->replaceType, "allow changing the type of a stored key");
+        CLI::App* del = cmd.add_subcommand("delete", "removes KEY");
+        del->add_option("KEY", a->key, "the key")->required();
+        for (CLI::App* sub : {list, get, set, del}) {
+            sub->fallthrough();
+            sub->parse_complete_callback([a, sub] { a->action = sub->get_name(); });
+        }
+        return [a] { return runState(*a); };
+    },
+    "Keys are case-sensitive. get prints a text as stored; list escapes tabs, newlines and\n"
+    "backslashes. Changing the type of a stored key needs --replace-type.",
+});
+
+}  // namespace
 
 }  // namespace hw::app

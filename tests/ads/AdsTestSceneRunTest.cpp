@@ -19,7 +19,8 @@ constexpr const char* kInterstitialButton = "TestCanvas/Buttons/ShowInterstitial
 
 TEST(AdsTestScene, InterstitialButtonShowsAnAdvertAndItsRevenueIsReported) {
     TempDir dir;
-    const Result r = run(std::string("run-scene AdsTestScene --click ") + kInterstitialButton +
+    // -v: the SDK's framed lines are debug output.
+    const Result r = run(std::string("-v run-scene AdsTestScene --click ") + kInterstitialButton +
                          "@1 --seconds 12 --data-dir " + dir.str());
     ASSERT_EQ(r.exitCode, 0) << r.output;
     size_t at = 0;
@@ -47,9 +48,9 @@ TEST(AdsTestScene, BadClicksAndSettingsAreLoggedAndTheRunGoesOn) {
     TempDir dir;
     const std::string settings = (dir.path() / "network.json").string();
     std::ofstream(settings) << R"({"showFailureRate": 7})";
-    const Result r = run("run-scene AdsTestScene --click TestCanvas/Buttons/NoSuchButton@0.5 --click TestCanvas@0.5"
+    const Result r = run("-v run-scene AdsTestScene --click TestCanvas/Buttons/NoSuchButton@0.5 --click TestCanvas@0.5"
                          " --ad-settings " + settings + " --seconds 2 --data-dir " + dir.str());
-    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(r.exitCode, 1) << "failed requests\n" << r.output;
     EXPECT_NE(r.output.find("run-scene: no active object 'TestCanvas/Buttons/NoSuchButton'"), std::string::npos)
         << r.output;
     EXPECT_NE(r.output.find("run-scene: 'TestCanvas' is not clickable"), std::string::npos) << r.output;

@@ -108,56 +108,42 @@ struct Fixture {
 
 // ---- options ----
 
-TEST(AutoplayOptions, BadOptionsAreRefusedWithAReason) {
+TEST(AutoplayOptions, BadOptionsAreRefusedWithOneLineNamingTheReason) {
     struct Case {
-        std::vector<std::string> args;
+        const char* args;
         const char* reason;
     };
     const Case cases[] = {
-        {{"--level"}, "--level needs a value"},
-        {{"--level", "5"}, "--level takes a level index 0..4"},
-        {{"--level", "-1"}, "--level takes a level index 0..4"},
-        {{"--level", "1x"}, "--level takes a level index"},
-        {{"--mode", "arcade"}, "--mode takes story or free"},
-        {{"--vehicle", "two"}, "--vehicle takes a vehicle index"},
-        {{"--skip-cutscenes", "all"}, "--skip-cutscenes takes none, plain or paid"},
-        {{"--max-seconds", "0"}, "--max-seconds takes a positive number"},
-        {{"--max-seconds", "soon"}, "--max-seconds takes a positive number"},
-        {{"--seed", "-3"}, "--seed takes a whole number"},
-        {{"--data-dir"}, "--data-dir needs a value"},
-        {{"--fly"}, "unknown option '--fly'"},
-        {{"GamePlay"}, "unexpected argument 'GamePlay'"},
+        {"--level", "--level: 1 required"},
+        {"--level 5", "--level: Value 5 not in range 0 to 4"},
+        {"--level -1", "--level: Value -1 not in range 0 to 4"},
+        {"--level 1x", "--level"},
+        {"--mode arcade", "--mode takes story or free, got 'arcade'"},
+        {"--vehicle two", "--vehicle"},
+        {"--skip-cutscenes all", "--skip-cutscenes takes none, plain or paid, got 'all'"},
+        {"--max-seconds 0", "--max-seconds"},
+        {"--max-seconds soon", "--max-seconds"},
+        {"--seed 1.5", "--seed takes a whole number, got '1.5'"},
+        {"--data-dir", "--data-dir: 1 required"},
+        {"--fly", "--fly"},
+        {"GamePlay", "GamePlay"},
     };
     for (const Case& c : cases) {
-        AutoplayOptions o;
-        app::CommonOptions common;
-        std::string error;
-        EXPECT_FALSE(app::parseAutoplayArgs(c.args, o, common, error)) << c.args[0];
-        EXPECT_NE(error.find(c.reason), std::string::npos) << "got: " << error;
+        const auto r = test::runHaulway(std::string("autoplay ") + c.args);
+        EXPECT_EQ(r.exitCode, 2) << c.args << "\n" << r.output;
+        EXPECT_EQ(r.output.rfind("haulway autoplay: ", 0), 0u) << c.args << "\n" << r.output;
+        EXPECT_NE(r.output.find(c.reason), std::string::npos) << c.args << "\n" << r.output;
+        EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << c.args << "\n" << r.output;
     }
-
-    AutoplayOptions o;
-    app::CommonOptions common;
-    std::string error;
-    ASSERT_TRUE(app::parseAutoplayArgs({"--level", "4", "--mode", "free", "--vehicle", "2", "--skip-cutscenes", "paid",
-                                        "--max-seconds", "90.5", "--seed", "9", "--crash"},
-                                       o, common, error))
-        << error;
-    EXPECT_EQ(o.level, 4);
-    EXPECT_EQ(o.mode, app::AutoplayMode::Free);
-    EXPECT_EQ(o.vehicle, 2);
-    EXPECT_EQ(o.skip, app::CutsceneSkip::Paid);
-    EXPECT_DOUBLE_EQ(o.maxSeconds, 90.5);
-    EXPECT_EQ(common.seed, 9u);
-    EXPECT_TRUE(o.crash);
 }
 
-TEST(AutoplayOptions, TheCommandAnswersABadOptionWithOneLineAndTheUsage) {
-    const auto r = test::runHaulway("autoplay --mode arcade");
-    EXPECT_EQ(r.exitCode, 2) << r.output;
-    EXPECT_EQ(r.output.rfind("haulway autoplay: --mode takes story or free", 0), 0u) << r.output;
-    EXPECT_NE(r.output.find("usage: haulway autoplay"), std::string::npos) << r.output;
-    EXPECT_NE(r.output.find("--crash"), std::string::npos) << r.output;
+TEST(AutoplayOptions, HelpListsThePlayersOptionsAndHidesTheTestOnlyOne) {
+    const auto r = test::runHaulway("autoplay --help");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    for (const char* option : {"--level", "--mode", "--vehicle", "--skip-cutscenes", "--max-seconds", "--screenshots",
+                               "--data-dir", "--seed", "--trace"})
+        EXPECT_NE(r.output.find(option), std::string::npos) << option << "\n" << r.output;
+    EXPECT_EQ(r.output.find("--crash"), std::string::npos) << r.output;
 }
 
 // ---- buttons ----

@@ -170,7 +170,24 @@ def signal(time, calls):
     return {"time": time, "event": calls}
 
 
+ASSETS_ROOT = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))),
+                           "assets")
+
+
+def output_path(path):
+    """Where a file meant for assets/ is written: there, or, when HAULWAY_SCENEGEN_OUT names a
+    folder, at the same place below that folder (the reproducibility check writes there)."""
+    out = os.environ.get("HAULWAY_SCENEGEN_OUT")
+    if not out:
+        return path
+    rel = os.path.relpath(os.path.abspath(path), ASSETS_ROOT)
+    if rel.startswith(os.pardir):
+        raise ValueError(f"{path} is not below the assets folder")
+    return os.path.join(out, rel)
+
+
 def write_scene(path, scene):
+    path = output_path(path)
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w", encoding="utf-8") as f:
         json.dump(scene, f, indent=1)

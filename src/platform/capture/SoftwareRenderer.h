@@ -1,9 +1,11 @@
 #pragma once
 // A small CPU renderer, so that a headless run can show what a player would see: every
-// enabled mesh renderer in its material's main colour, lit by the scene's directional lights
-// and ambient colour, with a depth buffer and near-plane clipping; then the screen-space UI
-// (images as tinted rectangles, labels in a plain bitmap font) in canvas order. No textures
-// and no shadows: it is a window onto the scene's layout, not the game's final look.
+// enabled mesh renderer in its material's main colour (a texture counts as its mean colour),
+// lit by the scene's directional lights and ambient colour, with a depth buffer and
+// near-plane clipping; then the screen-space UI (images as tinted rectangles, labels in the
+// shared font atlas) in canvas order. No textures, fog or shadows: it is a window onto the
+// scene's layout, not the game's final look. It reads the frame through RenderView, as the
+// window's renderer does.
 
 #include "platform/capture/FrameRenderer.h"
 

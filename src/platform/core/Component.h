@@ -30,6 +30,8 @@ public:
     Engine& engine() const;
     const Time& time() const;
     const ComponentType& type() const { return *type_; }
+    // Null only before the component is attached to an object.
+    const ComponentType* typePtr() const { return type_; }
     // The registered type name, e.g. "GameController".
     const std::string& typeName() const;
 

@@ -335,6 +335,7 @@ void Engine::setComponentEnabled(Component& c, bool enabled) {
 void Engine::propagateActive(GameObject& o, bool active) {
     if (o.activeInHierarchy_ == active) return;
     o.activeInHierarchy_ = active;
+    noteTreeChange();
     for (size_t i = 0; i < o.components_.size(); ++i) {
         if (o.activeInHierarchy_ != active) return;  // a hook switched it back; that call went on
         Component& c = *o.components_[i];
@@ -372,6 +373,7 @@ void Engine::detach(GameObject& o) {
     auto& list = o.parent_ ? o.parent_->children_ : (o.scene_ ? o.scene_->roots_ : o.children_);
     if (&list != &o.children_) std::erase(list, &o);
     o.parent_ = nullptr;
+    noteTreeChange();
 }
 
 void Engine::attachTo(GameObject& o, GameObject* parent, Scene* scene, int index) {
@@ -383,6 +385,7 @@ void Engine::attachTo(GameObject& o, GameObject* parent, Scene* scene, int index
     o.parent_ = parent;
     setSceneOfTree(o, scene);
     ++o.transform_.version_;
+    noteTreeChange();
 }
 
 void Engine::adopt(std::vector<std::unique_ptr<GameObject>> staged, const std::vector<GameObject*>& roots,
@@ -390,6 +393,7 @@ void Engine::adopt(std::vector<std::unique_ptr<GameObject>> staged, const std::v
     Scene* scene = parent ? parent->scene_ : &scenes_.active();
     for (auto& o : staged) {
         o->adopted_ = true;
+        tags_.add(*o, o->tag_);
         o->poolIndex_ = objects_.size();
         objects_.push_back(std::move(o));
     }
@@ -477,6 +481,7 @@ void Engine::destroy(GameObject& o) {
         for (GameObject* c : x.children_) self(self, *c);
     };
     mark(mark, o);
+    noteTreeChange();
     destroyQueue_.push_back(o.handle());
     if (o.adopted_ && o.activeInHierarchy_) propagateActive(o, false);
 }
@@ -486,6 +491,7 @@ void Engine::destroy(Component& c) {
     if (c.routineCount_) routines_.stopAll(c);
     if (c.enabledNotified_) notifyDisabled(c);
     c.pendingDestroy_ = true;
+    noteTreeChange();
     componentDestroyQueue_.push_back(c.handle());
 }
 
@@ -526,7 +532,10 @@ void Engine::processDestroyQueue() {
             }
             auto& list = c->object_->components_;
             auto it = std::find_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; });
-            if (it != list.end()) list.erase(it);
+            if (it != list.end()) {
+                list.erase(it);
+                noteTreeChange();
+            }
         }
         std::vector<Handle> objs;
         objs.swap(destroyQueue_);
@@ -564,6 +573,8 @@ void Engine::freeTree(GameObject& o) {
     if (!o.adopted_) return;
     const size_t index = o.poolIndex_;
     if (index >= objects_.size() || objects_[index].get() != &o) return;
+    tags_.remove(o, o.tag_);
+    noteTreeChange();
     if (index != objects_.size() - 1) {
         std::swap(objects_[index], objects_.back());
         objects_[index]->poolIndex_ = index;
@@ -573,8 +584,10 @@ void Engine::freeTree(GameObject& o) {
 
 void Engine::unloadScene(Scene& scene) {
     const std::vector<GameObject*> roots = scene.roots_;
+    scene.unloading_ = true;
     for (GameObject* r : roots) destroy(*r);
     processDestroyQueue();
+    scene.unloading_ = false;
 }
 
 std::vector<GameObject*> Engine::roots() const {
@@ -610,6 +623,10 @@ GameObject* Engine::find(std::string_view name) const {
 }
 
 std::vector<GameObject*> Engine::findAllWithTag(std::string_view tag) const {
+    if (tag != TagIndex::kUntagged) {
+        const std::vector<const Scene*> scenes{scenes_.active_.get(), scenes_.persistent_.get()};
+        return const_cast<TagIndex&>(tags_).activeInOrder(tag, scenes, treeVersion_);
+    }
     std::vector<GameObject*> out;
     auto search = [&](auto& self, GameObject* o) -> void {
         if (!o->activeInHierarchy_) return;
@@ -621,6 +638,11 @@ std::vector<GameObject*> Engine::findAllWithTag(std::string_view tag) const {
 }
 
 GameObject* Engine::findWithTag(std::string_view tag) const {
+    if (tag != TagIndex::kUntagged) {
+        const std::vector<const Scene*> scenes{scenes_.active_.get(), scenes_.persistent_.get()};
+        const auto& all = const_cast<TagIndex&>(tags_).activeInOrder(tag, scenes, treeVersion_);
+        return all.empty() ? nullptr : all.front();
+    }
     auto all = findAllWithTag(tag);
     return all.empty() ? nullptr : all.front();
 }

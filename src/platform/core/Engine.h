@@ -22,6 +22,7 @@
 #include "platform/core/SavedState.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Scheduler.h"
+#include "platform/core/TagIndex.h"
 #include "platform/core/Time.h"
 
 namespace hw {
@@ -95,6 +96,10 @@ public:
     // Every root of the active and persistent scenes, in order.
     std::vector<GameObject*> roots() const;
     size_t objectCount() const { return objects_.size(); }
+    // Goes up whenever the object tree changes: objects made, destroyed, moved in the tree,
+    // activated, deactivated, renamed or retagged; components added or removed. While it
+    // stays the same, every search above gives the same answer.
+    uint64_t treeVersion() const { return treeVersion_; }
 
     // ---- frame loop ----
     void step();
@@ -103,6 +108,8 @@ public:
     void runRealSeconds(double seconds);
     void quit();
     bool quitRequested() const { return quitRequested_; }
+    // True while the engine destroys everything on its way out.
+    bool isTearingDown() const { return tearingDown_; }
     // The application went to the background (true) or came back (false).
     void setApplicationPaused(bool paused);
     bool applicationPaused() const { return appPaused_; }
@@ -175,6 +182,7 @@ private:
     void detach(GameObject& object);
     void attachTo(GameObject& object, GameObject* parent, Scene* scene, int index = -1);
     void drainMainThreadQueue();
+    void noteTreeChange() { ++treeVersion_; }
     void runTimedDestroys();
 
     template <typename F> void guarded(Component& c, Hook hook, F&& f);
@@ -193,6 +201,8 @@ private:
     SavedState savedState_;
     Random random_;
     std::vector<std::unique_ptr<GameObject>> objects_;
+    TagIndex tags_;
+    uint64_t treeVersion_ = 1;
     std::deque<DispatchGroup> groups_;  // deque: growing it keeps references valid
     std::vector<Handle> startQueue_;
     std::vector<Handle> destroyQueue_;

@@ -136,6 +136,7 @@ bool decodeEvent(const Json& j, Event& out, DecodeContext& ctx) {
         Event::Call call;
         call.target = target;
         call.operation = cj["op"].get<std::string>();
+        if (cj.contains("component") && !cj["component"].is_string()) return fail("\"component\" must be a type name");
         const std::string typeName = cj.value("component", std::string("GameObject"));
         ArgKind want = ArgKind::None;
         if (typeName == "GameObject") {
@@ -167,10 +168,15 @@ bool decodeEvent(const Json& j, Event& out, DecodeContext& ctx) {
                     break;
                 case ArgKind::Int:
                     if (!a.is_number_integer()) return fail(call.operation + " takes an integer");
+                    if (a.is_number_unsigned() ? a.get<uint64_t>() > uint64_t(INT32_MAX)
+                                               : a.get<int64_t>() < INT32_MIN || a.get<int64_t>() > INT32_MAX)
+                        return fail(call.operation + ": " + describeJson(a) + " does not fit in 32 bits");
                     call.argument = a.get<int>();
                     break;
                 case ArgKind::Float:
                     if (!a.is_number()) return fail(call.operation + " takes a number");
+                    if (!fitsFloat(a.get<double>()))
+                        return fail(call.operation + ": " + describeJson(a) + " does not fit a float");
                     call.argument = a.get<float>();
                     break;
                 case ArgKind::Text:

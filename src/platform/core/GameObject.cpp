@@ -14,6 +14,21 @@ GameObject::~GameObject() {
     while (!components_.empty()) components_.pop_back();
 }
 
+void GameObject::setName(std::string name) {
+    name_ = std::move(name);
+    if (adopted_) engine_->noteTreeChange();
+}
+
+void GameObject::setTag(std::string tag) {
+    if (tag == tag_) return;
+    if (adopted_) {
+        engine_->tags_.remove(*this, tag_);
+        engine_->tags_.add(*this, tag);
+        engine_->noteTreeChange();
+    }
+    tag_ = std::move(tag);
+}
+
 void GameObject::setActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;
@@ -36,6 +51,7 @@ void GameObject::setSiblingIndex(int index) {
     list->erase(it);
     index = std::clamp(index, 0, int(list->size()));
     list->insert(list->begin() + index, this);
+    if (adopted_) engine_->noteTreeChange();
 }
 
 GameObject* GameObject::findChild(std::string_view nameOrPath) const {
@@ -98,7 +114,7 @@ Component& GameObject::addComponent(const ComponentType& type) {
 
 Component* GameObject::getComponent(const ComponentType& type) const {
     for (const auto& c : components_)
-        if (type.isInstance(c.get()) && !c->isDestroyed()) return c.get();
+        if (!c->isDestroyed() && type.matches(*c)) return c.get();
     return nullptr;
 }
 
@@ -107,7 +123,10 @@ Component& GameObject::attach(std::unique_ptr<Component> component, const Compon
     component->type_ = &type;
     Component& ref = *component;
     components_.push_back(std::move(component));
-    if (adopted_) engine_->componentAttached(ref);
+    if (adopted_) {
+        engine_->noteTreeChange();
+        engine_->componentAttached(ref);
+    }
     return ref;
 }
 

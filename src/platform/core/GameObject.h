@@ -27,9 +27,9 @@ public:
     Scene* scene() const { return scene_; }
 
     const std::string& name() const { return name_; }
-    void setName(std::string name) { name_ = std::move(name); }
+    void setName(std::string name);
     const std::string& tag() const { return tag_; }
-    void setTag(std::string tag) { tag_ = std::move(tag); }
+    void setTag(std::string tag);
     bool compareTag(std::string_view tag) const { return tag_ == tag; }
     int layer() const { return layer_; }
     void setLayer(int layer) { layer_ = layer; }
@@ -75,6 +75,9 @@ public:
     template <typename T> T* getComponentInChildren(bool includeInactive = false) const;
     template <typename T> std::vector<T*> getComponentsInChildren(bool includeInactive = false) const;
     template <typename T> T* getComponentInParent() const;
+    // The same searches appending to one list (pre-order, each object's own components first).
+    template <typename T> void appendComponents(std::vector<T*>& out) const;
+    template <typename T> void appendComponentsInChildren(std::vector<T*>& out, bool includeInactive) const;
 
     // Survive scene loads (root objects only); set by the object or the engine.
     bool survivesSceneLoad() const { return survivesLoad_; }
@@ -106,17 +109,33 @@ private:
 
 // ---- templates ----
 
+namespace detail {
+
+// Whether a component is a T (defined in Reflection.h, next to the type registry).
+template <typename T> bool isKindOf(const Component& c);
+
+template <typename T> T* asKind(Component* c) {
+    if constexpr (std::is_base_of_v<Component, T>) return static_cast<T*>(c);
+    else return dynamic_cast<T*>(c);
+}
+
+}  // namespace detail
+
 template <typename T> T* GameObject::getComponent() const {
     for (const auto& c : components_)
-        if (auto* p = dynamic_cast<T*>(c.get()); p && !c->isDestroyed()) return p;
+        if (!c->isDestroyed() && detail::isKindOf<T>(*c)) return detail::asKind<T>(c.get());
     return nullptr;
 }
 
 template <typename T> std::vector<T*> GameObject::getComponents() const {
     std::vector<T*> out;
-    for (const auto& c : components_)
-        if (auto* p = dynamic_cast<T*>(c.get()); p && !c->isDestroyed()) out.push_back(p);
+    appendComponents(out);
     return out;
+}
+
+template <typename T> void GameObject::appendComponents(std::vector<T*>& out) const {
+    for (const auto& c : components_)
+        if (!c->isDestroyed() && detail::isKindOf<T>(*c)) out.push_back(detail::asKind<T>(c.get()));
 }
 
 template <typename T> T* GameObject::getComponentInChildren(bool includeInactive) const {
@@ -130,11 +149,15 @@ template <typename T> T* GameObject::getComponentInChildren(bool includeInactive
 template <typename T>
 std::vector<T*> GameObject::getComponentsInChildren(bool includeInactive) const {
     std::vector<T*> out;
-    if (!includeInactive && !activeInHierarchy_) return out;
-    for (T* p : getComponents<T>()) out.push_back(p);
-    for (GameObject* c : children_)
-        for (T* p : c->getComponentsInChildren<T>(includeInactive)) out.push_back(p);
+    appendComponentsInChildren(out, includeInactive);
     return out;
+}
+
+template <typename T>
+void GameObject::appendComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy_) return;
+    appendComponents(out);
+    for (GameObject* c : children_) c->appendComponentsInChildren(out, includeInactive);
 }
 
 template <typename T> T* GameObject::getComponentInParent() const {

@@ -1,5 +1,6 @@
 #include "platform/core/Log.h"
 
+#include <atomic>
 #include <cstdio>
 #include <map>
 
@@ -18,10 +19,21 @@ Sinks& sinks() {
     return s;
 }
 
+std::atomic<LogLevel> threshold{LogLevel::Debug};
+
+// Plain stdio: fmt::print throws when the write fails, and a log line is never worth that.
+void writeLine(FILE* out, std::string_view prefix, std::string_view text) {
+    std::fwrite(prefix.data(), 1, prefix.size(), out);
+    std::fwrite(text.data(), 1, text.size(), out);
+    std::fputc('\n', out);
+    std::fflush(out);
+}
+
 }  // namespace
 
 std::string_view toString(LogLevel level) {
     switch (level) {
+        case LogLevel::Debug: return "debug";
         case LogLevel::Info: return "info";
         case LogLevel::Warning: return "warning";
         case LogLevel::Error: return "error";
@@ -30,10 +42,23 @@ std::string_view toString(LogLevel level) {
 }
 
 void Log::write(LogLevel level, std::string_view text) {
+    if (!enabled(level)) return;
     auto& s = sinks();
     std::lock_guard lock(s.mutex);
-    for (auto& [id, sink] : s.sinks) sink(level, text);
+    for (auto& [id, sink] : s.sinks) {
+        try {
+            sink(level, text);
+        } catch (...) {
+            // Nowhere left to report it: the sink itself is the way out.
+        }
+    }
 }
+
+void Log::setLevel(LogLevel level) { threshold.store(level, std::memory_order_relaxed); }
+
+LogLevel Log::level() { return threshold.load(std::memory_order_relaxed); }
+
+bool Log::enabled(LogLevel level) { return level >= threshold.load(std::memory_order_relaxed); }
 
 Log::SinkId Log::addSink(LogSink sink) {
     auto& s = sinks();
@@ -51,12 +76,12 @@ void Log::removeSink(SinkId id) {
 
 ConsoleLogSink::ConsoleLogSink(bool withLevelPrefix) {
     id_ = Log::addSink([withLevelPrefix](LogLevel level, std::string_view text) {
-        FILE* out = level == LogLevel::Info ? stdout : stderr;
-        if (withLevelPrefix && level != LogLevel::Info)
-            fmt::print(out, "[{}] {}\n", toString(level), text);
+        const bool problem = level == LogLevel::Warning || level == LogLevel::Error;
+        FILE* out = problem ? stderr : stdout;
+        if (withLevelPrefix && problem)
+            writeLine(out, level == LogLevel::Warning ? "[warning] " : "[error] ", text);
         else
-            fmt::print(out, "{}\n", text);
-        std::fflush(out);
+            writeLine(out, {}, text);
     });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Process-wide log with levels and pluggable sinks. The executable prints lines to the
-// terminal; tests attach a LogCapture and read them back.
+// terminal; tests attach a LogCapture and read them back. One threshold decides which lines
+// reach any sink at all; it lets everything through until the executable sets it.
 
 #include <fmt/format.h>
 
@@ -12,7 +13,9 @@
 
 namespace hw {
 
-enum class LogLevel { Info, Warning, Error };
+// Debug: what only someone chasing a problem wants (the advert SDK's framed lines, test
+// benches' prints). Info: what a player or maintainer reads (scene changes, results).
+enum class LogLevel { Debug, Info, Warning, Error };
 
 std::string_view toString(LogLevel level);
 
@@ -28,15 +31,27 @@ public:
     using SinkId = int;
 
     // Service threads may log too, so sinks are called under a lock; a sink must not log.
+    // A sink that throws is skipped for that line: logging never fails the caller.
     static void write(LogLevel level, std::string_view text);
 
+    // Lines below `level` are dropped before any sink sees them.
+    static void setLevel(LogLevel level);
+    static LogLevel level();
+    // Whether a line of `level` would be written; lets callers skip building a costly text.
+    static bool enabled(LogLevel level);
+
+    static void debug(std::string_view text) { write(LogLevel::Debug, text); }
     static void info(std::string_view text) { write(LogLevel::Info, text); }
     static void warning(std::string_view text) { write(LogLevel::Warning, text); }
     static void error(std::string_view text) { write(LogLevel::Error, text); }
 
     template <typename... Args>
+    static void debug(fmt::format_string<Args...> f, Args&&... args) {
+        if (enabled(LogLevel::Debug)) write(LogLevel::Debug, fmt::format(f, std::forward<Args>(args)...));
+    }
+    template <typename... Args>
     static void info(fmt::format_string<Args...> f, Args&&... args) {
-        write(LogLevel::Info, fmt::format(f, std::forward<Args>(args)...));
+        if (enabled(LogLevel::Info)) write(LogLevel::Info, fmt::format(f, std::forward<Args>(args)...));
     }
     template <typename... Args>
     static void warning(fmt::format_string<Args...> f, Args&&... args) {
@@ -51,7 +66,9 @@ public:
     static void removeSink(SinkId id);
 };
 
-// Prints every line to stdout (info) or stderr (warnings and errors) while it lives.
+// Prints every line to stdout (debug and info) or stderr (warnings and errors) while it
+// lives. A terminal that cannot be written (a closed pipe, a full disk) loses the line; the
+// game goes on.
 class ConsoleLogSink {
 public:
     explicit ConsoleLogSink(bool withLevelPrefix = true);

@@ -29,6 +29,16 @@ const std::string* EnumType::nameOf(int v) const {
     return nullptr;
 }
 
+bool ComponentType::matches(const Component& c) const {
+    const ComponentType* t = c.typePtr();
+    if (t == this) return true;
+    if (!t) return isInstance(&c);
+    const size_t i = size_t(t->dispatchIndex);
+    if (i >= kindOf.size()) kindOf.resize(i + 1, 0);
+    if (kindOf[i] == 0) kindOf[i] = isInstance(&c) ? 1 : -1;
+    return kindOf[i] > 0;
+}
+
 const Field* ComponentType::findField(std::string_view n) const {
     for (const Field& f : fields)
         if (f.name == n) return &f;
@@ -122,11 +132,22 @@ std::string demangle(const char* name) {
     return s;
 }
 
+// Short whatever the value: a scalar as written (texts cut), a list or object by its kind and
+// size, since printing a large or deeply nested value would cost more than the message is worth.
 std::string describeJson(const Json& j) {
-    std::string s = j.dump();
-    if (s.size() > 60) s = s.substr(0, 57) + "...";
-    return s;
+    switch (j.type()) {
+        case Json::value_t::array: return "a list of " + std::to_string(j.size());
+        case Json::value_t::object: return "an object of " + std::to_string(j.size()) + " keys";
+        case Json::value_t::string: {
+            const auto& text = j.get_ref<const std::string&>();
+            if (text.size() <= 40) return j.dump();
+            return Json(text.substr(0, 37)).dump(-1, ' ', false, Json::error_handler_t::replace) + "...";
+        }
+        default: return j.dump(-1, ' ', false, Json::error_handler_t::replace);
+    }
 }
+
+bool fitsFloat(double d) { return std::fabs(d) <= double(std::numeric_limits<float>::max()); }
 
 bool IntType::decode(const Json& j, void* out, DecodeContext& ctx) const {
     if (j.is_number_integer()) {
@@ -153,6 +174,7 @@ bool decodeFloats(const Json& j, float* out, int n, DecodeContext& ctx, const ch
     for (int i = 0; i < n; ++i) {
         double d;
         if (!decodeNumber(j[size_t(i)], d, ctx, "a number")) return false;
+        if (!fitsFloat(d)) return ctx.fail("number " + describeJson(j[size_t(i)]) + " does not fit a float");
         out[i] = float(d);
     }
     return true;

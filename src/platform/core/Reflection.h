@@ -36,7 +36,7 @@ class Event;
 
 enum class ValueKind {
     Bool, Int, Float, Double, String, Vector2, Vector3, Quaternion, Colour, Enum,
-    ObjectRef, ComponentRef, Array, Record, EventList
+    ObjectRef, ComponentRef, Array, Map, Record, EventList
 };
 
 // ---- decoding and copying contexts ----
@@ -140,13 +140,34 @@ struct ComponentType {
     // that instance, or null. Scene calls to the type go to it whatever object they were
     // bound to, so a scene holding a duplicate still reaches the survivor.
     Component* (*liveInstance)() = nullptr;
+    mutable std::vector<signed char> kindOf;  // by dispatch index: 0 not yet, 1 yes, -1 no
 
     const Field* findField(std::string_view n) const;
     const Operation* findOperation(std::string_view n) const;
+    // Whether the component is of this type or one derived from it; each concrete type is
+    // checked once, then looked up by its dispatch index.
+    bool matches(const Component& c) const;
     void* fieldPtr(Component& c, const Field& f) const { return f.access(toDerived(&c)); }
 };
 
 namespace detail {
+
+// A component's registered type has a dense id; whether that concrete type is a T is worked
+// out once (with one dynamic_cast) and then looked up, so searches compare ids, not names.
+template <typename T> bool isKindOf(const Component& c) {
+    if constexpr (std::is_same_v<T, Component>) {
+        return true;
+    } else {
+        const ComponentType* type = c.typePtr();
+        if (!type) return dynamic_cast<const T*>(&c) != nullptr;
+        static std::vector<signed char> known;  // by dispatch index: 0 not yet, 1 yes, -1 no
+        const size_t i = size_t(type->dispatchIndex);
+        if (i >= known.size()) known.resize(i + 1, 0);
+        signed char& k = known[i];
+        if (k == 0) k = dynamic_cast<const T*>(&c) ? 1 : -1;
+        return k > 0;
+    }
+}
 
 std::string demangle(const char* name);
 

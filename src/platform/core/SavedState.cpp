@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -31,6 +32,15 @@ constexpr const char* kDelete = "DELETE FROM saved_state WHERE key = ?1";
 bool isUnreadable(int rc) {
     const int primary = rc & 0xff;
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+std::string_view typeName(SavedState::Type type) {
+    switch (type) {
+        case SavedState::Type::Int: return "an integer";
+        case SavedState::Type::Float: return "a float";
+        case SavedState::Type::Text: return "a text";
+    }
+    return "?";
 }
 
 std::string describe(sqlite3* db, int rc) {
@@ -85,6 +95,19 @@ bool looksLikeDatabase(const fs::path& p, std::string& why) {
     return false;
 }
 
+// The file as an SQLite URI, so that open flags can go with it.
+std::string fileUri(const fs::path& p, std::string_view query) {
+    std::string uri = "file:";
+    for (unsigned char c : p.string()) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~')
+            uri += char(c);
+        else
+            uri += fmt::format("%{:02X}", c);
+    }
+    uri += query;
+    return uri;
+}
+
 bool pathTaken(const fs::path& p) {
     std::error_code ec;
     return fs::symlink_status(p, ec).type() != fs::file_type::not_found && !ec;
@@ -129,7 +152,9 @@ fs::path SavedState::defaultDataDir() {
         return v ? std::string_view(v) : std::string_view();
     };
     if (auto dir = env("HAULWAY_DATA_DIR"); !dir.empty()) return fs::path(dir);
-    if (auto xdg = env("XDG_DATA_HOME"); !xdg.empty()) return fs::path(xdg) / "haulway";
+    // The base-directory rules say a relative XDG path is invalid and to be ignored.
+    if (auto xdg = env("XDG_DATA_HOME"); !xdg.empty() && fs::path(xdg).is_absolute())
+        return fs::path(xdg) / "haulway";
     if (auto home = env("HOME"); !home.empty())
         return fs::path(home) / ".local" / "share" / "haulway";
     // No home at all (a stripped-down service environment): the working directory.
@@ -163,19 +188,30 @@ void SavedState::markDirty(Map::value_type& node) {
     dirty_.push_back(&node);
 }
 
-int32_t SavedState::getInt(std::string_view key, int32_t def) const {
+const SavedState::Slot* SavedState::findTyped(std::string_view key, Type type) const {
     const Slot* s = findPresent(key);
-    return s && s->type == Type::Int ? s->intValue : def;
+    if (!s || s->type == type) return s;
+    if (!s->typeWarned) {
+        s->typeWarned = true;
+        Log::warning("SavedState: '{}' is stored as {}; a read as {} gives its default", key,
+                     typeName(s->type), typeName(type));
+    }
+    return nullptr;
+}
+
+int32_t SavedState::getInt(std::string_view key, int32_t def) const {
+    const Slot* s = findTyped(key, Type::Int);
+    return s ? s->intValue : def;
 }
 
 float SavedState::getFloat(std::string_view key, float def) const {
-    const Slot* s = findPresent(key);
-    return s && s->type == Type::Float ? s->floatValue : def;
+    const Slot* s = findTyped(key, Type::Float);
+    return s ? s->floatValue : def;
 }
 
 std::string SavedState::getString(std::string_view key, std::string_view def) const {
-    const Slot* s = findPresent(key);
-    return s && s->type == Type::Text ? s->text : std::string(def);
+    const Slot* s = findTyped(key, Type::Text);
+    return s ? s->text : std::string(def);
 }
 
 bool SavedState::hasKey(std::string_view key) const {
@@ -257,6 +293,8 @@ void SavedState::close() {
     file_.clear();
     storageFailed_ = false;
     saveErrorLogged_ = false;
+    readOnly_ = false;
+    cannotSave_.clear();
 }
 
 bool SavedState::open(const fs::path& dataDir) {
@@ -269,6 +307,7 @@ bool SavedState::open(const fs::path& dataDir) {
         Log::error("SavedState: cannot create data directory {}: {}; progress will not be saved",
                    dataDir.string(), ec.message());
         storageFailed_ = true;
+        cannotSave_ = "cannot create data directory " + dataDir.string() + ": " + ec.message();
         return false;
     }
 
@@ -285,6 +324,7 @@ bool SavedState::open(const fs::path& dataDir) {
                 "progress will not be saved",
                 file_.string(), why, moveWhy);
             storageFailed_ = true;
+            cannotSave_ = file_.string() + " is unreadable and could not be moved aside";
             return false;
         }
         Log::error("SavedState: {} was unreadable ({}); moved it to {} and starting empty",
@@ -295,12 +335,55 @@ bool SavedState::open(const fs::path& dataDir) {
     if (result != OpenResult::Ok) {
         closeDb();
         map_.clear();
+        // A folder we may not write, or a full disk: the progress saved so far is still
+        // the player's, so play with it.
+        std::string readWhy;
+        if (pathTaken(file_) && openReadOnly(readWhy) == OpenResult::Ok) {
+            readOnly_ = true;
+            cannotSave_ = fmt::format("{} is read-only ({})", file_.string(), why);
+            Log::error("SavedState: cannot write {} ({}); playing with the saved progress, which "
+                       "will not be saved",
+                       file_.string(), why);
+            return true;
+        }
+        closeDb();
+        map_.clear();
         Log::error("SavedState: cannot open {}: {}; progress will not be saved", file_.string(),
                    why);
         storageFailed_ = true;
+        cannotSave_ = fmt::format("cannot open {}: {}", file_.string(), why);
         return false;
     }
+    if (sqlite3_db_readonly(db_, "main") == 1) {
+        // SQLite opens a write-protected file read-only without a word.
+        readOnly_ = true;
+        cannotSave_ = file_.string() + " is write-protected";
+        Log::error("SavedState: {} is write-protected; playing with the saved progress, which "
+                   "will not be saved",
+                   file_.string());
+    }
     return true;
+}
+
+SavedState::OpenResult SavedState::openReadOnly(std::string& why) {
+    // mode=ro still sees a log another process left; immutable needs no -shm file, which a
+    // read-only folder or a full disk cannot hold.
+    for (std::string_view query : {"?mode=ro", "?immutable=1"}) {
+        closeDb();
+        map_.clear();
+        const std::string uri = fileUri(file_, query);
+        int rc = sqlite3_open_v2(uri.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        if (rc == SQLITE_OK) {
+            sqlite3_extended_result_codes(db_, 1);
+            sqlite3_busy_timeout(db_, busyTimeoutMs_);
+            if (load(why) == OpenResult::Ok) return OpenResult::Ok;
+        } else {
+            why = describe(db_, rc);
+        }
+    }
+    closeDb();
+    map_.clear();
+    return OpenResult::Failed;
 }
 
 SavedState::OpenResult SavedState::openFile(std::string& why) {
@@ -446,6 +529,7 @@ bool SavedState::moveAside(fs::path& aside, std::string& why) const {
 
 bool SavedState::save() {
     if (dirty_.empty()) return !storageFailed_;
+    if (readOnly_) return false;  // said once when opening; the changes stay pending
     if (!db_) {
         if (storageFailed_) return false;  // already reported when opening
         // Memory-only by choice: nothing to write, just forget what was pending.

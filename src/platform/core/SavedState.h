@@ -3,7 +3,9 @@
 //
 // Gets and sets work on an in-memory map and are cheap enough to call every frame; only
 // save() touches the disk, writing the keys changed since the last save in one SQLite
-// transaction. A store that cannot reach its file keeps working in memory and says so once.
+// transaction. A store that cannot reach its file keeps working in memory and says so once;
+// one whose file can be read but not written (a read-only folder, a full disk) is opened
+// read-only: the saved progress is there, saves fail.
 // Not thread-safe: use it from the main thread.
 
 #include <cstddef>
@@ -41,23 +43,30 @@ public:
     SavedState(const SavedState&) = delete;
     SavedState& operator=(const SavedState&) = delete;
 
-    // $HAULWAY_DATA_DIR, else $XDG_DATA_HOME/haulway, else $HOME/.local/share/haulway.
+    // $HAULWAY_DATA_DIR, else $XDG_DATA_HOME/haulway (when absolute), else
+    // $HOME/.local/share/haulway.
     static std::filesystem::path defaultDataDir();
 
     // Loads dataDir/savedstate.db (creating both when missing), replacing the current
-    // contents. An unreadable file is moved aside and the store starts empty. Returns false
-    // when there is no usable file; the store then works in memory and save() fails.
+    // contents. An unreadable file is moved aside and the store starts empty. A file that
+    // can only be read is opened read-only. Returns false when there is no usable file; the
+    // store then works in memory and save() fails.
     bool open(const std::filesystem::path& dataDir);
     // Back to an empty, memory-only store; unsaved changes are dropped.
     void close();
     // True while backed by a file.
     bool isOpen() const { return db_ != nullptr; }
+    // Backed by a file that cannot be written: gets work, save() fails.
+    bool readOnly() const { return readOnly_; }
+    // Why nothing can be saved (a read-only store, or no usable file); empty when saves work.
+    const std::string& cannotSaveReason() const { return cannotSave_; }
     const std::filesystem::path& filePath() const { return file_; }
 
     // How long save() waits for another process holding the write lock.
     void setBusyTimeout(int milliseconds);
 
-    // A get of an absent key, or of a key holding another type, returns the default.
+    // A get of an absent key, or of a key holding another type, returns the default; the
+    // latter logs one warning per key, since it usually means two writers disagree.
     int32_t getInt(std::string_view key, int32_t def = 0) const;
     float getFloat(std::string_view key, float def = 0.f) const;
     std::string getString(std::string_view key, std::string_view def = {}) const;
@@ -86,6 +95,7 @@ private:
         // false: deleted (kept until saved so the delete gets written) or just created
         bool present = false;
         bool dirty = false;
+        mutable bool typeWarned = false;  // a read of another type has been reported
         int32_t intValue = 0;
         float floatValue = 0.f;
         std::string text;
@@ -105,9 +115,12 @@ private:
     enum class OpenResult { Ok, Unreadable, Failed };
 
     const Slot* findPresent(std::string_view key) const;
+    // The slot of `key` when it holds `type`; warns once when it holds another.
+    const Slot* findTyped(std::string_view key, Type type) const;
     Map::value_type& nodeFor(std::string_view key);
     void markDirty(Map::value_type& node);
     OpenResult openFile(std::string& why);
+    OpenResult openReadOnly(std::string& why);
     OpenResult load(std::string& why);
     bool moveAside(std::filesystem::path& aside, std::string& why) const;
     bool writePending(std::string& why);
@@ -126,6 +139,8 @@ private:
     int busyTimeoutMs_ = 2000;
     bool storageFailed_ = false;  // opened but no usable file: save() fails quietly
     bool saveErrorLogged_ = false;
+    bool readOnly_ = false;
+    std::string cannotSave_;
 };
 
 }  // namespace hw

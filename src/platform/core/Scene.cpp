@@ -151,16 +151,17 @@ void SceneManager::switchTo(Request r) {
     // Old scene out first, with its hooks; survivors live in the persistent scene.
     engine_.unloadScene(*active_);
     active_ = std::make_unique<Scene>(r.name, r.buildIndex);
+    engine_.noteTreeChange();
+    lastLoadSucceeded_ = true;
     if (r.build) {
         r.build(engine_);
     } else {
         std::string error;
         auto parsed = r.parsed ? r.parsed : parseSceneFile(r.file, error);
-        if (!parsed || !buildScene(engine_, *parsed, nullptr, error)) {
-            Log::error("Scene: '{}' could not be loaded: {}", r.name, error);
-        }
+        lastLoadSucceeded_ = parsed && buildScene(engine_, *parsed, nullptr, error);
+        if (!lastLoadSucceeded_) Log::error("Scene: '{}' could not be loaded: {}", r.name, error);
     }
-    Log::info("Scene: loaded '{}' (build index {})", active_->name_, active_->buildIndex_);
+    if (lastLoadSucceeded_) Log::info("Scene: loaded '{}' (build index {})", active_->name_, active_->buildIndex_);
     const auto listeners = listeners_;
     for (const auto& [id, l] : listeners) {
         try {

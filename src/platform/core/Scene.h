@@ -24,6 +24,9 @@ public:
     // -1 for scenes loaded from a file outside the build list and for the persistent scene.
     int buildIndex() const { return buildIndex_; }
     const std::vector<GameObject*>& roots() const { return roots_; }
+    // True while the scene's objects are being destroyed by an unload, so their disable hooks
+    // can tell a teardown from a switch-off.
+    bool isUnloading() const { return unloading_; }
 
 private:
     friend class Engine;
@@ -32,6 +35,7 @@ private:
     std::string name_;
     int buildIndex_;
     std::vector<GameObject*> roots_;
+    bool unloading_ = false;
 };
 
 struct SceneEntry {
@@ -79,6 +83,9 @@ public:
     bool load(int buildIndex);
     std::shared_ptr<AsyncSceneLoad> loadAsync(std::string_view nameOrFile);
     std::shared_ptr<AsyncSceneLoad> loadAsync(int buildIndex);
+    // The background load under way (null when none), so that a loading screen can hold
+    // back one a button has just started instead of replacing it.
+    const std::shared_ptr<AsyncSceneLoad>& backgroundLoad() const { return async_; }
 
     Scene& active() { return *active_; }
     const Scene& active() const { return *active_; }
@@ -87,6 +94,8 @@ public:
 
     using LoadedListener = std::function<void(const Scene&)>;
     int addLoadedListener(LoadedListener listener);
+    // False when the last switch found a scene file it could not build (the scene is empty).
+    bool lastLoadSucceeded() const { return lastLoadSucceeded_; }
     void removeLoadedListener(int id);
 
     // Frames a background load takes at least, so that its progress can be seen.
@@ -120,6 +129,7 @@ private:
     std::optional<Request> asyncRequest_;
     std::vector<std::pair<int, LoadedListener>> listeners_;
     int nextListener_ = 1;
+    bool lastLoadSucceeded_ = true;
 };
 
 }  // namespace hw

@@ -1,7 +1,8 @@
 #include "platform/core/SceneFile.h"
 
+#include <algorithm>
 #include <fstream>
-#include <sstream>
+#include <map>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -35,19 +36,116 @@ bool parseJson(const std::string& text, const std::string& label, nlohmann::json
         if (auto pos = what.find("syntax error"); pos != std::string::npos) what = what.substr(pos);
         error = label + ": syntax error at " + lineAndColumn(text, e.byte ? e.byte - 1 : 0) + ": " + what;
         return false;
+    } catch (const nlohmann::json::exception& e) {  // a number too large for a double
+        std::string what = e.what();
+        if (auto pos = what.find("] "); pos != std::string::npos) what = what.substr(pos + 2);
+        error = label + ": " + what;
+        return false;
     }
 }
 
-bool readFile(const fs::path& file, std::string& text, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = file.string() + ": cannot read the file";
+// The parser copes with any depth, but copying, printing and freeing a value recurse, so a
+// text nested far deeper than any scene needs is refused before it is parsed. The finer
+// limits, which name the object, are checked on the parsed document.
+constexpr int kMaxTextNesting = 4 * kSceneMaxNesting;
+// Includes can multiply: a file that includes another twice, which includes a third twice...
+constexpr size_t kMaxObjects = size_t(1) << 16;
+
+bool checkTextNesting(const std::string& text, const std::string& label, std::string& error) {
+    int depth = 0;
+    bool inString = false, escaped = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxTextNesting) {
+                error = label + ": nested deeper than " + std::to_string(kMaxTextNesting) + " levels at " +
+                        lineAndColumn(text, i);
+                return false;
+            }
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return true;
+}
+
+// Depth of a value, counted no further than `limit` + 1, so that it costs little on any value.
+int nestingOf(const nlohmann::json& j, int limit) {
+    if (!j.is_structured()) return 0;
+    if (limit <= 0) return 1;
+    int deepest = 0;
+    for (const auto& v : j) {
+        deepest = std::max(deepest, nestingOf(v, limit - 1));
+        if (deepest >= limit) break;
+    }
+    return deepest + 1;
+}
+
+// Object paths in messages stay short at any depth.
+std::string shortPath(const std::string& path) {
+    constexpr size_t kKeep = 48;
+    if (path.size() <= 2 * kKeep + 5) return path;
+    return path.substr(0, kKeep) + "/.../" + path.substr(path.size() - kKeep);
+}
+
+std::string at(const std::string& label, const std::string& path) {
+    return label + ": object '" + shortPath(path) + "'";
+}
+
+// Only regular files of a bounded size: a folder, a device like /dev/zero or a FIFO would
+// fail late, grow without end or block for ever. `why` says which, for the caller's message.
+bool readFile(const fs::path& file, std::string& text, std::string& why) {
+    std::error_code ec;
+    const fs::file_status st = fs::status(file, ec);
+    if (ec || !fs::exists(st)) {
+        why = "no such file";
         return false;
     }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    text = ss.str();
+    if (fs::is_directory(st)) {
+        why = "it is a folder";
+        return false;
+    }
+    if (!fs::is_regular_file(st)) {
+        why = "not a regular file";
+        return false;
+    }
+    const std::uintmax_t size = fs::file_size(file, ec);
+    if (ec || size > kSceneMaxFileBytes) {
+        why = ec ? ec.message() : "larger than " + std::to_string(kSceneMaxFileBytes >> 20) + " MiB";
+        return false;
+    }
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        why = "cannot open it";
+        return false;
+    }
+    // Read no more than the limit, even if the file grew since it was measured.
+    text.resize(size_t(size) + 1);
+    in.read(text.data(), std::streamsize(text.size()));
+    const size_t got = size_t(in.gcount());
+    if (got > kSceneMaxFileBytes) {
+        why = "larger than " + std::to_string(kSceneMaxFileBytes >> 20) + " MiB";
+        return false;
+    }
+    if (in.bad()) {
+        why = "read error";
+        return false;
+    }
+    text.resize(got);
     return true;
+}
+
+bool readDocument(const std::string& text, const std::string& label, nlohmann::json& out, std::string& error) {
+    return checkTextNesting(text, label, error) && parseJson(text, label, out, error);
 }
 
 // An include marked "inline" puts the file's one root object in the entry's place instead of
@@ -57,18 +155,18 @@ bool readFile(const fs::path& file, std::string& text, std::string& error) {
 bool inlineInclude(nlohmann::json& o, nlohmann::json& inner, const fs::path& file, const std::string& label,
                    const std::string& path, std::string& error) {
     if (!o["inline"].is_boolean() || !o["inline"].get<bool>()) {
-        error = label + ": object '" + path + "': \"inline\" can only be true";
+        error = at(label, path) + ": \"inline\" can only be true";
         return false;
     }
     if (inner.size() != 1) {
-        error = label + ": object '" + path + "': an inline include needs a file with exactly one object, '" +
+        error = at(label, path) + ": an inline include needs a file with exactly one object, '" +
                 file.string() + "' has " + std::to_string(inner.size());
         return false;
     }
     for (const auto& [key, v] : o.items())
         if (key != "include" && key != "inline" && key != "position" && key != "rotation" && key != "scale" &&
             key != "active") {
-            error = label + ": object '" + path + "': an inline include takes only position, rotation, scale and "
+            error = at(label, path) + ": an inline include takes only position, rotation, scale and "
                     "active, not '" + key + "'";
             return false;
         }
@@ -81,63 +179,92 @@ bool inlineInclude(nlohmann::json& o, nlohmann::json& inner, const fs::path& fil
     return true;
 }
 
+struct Expansion {
+    std::vector<fs::path> stack;  // files being expanded, outermost first
+    std::map<fs::path, nlohmann::json> docs;  // each included file is read and parsed once
+    size_t objects = 0;
+    std::string error;
+};
+
 // Replaces include entries by objects whose children are the included file's objects.
-bool expandIncludes(nlohmann::json& objects, const fs::path& baseDir, const std::string& label,
-                    std::vector<fs::path>& stack, const std::string& parentPath, std::string& error) {
+// `depth` is the level of the objects in `objects` (1: roots of the scene).
+bool expandIncludes(nlohmann::json& objects, const fs::path& baseDir, const std::string& label, Expansion& x,
+                    const std::string& parentPath, int depth) {
+    std::string& error = x.error;
     if (!objects.is_array()) {
-        error = label + ": " + (parentPath.empty() ? "\"objects\"" : "object '" + parentPath + "': \"children\"") +
-                " must be a list";
+        error = parentPath.empty() ? label + ": \"objects\" must be a list"
+                                   : at(label, parentPath) + ": \"children\" must be a list";
+        return false;
+    }
+    if (!objects.empty() && depth > kSceneMaxNesting) {
+        error = at(label, parentPath) + ": objects nest deeper than " + std::to_string(kSceneMaxNesting) + " levels";
         return false;
     }
     for (auto& o : objects) {
         if (!o.is_object()) {
-            error = label + ": " + (parentPath.empty() ? "scene" : "object '" + parentPath + "'") +
+            error = (parentPath.empty() ? label + ": scene" : at(label, parentPath)) +
                     ": every entry of a list of objects must be an object";
+            return false;
+        }
+        if (++x.objects > kMaxObjects) {
+            error = label + ": more than " + std::to_string(kMaxObjects) + " objects with includes expanded";
             return false;
         }
         const std::string name = o.contains("name") && o["name"].is_string() ? o["name"].get<std::string>()
                                                                                : std::string();
         const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
-        if (o.contains("include")) {
-            if (!o["include"].is_string()) {
-                error = label + ": object '" + path + "': \"include\" must be a file name";
+        for (const auto& [key, v] : o.items())
+            if (key.starts_with('$')) {
+                error = at(label, path) + ": '" + key + "': keys starting with '$' are the loader's own";
                 return false;
             }
-            const fs::path file = (baseDir / o["include"].get<std::string>()).lexically_normal();
-            for (const auto& f : stack)
+        if (o.contains("include")) {
+            if (!o["include"].is_string() || o["include"].get<std::string>().empty()) {
+                error = at(label, path) + ": \"include\" must be a file name";
+                return false;
+            }
+            const std::string includeName = o["include"].get<std::string>();
+            const fs::path file = (baseDir / includeName).lexically_normal();
+            for (const auto& f : x.stack)
                 if (f == file) {
-                    error = label + ": object '" + path + "': include of '" + file.string() + "' loops back to itself";
+                    error = at(label, path) + ": include of '" + file.string() + "' loops back to itself";
                     return false;
                 }
-            std::string text;
-            if (!readFile(file, text, error)) {
-                error = label + ": object '" + path + "': include '" + o["include"].get<std::string>() +
-                        "' cannot be read";
-                return false;
+            auto cached = x.docs.find(file);
+            if (cached == x.docs.end()) {
+                std::string text, why;
+                if (!readFile(file, text, why)) {
+                    error = at(label, path) + ": include '" + includeName + "' cannot be read (" + why + ")";
+                    return false;
+                }
+                nlohmann::json doc;
+                if (!readDocument(text, file.string(), doc, error)) return false;
+                if (!doc.is_object() || !doc.contains("objects")) {
+                    error = file.string() + ": a scene file needs an \"objects\" list";
+                    return false;
+                }
+                cached = x.docs.emplace(file, std::move(doc)).first;
             }
-            nlohmann::json doc;
-            if (!parseJson(text, file.string(), doc, error)) return false;
-            if (!doc.is_object() || !doc.contains("objects")) {
-                error = file.string() + ": a scene file needs an \"objects\" list";
+            const bool inlined = o.contains("inline");
+            x.stack.push_back(file);
+            nlohmann::json inner = cached->second["objects"];
+            // An inlined file's root stands in the entry's place; otherwise under the entry.
+            if (!expandIncludes(inner, file.parent_path(), file.string(), x, "", inlined ? depth : depth + 1))
                 return false;
-            }
-            stack.push_back(file);
-            nlohmann::json inner = doc["objects"];
-            if (!expandIncludes(inner, file.parent_path(), file.string(), stack, "", error)) return false;
-            stack.pop_back();
-            if (o.contains("inline")) {
+            x.stack.pop_back();
+            if (inlined) {
                 if (!inlineInclude(o, inner, file, label, path, error)) return false;
                 continue;
             }
             if (!o.contains("name")) o["name"] = file.stem().string();
-            nlohmann::json children = o.contains("children") ? o["children"] : nlohmann::json::array();
-            if (!expandIncludes(children, baseDir, label, stack, path, error)) return false;
+            nlohmann::json children = o.contains("children") ? std::move(o["children"]) : nlohmann::json::array();
+            if (!expandIncludes(children, baseDir, label, x, path, depth + 1)) return false;
             for (auto& c : inner) children.push_back(std::move(c));
             o.erase("include");
             o["children"] = std::move(children);
             o["$file"] = file.string();
         } else if (o.contains("children")) {
-            if (!expandIncludes(o["children"], baseDir, label, stack, path, error)) return false;
+            if (!expandIncludes(o["children"], baseDir, label, x, path, depth + 1)) return false;
         }
     }
     return true;
@@ -146,7 +273,7 @@ bool expandIncludes(nlohmann::json& objects, const fs::path& baseDir, const std:
 std::shared_ptr<ParsedScene> parseDocument(const std::string& text, const std::string& label,
                                            const fs::path& file, const fs::path& baseDir, std::string& error) {
     nlohmann::json doc;
-    if (!parseJson(text, label, doc, error)) return nullptr;
+    if (!readDocument(text, label, doc, error)) return nullptr;
     if (!doc.is_object()) {
         error = label + ": a scene file is a JSON object with an \"objects\" list";
         return nullptr;
@@ -156,27 +283,49 @@ std::shared_ptr<ParsedScene> parseDocument(const std::string& text, const std::s
             error = label + ": unknown key '" + key + "' (a scene file has \"name\" and \"objects\")";
             return nullptr;
         }
+    if (doc.contains("name") && !doc["name"].is_string()) {
+        error = label + ": the scene's \"name\" must be a text";
+        return nullptr;
+    }
     auto scene = std::make_shared<ParsedScene>();
     scene->file = file;
-    scene->name = doc.contains("name") && doc["name"].is_string() ? doc["name"].get<std::string>()
-                                                                   : fs::path(label).stem().string();
-    scene->objects = doc.contains("objects") ? doc["objects"] : nlohmann::json::array();
-    std::vector<fs::path> stack{file};
-    if (!expandIncludes(scene->objects, baseDir, label, stack, "", error)) return nullptr;
+    scene->name = doc.contains("name") ? doc["name"].get<std::string>() : fs::path(label).stem().string();
+    scene->objects = doc.contains("objects") ? std::move(doc["objects"]) : nlohmann::json::array();
+    Expansion x;
+    x.stack.push_back(file);
+    if (!expandIncludes(scene->objects, baseDir, label, x, "", 1)) {
+        error = std::move(x.error);
+        return nullptr;
+    }
     return scene;
 }
 
 }  // namespace
 
+// Every check above returns an error, but a scene file is outside input: whatever slips past
+// them still ends as a load error naming the file, never as an exception in the game.
 std::shared_ptr<ParsedScene> parseSceneFile(const fs::path& file, std::string& error) {
-    std::string text;
-    if (!readFile(file, text, error)) return nullptr;
-    return parseDocument(text, file.string(), file.lexically_normal(), file.parent_path(), error);
+    try {
+        std::string text, why;
+        if (!readFile(file, text, why)) {
+            error = file.string() + ": cannot be read (" + why + ")";
+            return nullptr;
+        }
+        return parseDocument(text, file.string(), file.lexically_normal(), file.parent_path(), error);
+    } catch (const std::exception& e) {
+        error = file.string() + ": cannot be loaded: " + e.what();
+        return nullptr;
+    }
 }
 
 std::shared_ptr<ParsedScene> parseSceneText(const std::string& text, const std::string& fileLabel,
                                             const fs::path& baseDir, std::string& error) {
-    return parseDocument(text, fileLabel, fileLabel, baseDir, error);
+    try {
+        return parseDocument(text, fileLabel, fileLabel, baseDir, error);
+    } catch (const std::exception& e) {
+        error = fileLabel + ": cannot be loaded: " + e.what();
+        return nullptr;
+    }
 }
 
 // ---------------------------------------------------------------------------------------
@@ -243,7 +392,7 @@ private:
     }
 
     bool fail(const std::string& file, const std::string& objectPath, const std::string& message) {
-        error_ = file + ": object '" + objectPath + "': " + message;
+        error_ = at(file, objectPath) + ": " + message;
         return false;
     }
 
@@ -270,8 +419,8 @@ private:
         }
         std::string myFile = file;
         GameObject* myBase = base;
-        if (j.contains("$file")) {
-            myFile = j["$file"].get<std::string>();
+        if (auto it = j.find("$file"); it != j.end() && it->is_string()) {
+            myFile = it->get<std::string>();
             // An inlined file's references start at its root object's name, as they would from
             // the file's own top level.
             myBase = j.contains("$inline") ? parent : o;
@@ -337,6 +486,10 @@ private:
         for (const auto& [key, value] : p.fields->items()) {
             const Field* f = type.findField(key);
             if (!f) return fail(p.file, p.object->path(), "component " + type.name + ": unknown field '" + key + "'");
+            if (nestingOf(value, kSceneMaxNesting) > kSceneMaxNesting)
+                return fail(p.file, p.object->path(), "component " + type.name + ": field '" + key +
+                                                          "': nested deeper than " +
+                                                          std::to_string(kSceneMaxNesting) + " levels");
             DecodeContext ctx;
             ctx.resolver = &resolver;
             if (!f->type->decode(value, type.fieldPtr(*p.component, *f), ctx))
@@ -355,8 +508,13 @@ private:
 
 bool buildScene(Engine& engine, const ParsedScene& scene, GameObject* parent, std::string& error,
                 std::vector<GameObject*>* roots) {
-    SceneBuilder builder(engine, scene.file.string());
-    return builder.build(scene, parent, error, roots);
+    try {
+        SceneBuilder builder(engine, scene.file.string());
+        return builder.build(scene, parent, error, roots);
+    } catch (const std::exception& e) {
+        error = scene.file.string() + ": cannot be built: " + e.what();
+        return false;
+    }
 }
 
 bool loadSceneText(Engine& engine, const std::string& text, std::string& error, const fs::path& baseDir) {

@@ -19,7 +19,12 @@
 // one, the object it stands under). Reading a
 // file checks everything before anything is built: a bad file gives one message naming the
 // file, the object path and the bad item, and builds nothing.
+//
+// No file can crash or hang the loader: scene files and includes must be regular files of at
+// most kSceneMaxFileBytes, objects nest at most kSceneMaxNesting levels (includes counted),
+// a field value nests no deeper, and a value that does not fit its field is a load error.
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -32,6 +37,9 @@ namespace hw {
 
 class Engine;
 class GameObject;
+
+inline constexpr int kSceneMaxNesting = 256;
+inline constexpr std::uintmax_t kSceneMaxFileBytes = std::uintmax_t(64) << 20;
 
 // A scene file read from disk with its includes expanded; no engine needed, so it can be
 // read on a loader thread.

@@ -75,10 +75,27 @@ void Scheduler::runDue(double now) {
         }
         const Operation* op = e.op;
         const uint64_t id = e.id;
-        if (e.period < 0)
+        if (e.period < 0) {
             release(item.entry);
-        else
-            push({item.due + e.period, nextSeq_++, item.entry, id, false});
+        } else {
+            if (e.pass != passStart) {
+                e.pass = passStart;
+                e.runs = 0;
+            }
+            const double next = item.due + e.period;
+            if (++e.runs < kMaxCatchUp || next > now + kTimeEpsilon) {
+                push({next, nextSeq_++, item.entry, id, false});
+            } else {
+                if (!e.warned) {
+                    e.warned = true;
+                    Log::warning("Invoke: '{}' of {} on '{}' is {:.0f} calls behind; it runs {} times a frame "
+                                 "at most and goes on from now",
+                                 op->name, c->typeName(), c->gameObject().path(), (now - next) / e.period + 1,
+                                 kMaxCatchUp);
+                }
+                deferred.push_back({now + e.period, nextSeq_++, item.entry, id, false});
+            }
+        }
         engine_.guarded(*c, Engine::Hook::Update, [&] { op->call(*c, {}); });
     }
     for (const Item& d : deferred) push(d);

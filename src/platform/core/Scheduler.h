@@ -28,15 +28,21 @@ public:
     size_t pendingCount() const { return liveCount_; }
 
     // Frame step 6. Calls scheduled while this runs wait for the next frame; a repeating call
-    // that fell behind catches up.
+    // that fell behind catches up, at most kMaxCatchUp runs a frame: one that falls further
+    // behind (a period far shorter than a frame) is rescheduled from now, with one warning.
     void runDue(double now);
+
+    static constexpr uint32_t kMaxCatchUp = 16;
 
 private:
     struct Entry {
         Handle component;
         const Operation* op = nullptr;
         double period = -1;
-        uint64_t id = 0;  // 0: free slot
+        uint64_t id = 0;    // 0: free slot
+        uint64_t pass = 0;  // the runDue pass that `runs` counts
+        uint32_t runs = 0;
+        bool warned = false;
     };
     struct Item {
         double due;

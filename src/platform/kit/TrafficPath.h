@@ -30,6 +30,21 @@ public:
     Placement at(float distance) const;
     // Distance along the route of the point nearest to `position`.
     float nearestDistance(const Vec3& position) const;
+
+    // The route worked out once from the waypoints' world positions: its legs with their
+    // lengths. The traffic system takes one per path each frame for all the path's cars.
+    struct Route {
+        struct Leg {
+            Vec3 a, b;
+            float length;
+        };
+        std::vector<Leg> legs;
+        float length = 0.f;
+
+        Placement at(float distance) const;
+        float nearestDistance(const Vec3& position) const;
+    };
+    Route route() const;
 };
 
 }  // namespace hw

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/core/Reflection.h"
 #include "platform/core/Log.h"
 #include "platform/kit/TrafficCar.h"
 #include "platform/kit/TrafficPath.h"
@@ -28,14 +29,6 @@ std::vector<Vec3> TrafficPath::points() const {
 
 namespace {
 
-// Legs of the route: each waypoint to the next, plus the way back when closed.
-std::vector<std::pair<Vec3, Vec3>> legsOf(const std::vector<Vec3>& p, bool closed) {
-    std::vector<std::pair<Vec3, Vec3>> legs;
-    for (size_t i = 0; i + 1 < p.size(); ++i) legs.emplace_back(p[i], p[i + 1]);
-    if (closed && p.size() > 2) legs.emplace_back(p.back(), p.front());
-    return legs;
-}
-
 float wrapInto(float d, float length) {
     if (length <= 0.f) return 0.f;
     d = std::fmod(d, length);
@@ -44,40 +37,49 @@ float wrapInto(float d, float length) {
 
 }  // namespace
 
-float TrafficPath::length() const {
-    float total = 0.f;
-    for (const auto& [a, b] : legsOf(points(), closed)) total += glm::length(b - a);
-    return total;
+TrafficPath::Route TrafficPath::route() const {
+    Route r;
+    const std::vector<Vec3> p = points();
+    // Each waypoint to the next, plus the way back when closed.
+    auto addLeg = [&r](const Vec3& a, const Vec3& b) {
+        r.legs.push_back({a, b, glm::length(b - a)});
+        r.length += r.legs.back().length;
+    };
+    for (size_t i = 0; i + 1 < p.size(); ++i) addLeg(p[i], p[i + 1]);
+    if (closed && p.size() > 2) addLeg(p.back(), p.front());
+    return r;
 }
 
-TrafficPath::Placement TrafficPath::at(float distance) const {
-    const auto legs = legsOf(points(), closed);
+float TrafficPath::length() const { return route().length; }
+
+TrafficPath::Placement TrafficPath::at(float distance) const { return route().at(distance); }
+
+float TrafficPath::nearestDistance(const Vec3& position) const { return route().nearestDistance(position); }
+
+TrafficPath::Placement TrafficPath::Route::at(float distance) const {
     Placement out;
     if (legs.empty()) return out;
-    float total = 0.f;
-    for (const auto& [a, b] : legs) total += glm::length(b - a);
-    float d = wrapInto(distance, total);
-    for (const auto& [a, b] : legs) {
-        const float len = glm::length(b - a);
-        if (len <= 0.f) continue;
-        if (d <= len) {
-            out.position = a + (b - a) * (d / len);
-            out.direction = (b - a) / len;
+    float d = wrapInto(distance, length);
+    for (const Leg& leg : legs) {
+        if (leg.length <= 0.f) continue;
+        if (d <= leg.length) {
+            out.position = leg.a + (leg.b - leg.a) * (d / leg.length);
+            out.direction = (leg.b - leg.a) / leg.length;
             return out;
         }
-        d -= len;
+        d -= leg.length;
     }
-    out.position = legs.back().second;
+    out.position = legs.back().b;
     return out;
 }
 
-float TrafficPath::nearestDistance(const Vec3& position) const {
+float TrafficPath::Route::nearestDistance(const Vec3& position) const {
     float best = 0.f, bestSq = -1.f, along = 0.f;
-    for (const auto& [a, b] : legsOf(points(), closed)) {
-        const Vec3 ab = b - a;
+    for (const Leg& leg : legs) {
+        const Vec3 ab = leg.b - leg.a;
         const float lenSq = glm::dot(ab, ab);
-        const float t = lenSq > 0.f ? std::clamp(glm::dot(position - a, ab) / lenSq, 0.f, 1.f) : 0.f;
-        const Vec3 q = a + ab * t;
+        const float t = lenSq > 0.f ? std::clamp(glm::dot(position - leg.a, ab) / lenSq, 0.f, 1.f) : 0.f;
+        const Vec3 q = leg.a + ab * t;
         const float dSq = glm::dot(position - q, position - q);
         if (bestSq < 0.f || dSq < bestSq) {
             bestSq = dSq;
@@ -99,16 +101,23 @@ TrafficPath* TrafficSystem::pathOf(TrafficCar& car, TrafficPath* fallback) const
 }
 
 void TrafficSystem::onUpdate() {
-    const auto paths = getComponentsInChildren<TrafficPath>();
-    TrafficPath* fallback = paths.empty() ? nullptr : paths.front();
+    // The paths and cars below us change only with the object tree.
+    if (seenTree_ != engine().treeVersion()) {
+        seenTree_ = engine().treeVersion();
+        paths_ = getComponentsInChildren<TrafficPath>();
+        cars_ = getComponentsInChildren<TrafficCar>();
+    }
+    TrafficPath* fallback = paths_.empty() ? nullptr : paths_.front();
     std::map<TrafficPath*, std::vector<TrafficCar*>> byPath;
-    for (TrafficCar* car : getComponentsInChildren<TrafficCar>())
+    for (TrafficCar* car : cars_)
         if (car->enabled())
             if (TrafficPath* p = pathOf(*car, fallback)) byPath[p].push_back(car);
 
     const float dt = time().deltaTime();
     for (auto& [path, cars] : byPath) {
-        const float length = path->length();
+        // Cars are no waypoints, so moving them below leaves the route as it is.
+        const TrafficPath::Route route = path->route();
+        const float length = route.length;
         if (length <= 0.f) {
             const Ref<TrafficPath> ref(path);
             if (std::find(warned_.begin(), warned_.end(), ref) == warned_.end()) {
@@ -121,7 +130,7 @@ void TrafficSystem::onUpdate() {
         for (TrafficCar* car : cars) {
             if (car->placed_ && car->placedOn_.get() == path) continue;
             car->distance_ = car->startDistance >= 0.f ? wrapInto(car->startDistance, length)
-                                                       : path->nearestDistance(car->transform().position());
+                                                       : route.nearestDistance(car->transform().position());
             car->placed_ = true;
             car->placedOn_ = path;
         }
@@ -144,7 +153,7 @@ void TrafficSystem::onUpdate() {
             room = std::max(0.f, room);
             car.currentSpeed_ = dt > 0.f ? room / dt : 0.f;
             car.distance_ = wrapInto(before[i] + room, length);
-            const auto placement = path->at(car.distance_);
+            const auto placement = route.at(car.distance_);
             car.transform().setPosition(placement.position);
             if (alignToPath) car.transform().lookAt(placement.position + placement.direction);
         }

@@ -3,6 +3,7 @@
 // Cars drive while the root is active and stand where they are while it is switched off;
 // switched on again, they carry on from there.
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/GameObject.h"
@@ -25,6 +26,9 @@ public:
 private:
     TrafficPath* pathOf(TrafficCar& car, TrafficPath* fallback) const;
     std::vector<Ref<TrafficPath>> warned_;  // broken paths already logged
+    uint64_t seenTree_ = 0;                 // the engine's tree version of the lists below
+    std::vector<TrafficPath*> paths_;
+    std::vector<TrafficCar*> cars_;
 };
 
 }  // namespace hw

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <tuple>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "platform/core/Log.h"
 #include "platform/physics/BulletConvert.h"
@@ -111,6 +113,13 @@ struct ColliderState {
     bool mover = false;
     bool removed = false;
     BodyState* owner = nullptr;  // the body it moves with
+    // The owner search's answer and what it was worked out against (the engine's object tree
+    // and the world's set of bodies); asked again only when one of them changed.
+    BodyState* foundOwner = nullptr;
+    uint64_t ownerTree = 0, ownerBodies = 0;
+    // World scale of the collider's object at transform version `scaleVersion`.
+    Vec3 scale{1.f};
+    uint64_t scaleVersion = ~uint64_t(0);
     bool memberOfCompound = false;
     ShapeKey built;
     // Declared before the shape that points into them.
@@ -142,6 +151,10 @@ struct BodyState {
     bool moveTargetPending = false;
     // Velocities before the last step: contacts found in a step report the approach speed.
     btVector3 linearBefore{0, 0, 0}, angularBefore{0, 0, 0};
+    // Asleep when the step began: Bullet then leaves its contacts with other resting objects
+    // as they were.
+    bool restingBefore = false;
+    bool activeBefore = false;
 };
 
 // Keeps pairs of one body (its own triggers and shape) apart, then applies the group masks.
@@ -164,6 +177,9 @@ struct ContactRecord {
     Vec3 point{0.f};
     Vec3 normalOnB{0.f};  // from b towards a
     Vec3 velA{0.f}, velB{0.f};
+    int points = 0;  // contact points of the pair in this step
+    const btCollisionObject* from0 = nullptr;  // the Bullet objects the record came from
+    const btCollisionObject* from1 = nullptr;
 
     bool operator<(const ContactRecord& o) const {
         return std::tie(a.index, a.generation, b.index, b.generation) <
@@ -188,8 +204,15 @@ struct PhysicsWorld::Impl {
     std::vector<PhysicsStepListener*> listeners;
     std::vector<ContactRecord> previous;
     bool stepping = false;
+    const Engine& engine;
+    uint64_t bodySet = 1;  // goes up when a body is registered or leaves
 
-    Impl() { broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter); }
+    explicit Impl(const Engine& e) : engine(e) {
+        broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
+        // Only moving objects get their bounding boxes refreshed by the step; what code moves
+        // and what falls asleep is refreshed by us (sync, writeBack).
+        world.setForceUpdateAllAabbs(false);
+    }
     ~Impl() {
         for (auto& b : bodies)
             if (b->inWorld) world.removeRigidBody(b->rb.get());
@@ -207,7 +230,25 @@ struct PhysicsWorld::Impl {
         return nullptr;
     }
 
-    static ShapeKey keyOf(const Collider& c, const ShapeDesc& d) {
+    BodyState* ownerOf(ColliderState& s, const Collider& c) const {
+        if (s.ownerTree != engine.treeVersion() || s.ownerBodies != bodySet) {
+            s.foundOwner = findOwner(c);
+            s.ownerTree = engine.treeVersion();
+            s.ownerBodies = bodySet;
+        }
+        return s.foundOwner;
+    }
+
+    static Vec3 scaleOf(ColliderState& s, const Collider& c) {
+        const uint64_t v = c.transform().worldVersion();
+        if (v != s.scaleVersion) {
+            s.scale = c.transform().lossyScale();
+            s.scaleVersion = v;
+        }
+        return s.scale;
+    }
+
+    static ShapeKey keyOf(const Collider& c, const ShapeDesc& d, const Vec3& scale) {
         ShapeKey k;
         k.kind = d.kind;
         k.half = d.halfExtents;
@@ -218,7 +259,7 @@ struct PhysicsWorld::Impl {
         k.mesh = d.vertices;
         k.convex = d.convex;
         k.center = c.center;
-        k.scale = c.transform().lossyScale();
+        k.scale = scale;
         k.trigger = c.isTrigger;
         k.friction = c.friction;
         k.bounciness = c.bounciness;
@@ -367,6 +408,9 @@ struct PhysicsWorld::Impl {
         s.seenVersion = c.transform().worldVersion();
         world.addRigidBody(&o, s.group, maskOf(s.group));
         if (moving) o.setActivationState(DISABLE_DEACTIVATION);
+        // Adding gives a box without the contact margin that every later refresh adds; static
+        // objects are not refreshed by the step, so give them the full box now.
+        world.updateSingleAabb(&o);
     }
 
     void rebuildBody(BodyState& b) {
@@ -459,6 +503,7 @@ struct PhysicsWorld::Impl {
             b->removed = true;
         }
         std::erase_if(bodies, [](const std::unique_ptr<BodyState>& b) { return b->removed; });
+        ++bodySet;
         for (auto& c : colliders)
             if (c->removed || !c->collider) {
                 c->removed = true;
@@ -485,9 +530,9 @@ struct PhysicsWorld::Impl {
             // Scenery marked static gets no body and keeps its shape, so once built it is not
             // looked at again (clearing the flag, as a knocked prop does, brings the checks back).
             if (s.object && !s.owner && !s.mover && c->gameObject().isStatic()) continue;
-            BodyState* owner = s.mover ? nullptr : findOwner(*c);
+            BodyState* owner = s.mover ? nullptr : ownerOf(s, *c);
             const ShapeDesc d = c->shape();
-            const ShapeKey key = keyOf(*c, d);
+            const ShapeKey key = keyOf(*c, d, scaleOf(s, *c));
             if (owner != s.owner || !(key == s.built)) {
                 build(s, *c, owner, d, key);
                 continue;
@@ -566,6 +611,9 @@ struct PhysicsWorld::Impl {
             if (!rb || !b.inWorld) continue;
             const bool moved = rb->isKinematic ? b.moveTargetPending : b.rb->isActive();
             b.moveTargetPending = false;
+            // Fell asleep in this step: the step will not refresh its box again, and the last
+            // one was made while it moved (stretched along its motion).
+            if (b.activeBefore && !b.rb->isActive()) world.updateSingleAabb(b.rb.get());
             if (!moved) continue;
             const btTransform& t = b.rb->getWorldTransform();
             const Quat q = glm::normalize(bt::quat(t.getRotation()));
@@ -603,8 +651,31 @@ struct PhysicsWorld::Impl {
         return bt::vec(rb->getVelocityInLocalPoint(rel));
     }
 
+    // Whether Bullet left the object's contacts with other resting objects alone this step.
+    static bool restedThroughStep(const btCollisionObject* o) {
+        if (o->getUserIndex() == kUserBody) return static_cast<const BodyState*>(o->getUserPointer())->restingBefore;
+        return !o->isActive();  // static geometry sleeps for good; movers never do
+    }
+
+    struct PtrPairHash {
+        size_t operator()(const std::pair<const void*, const void*>& p) const {
+            const auto x = reinterpret_cast<uintptr_t>(p.first), y = reinterpret_cast<uintptr_t>(p.second);
+            return size_t(x * 0x9E3779B97F4A7C15ull ^ (y + 0x632BE59BD9B4E019ull + (x << 6) + (x >> 2)));
+        }
+    };
+    using PtrPair = std::pair<const void*, const void*>;
+    std::unordered_map<PtrPair, size_t, PtrPairHash> pairSlot;  // collider pair -> record
+    std::unordered_multimap<PtrPair, size_t, PtrPairHash> previousByObjects;
+    std::unordered_set<PtrPair, PtrPairHash> restingCopied;
+
+    // One record per touching collider pair, with the pair's first contact point (in Bullet's
+    // manifold order) standing for all of them, ordered by the pair's handles.
     std::vector<ContactRecord> gatherContacts() {
         std::vector<ContactRecord> out;
+        out.reserve(previous.size() + 8);
+        pairSlot.clear();
+        restingCopied.clear();
+        bool previousIndexed = false;
         const int n = dispatcher.getNumManifolds();
         for (int i = 0; i < n; ++i) {
             const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -612,12 +683,36 @@ struct PhysicsWorld::Impl {
             if (points == 0) continue;
             const btCollisionObject* o0 = m->getBody0();
             const btCollisionObject* o1 = m->getBody1();
+            if (restedThroughStep(o0) && restedThroughStep(o1)) {
+                // Two resting objects: their manifolds are untouched since the last step, so
+                // are their records.
+                if (!restingCopied.insert({o0, o1}).second) continue;
+                if (!previousIndexed) {
+                    previousByObjects.clear();
+                    for (size_t k = 0; k < previous.size(); ++k)
+                        previousByObjects.emplace(PtrPair{previous[k].from0, previous[k].from1}, k);
+                    previousIndexed = true;
+                }
+                auto [from, to] = previousByObjects.equal_range({o0, o1});
+                for (auto it = from; it != to; ++it) {
+                    const ContactRecord& r = previous[it->second];
+                    if (pairSlot.try_emplace(PtrPair{r.ca.get(), r.cb.get()}, out.size()).second) out.push_back(r);
+                }
+                continue;
+            }
             const bool perPoint = (o0->getUserIndex() == kUserBody || o1->getUserIndex() == kUserBody);
             for (int j = 0; j < (perPoint ? points : 1); ++j) {
                 const btManifoldPoint& pt = m->getContactPoint(j);
                 Collider* a = colliderOf(o0, pt.m_index0);
                 Collider* b = colliderOf(o1, pt.m_index1);
                 if (!a || !b || a == b) continue;
+                const Handle ha = a->handle(), hb = b->handle();
+                const bool swapped = std::tie(hb.index, hb.generation) < std::tie(ha.index, ha.generation);
+                const auto [slot, fresh] = pairSlot.try_emplace(swapped ? PtrPair{b, a} : PtrPair{a, b}, out.size());
+                if (!fresh) {
+                    ++out[slot->second].points;
+                    continue;
+                }
                 ContactRecord r;
                 r.ca = a;
                 r.cb = b;
@@ -626,8 +721,7 @@ struct PhysicsWorld::Impl {
                 r.normalOnB = bt::vec(pt.m_normalWorldOnB);
                 r.velA = velocityAt(o0, pt.getPositionWorldOnA());
                 r.velB = velocityAt(o1, pt.getPositionWorldOnB());
-                const Handle ha = a->handle(), hb = b->handle();
-                if (std::tie(hb.index, hb.generation) < std::tie(ha.index, ha.generation)) {
+                if (swapped) {
                     std::swap(r.ca, r.cb);
                     std::swap(r.velA, r.velB);
                     r.normalOnB = -r.normalOnB;
@@ -635,13 +729,13 @@ struct PhysicsWorld::Impl {
                 }
                 r.a = r.ca.handle();
                 r.b = r.cb.handle();
+                r.points = 1;
+                r.from0 = o0;
+                r.from1 = o1;
                 out.push_back(std::move(r));
             }
         }
-        std::stable_sort(out.begin(), out.end());
-        out.erase(std::unique(out.begin(), out.end(),
-                              [](const ContactRecord& x, const ContactRecord& y) { return x.sameKey(y); }),
-                  out.end());
+        std::sort(out.begin(), out.end());
         return out;
     }
 };
@@ -669,7 +763,7 @@ bool usable(const Collider* c) { return c && !c->isDestroyed() && !c->gameObject
 
 }  // namespace
 
-PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine), impl_(std::make_unique<Impl>()) {
+PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine), impl_(std::make_unique<Impl>(engine)) {
     impl_->world.setGravity(bt::vec(gravity_));
 }
 
@@ -730,6 +824,7 @@ void PhysicsWorld::registerBody(RigidBody& b) {
     s->rb->setUserIndex2(s->id);
     b.worldState_ = s.get();
     impl_->bodies.push_back(std::move(s));
+    ++impl_->bodySet;
 }
 
 void PhysicsWorld::unregisterBody(RigidBody& b) {
@@ -744,6 +839,7 @@ void PhysicsWorld::unregisterBody(RigidBody& b) {
     s->body.reset();
     b.worldState_ = nullptr;
     impl_->anyRemoved = true;
+    ++impl_->bodySet;
 }
 
 void PhysicsWorld::addStepListener(PhysicsStepListener* l) {
@@ -769,6 +865,8 @@ void PhysicsWorld::physicsStep(double dt) {
     for (auto& b : m.bodies) {
         b->linearBefore = b->rb->getLinearVelocity();
         b->angularBefore = b->rb->getAngularVelocity();
+        b->activeBefore = b->inWorld && b->rb->isActive();
+        b->restingBefore = !b->activeBefore;
     }
     m.stepping = true;
     m.world.stepSimulation(btScalar(dt), 0);

@@ -5,7 +5,9 @@
 #include "platform/render/Light.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/PostProcessing.h"
 #include "platform/render/SceneRenderSettings.h"
+#include "platform/render/SpriteRenderer.h"
 
 namespace hw {
 
@@ -48,6 +50,12 @@ void registerRenderTypes() {
         .field("materials", &MeshRenderer::materials)
         .field("castShadows", &MeshRenderer::castShadows)
         .field("receiveShadows", &MeshRenderer::receiveShadows);
+    r.component<SpriteRenderer>("SpriteRenderer")
+        .field("sprite", &SpriteRenderer::sprite)
+        .field("color", &SpriteRenderer::color)
+        .field("flipX", &SpriteRenderer::flipX)
+        .field("flipY", &SpriteRenderer::flipY);
+    r.component<PostProcessing>("PostProcessing");
     r.component<Light>("Light")
         .field("type", &Light::lightType)
         .field("color", &Light::color)

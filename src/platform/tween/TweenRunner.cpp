@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 #include <variant>
 
@@ -16,6 +17,9 @@
 namespace hw {
 
 namespace {
+
+// The shortest cycle a looping tween runs; shorter durations and loop delays count as this.
+constexpr float kMinLoopSeconds = 0.001f;
 
 enum class Kind : uint8_t {
     Float, Vector2, Vector3, Colour, Integer,
@@ -711,6 +715,19 @@ bool TweenRunner::start(Tween& t) {
         case Kind::ShakeScale: distance = glm::length(Vec3(t.a)); break;
     }
     if (t.useSpeed) t.duration = distance / t.speed;
+    if (t.loops != 1) {
+        // A cycle far shorter than any frame is a mistake (or a division by a tiny number), and
+        // an endless tween with one would report a loop some billions of times a frame.
+        const bool tinyDuration = t.duration > 0.f && t.duration < kMinLoopSeconds;
+        const bool tinyDelay = t.loopDelay > 0.f && t.loopDelay < kMinLoopSeconds;
+        if (tinyDuration || tinyDelay) {
+            Log::warning("Tween: a looping {} of {} s{} runs as {} s", tinyDuration ? "duration" : "loop delay",
+                         tinyDuration ? t.duration : t.loopDelay,
+                         t.target.get() ? " on '" + t.target->path() + "'" : std::string(), kMinLoopSeconds);
+            if (tinyDuration) t.duration = kMinLoopSeconds;
+            if (tinyDelay) t.loopDelay = kMinLoopSeconds;
+        }
+    }
     const double loopDelay = t.loops == 1 ? 0.0 : double(t.loopDelay);
     t.period = double(t.duration) + loopDelay;
     t.invDuration = t.duration > 0.f ? 1.f / t.duration : 0.f;
@@ -836,11 +853,13 @@ void TweenRunner::advance(Tween& t, float dt) {
     }
     // Cycle i runs from i * period for one duration; the rest of its period is the loop delay.
     t.local += dt;
-    if (t.period > 0.0)
-        while (t.local >= t.period) {
-            t.local -= t.period;
-            ++t.cycle;
-        }
+    if (t.period > 0.0 && t.local >= t.period) {
+        // Every whole cycle passed at once, so a long frame costs no more than a short one.
+        const double rest = std::fmod(t.local, t.period);
+        const double passed = std::round((t.local - rest) / t.period);
+        t.local = rest;
+        t.cycle = int(std::min(double(t.cycle) + passed, double(std::numeric_limits<int>::max() - 1)));
+    }
     int cycle = t.cycle;
     float p = 1.f;
     if (t.local < t.duration)

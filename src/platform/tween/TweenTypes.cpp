@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "platform/core/GameObject.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/tween/Ease.h"
 #include "platform/tween/FadeTargets.h"
 #include "platform/tween/TweenRunner.h"
@@ -30,6 +32,21 @@ void registerTweenTypes() {
     // Image, Text and RawImage are Graphics: one channel serves them all.
     addColorChannel<Graphic>("Graphic", &Graphic::color);
     addAlphaChannel<CanvasGroup>("CanvasGroup", &CanvasGroup::alpha);
+    addColorChannel<SpriteRenderer>("SpriteRenderer", &SpriteRenderer::color);
+    // A plain 3D object fades and takes colour through a property block of its own, so a
+    // material shared with other objects is left as it is.
+    addColorChannel<MeshRenderer>(
+        "MeshRenderer",
+        [](MeshRenderer& r) {
+            const Material* m = r.sharedMaterial(0);
+            return r.resolvedColor(0, prop::kColor, m ? m->color() : Color::white());
+        },
+        [](MeshRenderer& r, const Color& c) {
+            MaterialPropertyBlock block;
+            r.getPropertyBlock(block);
+            block.setColor(prop::kColor, c);
+            r.setPropertyBlock(block);
+        });
 }
 
 }  // namespace hw

@@ -230,9 +230,9 @@ void SimulatedAdNetwork::initialize(InitializationCallback onComplete) {
                 status->adapterStatusMap[a.name] = {a.state, a.description, a.latencyMillis};
                 ready += a.state == AdapterState::Ready;
             }
-            Log::info("AdNetwork: SDK started; {} of {} adapters ready", ready, settings_.sdkStart.adapters.size());
+            Log::debug("AdNetwork: SDK started; {} of {} adapters ready", ready, settings_.sdkStart.adapters.size());
         } else {
-            Log::info("AdNetwork: SDK start completed without a status");
+            Log::debug("AdNetwork: SDK start completed without a status");
         }
         if (onComplete) onComplete(status);
     });
@@ -317,7 +317,7 @@ void SimulatedAdNetwork::loadFullScreen(AdFormat format, const std::string& adUn
                 state.response = outcome.response;
                 state.reward = {settings_.rewardType, settings_.rewardAmount};
                 auto ad = std::make_shared<Impl>(*this, std::move(state));
-                Log::info("AdNetwork: {} '{}' loaded{}", toString(format), adUnitId, outcome.testAd ? " (test ad)" : "");
+                Log::debug("AdNetwork: {} '{}' loaded{}", toString(format), adUnitId, outcome.testAd ? " (test ad)" : "");
                 if (onLoaded) onLoaded(std::move(ad), std::nullopt);
                 break;
             }
@@ -406,7 +406,7 @@ void SimulatedAdNetwork::deliverBanner(const std::weak_ptr<BannerImpl>& weak, ui
     banner->impressionDone_ = false;
     banner->testAd_ = outcome.testAd;
     banner->response_ = outcome.response;
-    Log::info("AdNetwork: banner '{}' loaded{}", banner->adUnitId_, outcome.testAd ? " (test ad)" : "");
+    Log::debug("AdNetwork: banner '{}' loaded{}", banner->adUnitId_, outcome.testAd ? " (test ad)" : "");
     banner->onBannerAdLoaded.raise();
     // The listeners may have hidden it: only a banner still visible makes an impression.
     bannerImpression(*banner);

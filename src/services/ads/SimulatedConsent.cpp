@@ -43,7 +43,7 @@ void SimulatedConsent::update(const ConsentRequestParameters& parameters, Consen
     network_.after(network_.settings().consent.updateSeconds, [this, geography, onComplete = std::move(onComplete)] {
         const ConsentSettings& settings = network_.settings().consent;
         if (network_.settings().faults.consentUpdateFails) {
-            Log::info("AdNetwork: consent information update failed");
+            Log::debug("AdNetwork: consent information update failed");
             if (onComplete) onComplete(FormError{FormError::Network, "Simulated consent information update failure."});
             return;
         }
@@ -52,7 +52,7 @@ void SimulatedConsent::update(const ConsentRequestParameters& parameters, Consen
                                                                     : settings.required;
         if (!required) status_ = ConsentStatus::NotRequired;
         else if (status_ != ConsentStatus::Obtained) status_ = ConsentStatus::Required;
-        Log::info("AdNetwork: consent information updated: {}",
+        Log::debug("AdNetwork: consent information updated: {}",
                   status_ == ConsentStatus::Obtained ? "consent obtained earlier"
                   : required                         ? "consent required"
                                                      : "consent not required");
@@ -62,7 +62,7 @@ void SimulatedConsent::update(const ConsentRequestParameters& parameters, Consen
 
 void SimulatedConsent::reset() {
     status_ = ConsentStatus::Unknown;
-    Log::info("AdNetwork: consent information reset");
+    Log::debug("AdNetwork: consent information reset");
 }
 
 void SimulatedConsent::loadAndShowConsentFormIfRequired(ConsentCallback onDismissed) {
@@ -95,14 +95,14 @@ void SimulatedConsent::showForm(const char* which, ConsentCallback onDismissed) 
         switch (network_.settings().consent.formOutcome) {
             case ConsentFormOutcome::Given:
                 status_ = ConsentStatus::Obtained;
-                Log::info("AdNetwork: {} answered: the user gave consent", which);
+                Log::debug("AdNetwork: {} answered: the user gave consent", which);
                 break;
             case ConsentFormOutcome::Refused:
                 status_ = ConsentStatus::Required;
-                Log::info("AdNetwork: {} answered: the user refused consent", which);
+                Log::debug("AdNetwork: {} answered: the user refused consent", which);
                 break;
             case ConsentFormOutcome::Error:
-                Log::info("AdNetwork: {} failed", which);
+                Log::debug("AdNetwork: {} failed", which);
                 error = FormError{FormError::Internal, "Simulated consent form failure."};
                 break;
         }

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <ctime>
 
 #include <nlohmann/json.hpp>
 
@@ -30,10 +31,25 @@ JsonlAnalytics::~JsonlAnalytics() {
     if (out_) std::fclose(out_);
 }
 
-std::string JsonlAnalytics::formatLine(const AnalyticsEvent& event, double time) {
+std::string JsonlAnalytics::isoTime(std::chrono::system_clock::time_point at) {
+    using namespace std::chrono;
+    const auto ms = duration_cast<milliseconds>(at.time_since_epoch()).count();
+    const std::time_t seconds = std::time_t(ms / 1000 - (ms % 1000 < 0 ? 1 : 0));
+    const long long millis = ((ms % 1000) + 1000) % 1000;
+    std::tm utc{};
+    gmtime_r(&seconds, &utc);
+    char buf[40];
+    const size_t n = std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%S", &utc);
+    return std::string(buf, n) + fmt::format(".{:03}Z", millis);
+}
+
+std::string JsonlAnalytics::formatLine(const AnalyticsEvent& event, double time,
+                                       std::chrono::system_clock::time_point at) {
     nlohmann::ordered_json line;
     line["event"] = event.name;
-    if (time >= 0) line["time"] = time;
+    if (at != std::chrono::system_clock::time_point{}) line["timestamp"] = isoTime(at);
+    // Milliseconds: the frame steps add up to 3.9999999999999907 where 4 is meant.
+    if (time >= 0) line["time"] = std::round(time * 1000.0) / 1000.0;
     nlohmann::ordered_json params = nlohmann::ordered_json::object();
     for (const Param& p : event.params) {
         std::visit(
@@ -76,7 +92,8 @@ void JsonlAnalytics::deliver(const AnalyticsEvent& event) {
             Log::warning("Analytics: event '{}': parameter '{}' is not a finite number; written as null", event.name,
                          p.name);
     if (!open()) return;
-    const std::string line = formatLine(event, time_ ? time_->realTime() : -1.0) + "\n";
+    const std::string line =
+        formatLine(event, time_ ? time_->realTime() : -1.0, std::chrono::system_clock::now()) + "\n";
     if (std::fwrite(line.data(), 1, line.size(), out_) != line.size() || std::fflush(out_) != 0) {
         Log::error("Analytics: writing {} failed ({}); events are not saved", file_.string(), std::strerror(errno));
         std::fclose(out_);

@@ -2,12 +2,16 @@
 // The analytics stand-in: every event becomes one JSON object on its own line of
 // analytics.jsonl in the data directory, appended and flushed at once so that a crash loses
 // nothing already logged. A line looks like
-//   {"event":"ad_impression","time":12.5,"params":{"ad_platform":"AdMob","value":0.0125}}
+//   {"event":"ad_impression","timestamp":"2026-05-01T09:30:12.345Z","time":12.5,
+//    "params":{"ad_platform":"AdMob","value":0.0125}}
 // with texts as JSON strings, whole numbers as JSON integers and floating-point numbers as
-// JSON numbers with a fraction or exponent; "time" is the engine's real time in seconds.
+// JSON numbers with a fraction or exponent; "timestamp" is the wall-clock time of the event
+// (UTC, milliseconds), so the file joins with other event logs, and "time" the engine's
+// unscaled time in seconds, rounded to milliseconds.
 // A file that cannot be opened is reported once; the game keeps running and the events are
 // only counted.
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -35,8 +39,12 @@ public:
     int eventsLogged() const { return eventsLogged_; }
     int eventsWritten() const { return eventsWritten_; }
 
-    // The line an event becomes (without its newline); `time` below 0 leaves the time out.
-    static std::string formatLine(const AnalyticsEvent& event, double time);
+    // The line an event becomes (without its newline); `time` below 0 leaves the time out,
+    // and so does a default `at`.
+    static std::string formatLine(const AnalyticsEvent& event, double time,
+                                  std::chrono::system_clock::time_point at = {});
+    // "2026-05-01T09:30:12.345Z"
+    static std::string isoTime(std::chrono::system_clock::time_point at);
 
 protected:
     void deliver(const AnalyticsEvent& event) override;

@@ -1,7 +1,10 @@
 // Scene files: what a good file builds, and one table of bad files that each fail with one
 // message naming the file, the object and the bad item while building nothing.
 
+#include <map>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -55,6 +58,7 @@ public:
     std::vector<int> numbers;
     std::vector<Ref<GameObject>> objects;
     std::vector<Level> levels;
+    std::map<std::string, int> limits;
     Event onFire;
 };
 
@@ -83,6 +87,7 @@ void registerFixtureTypes() {
         .field("numbers", &Everything::numbers)
         .field("objects", &Everything::objects)
         .field("levels", &Everything::levels)
+        .field("limits", &Everything::limits)
         .field("onFire", &Everything::onFire);
 }
 
@@ -103,6 +108,7 @@ const char* kGood = R"({
         "objects": ["Root", "Root/Child", null],
         "levels": [{"title": "One", "main": {"where": "Root/Child", "reward": 500},
                     "spots": [{"where": "Shooter", "reward": 1}, {"reward": 2}]}],
+        "limits": {"speed": 80, "a key with spaces": -1},
         "onFire": [{"object": "Shooter", "component": "Target", "op": "Hit"},
                    {"object": "Shooter", "component": "Target", "op": "Say", "arg": "fired"},
                    {"object": "Root/Child", "op": "SetActive", "arg": false}]
@@ -143,6 +149,7 @@ TEST_F(SceneFileTest, BuildsObjectsFieldsReferencesAndEvents) {
     EXPECT_EQ(e->levels[0].spots[0].where.get(), shooter);
     EXPECT_FALSE(e->levels[0].spots[1].where);
     EXPECT_EQ(e->levels[0].spots[1].reward, 2);
+    EXPECT_EQ(e->limits, (std::map<std::string, int>{{"speed", 80}, {"a key with spaces", -1}}));
 
     e->onFire.invoke();
     EXPECT_EQ(e->target->hits, 1);  // scene calls reach disabled components too
@@ -198,17 +205,50 @@ TEST_F(SceneFileTest, InlineIncludePutsTheFilesOneObjectInItsPlace) {
 
 struct BadFile {
     const char* name;
-    const char* json;
+    std::string json;
     std::vector<const char*> mentions;  // the message must name each
 };
 
 class BadSceneFile : public SceneFileTest, public testing::WithParamInterface<BadFile> {};
 
+// Files that bad includes point at: a folder, a FIFO (opening it would block), a file over the
+// size limit (sparse, so it costs no disk), and a chain that doubles at every step.
+void writeIncludeFixtures(const std::filesystem::path& dir) {
+    namespace fs = std::filesystem;
+    std::ofstream(dir / "part.json") << R"({"objects": [{"name": "P", "components": [{"type": "Nope"}]}]})";
+    std::ofstream(dir / "loop.json") << R"({"objects": [{"include": "loop.json"}]})";
+    std::ofstream(dir / "two.json") << R"({"objects": [{"name": "A"}, {"name": "B"}]})";
+    fs::create_directory(dir / "folder.json");
+    ASSERT_EQ(mkfifo((dir / "fifo.json").c_str(), 0600), 0);
+    std::ofstream(dir / "big.json") << "{}";
+    fs::resize_file(dir / "big.json", kSceneMaxFileBytes + 1);
+    for (int i = 0; i < 20; ++i)
+        std::ofstream(dir / ("x" + std::to_string(i) + ".json"))
+            << "{\"objects\": [{\"include\": \"x" << i + 1 << ".json\"}, {\"include\": \"x" << i + 1 << ".json\"}]}";
+    std::ofstream(dir / "x20.json") << R"({"objects": [{"name": "Leaf"}]})";
+}
+
+std::string nestedChildren(int levels) {
+    std::string s = R"({"objects": [)";
+    for (int i = 0; i < levels; ++i) s += R"({"name": "N", "children": [)";
+    for (int i = 0; i < levels; ++i) s += "]}";
+    return s + "]}";
+}
+
+std::string nestedField(int levels) {
+    return R"({"objects": [{"name": "A", "components": [{"type": "Everything", "fields": {"numbers": )" +
+           std::string(size_t(levels), '[') + std::string(size_t(levels), ']') + "}}]}]}";
+}
+
+std::string longList(int n) {
+    std::string s = R"({"objects": [{"name": "A", "components": [{"type": "Everything", "fields": {"label": [0)";
+    for (int i = 1; i < n; ++i) s += ",0";
+    return s + "]}}]}]}";
+}
+
 TEST_P(BadSceneFile, FailsWithOneMessageAndBuildsNothing) {
     test::TempDir dir;
-    std::ofstream(dir.path() / "part.json") << R"({"objects": [{"name": "P", "components": [{"type": "Nope"}]}]})";
-    std::ofstream(dir.path() / "loop.json") << R"({"objects": [{"include": "loop.json"}]})";
-    std::ofstream(dir.path() / "two.json") << R"({"objects": [{"name": "A"}, {"name": "B"}]})";
+    writeIncludeFixtures(dir.path());
     const size_t objectsBefore = engine.objectCount();
     const size_t liveBefore = ObjectTable::liveCount();
     LogCapture log;
@@ -217,6 +257,7 @@ TEST_P(BadSceneFile, FailsWithOneMessageAndBuildsNothing) {
     bool ok = parsed && buildScene(engine, *parsed, nullptr, error);
     EXPECT_FALSE(ok);
     EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 0) << error;
+    EXPECT_LT(error.size(), 400u) << "messages stay short: " << error;
     for (const char* m : GetParam().mentions) EXPECT_NE(error.find(m), std::string::npos) << "'" << m << "' not in: " << error;
     EXPECT_EQ(engine.objectCount(), objectsBefore);
     EXPECT_EQ(ObjectTable::liveCount(), liveBefore);
@@ -240,6 +281,10 @@ const BadFile kBadFiles[] = {
      {"field 'target'", "has no Target"}},
     {"BadRecordField", R"({"objects": [{"name": "A", "components": [{"type": "Everything", "fields": {"levels": [{"title": "x", "spots": [{"reward": 1, "money": 2}]}]}}]}]})",
      {"field 'levels'", "[0]", "spots", "unknown field 'money'"}},
+    {"MapNotAnObject", R"({"objects": [{"name": "A", "components": [{"type": "Everything", "fields": {"limits": [1, 2]}}]}]})",
+     {"field 'limits'", "expected an object"}},
+    {"MapValueOfWrongType", R"({"objects": [{"name": "A", "components": [{"type": "Everything", "fields": {"limits": {"speed": "fast"}}}]}]})",
+     {"field 'limits'", "[\"speed\"]", "expected an integer"}},
     {"UnknownEnumValue", R"({"objects": [{"name": "A", "components": [{"type": "Everything", "fields": {"mode": "Chaos"}}]}]})",
      {"field 'mode'", "'Chaos'"}},
     {"UnknownOperation", R"({"objects": [{"name": "A", "components": [{"type": "Target"}, {"type": "Everything", "fields": {"onFire": [{"object": "A", "component": "Target", "op": "Explode"}]}}]}]})",
@@ -257,6 +302,42 @@ const BadFile kBadFiles[] = {
     {"InlineOfSeveralObjects", R"({"objects": [{"include": "two.json", "inline": true}]})", {"exactly one object", "two.json"}},
     {"InlineRenamed", R"({"objects": [{"include": "part.json", "inline": true, "name": "Q"}]})", {"inline", "'name'"}},
     {"NotAnObject", R"([1, 2, 3])", {"bad.json", "JSON object"}},
+    {"SceneNameNotText", R"({"name": 5, "objects": []})", {"bad.json", "\"name\""}},
+    // Nothing below may crash, hang or throw out of the loader.
+    {"ChildrenTooDeep", nestedChildren(kSceneMaxNesting + 1), {"bad.json", "'N/N/N", "nest deeper than 256"}},
+    {"ChildrenFarTooDeep", nestedChildren(20000), {"bad.json", "deeper than 1024 levels", "line 1"}},
+    {"FieldValueTooDeep", nestedField(300), {"'A'", "field 'numbers'", "deeper than 256"}},
+    {"FieldValueFarTooDeep", nestedField(5000), {"bad.json", "deeper than 1024"}},
+    {"LongValueIsDescribedBriefly", longList(100000), {"field 'label'", "a list of 100000"}},
+    {"ReservedKey", R"({"objects": [{"name": "A", "$file": 5}]})", {"'A'", "'$file'"}},
+    {"ReservedKeyInChild", R"({"objects": [{"name": "A", "children": [{"name": "B", "$inline": 1}]}]})",
+     {"'A/B'", "'$inline'"}},
+    {"IncludeNotText", R"({"objects": [{"name": "A", "include": 5}]})", {"'A'", "\"include\" must be a file name"}},
+    {"IncludeEmpty", R"({"objects": [{"name": "A", "include": ""}]})", {"'A'", "\"include\" must be a file name"}},
+    {"IncludeFolder", R"({"objects": [{"name": "D", "include": "folder.json"}]})",
+     {"bad.json", "'D'", "folder.json", "cannot be read", "folder"}},
+    {"IncludeFifo", R"({"objects": [{"name": "F", "include": "fifo.json"}]})",
+     {"bad.json", "'F'", "not a regular file"}},
+    {"IncludeDevice", R"({"objects": [{"name": "Z", "include": "/dev/zero"}]})",
+     {"bad.json", "'Z'", "not a regular file"}},
+    {"IncludeTooLarge", R"({"objects": [{"name": "B", "include": "big.json"}]})", {"'B'", "larger than 64 MiB"}},
+    {"IncludesMultiplyWithoutEnd", R"({"objects": [{"name": "X", "include": "x0.json"}]})", {"more than", "objects"}},
+    {"PositionBeyondFloat", R"({"objects": [{"name": "A", "position": [1e39, 0, 0]}]})",
+     {"'A'", "\"position\"", "does not fit a float"}},
+    {"FieldBeyondFloat", R"({"objects": [{"name": "A", "components": [{"type": "Everything", "fields": {"speed": -1e39}}]}]})",
+     {"field 'speed'", "does not fit a float"}},
+    {"ColourBeyondFloat", R"({"objects": [{"name": "A", "components": [{"type": "Everything", "fields": {"tint": [1, 1, 1e300]}}]}]})",
+     {"field 'tint'", "does not fit a float"}},
+    {"DoubleOverflows", R"({"objects": [{"name": "A", "components": [{"type": "Everything", "fields": {"precise": 1e400}}]}]})",
+     {"bad.json", "number overflow", "1e400"}},
+    {"EnumNumberNotAValue", R"({"objects": [{"name": "A", "components": [{"type": "Everything", "fields": {"mode": 7}}]}]})",
+     {"field 'mode'", "not a value of Mode"}},
+    {"EnumNumberBeyondInt", R"({"objects": [{"name": "A", "components": [{"type": "Everything", "fields": {"mode": 4294967297}}]}]})",
+     {"field 'mode'", "not a value of Mode"}},
+    {"EventArgumentBeyondInt", R"({"objects": [{"name": "A", "components": [{"type": "Target"}, {"type": "Everything", "fields": {"onFire": [{"object": "A", "component": "Target", "op": "Add", "arg": 4294967296}]}}]}]})",
+     {"field 'onFire'", "does not fit in 32 bits"}},
+    {"EventComponentNotText", R"({"objects": [{"name": "A", "components": [{"type": "Everything", "fields": {"onFire": [{"object": "A", "component": 5, "op": "Hit"}]}}]}]})",
+     {"field 'onFire'", "\"component\" must be"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Engine, BadSceneFile, testing::ValuesIn(kBadFiles),
@@ -280,6 +361,49 @@ TEST_F(SceneFileTest, TemplateCopyPointsInternalReferencesAtTheCopies) {
     e->onFire.invoke();
     EXPECT_FALSE(copy.findChild("Child")->activeSelf());
     EXPECT_TRUE(root->findChild("Child")->activeSelf());
+}
+
+// The scene file itself passes the checks an include does.
+TEST_F(SceneFileTest, OnlyARegularFileOfBoundedSizeIsRead) {
+    test::TempDir dir;
+    writeIncludeFixtures(dir.path());
+    const struct {
+        std::filesystem::path file;
+        const char* why;
+    } cases[] = {
+        {dir.path() / "ghost.json", "no such file"},
+        {dir.path() / "folder.json", "it is a folder"},
+        {dir.path() / "fifo.json", "not a regular file"},
+        {"/dev/zero", "not a regular file"},
+        {dir.path() / "big.json", "larger than 64 MiB"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_EQ(parseSceneFile(c.file, error), nullptr) << c.file;
+        EXPECT_NE(error.find(c.file.string() + ": cannot be read (" + c.why + ")"), std::string::npos) << error;
+    }
+}
+
+// The deepest tree the loader takes still loads, includes counted.
+TEST_F(SceneFileTest, ObjectsNestUpToTheLimitAcrossIncludes) {
+    test::TempDir dir;
+    const int half = kSceneMaxNesting / 2;
+    std::string inner = nestedChildren(half);
+    std::ofstream(dir.path() / "deep.json") << inner;
+    std::string outer = R"({"objects": [)";
+    for (int i = 0; i < half - 1; ++i) outer += R"({"name": "N", "children": [)";
+    outer += R"({"name": "Part", "include": "deep.json"})";
+    for (int i = 0; i < half - 1; ++i) outer += "]}";
+    outer += "]}";
+    std::string error;
+    auto parsed = parseSceneText(outer, "outer.json", dir.path(), error);
+    ASSERT_TRUE(parsed) << error;
+    ASSERT_TRUE(buildScene(engine, *parsed, nullptr, error)) << error;
+
+    std::ofstream(dir.path() / "deep.json", std::ios::trunc) << nestedChildren(half + 1);
+    EXPECT_EQ(parseSceneText(outer, "outer.json", dir.path(), error), nullptr);
+    EXPECT_NE(error.find("nest deeper than 256"), std::string::npos) << error;
+    EXPECT_NE(error.find("deep.json"), std::string::npos) << error;
 }
 
 TEST(SceneAssets, EveryShippedSceneFileLoads) {

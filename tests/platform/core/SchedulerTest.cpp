@@ -156,6 +156,39 @@ TEST_F(SchedulerTest, RepeatingCallCatchesUpAfterALongFrame) {
     EXPECT_EQ(ticker.fired.size(), 5u);
 }
 
+// A call that falls far behind (a tiny period, or a frame much longer than its period) runs a
+// bounded number of times a frame and then goes on from now, with one warning, instead of
+// catching up without end.
+struct BehindCase {
+    const char* name;
+    float period;
+    float timeScale;  // stretches each 1/60 s frame
+    double perFrameAfter;  // runs a frame once frames are four periods long
+};
+
+class FarBehind : public SchedulerTest, public testing::WithParamInterface<BehindCase> {};
+
+TEST_P(FarBehind, RunsABoundedNumberOfTimesAFrameWithOneWarning) {
+    LogCapture log;
+    engine.time().setTimeScale(GetParam().timeScale);
+    ticker.invokeRepeating("Tick", 0.f, GetParam().period);
+    engine.runFrames(31);
+    EXPECT_EQ(ticker.fired.size(), 31u * Scheduler::kMaxCatchUp);
+    EXPECT_EQ(log.count("calls behind"), 1);
+    // It goes on at its own pace once frames are short enough again; a period below the
+    // scheduler's time resolution stays at the bound.
+    engine.time().setTimeScale(GetParam().period * 60.f * 4.f);
+    ticker.fired.clear();
+    engine.runFrames(10);
+    EXPECT_NEAR(double(ticker.fired.size()), 10 * GetParam().perFrameAfter, 2.0);
+    EXPECT_EQ(log.count("calls behind"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engine, FarBehind,
+                         testing::Values(BehindCase{"TinyPeriod", 1e-12f, 1.f, Scheduler::kMaxCatchUp},
+                                         BehindCase{"LongFrames", 0.01f, 600.f, 4}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
 // ---- routines ----
 
 class Runner : public Component {

@@ -223,6 +223,49 @@ TEST_F(TweenTest, BadTimingValuesAreLoggedAndSurvived) {
     EXPECT_EQ(v, 1.f);
 }
 
+// A cycle far below a frame's length runs as the shortest cycle: an endless tween advances by
+// whole cycles at once and its loop reports stay bounded, where it once never left its frame.
+struct TinyCycle {
+    const char* name;
+    float duration;
+    float loopDelay;
+};
+
+class TinyLoopCycle : public TweenTest, public testing::WithParamInterface<TinyCycle> {};
+
+TEST_P(TinyLoopCycle, RunsAsTheShortestCycleWithOneWarning) {
+    LogCapture log;
+    int loopsSeen = 0;
+    float v = 0.f;
+    tweens.value(0.f, 1.f, GetParam().duration, [&](float x) { v = x; })
+        .loops(-1, LoopType::PingPong)
+        .loopDelay(GetParam().loopDelay)
+        .onLoop([&] { ++loopsSeen; });
+    engine.runFrames(61);  // the first frame only starts it: 60 frames of 1/60 s advance it
+    EXPECT_EQ(log.count("Tween: a looping"), 1);
+    // One second at the shortest cycle of 1 ms: about a thousand cycles, never billions.
+    const double cycle = (GetParam().duration > 0.f ? 0.001 : 0.0) + (GetParam().loopDelay > 0.f ? 0.001 : 0.0);
+    EXPECT_NEAR(loopsSeen, 1.0 / cycle, 2.0 / 60.0 / cycle + 2);
+    EXPECT_TRUE(std::isfinite(v));
+}
+
+INSTANTIATE_TEST_SUITE_P(Platform, TinyLoopCycle,
+                         testing::Values(TinyCycle{"Duration1e30", 1e-30f, 0.f}, TinyCycle{"Duration1e8", 1e-8f, 0.f},
+                                         TinyCycle{"JustBelowTheFloor", 0.0009f, 0.f},
+                                         TinyCycle{"OnlyALoopDelay", 0.f, 1e-20f}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(TweenTest, ALongFrameAdvancesAnEndlessTweenByWholeCyclesAtOnce) {
+    float v = -1.f;
+    tweens.value(0.f, 1.f, 0.5f, [&](float x) { v = x; }).ease(Ease::Linear).loops(-1, LoopType::Restart);
+    engine.runFrames(1);
+    engine.time().setTimeScale(6e6f);  // one frame of 1e5 game seconds: 2e5 cycles and a quarter
+    engine.runFrames(1);
+    engine.time().setTimeScale(1.f);
+    EXPECT_GE(v, 0.f);
+    EXPECT_LT(v, 1.f);
+}
+
 // ---- callbacks ----------------------------------------------------------------------------
 
 struct Counts {

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "support/TestSupport.h"
 
 namespace {
@@ -111,11 +113,55 @@ TEST_F(StateCommand, ListPrintsSortedKeyTypeValueLines) {
     ASSERT_EQ(inData({"set", "coins", "int", "120"}).exitCode, 0);
     ASSERT_EQ(inData({"set", "truck", "text", "red one"}).exitCode, 0);
     ASSERT_EQ(inData({"set", "Coins", "int", "7"}).exitCode, 0);
-    ASSERT_EQ(inData({"set", "coins", "text", "retyped"}).exitCode, 0);
+    ASSERT_EQ(inData({"set", "coins", "text", "retyped", "--replace-type"}).exitCode, 0);
     const Outcome list = inData({"list"});
     ASSERT_EQ(list.exitCode, 0) << list.err;
     EXPECT_EQ(list.out,
               "Coins\tint\t7\ncoins\ttext\tretyped\ntruck\ttext\tred one\nvolume\tfloat\t0.5\n");
+}
+
+// The game reads a key of another type as absent and then overwrites it, so a change of
+// type has to be asked for.
+TEST_F(StateCommand, ChangingTheTypeOfAStoredKeyNeedsReplaceType) {
+    ASSERT_EQ(inData({"set", "TotalCoins", "int", "1500"}).exitCode, 0);
+    struct Case {
+        std::vector<std::string> args;
+        const char* named;
+    };
+    const Case cases[] = {
+        {{"set", "TotalCoins", "float", "2.5"}, "'TotalCoins' is stored as int"},
+        {{"set", "TotalCoins", "text", "lots"}, "'TotalCoins' is stored as int"},
+    };
+    for (const Case& c : cases) {
+        const Outcome r = inData(c.args);
+        EXPECT_EQ(r.exitCode, 2) << c.args[2];
+        EXPECT_EQ(countLines(r.err), 1) << r.err;
+        EXPECT_NE(r.err.find(c.named), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("--replace-type"), std::string::npos) << r.err;
+        EXPECT_EQ(inData({"list"}).out, "TotalCoins\tint\t1500\n") << "unchanged";
+    }
+    EXPECT_EQ(inData({"set", "TotalCoins", "int", "1600"}).exitCode, 0) << "same type: no flag needed";
+    ASSERT_EQ(inData({"set", "TotalCoins", "float", "2.5", "--replace-type"}).exitCode, 0);
+    EXPECT_EQ(inData({"list"}).out, "TotalCoins\tfloat\t2.5\n");
+}
+
+TEST_F(StateCommand, ListEscapesTabsAndNewlinesAndHasAJsonForm) {
+    ASSERT_EQ(inData({"set", "name\twith tab", "text", "two\nlines\\and\ttab"}).exitCode, 0);
+    ASSERT_EQ(inData({"set", "coins", "int", "-5"}).exitCode, 0);
+    ASSERT_EQ(inData({"set", "volume", "float", "0.5"}).exitCode, 0);
+    const Outcome tsv = inData({"list"});
+    ASSERT_EQ(tsv.exitCode, 0) << tsv.err;
+    EXPECT_EQ(tsv.out, "coins\tint\t-5\nname\\twith tab\ttext\ttwo\\nlines\\\\and\\ttab\nvolume\tfloat\t0.5\n");
+    const Outcome json = inData({"list", "--json"});
+    ASSERT_EQ(json.exitCode, 0) << json.err;
+    const auto j = nlohmann::json::parse(json.out);
+    EXPECT_EQ(j["coins"]["type"], "int");
+    EXPECT_EQ(j["coins"]["value"], -5);
+    EXPECT_EQ(j["volume"]["value"], 0.5);
+    EXPECT_EQ(j["name\twith tab"]["value"], "two\nlines\\and\ttab");
+    EXPECT_EQ(inData({"list", "--json"}).out, json.out);
+    hw::test::TempDir empty;
+    EXPECT_EQ(state({"list", "--json", "--data-dir", empty.str()}).out, "{}\n");
 }
 
 TEST_F(StateCommand, ListOfAnEmptyStoreIsEmpty) {

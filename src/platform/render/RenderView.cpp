@@ -1,0 +1,166 @@
+#include "platform/render/RenderView.h"
+
+#include <algorithm>
+
+#include "platform/capture/Capture.h"
+#include "platform/render/Camera.h"
+#include "platform/render/FontAtlas.h"
+#include "platform/render/Light.h"
+#include "platform/render/MaterialLibrary.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/Screen.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RawImage.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiSystem.h"
+
+namespace hw {
+
+Color meanColor(const Texture& texture) {
+    const PixelImage* pixels = texture.pixels();
+    if (!pixels || pixels->empty()) return Color::white();
+    double r = 0, g = 0, b = 0, a = 0;
+    int n = 0;
+    const int step = std::max(1, std::max(pixels->width(), pixels->height()) / 32);
+    for (int y = 0; y < pixels->height(); y += step)
+        for (int x = 0; x < pixels->width(); x += step) {
+            const Color p = pixels->getPixel(x, y);
+            r += p.r;
+            g += p.g;
+            b += p.b;
+            a += p.a;
+            ++n;
+        }
+    return {float(r / n), float(g / n), float(b / n), float(a / n)};
+}
+
+Color surfaceColor(const Material& material) {
+    Color c = material.color();
+    if (const std::shared_ptr<Texture> texture = material.mainTexture(); texture && texture->pixels()) {
+        const Color m = meanColor(*texture);
+        c.r *= m.r;
+        c.g *= m.g;
+        c.b *= m.b;
+    }
+    return c;
+}
+
+SceneLighting readLighting(Engine& engine) {
+    SceneLighting l;
+    const RenderSettings& settings = engine.system<RenderSettings>();
+    const Color a = settings.ambientMode == AmbientMode::Flat ? settings.ambientLight : settings.ambientSkyColor;
+    l.ambient = {a.r * settings.ambientIntensity, a.g * settings.ambientIntensity, a.b * settings.ambientIntensity, 1};
+    for (Light* light : engine.findObjectsOfType<Light>()) {
+        if (!light->isActiveAndEnabled() || light->lightType != LightType::Directional) continue;
+        const Color c = light->color;
+        l.directional.push_back({light->transform().forward(),
+                                 {c.r * light->intensity, c.g * light->intensity, c.b * light->intensity, 1},
+                                 light->shadows != LightShadows::None});
+    }
+    if (l.directional.empty())
+        l.directional.push_back({glm::normalize(glm::vec3(0.3f, -1.f, 0.5f)), {0.8f, 0.8f, 0.8f, 1}, false});
+    return l;
+}
+
+SceneView readScene(Engine& engine, const Camera& camera, float aspect) {
+    SceneView v;
+    v.view = camera.viewMatrix();
+    v.projection = camera.projectionMatrix(aspect);
+    v.viewProjection = v.projection * v.view;
+    v.eye = camera.transform().position();
+    const RenderSettings& settings = engine.system<RenderSettings>();
+    v.clearColor = !camera.clearToColor && settings.skybox ? surfaceColor(*settings.skybox) : clearColorOf(camera);
+    if (!camera.clearToColor) v.clearColor.a = 1.f;
+    v.lighting = readLighting(engine);
+    v.fog = {settings.fog, static_cast<int>(settings.fogMode), settings.fogColor, settings.fogDensity,
+             settings.fogStartDistance, settings.fogEndDistance};
+    for (MeshRenderer* r : engine.findObjectsOfType<MeshRenderer>()) {
+        if (!r->isActiveAndEnabled()) continue;
+        auto* filter = r->gameObject().getComponent<MeshFilter>();
+        if (!filter) continue;
+        std::shared_ptr<const Mesh> mesh = filter->mesh();
+        if (!mesh || mesh->indices.empty()) continue;
+        MeshDraw d;
+        d.renderer = r;
+        d.mesh = std::move(mesh);
+        d.model = r->transform().localToWorld();
+        d.castShadows = r->castShadows;
+        if (const Material* m = r->sharedMaterial(0)) {
+            d.color = r->resolvedColor(0, prop::kColor, Color::white());
+            d.texture = r->resolvedTexture(0, prop::kMainTex);
+            d.textureST = r->resolvedVector(0, prop::kMainTexST, Vec4(1, 1, 0, 0));
+            if (m->isKeywordEnabled("_EMISSION")) d.emission = r->resolvedColor(0, "_EmissionColor", Color::black());
+        }
+        (d.color.a < 1.f ? v.transparent : v.opaque).push_back(std::move(d));
+    }
+    return v;
+}
+
+std::vector<UiQuad> readUi(Engine& engine, int targetWidth, int targetHeight) {
+    std::vector<UiQuad> quads;
+    const Screen& screen = engine.system<Screen>();
+    const float sx = float(targetWidth) / float(screen.width()), sy = float(targetHeight) / float(screen.height());
+    auto toTarget = [&](Vec2 p) { return Vec2(p.x * sx, float(targetHeight) - p.y * sy); };
+    const MaterialLibrary* library = engine.findSystem<MaterialLibrary>();
+    auto texture = [&](const std::string& name) -> std::shared_ptr<Texture> {
+        if (name.empty() || !library) return nullptr;
+        auto t = library->findTexture(name);
+        return t && t->pixels() ? t : nullptr;
+    };
+    const FontAtlas& font = FontAtlas::shared();
+    for (const UiDrawItem& item : engine.system<UiSystem>().drawList()) {
+        const Graphic& g = *item.graphic;
+        Color tint = g.color;
+        tint.a *= item.groupAlpha;
+        if (tint.a <= 0.f) continue;
+        const Vec2 topLeft = toTarget({item.screenRect.min.x, item.screenRect.max.y});
+        const Vec2 bottomRight = toTarget({item.screenRect.max.x, item.screenRect.min.y});
+        if (const auto* image = dynamic_cast<const Image*>(&g)) {
+            UiQuad q{UiQuadKind::Fill, topLeft, bottomRight, {0, 0}, {1, 1}, tint, texture(image->sprite)};
+            if (q.texture) q.kind = UiQuadKind::Sprite;
+            if (image->type == ImageType::Filled) {
+                const float f = std::clamp(image->fillAmount, 0.f, 1.f);
+                // Bars fill from their origin; radial fills show as the same share of the
+                // rectangle from the left, which is what a glance at a dial reads.
+                if (image->fillMethod == FillMethod::Vertical) {
+                    if (image->fillOrigin == 0) {
+                        q.min.y = q.max.y - (q.max.y - q.min.y) * f;
+                        q.uvMin.y = 1.f - f;
+                    } else {
+                        q.max.y = q.min.y + (q.max.y - q.min.y) * f;
+                        q.uvMax.y = f;
+                    }
+                } else if (image->fillMethod == FillMethod::Horizontal && image->fillOrigin == 1) {
+                    q.min.x = q.max.x - (q.max.x - q.min.x) * f;
+                    q.uvMin.x = 1.f - f;
+                } else {
+                    q.max.x = q.min.x + (q.max.x - q.min.x) * f;
+                    q.uvMax.x = f;
+                }
+                if (f <= 0.f) continue;
+            }
+            quads.push_back(std::move(q));
+        } else if (const auto* raw = dynamic_cast<const RawImage*>(&g)) {
+            UiQuad q{UiQuadKind::Fill, topLeft, bottomRight, {raw->uvRect.min.x, 1.f - raw->uvRect.max.y},
+                     {raw->uvRect.max.x, 1.f - raw->uvRect.min.y}, tint, texture(raw->texture)};
+            if (q.texture) q.kind = UiQuadKind::Sprite;
+            quads.push_back(std::move(q));
+        } else if (const auto* text = dynamic_cast<const Text*>(&g)) {
+            TextStyle style;
+            style.boxMin = topLeft;
+            style.boxMax = bottomRight;
+            style.pixelSize = float(text->fontSize) * (item.canvas ? item.canvas->pixelScale() : 1.f) * sy;
+            style.alignment = text->alignment;
+            style.bold = text->fontStyle == FontStyle::Bold || text->fontStyle == FontStyle::BoldAndItalic;
+            style.richText = text->richText;
+            for (const GlyphQuad& gq : font.layout(text->text, style))
+                quads.push_back({UiQuadKind::Glyph, gq.min, gq.max, gq.uvMin, gq.uvMax, tint, nullptr});
+        }
+    }
+    return quads;
+}
+
+}  // namespace hw
