@@ -185,6 +185,10 @@ public:
     void ShowActiveBanners();
 
     // ---- full-screen formats ----
+    // One full-screen advert at a time: while one is up, a show of another is refused with
+    // a log line. A rewarded show ends in exactly one of its callbacks: the reward when the
+    // advert was watched to its end, else the failure (refused, not ready, failed to show,
+    // closed early).
     void RequestAndLoadInterstitialAd(int index);
     void ShowInterstitialAd(int index);
     void DestroyInterstitialAd(int index);

@@ -6,7 +6,8 @@
 // survives scene loads; a second facade destroys its own object.
 //
 // Every slot argument is a 0-based index into the manager's unit list of that format.
-// Callbacks may be empty; an empty one is simply not called.
+// Callbacks may be empty; an empty one is simply not called. Every rewarded request ends in
+// exactly one of its two callbacks, whichever network or refusal it meets.
 
 #include <functional>
 #include <string>
