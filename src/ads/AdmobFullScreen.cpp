@@ -153,7 +153,8 @@ public:
     // A rewarded format answers every request with exactly one of its two callbacks.
     void show(Callback reward, Callback failed) {
         std::shared_ptr<RewardedAnswer> answer;
-        if (f_.rewarded) answer = std::make_shared<RewardedAnswer>(std::move(reward), std::move(failed));
+        if (f_.rewarded)
+            answer = std::make_shared<RewardedAnswer>(std::move(reward), std::move(failed));
         const auto refuse = [&answer] {
             if (answer) answer->refused();
         };
@@ -272,7 +273,8 @@ private:
         m_.FullScreenAd_Closed.invoke();
         if (f_.afterDone) f_.afterDone(m_, index_, closed);
         m_.PrintStatus(closed ? text(f_.closed, index_) : text(f_.failed, index_, error));
-        // Closed before the reward was earned, or failed to show: the request still gets its answer.
+        // Closed before the reward was earned, or failed to show: the request still gets its
+        // answer.
         if (answer) answer->refused();
     }
 

@@ -64,7 +64,9 @@ TEST_P(SceneChangeTest, ButtonsOfTheNewSceneReachTheSurvivingServices) {
 INSTANTIATE_TEST_SUITE_P(Calls, SceneChangeTest,
                          testing::Values(BoundCall{"AdsController", "ShowBannerAd_Admob", 0},
                                          BoundCall{"AdmobManager", "Show_BannerAd", 1}),
-                         [](const testing::TestParamInfo<BoundCall>& param) { return std::string(param.param.component); });
+                         [](const testing::TestParamInfo<BoundCall>& param) {
+                             return std::string(param.param.component);
+                         });
 
 }  // namespace
 }  // namespace hw::test

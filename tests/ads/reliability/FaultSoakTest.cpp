@@ -24,9 +24,9 @@ namespace hw::test {
 namespace {
 
 enum class Taps {
-    Mixed,         // anything a game asks for, at random moments
-    WhileUp,       // bursts of full-screen requests that land while an advert is on screen
-    AfterExpiry,   // pauses of up to 12 s, so that held adverts often expire before the next tap
+    Mixed,        // anything a game asks for, at random moments
+    WhileUp,      // bursts of full-screen requests that land while an advert is on screen
+    AfterExpiry,  // pauses of up to 12 s, so that held adverts often expire before the next tap
 };
 
 struct Mix {
@@ -104,7 +104,9 @@ public:
                 violation("the network was asked for a second full-screen advert");
             else if (level == LogLevel::Warning || level == LogLevel::Error)
                 violation("unexpected log line: " + std::string(text));
-            if (text.find("not shown: another full-screen ad is on screen") != std::string_view::npos) ++refused_;
+            if (text.find("not shown: another full-screen ad is on screen") !=
+                std::string_view::npos)
+                ++refused_;
         });
     }
     ~SoakRun() { Log::removeSink(sink_); }
@@ -122,12 +124,14 @@ public:
         if (background_) engine_->setApplicationPaused(false);
         background_ = false;
         const double end = now() + 30;
-        while (now() < end && (unanswered() > 0 || countdownRunning() || network_->currentFullScreen())) frame();
+        while (now() < end &&
+               (unanswered() > 0 || countdownRunning() || network_->currentFullScreen()))
+            frame();
         finalChecks();
 
         ++totals.runs;
-        for (AdFormat f : {AdFormat::Interstitial, AdFormat::Rewarded, AdFormat::RewardedInterstitial,
-                           AdFormat::AppOpen}) {
+        for (AdFormat f : {AdFormat::Interstitial, AdFormat::Rewarded,
+                           AdFormat::RewardedInterstitial, AdFormat::AppOpen}) {
             totals.advertsShown += network_->stats(f).shows;
             totals.showFailures += network_->stats(f).showFailures;
         }
@@ -142,18 +146,23 @@ public:
     }
 
 private:
-    double uniform(double a, double b) { return std::uniform_real_distribution<double>(a, b)(rng_); }
+    double uniform(double a, double b) {
+        return std::uniform_real_distribution<double>(a, b)(rng_);
+    }
     bool chance(double p) { return uniform(0, 1) < p; }
     int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
     double now() const { return engine_->time().realTime(); }
     AdsController& facade() { return *engine_->find("AdServices")->getComponent<AdsController>(); }
     AdmobManager& manager() { return *engine_->find("AdServices")->getComponent<AdmobManager>(); }
-    bool blackImage() { return engine_->find("AdServices")->findChild("Overlay/BannerBlack")->activeSelf(); }
+    bool blackImage() {
+        return engine_->find("AdServices")->findChild("Overlay/BannerBlack")->activeSelf();
+    }
 
     void violation(const std::string& what) {
         ++violations_;
         if (violations_ <= 5)
-            ADD_FAILURE() << mix_.name << ", frame " << engine_->time().frameCount() << ": " << what;
+            ADD_FAILURE() << mix_.name << ", frame " << engine_->time().frameCount() << ": "
+                          << what;
     }
 
     int unanswered() const {
@@ -180,7 +189,9 @@ private:
     void fullScreenTap() {
         AdsController& ads = facade();
         switch (pick(6)) {
-            case 0: ads.ShowInterstitialAd_Admob(0); break;
+            case 0:
+                ads.ShowInterstitialAd_Admob(0);
+                break;
             case 1:
                 ads.ShowInterstitialAd_Loading_Admob(0);
                 if (!ads._adsRemoved) startCountdown();
@@ -231,8 +242,10 @@ private:
                 engine_->time().setTimeScale(gamePaused_ ? 0.f : 1.f);
             }
         } else if (kind < 87) {
-            if (chance(0.5)) ads.RemoveAds_ExceptRewarded();
-            else ads.RemoveAds_All();
+            if (chance(0.5))
+                ads.RemoveAds_ExceptRewarded();
+            else
+                ads.RemoveAds_All();
         } else if (kind < 95) {
             ads.RevokeAds();
         }
@@ -252,7 +265,8 @@ private:
                 break;
             case Taps::AfterExpiry:
                 if (now() >= quietUntil_) {
-                    for (int n = 1 + pick(3); n > 0; --n) chance(0.7) ? fullScreenTap() : otherTap();
+                    for (int n = 1 + pick(3); n > 0; --n)
+                        chance(0.7) ? fullScreenTap() : otherTap();
                     quietUntil_ = now() + uniform(1, 12);
                 }
                 break;
@@ -288,7 +302,8 @@ private:
                     violation(fmt::format("banner {} still waits for a closed advert", i));
                 if (const auto& view = manager()._bannerViews[s];
                     view && view->isVisible() != static_cast<bool>(manager()._bannerShowing[s]))
-                    violation(fmt::format("banner {} visibility differs from what the game asked", i));
+                    violation(
+                        fmt::format("banner {} visibility differs from what the game asked", i));
             }
         }
         wasFullScreen_ = fullScreen;
@@ -298,18 +313,24 @@ private:
     }
 
     void finalChecks() {
-        if (const int n = unanswered(); n > 0) violation(fmt::format("{} rewarded requests never answered", n));
+        if (const int n = unanswered(); n > 0)
+            violation(fmt::format("{} rewarded requests never answered", n));
         int rewards = 0;
         for (const RewardedRequest& q : rewarded_) rewards += q.rewards;
-        const int paid = network_->stats(AdFormat::Rewarded).rewards + network_->stats(AdFormat::RewardedInterstitial).rewards;
-        if (rewards != paid) violation(fmt::format("{} rewards given for {} the network paid", rewards, paid));
+        const int paid = network_->stats(AdFormat::Rewarded).rewards +
+                         network_->stats(AdFormat::RewardedInterstitial).rewards;
+        if (rewards != paid)
+            violation(fmt::format("{} rewards given for {} the network paid", rewards, paid));
         int paidEvents = 0;
-        for (int f = 0; f < adsdk::kAdFormatCount; ++f) paidEvents += network_->stats(AdFormat(f)).paidEvents;
+        for (int f = 0; f < adsdk::kAdFormatCount; ++f)
+            paidEvents += network_->stats(AdFormat(f)).paidEvents;
         int impressions = 0;
         for (const auto& e : analytics_->events()) impressions += e.name == "ad_impression";
         if (impressions != paidEvents)
-            violation(fmt::format("{} ad_impression events for {} paid events", impressions, paidEvents));
-        if (engine_->time().timeScale() != (gamePaused_ ? 0.f : 1.f)) violation("the game stays frozen at the end");
+            violation(
+                fmt::format("{} ad_impression events for {} paid events", impressions, paidEvents));
+        if (engine_->time().timeScale() != (gamePaused_ ? 0.f : 1.f))
+            violation("the game stays frozen at the end");
     }
 
     const Mix& mix_;
@@ -338,11 +359,13 @@ TEST_P(FaultSoak, EveryInvariantHoldsAfterEveryFrame) {
         run.run(totals);
         if (HasFailure()) break;
     }
-    std::printf("fault soak %s: %d runs, %d full-screen adverts shown (%d failed to show), %d countdowns, "
-                "%d second adverts refused, %d of %d rewarded requests answered once (%d rewards), %d violations\n",
-                mix.name, totals.runs, totals.advertsShown, totals.showFailures, totals.countdowns,
-                totals.secondAdvertsRefused, totals.rewardedAnswered, totals.rewardedRequests, totals.rewards,
-                totals.violations);
+    std::printf(
+        "fault soak %s: %d runs, %d full-screen adverts shown (%d failed to show), %d countdowns, "
+        "%d second adverts refused, %d of %d rewarded requests answered once (%d rewards), %d "
+        "violations\n",
+        mix.name, totals.runs, totals.advertsShown, totals.showFailures, totals.countdowns,
+        totals.secondAdvertsRefused, totals.rewardedAnswered, totals.rewardedRequests,
+        totals.rewards, totals.violations);
     EXPECT_EQ(totals.violations, 0);
     EXPECT_EQ(totals.rewardedAnswered, totals.rewardedRequests);
     // The runs exercised the faults, not only refusals.
@@ -352,7 +375,9 @@ TEST_P(FaultSoak, EveryInvariantHoldsAfterEveryFrame) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Mixes, FaultSoak, testing::ValuesIn(kMixes),
-                         [](const testing::TestParamInfo<Mix>& param) { return std::string(param.param.name); });
+                         [](const testing::TestParamInfo<Mix>& param) {
+                             return std::string(param.param.name);
+                         });
 
 }  // namespace
 }  // namespace hw::test
