@@ -1,4 +1,4 @@
-#include <CLI/CLI.hpp>
+#include "app/CliParser.h"
 
 #include <stdlib.h>
 
@@ -292,6 +292,7 @@ int runAutoplayCommand(AutoplayArgs& a) {
     Engine engine(engineConfig(a.common));
     loadBuildList(engine);
     watchDebugSwitches(engine);
+    applyServiceOptions(engine, a.common);
     const AutoplayResult r = runAutoplay(engine, a.options, a.common.seed);
     const std::string line = summaryLine(a.options, r) + "\n";
     std::fwrite(line.data(), 1, line.size(), stdout);

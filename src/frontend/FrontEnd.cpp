@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "frontend/AudioDevice.h"
 #include "frontend/GlRenderer.h"
 #include "frontend/WindowInput.h"
 #include "platform/capture/Capture.h"
@@ -57,6 +58,7 @@ FrontEnd::~FrontEnd() {
     // while their context is still there.
     if (renderer_) renderer_->release();
     if (input_) input_->closeControllers();
+    audio_.reset();
     window_.reset();
 }
 
@@ -76,6 +78,7 @@ bool FrontEnd::start(const WindowOptions& options, std::string& error, bool& noD
     engine_.system<Input>().setSource(input_);
     engine_.system<CaptureSystem>().setRenderer(renderer_);
     engine_.system<Screen>().setSize(window_->drawableWidth(), window_->drawableHeight());
+    audio_ = AudioDevice::open(engine_);
     frameStart_ = pumpEnd_ = nextFrame_ = Clock::now();
     return true;
 }
@@ -161,6 +164,7 @@ void FrontEnd::draw() {
     const Clock::time_point drawn = Clock::now();
     drawSeconds_ = seconds(drawn - drawStart);
     window_->swap();
+    if (audio_) audio_->update();
     const Clock::time_point presented = Clock::now();
     presentSeconds_ = seconds(presented - drawn);
     const double frame = seconds(presented - frameStart_);

@@ -20,6 +20,7 @@ from scene import (audio, box_mesh, call, canvas, comp, image, label, mesh,  # n
                    obj, panel, rect, set_active, stretch, write_scene)
 from scene import button as plain_button  # noqa: E402
 from gameplay import LEVEL_COUNT, LEVEL_NAMES, TRUCKS  # noqa: E402
+from remoteconfig import released_ad_services  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 SCENES = os.path.join(ROOT, "assets", "scenes")
@@ -41,6 +42,7 @@ GAMEPLAY_INDEX = [name for name, _ in BUILD].index("GamePlay")
 # loads. Further services add their part here.
 SERVICE_PARTS = [
     "parts/AdServices.json",
+    "parts/RemoteServices.json",
 ]
 
 MENU = "/MenuController"
@@ -137,7 +139,10 @@ def startup():
         label("Subtitle", "Truck missions", (0, -10), (1000, 70), 40),
         label("Count", "0%", (0, -300), (400, 80), 44, extra=[comp("countingSplash", countTxt="/SplashCanvas/Count")]),
     ])
-    services = [{"include": part, "inline": True} for part in SERVICE_PARTS]
+    # The advert services as a released game runs them (remote unit ids on, test mode off):
+    # a configured copy of their part rather than an include, which cannot change fields.
+    services = [released_ad_services() if part == "parts/AdServices.json" else {"include": part, "inline": True}
+                for part in SERVICE_PARTS]
     return {"name": "Startup", "objects": services + [camera("SplashCamera", (0, 0, -10), (0, 0, 0)), splash]}
 
 
