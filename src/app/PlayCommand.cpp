@@ -2,7 +2,7 @@
 // clock; the scripting options of run-scene work here too, with clicks going through the
 // window's own mouse path and screenshots reading the window's pixels.
 
-#include <CLI/CLI.hpp>
+#include "app/CliParser.h"
 
 #include <atomic>
 #include <csignal>

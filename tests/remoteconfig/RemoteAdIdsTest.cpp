@@ -71,6 +71,8 @@ struct BadValueCase {
     const char* problem;
 };
 
+void PrintTo(const BadValueCase& c, std::ostream* os) { *os << c.name; }
+
 class UnusableRemoteIdTest : public RemoteAdIdsTest,
                              public testing::WithParamInterface<BadValueCase> {};
 
@@ -147,6 +149,8 @@ struct PathCase {
     std::function<void(RemoteConfigFaults&)> fault;
     bool remoteIds;  // the served id is in use afterwards
 };
+
+void PrintTo(const PathCase& c, std::ostream* os) { *os << c.name; }
 
 class RemotePathOutcomeTest : public RemoteAdIdsTest,
                               public testing::WithParamInterface<PathCase> {};

@@ -200,6 +200,8 @@ struct Fixture {
     const char* objects;
 };
 
+void PrintTo(const Fixture& c, std::ostream* os) { *os << c.name; }
+
 // Lit boxes in front of each other, a ground plane clipped by the near plane, a translucent
 // panel, a label, and a textured box, each seen by a camera at the origin looking along +Z.
 const Fixture kFixtures[] = {
