@@ -127,6 +127,8 @@ int playCommand(PlayOptions& o) {
         else
             Log::error("play: ad settings '{}' not used: {}", o.adSettingsFile, error);
     }
+    // The player closes full-screen adverts with their close button.
+    adSettings.autoClose = false;
     adsdk::installSimulatedAdNetwork(engine, std::move(adSettings));
     // The gameplay scene expects the advert services its start-up scene would have left.
     if (o.scene == "GamePlay") loadAdServices(engine);
