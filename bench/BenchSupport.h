@@ -1,6 +1,7 @@
 #pragma once
 // Shared main for the benchmark programs: runs Google Benchmark as usual, then prints one
 // `ratio NAME VALUE` line per registered goal (measured time / reference time, same run).
+// Runs with ->UseRealTime() compare wall-clock times, the others this thread's CPU time.
 
 #include <benchmark/benchmark.h>
 
