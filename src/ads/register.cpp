@@ -175,7 +175,6 @@ void registerManager(TypeRegistry& r) {
         .op("LoadAppOpenAd", &M::LoadAppOpenAd)
         .op("ShowAppOpenAdIfAvailable", &M::ShowAppOpenAdIfAvailable)
         .op("DestroyAppOpenAd", &M::DestroyAppOpenAd)
-        .field("tempdict", &M::tempdict)
         .op("RemoteConfigUpdate", &M::RemoteConfigUpdate)
         .op("JsonDataUpdate", &M::JsonDataUpdate)
         .op("OpenPrivacyOptions", &M::OpenPrivacyOptions)

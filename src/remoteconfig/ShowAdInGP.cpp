@@ -2,6 +2,7 @@
 
 #include "ads/AdsController.h"
 #include "gameplay/GameController.h"
+#include "gameplay/TextAppearence.h"
 #include "platform/core/Log.h"
 
 namespace hw {
@@ -32,14 +33,19 @@ void ShowAdInGP::onDisabled() {
 }
 
 const char* ShowAdInGP::skipReason() const {
-    if (const AdsController* facade = AdsController::Instance; facade && (facade->_adsRemoved || facade->_adsRemovedAll))
+    if (const AdsController* facade = AdsController::Instance;
+        facade && (facade->_adsRemoved || facade->_adsRemovedAll))
         return "adverts are removed";
     const GameController* gc = GameController::Instance;
     if (!gc) return "there is no gameplay controller";
     if (gc->isGameCompleted || gc->isGameFailed) return "a result screen is up";
-    if (const LevelInfo* level = currentLevel(); level && (level->isStartCSOn || level->isMidCSOn || level->isEndCSOn))
+    if (const LevelInfo* level = currentLevel();
+        level && (level->isStartCSOn || level->isMidCSOn || level->isEndCSOn))
         return "a cutscene is playing";
-    if (const GameObject* panel = gc->ObjectiveScreen.get(); panel && panel->activeInHierarchy())
+    // The panel may still show an earlier announcement; typing over that loses nothing.
+    const GameObject* panel = gc->ObjectiveScreen.get();
+    const TextAppearence* typing = gc->TA.get();
+    if (panel && panel->activeInHierarchy() && (!typing || typing->fullText != kAnnouncement))
         return "the level's objective is on the panel";
     return nullptr;
 }
@@ -58,7 +64,9 @@ Routine ShowAdInGP::Announce() {
     }
 }
 
-void ShowAdInGP::ShowAdNow() { Log::error("Ad showing in GP"); }
+void ShowAdInGP::ShowAdNow() {
+    Log::error("Ad showing in GP");
+}
 
 void ShowAdInGP::StopAds() {
     gameOver = true;
