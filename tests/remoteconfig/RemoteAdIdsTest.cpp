@@ -184,5 +184,16 @@ INSTANTIATE_TEST_SUITE_P(
             false}),
     [](const auto& p) { return std::string(p.param.name); });
 
+TEST_F(RemoteAdIdsTest, WithRemoteIdsOffAFailedFetchRunsTheConsentStepAgain) {
+    managerFields()["_UseRemoteConfig"] = false;
+    service.faults().failNextFetches = 1;
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_TRUE(settle(1));
+    runSeconds(8);
+    // Once at start, once for the failure: the one-time guard is the remote path's only.
+    EXPECT_EQ(log.count("Consent CanRequestAds is"), 2);
+    EXPECT_EQ(network.startRequests(), 2);
+}
+
 }  // namespace
 }  // namespace hw::test
