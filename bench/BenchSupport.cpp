@@ -17,6 +17,16 @@ std::vector<Goal>& goals() {
     return g;
 }
 
+std::vector<Goal>& figureGoals() {
+    static std::vector<Goal> g;
+    return g;
+}
+
+std::map<std::string, double>& figures() {
+    static std::map<std::string, double> f;
+    return f;
+}
+
 // Keeps the console output and remembers each run's time per iteration.
 class RecordingReporter : public benchmark::ConsoleReporter {
 public:
@@ -38,6 +48,12 @@ void addRatio(std::string name, std::string measured, std::string reference) {
     goals().push_back({std::move(name), std::move(measured), std::move(reference)});
 }
 
+void setFigure(std::string name, double value) { figures()[std::move(name)] = value; }
+
+void addFigureRatio(std::string name, std::string figure, std::string reference) {
+    figureGoals().push_back({std::move(name), std::move(figure), std::move(reference)});
+}
+
 int runAndReport(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
@@ -53,6 +69,16 @@ int runAndReport(int argc, char** argv) {
         }
         std::printf("ratio %s %.3f\n", g.name.c_str(), m->second / r->second);
     }
+    for (const auto& g : figureGoals()) {
+        auto m = figures().find(g.measured);
+        auto r = figures().find(g.reference);
+        if (m == figures().end() || r == figures().end() || r->second <= 0) {
+            std::printf("ratio %s n/a\n", g.name.c_str());
+            continue;
+        }
+        std::printf("ratio %s %.3f\n", g.name.c_str(), m->second / r->second);
+    }
+    for (const auto& [name, value] : figures()) std::printf("figure %s %.1f\n", name.c_str(), value);
     std::fflush(stdout);
     return 0;
 }

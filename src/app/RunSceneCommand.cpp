@@ -1,7 +1,7 @@
 // `haulway run-scene`: steps a scene headless and prints its log, with scripted keys,
 // clicks and screenshots for tests and bug reports.
 
-#include <CLI/CLI.hpp>
+#include "app/CliParser.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/Commands.h"
+#include "app/ScriptedRun.h"
 #include "app/Setup.h"
 #include "platform/capture/Capture.h"
 #include "platform/capture/SoftwareRenderer.h"
@@ -25,44 +26,6 @@ namespace hw::app {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Hold {
-    Key key;
-    double from, duration;
-};
-
-// "Up@0.5:3" holds the Up key from 0.5 s for 3 s.
-bool parseHold(const std::string& v, Hold& out) {
-    const auto at = v.find('@'), colon = v.find(':');
-    if (at == std::string::npos || colon == std::string::npos || colon < at) return false;
-    out.key = keyFromName(v.substr(0, at));
-    if (out.key == Key::Unknown) return false;
-    char* end = nullptr;
-    const std::string from = v.substr(at + 1, colon - at - 1), dur = v.substr(colon + 1);
-    out.from = std::strtod(from.c_str(), &end);
-    if (from.empty() || *end || !(out.from >= 0)) return false;
-    out.duration = std::strtod(dur.c_str(), &end);
-    return !dur.empty() && !*end && out.duration > 0;
-}
-
-// Something to do at a time: press a button ("Canvas/Panel/OkButton@2.5") or write a
-// screenshot ("shots/start.png@2.5").
-struct AtTime {
-    std::string what;  // the button's path or the file
-    double at = 0;     // seconds on the script clock
-    bool done = false;
-    std::string failure;  // why it could not be done, once it could not
-};
-
-bool parseAtTime(const std::string& v, AtTime& out) {
-    const auto at = v.rfind('@');
-    if (at == std::string::npos || at == 0) return false;
-    out.what = v.substr(0, at);
-    const std::string when = v.substr(at + 1);
-    char* end = nullptr;
-    out.at = std::strtod(when.c_str(), &end);
-    return !when.empty() && !*end && out.at >= 0;
-}
 
 struct RunSceneArgs {
     CommonOptions common;

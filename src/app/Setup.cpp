@@ -1,6 +1,6 @@
 #include "app/Setup.h"
 
-#include <CLI/CLI.hpp>
+#include "app/CliParser.h"
 
 #include <charconv>
 #include <cstdlib>
@@ -19,6 +19,7 @@
 #include "platform/ui/UiTypes.h"
 #include "services/ads/SimulatedAdNetwork.h"
 #include "services/analytics/JsonlAnalytics.h"
+#include "tools/register.h"
 #include "services/remoteconfig/TemplateRemoteConfig.h"
 #include "uikit/register.h"
 #include "platform/core/Log.h"
@@ -71,6 +72,7 @@ void registerAllTypes() {
     registerUiKitTypes();
     registerMenuTypes();
     registerSampleTypes();
+    registerToolTypes();
 }
 
 std::filesystem::path assetDir() {

@@ -52,6 +52,11 @@ struct BadCase {
     const char* mentions;  // the error names the place
 };
 
+void PrintTo(const BadCase& c, std::ostream* os) {
+    *os << "text " << testing::PrintToString(c.text);
+    *os << ", mentions " << testing::PrintToString(c.mentions);
+}
+
 class AdNetworkSettingsErrors : public testing::TestWithParam<BadCase> {};
 
 TEST_P(AdNetworkSettingsErrors, AreRefusedWithTheirPlace) {

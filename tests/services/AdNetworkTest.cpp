@@ -12,6 +12,10 @@
 #include "support/TestSupport.h"
 
 namespace hw::adsdk {
+
+// Found by argument lookup for the (format, case) pairs of the show tests.
+static void PrintTo(AdFormat f, std::ostream* os) { *os << toString(f); }
+
 namespace {
 
 using test::kOwnUnitId;
@@ -54,6 +58,8 @@ struct LoadCase {
     LoadErrorCode code = LoadErrorCode::InternalError;
     bool hasCause = false;
 };
+
+void PrintTo(const LoadCase& c, std::ostream* os) { *os << c.name; }
 
 std::string sample(AdFormat f) { return std::string(sampleAdUnitId(f)); }
 
@@ -221,6 +227,8 @@ struct ShowCase {
     bool rewardWhenRewarded;
 };
 
+void PrintTo(const ShowCase& c, std::ostream* os) { *os << c.name; }
+
 class FullScreenShow : public AdNetworkTest,
                        public testing::WithParamInterface<std::tuple<AdFormat, ShowCase>> {};
 
@@ -291,6 +299,8 @@ struct RefusalCase {
     ShowErrorCode code;
     bool advertStillShowable;  // the refusal is about the situation, not the advert
 };
+
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
 
 class ShowRefusal : public AdNetworkTest, public testing::WithParamInterface<RefusalCase> {};
 

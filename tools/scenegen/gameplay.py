@@ -820,6 +820,8 @@ def cameras():
                 comp("DrivingCamera", distance=13.5, height=3, pitch=8, minFieldOfView=40, maxFieldOfView=40),
                 comp("CameraShake", duration=0.4, strength=0.6, cameraTransform="/DriveCam/DriveCam_Obj"),
                 comp("AudioListener"),
+                # Developer screenshots: F takes one at the window's size, P pauses.
+                comp("ScreenShotScript", resolutionX=1),
             ])]),
     ]
 

@@ -65,7 +65,7 @@ AVATARS = [(0.95, 0.6, 0.3, 1), (0.35, 0.7, 0.95, 1), (0.55, 0.85, 0.4, 1), (0.8
 FLAGS = [(0.85, 0.2, 0.2, 1), (0.2, 0.35, 0.85, 1), (0.1, 0.6, 0.3, 1), (0.95, 0.8, 0.15, 1)]
 WEATHERS = ["Sunny day", "Night", "Rain", "Snow", "Storm"]
 GOLD = (1, 0.85, 0.2, 1)
-DARK = (0.05, 0.07, 0.12, 0.92)
+DARK = (0.05, 0.07, 0.12, 0.97)
 
 
 # Eases of the UI toolkit's animation entries, by number.

@@ -50,6 +50,7 @@ Engine::~Engine() {
     tearingDown_ = true;
     for (GameObject* r : roots()) destroy(*r);
     processDestroyQueue();
+    saveChangedState("engine end");  // destroy hooks may have written too
     routines_.stopEverything();
     objects_.clear();
     systemOrder_.clear();
@@ -68,8 +69,12 @@ void Engine::step() {
     time_.gameTime_ += time_.delta_;
 
     // 1. A scene switch requested last frame: first, so the whole frame runs on one scene.
+    //    What the old scene earned goes to disk before it is torn down and the new one built.
     scenes_.advanceAsync();
-    scenes_.applyPendingSwitch();
+    if (scenes_.switchPending()) {
+        saveChangedState("scene switch");
+        saveAtFrameEnd_ = scenes_.applyPendingSwitch();
+    }
 
     // 2. Input, before anything reads it this frame.
     for (EngineSystem* s : systemsNow()) s->sampleInput();
@@ -116,9 +121,19 @@ void Engine::step() {
         for (GameObject* r : roots())
             for (Component* c : r->getComponentsInChildren<Component>(false))
                 if (c->isActiveAndEnabled()) guarded(*c, Hook::ApplicationQuit, [c] { c->onApplicationQuit(); });
+        saveAtFrameEnd_ = true;
     }
 
-    // 10. Drawing sees the frame's final state.
+    // 10. Saved-state keys changed this frame go to disk now, after every hook and callback
+    //     that could change them, so that a process killed after this frame loses nothing.
+    //     Coalesced, since a save is a synced transaction and the controller writes the
+    //     balance every frame; after a scene switch or quit, at once.
+    if (savedState_.pendingChanges() > 0 &&
+        (saveAtFrameEnd_ || time_.realTime_ - lastSaveRealTime_ >= kSaveInterval - 1e-9))
+        saveChangedState(saveAtFrameEnd_ ? "scene switch or quit" : "frame end");
+    saveAtFrameEnd_ = false;
+
+    // 11. Drawing sees the frame's final state.
     for (EngineSystem* s : systemsNow()) s->draw();
 }
 
@@ -149,6 +164,18 @@ void Engine::setApplicationPaused(bool paused) {
     }
     const auto listeners = pauseListeners_;
     for (const auto& [id, l] : listeners) l(paused);
+    // A paused application may be killed without another word.
+    if (paused) saveChangedState("application pause");
+}
+
+void Engine::saveChangedState(const char* reason) {
+    if (savedState_.pendingChanges() == 0) return;
+    const std::size_t changes = savedState_.pendingChanges();
+    // A failed save keeps its changes pending and says so once; it is tried again next time.
+    const bool saved = savedState_.save();
+    lastSaveRealTime_ = time_.realTime_;
+    if (config_.trace && saved)
+        Log::info("trace {}: saved {} changed keys ({})", time_.frameCount_, changes, reason);
 }
 
 int Engine::addApplicationPauseListener(std::function<void(bool)> listener) {

@@ -102,6 +102,10 @@ public:
     uint64_t treeVersion() const { return treeVersion_; }
 
     // ---- frame loop ----
+    // Changed saved-state keys are written by the frame itself: at the end of the frame that
+    // changed them, at most once per this many real seconds, and at once on a scene switch,
+    // an application pause, quit and the engine's end.
+    static constexpr double kSaveInterval = 0.5;
     void step();
     void runFrames(uint64_t frames);
     // Runs until `seconds` of real time have passed or quit is requested.
@@ -184,6 +188,7 @@ private:
     void drainMainThreadQueue();
     void noteTreeChange() { ++treeVersion_; }
     void runTimedDestroys();
+    void saveChangedState(const char* reason);
 
     template <typename F> void guarded(Component& c, Hook hook, F&& f);
     void reportHookError(Component& c, Hook hook, const char* what);
@@ -217,6 +222,8 @@ private:
     std::vector<EngineSystem*> systemOrder_;
     std::vector<std::pair<int, std::function<void(bool)>>> pauseListeners_;
     int nextPauseListener_ = 1;
+    double lastSaveRealTime_ = -kSaveInterval;
+    bool saveAtFrameEnd_ = false;  // a scene switch or quit this frame: save at its end
     bool quitRequested_ = false;
     bool quitNotified_ = false;
     bool appPaused_ = false;

@@ -36,7 +36,7 @@ class Event;
 
 enum class ValueKind {
     Bool, Int, Float, Double, String, Vector2, Vector3, Quaternion, Colour, Enum,
-    ObjectRef, ComponentRef, Array, Record, EventList
+    ObjectRef, ComponentRef, Array, Map, Record, EventList
 };
 
 // ---- decoding and copying contexts ----

@@ -35,6 +35,8 @@ public:
     };
 
     static constexpr std::string_view kFileName = "savedstate.db";
+    // The copy of the store as it was after the last clean load, beside it.
+    static constexpr std::string_view kLastGoodFileName = "savedstate.last-good.db";
 
     // Memory-only until open() succeeds.
     SavedState();
@@ -48,9 +50,13 @@ public:
     static std::filesystem::path defaultDataDir();
 
     // Loads dataDir/savedstate.db (creating both when missing), replacing the current
-    // contents. An unreadable file is moved aside and the store starts empty. A file that
-    // can only be read is opened read-only. Returns false when there is no usable file; the
-    // store then works in memory and save() fails.
+    // contents. Every row carries a checksum. After the first clean load of this object the
+    // store is copied to savedstate.last-good.db. A file that cannot be trusted (unreadable, a
+    // row failing its check, rows missing) is kept aside under a new name, and the store
+    // starts from its sound rows plus the last good copy's rows for every other key, with one
+    // line naming the keys restored. A file that can only be read is opened read-only.
+    // Returns false when there is no usable file; the store then works in memory and save()
+    // fails.
     bool open(const std::filesystem::path& dataDir);
     // Back to an empty, memory-only store; unsaved changes are dropped.
     void close();
@@ -112,7 +118,10 @@ private:
 
     using Map = std::unordered_map<std::string, Slot, KeyHash, std::equal_to<>>;
 
-    enum class OpenResult { Ok, Unreadable, Failed };
+    // Ok: every row passed its check. Damaged: the file opened but some rows failed their
+    // check or are missing; map_ holds the sound ones. Unreadable: not a store we can read.
+    // Failed: the file could not be reached (permissions, disk, lock); it is left alone.
+    enum class OpenResult { Ok, Damaged, Unreadable, Failed };
 
     const Slot* findPresent(std::string_view key) const;
     // The slot of `key` when it holds `type`; warns once when it holds another.
@@ -121,12 +130,19 @@ private:
     void markDirty(Map::value_type& node);
     OpenResult openFile(std::string& why);
     OpenResult openReadOnly(std::string& why);
-    OpenResult load(std::string& why);
+    OpenResult load(bool summed, bool trustUnsummed, std::string& why);
+    // Reads and checks every row of `db` into `out`; rows that fail their check are left out
+    // and counted in `damaged`, and `missing` is what the tally has beyond the rows found.
+    static OpenResult readRows(sqlite3* db, bool summed, bool trustUnsummed, Map& out,
+                               std::size_t& damaged, long long& missing, std::string& why);
     bool moveAside(std::filesystem::path& aside, std::string& why) const;
     bool writePending(std::string& why);
     void closeDb();
     void saveFailed(std::string_view why);
-
+    bool recover(OpenResult result, const std::string& why);
+    bool rebuildFrom(Map rows, std::string& why);
+    void keepLastGoodCopy();
+    std::filesystem::path lastGoodFile() const;
     Map map_;
     // Nodes of map_ (stable addresses) changed since the last save; capacity is kept at least
     // map_.size() so marking an existing key dirty never allocates.
@@ -141,6 +157,9 @@ private:
     bool saveErrorLogged_ = false;
     bool readOnly_ = false;
     std::string cannotSave_;
+    bool lastGoodWritten_ = false;  // the copy is taken once per run, not once per open
+    std::size_t damagedRows_ = 0;   // of the last load
+    long long missingRows_ = 0;     // rows the file's tally has and its table has not
 };
 
 }  // namespace hw

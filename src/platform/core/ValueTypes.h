@@ -3,6 +3,7 @@
 // template's copy and writes back to JSON. Included by Reflection.h.
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -230,6 +231,39 @@ public:
     }
 };
 
+// A map keyed by text reads from a JSON object whose members are its entries.
+template <typename T> class MapType final : public ValueType {
+public:
+    MapType() : ValueType(ValueKind::Map, "map of text to " + valueTypeOf<T>().name) {}
+    bool decode(const Json& j, void* out, DecodeContext& ctx) const override {
+        if (!j.is_object()) return ctx.fail("expected an object, got " + describeJson(j));
+        auto& m = *static_cast<std::map<std::string, T>*>(out);
+        m.clear();
+        const ValueType& et = valueTypeOf<T>();
+        for (const auto& [key, value] : j.items()) {
+            if (!et.decode(value, &m[key], ctx)) {
+                ctx.error = "[\"" + key + "\"]: " + ctx.error;
+                return false;
+            }
+        }
+        return true;
+    }
+    void copy(void* dst, const void* src, const CopyContext& ctx) const override {
+        auto& d = *static_cast<std::map<std::string, T>*>(dst);
+        d.clear();
+        const ValueType& et = valueTypeOf<T>();
+        for (const auto& [key, value] : *static_cast<const std::map<std::string, T>*>(src))
+            et.copy(&d[key], &value, ctx);
+    }
+    Json encode(const void* p) const override {
+        Json o = Json::object();
+        const ValueType& et = valueTypeOf<T>();
+        for (const auto& [key, value] : *static_cast<const std::map<std::string, T>*>(p))
+            o[key] = et.encode(&value);
+        return o;
+    }
+};
+
 // Records decode field by field from a JSON object; unknown field names are errors.
 bool decodeRecordFields(const RecordType& rt, const Json& j, void* out, DecodeContext& ctx);
 void copyRecordFields(const RecordType& rt, void* dst, const void* src, const CopyContext& ctx);
@@ -270,6 +304,10 @@ template <typename T> struct IsVector : std::false_type {};
 template <typename T> struct IsVector<std::vector<T>> : std::true_type {
     using Element = T;
 };
+template <typename T> struct IsTextMap : std::false_type {};
+template <typename T> struct IsTextMap<std::map<std::string, T>> : std::true_type {
+    using Element = T;
+};
 template <typename T> struct IsRef : std::false_type {};
 template <typename T> struct IsRef<Ref<T>> : std::true_type {
     using Target = T;
@@ -295,6 +333,7 @@ template <typename T> const ValueType& valueTypeOf() {
         else { static_assert(std::is_base_of_v<Component, Target>); static const ComponentRefType<Target> t; return t; }
     }
     else if constexpr (IsVector<T>::value) { static const ArrayType<typename IsVector<T>::Element> t; return t; }
+    else if constexpr (IsTextMap<T>::value) { static const MapType<typename IsTextMap<T>::Element> t; return t; }
     else if constexpr (std::is_class_v<T> && std::is_default_constructible_v<T>) { static const RecordValueType<T> t; return t; }
     else static_assert(sizeof(T) == 0, "this field type is not supported by reflection");
 }

@@ -12,7 +12,8 @@ constexpr std::pair<Key, const char*> kKeyNames[] = {
     {Key::Escape, "Escape"}, {Key::Back, "Back"}, {Key::Enter, "Enter"}, {Key::H, "H"},
     {Key::I, "I"}, {Key::R, "R"}, {Key::M, "M"}, {Key::P, "P"}, {Key::F1, "F1"}, {Key::F2, "F2"},
     {Key::F12, "F12"}, {Key::Num1, "1"}, {Key::Num2, "2"}, {Key::Num3, "3"}, {Key::Num4, "4"},
-    {Key::Num5, "5"}, {Key::Tab, "Tab"}, {Key::LeftShift, "LeftShift"},
+    {Key::Num5, "5"}, {Key::Tab, "Tab"}, {Key::LeftShift, "LeftShift"}, {Key::F, "F"}, {Key::O, "O"},
+    {Key::F3, "F3"}, {Key::Pause, "Pause"},
 };
 }  // namespace
 
@@ -33,6 +34,10 @@ void ScriptedInput::hold(Key key, double fromSeconds, double forSeconds) {
 }
 
 void ScriptedInput::tap(Key key, double atSeconds) { spans_.push_back({key, atSeconds, atSeconds, true}); }
+
+void ScriptedInput::moveMouse(Vec2 delta, double atSeconds) { mouse_.push_back({atSeconds, delta, 0.f}); }
+
+void ScriptedInput::scroll(float steps, double atSeconds) { mouse_.push_back({atSeconds, Vec2(0.f), steps}); }
 
 void ScriptedInput::setHeld(Key key, bool held) {
     if (held)
@@ -59,6 +64,12 @@ void ScriptedInput::sample(InputFrame& frame, double realTime, uint64_t) {
         } else if (realTime + 1e-9 >= s.from && realTime < s.to) {
             frame.held.insert(s.key);
         }
+    }
+    for (MouseEvent& m : mouse_) {
+        if (m.done || realTime + 1e-9 < m.at) continue;
+        m.done = true;
+        frame.mouseDelta += m.delta;
+        frame.scroll += m.scroll;
     }
     frame.padConnected = padUsed_;
     frame.padSteer = steer_;

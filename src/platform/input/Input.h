@@ -15,7 +15,7 @@ namespace hw {
 
 enum class Key {
     Unknown, Up, Down, Left, Right, W, A, S, D, Space, Escape, Back, Enter, H, I, R, M, P,
-    F1, F2, F12, Num1, Num2, Num3, Num4, Num5, Tab, LeftShift
+    F1, F2, F12, Num1, Num2, Num3, Num4, Num5, Tab, LeftShift, F, O, F3, Pause
 };
 
 const char* toString(Key key);
@@ -53,6 +53,10 @@ public:
     void hold(Key key, double fromSeconds, double forSeconds);
     // Pressed for exactly one frame at the first frame at or after `atSeconds`.
     void tap(Key key, double atSeconds);
+    // Mouse movement ("Mouse X" / "Mouse Y", in the window's units) and scroll-wheel steps,
+    // each for the one frame at or after `atSeconds`.
+    void moveMouse(Vec2 delta, double atSeconds);
+    void scroll(float steps, double atSeconds);
     // Direct control, for bots: the keys held from now on, until changed.
     void setHeld(Key key, bool held);
     void setPad(float steer, float throttle, float brake);
@@ -66,7 +70,14 @@ private:
         bool tap;
         bool done = false;
     };
+    struct MouseEvent {
+        double at;
+        Vec2 delta;
+        float scroll;
+        bool done = false;
+    };
     std::vector<Span> spans_;
+    std::vector<MouseEvent> mouse_;
     std::unordered_set<Key> manual_;
     float steer_ = 0, throttle_ = 0, brake_ = 0, tilt_ = 0;
     bool padUsed_ = false;
@@ -88,9 +99,16 @@ public:
         return now_.mouseHeld.count(b) > 0 && prev_.mouseHeld.count(b) == 0;
     }
     Vec2 mousePosition() const { return now_.mousePosition; }
-    // "Mouse X" / "Mouse Y" axes: movement this frame.
+    // Movement this frame in pixels (x right, y up).
     Vec2 mouseAxes() const { return now_.mouseDelta; }
+    // The "Mouse X" / "Mouse Y" axes in units of a typical mouse move (a tenth of the pixels),
+    // so that "degrees per unit" settings mean the same on any screen.
+    static constexpr float kMouseAxisPerPixel = 0.1f;
+    Vec2 mouseAxisUnits() const { return now_.mouseDelta * kMouseAxisPerPixel; }
+    // Scroll-wheel notches this frame (positive away from the player).
     float scroll() const { return now_.scroll; }
+    // The "Mouse ScrollWheel" axis: a tenth per notch.
+    float scrollAxis() const { return now_.scroll * 0.1f; }
     // The phone's back key; Escape on a keyboard.
     bool backPressed() const { return keyDown(Key::Back) || keyDown(Key::Escape); }
     const InputFrame& frame() const { return now_; }

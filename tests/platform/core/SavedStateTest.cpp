@@ -266,16 +266,14 @@ TEST(SavedStateStorage, SaveWritesOnlyChangedKeys) {
     s.setInt("other", 1);
     ASSERT_TRUE(s.save());
 
-    // Someone else edits a row behind the store's back; saving an unrelated key must not
-    // write the stale copy over it.
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(dbFile(dir.path()).c_str(), &db), SQLITE_OK);
-    ASSERT_EQ(
-        sqlite3_exec(db, "UPDATE saved_state SET value = 99 WHERE key = CAST('other' AS BLOB)",
-                     nullptr, nullptr, nullptr),
-        SQLITE_OK);
-    EXPECT_EQ(sqlite3_changes(db), 1);
-    sqlite3_close(db);
+    // Another process (the state command) changes a key behind this store's back; saving an
+    // unrelated key must not write the stale copy over it.
+    {
+        SavedState other;
+        ASSERT_TRUE(other.open(dir.path()));
+        other.setInt("other", 99);
+        ASSERT_TRUE(other.save());
+    }
 
     s.setInt("mine", 2);
     ASSERT_TRUE(s.save());
@@ -308,6 +306,8 @@ struct RoundTripCase {
     std::string key;
     std::string text;
 };
+
+void PrintTo(const RoundTripCase& c, std::ostream* os) { *os << c.name; }
 
 class SavedStateRoundTrip : public testing::TestWithParam<RoundTripCase> {};
 
@@ -413,6 +413,8 @@ struct DamageCase {
     Siblings siblings = Siblings::None;
 };
 
+void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
+
 class SavedStateDamagedFile : public testing::TestWithParam<DamageCase> {};
 
 TEST_P(SavedStateDamagedFile, IsMovedAsideAndTheStoreStartsEmpty) {
@@ -513,6 +515,178 @@ TEST(SavedStateDamagedFiles, EarlierMovedFilesAreNeverOverwritten) {
               (std::multiset<std::string>{"older", "older", "first junk", "second junk"}));
 }
 
+// ---- checksums and the last good copy ----------------------------------------------------
+
+void execSql(const fs::path& file, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql << ": " << sqlite3_errmsg(db);
+    sqlite3_close(db);
+}
+
+struct Saved {
+    int coins = 1500, removed = 1;
+    float music = 0.5f;
+    std::string name = "Driver";
+};
+
+// Saved, then opened once more, as a second run of the game would: that clean load leaves
+// the last good copy.
+void writeTwoRuns(const fs::path& dir) {
+    {
+        SavedState s;
+        ASSERT_TRUE(s.open(dir));
+        s.setInt("TotalCoins", Saved{}.coins);
+        s.setInt("AdsRemovedAll", Saved{}.removed);
+        s.setFloat("bgMusic", Saved{}.music);
+        s.setString("PlayerNames", Saved{}.name);
+        ASSERT_TRUE(s.save());
+    }
+    SavedState again;
+    ASSERT_TRUE(again.open(dir));
+    ASSERT_TRUE(fs::exists(dir / std::string(SavedState::kLastGoodFileName)));
+    for (const auto& e : fs::directory_iterator(dir))
+        EXPECT_FALSE(e.path().string().ends_with(".new")) << "left behind: " << e.path();
+}
+
+void expectSaved(const SavedState& s) {
+    EXPECT_EQ(s.getInt("TotalCoins"), Saved{}.coins);
+    EXPECT_EQ(s.getInt("AdsRemovedAll"), Saved{}.removed);
+    EXPECT_EQ(s.getFloat("bgMusic"), Saved{}.music);
+    EXPECT_EQ(s.getString("PlayerNames"), Saved{}.name);
+    EXPECT_EQ(s.entries().size(), 4u);
+}
+
+struct RowDamage {
+    const char* name;
+    void (*damage)(const fs::path& file);
+    std::vector<const char*> named;  // keys the line must name; empty: the whole file
+    bool keptAside = true;
+};
+
+class SavedStateRowDamage : public testing::TestWithParam<RowDamage> {};
+
+TEST_P(SavedStateRowDamage, IsCaughtAndRestoredFromTheLastGoodCopy) {
+    test::TempDir dir;
+    writeTwoRuns(dir.path());
+    const fs::path file = dbFile(dir.path());
+    GetParam().damage(file);
+
+    LogCapture log;
+    {
+        SavedState s;
+        ASSERT_TRUE(s.open(dir.path()));
+        expectSaved(s);
+        ASSERT_EQ(log.countLevel(LogLevel::Error), 1) << (log.texts().empty() ? "" : log.texts()[0]);
+        const std::string line = log.texts().back();
+        EXPECT_NE(line.find("restored"), std::string::npos) << line;
+        for (const char* key : GetParam().named) EXPECT_NE(line.find(key), std::string::npos) << line;
+        expectAllPrefixed(log);
+        EXPECT_EQ(asideFiles(dir.path()).size(), GetParam().keptAside ? 1u : 0u);
+        EXPECT_FALSE(fs::exists(file.string() + ".new"));
+        s.setInt("TotalCoins", 1600);
+        ASSERT_TRUE(s.save());
+    }
+    log.clear();
+    SavedState next;
+    ASSERT_TRUE(next.open(dir.path()));
+    EXPECT_EQ(next.getInt("TotalCoins"), 1600);
+    EXPECT_EQ(log.countLevel(LogLevel::Error), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, SavedStateRowDamage,
+    testing::Values(
+        RowDamage{"ValueChanged",
+                  [](const fs::path& f) {
+                      execSql(f, "UPDATE saved_state SET value = 99 WHERE key = CAST('TotalCoins' AS BLOB)");
+                  },
+                  {"TotalCoins"}},
+        RowDamage{"KeyChanged",
+                  [](const fs::path& f) {
+                      execSql(f, "UPDATE saved_state SET key = CAST('AdsRemovefAll' AS BLOB) "
+                                 "WHERE key = CAST('AdsRemovedAll' AS BLOB)");
+                  },
+                  {"AdsRemovedAll"}},
+        RowDamage{"TypeChanged",
+                  [](const fs::path& f) {
+                      execSql(f, "UPDATE saved_state SET type = 2 WHERE key = CAST('TotalCoins' AS BLOB)");
+                  },
+                  {"TotalCoins"}},
+        RowDamage{"ChecksumCleared",
+                  [](const fs::path& f) {
+                      execSql(f, "UPDATE saved_state SET sum = NULL WHERE key = CAST('PlayerNames' AS BLOB)");
+                  },
+                  {"PlayerNames"}},
+        RowDamage{"RowGone",
+                  [](const fs::path& f) {
+                      execSql(f, "DELETE FROM saved_state WHERE key = CAST('bgMusic' AS BLOB)");
+                  },
+                  {"bgMusic"}},
+        RowDamage{"HeaderFormatBytes",  // "unsupported file format": once neither used nor moved
+                  [](const fs::path& f) {
+                      std::string bytes = readFile(f);
+                      for (int i = 44; i < 48; ++i) bytes[size_t(i)] = '\xff';
+                      writeFile(f, bytes);
+                  },
+                  {"TotalCoins", "PlayerNames"}},
+        RowDamage{"ZeroBytes", [](const fs::path& f) { writeFile(f, ""); }, {"an empty file", "TotalCoins"}},
+        RowDamage{"Missing",
+                  [](const fs::path& f) {
+                      for (const char* sibling : {"", "-wal", "-shm"}) fs::remove(f.string() + sibling);
+                  },
+                  {"missing", "TotalCoins"},
+                  false}),
+    [](const testing::TestParamInfo<RowDamage>& p) { return std::string(p.param.name); });
+
+// A key saved after the last good copy was taken cannot come back from it: the line says so,
+// and the rest of the store is kept.
+TEST(SavedStateChecksums, ADamagedRowNewerThanTheCopyIsReportedLost) {
+    test::TempDir dir;
+    writeTwoRuns(dir.path());
+    {
+        SavedState s;
+        ASSERT_TRUE(s.open(dir.path()));
+        s.setInt("Vehicle3", 1);
+        ASSERT_TRUE(s.save());
+    }
+    execSql(dbFile(dir.path()), "UPDATE saved_state SET value = 0 WHERE key = CAST('Vehicle3' AS BLOB)");
+    LogCapture log;
+    SavedState s;
+    ASSERT_TRUE(s.open(dir.path()));
+    expectSaved(s);
+    EXPECT_FALSE(s.hasKey("Vehicle3")) << "a value that fails its check is never used";
+    ASSERT_EQ(log.countLevel(LogLevel::Error), 1);
+    EXPECT_NE(log.texts().back().find("1 damaged rows"), std::string::npos) << log.texts().back();
+    EXPECT_NE(log.texts().back().find("lost"), std::string::npos) << log.texts().back();
+}
+
+// A store written before rows had checksums opens as it is, and its rows get theirs, so that
+// damage is caught from then on.
+TEST(SavedStateChecksums, AStoreFromBeforeChecksumsIsTrustedOnceAndGetsThem) {
+    test::TempDir dir;
+    const fs::path file = dbFile(dir.path());
+    execSql(file, "PRAGMA journal_mode=WAL; CREATE TABLE saved_state (key BLOB PRIMARY KEY NOT NULL, "
+                  "type INTEGER NOT NULL, value) WITHOUT ROWID; "
+                  "INSERT INTO saved_state VALUES (CAST('TotalCoins' AS BLOB), 1, 1500), "
+                  "(CAST('PlayerNames' AS BLOB), 3, CAST('Driver' AS BLOB)), "
+                  "(CAST('bgMusic' AS BLOB), 2, 1056964608), (CAST('AdsRemovedAll' AS BLOB), 1, 1)");
+    {
+        LogCapture log;
+        SavedState s;
+        ASSERT_TRUE(s.open(dir.path()));
+        expectSaved(s);
+        EXPECT_EQ(log.countLevel(LogLevel::Error), 0);
+        EXPECT_EQ(log.count("4 rows"), 1);
+    }
+    execSql(file, "UPDATE saved_state SET value = 2 WHERE key = CAST('AdsRemovedAll' AS BLOB)");
+    LogCapture log;
+    SavedState s;
+    ASSERT_TRUE(s.open(dir.path()));
+    expectSaved(s);
+    EXPECT_EQ(log.count("AdsRemovedAll"), 1);
+}
+
 // ---- storage that cannot be written ---------------------------------------------------
 
 struct UnwritableCase {
@@ -520,6 +694,8 @@ struct UnwritableCase {
     // Returns the data directory to open, or nothing when the case cannot work here.
     std::optional<fs::path> (*make)(const fs::path& root);
 };
+
+void PrintTo(const UnwritableCase& c, std::ostream* os) { *os << c.name; }
 
 class SavedStateUnwritable : public testing::TestWithParam<UnwritableCase> {};
 

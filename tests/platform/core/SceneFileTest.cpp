@@ -1,6 +1,7 @@
 // Scene files: what a good file builds, and one table of bad files that each fail with one
 // message naming the file, the object and the bad item while building nothing.
 
+#include <map>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -57,6 +58,7 @@ public:
     std::vector<int> numbers;
     std::vector<Ref<GameObject>> objects;
     std::vector<Level> levels;
+    std::map<std::string, int> limits;
     Event onFire;
 };
 
@@ -85,6 +87,7 @@ void registerFixtureTypes() {
         .field("numbers", &Everything::numbers)
         .field("objects", &Everything::objects)
         .field("levels", &Everything::levels)
+        .field("limits", &Everything::limits)
         .field("onFire", &Everything::onFire);
 }
 
@@ -105,6 +108,7 @@ const char* kGood = R"({
         "objects": ["Root", "Root/Child", null],
         "levels": [{"title": "One", "main": {"where": "Root/Child", "reward": 500},
                     "spots": [{"where": "Shooter", "reward": 1}, {"reward": 2}]}],
+        "limits": {"speed": 80, "a key with spaces": -1},
         "onFire": [{"object": "Shooter", "component": "Target", "op": "Hit"},
                    {"object": "Shooter", "component": "Target", "op": "Say", "arg": "fired"},
                    {"object": "Root/Child", "op": "SetActive", "arg": false}]
@@ -145,6 +149,7 @@ TEST_F(SceneFileTest, BuildsObjectsFieldsReferencesAndEvents) {
     EXPECT_EQ(e->levels[0].spots[0].where.get(), shooter);
     EXPECT_FALSE(e->levels[0].spots[1].where);
     EXPECT_EQ(e->levels[0].spots[1].reward, 2);
+    EXPECT_EQ(e->limits, (std::map<std::string, int>{{"speed", 80}, {"a key with spaces", -1}}));
 
     e->onFire.invoke();
     EXPECT_EQ(e->target->hits, 1);  // scene calls reach disabled components too
@@ -203,6 +208,8 @@ struct BadFile {
     std::string json;
     std::vector<const char*> mentions;  // the message must name each
 };
+
+void PrintTo(const BadFile& c, std::ostream* os) { *os << c.name; }
 
 class BadSceneFile : public SceneFileTest, public testing::WithParamInterface<BadFile> {};
 
@@ -276,6 +283,10 @@ const BadFile kBadFiles[] = {
      {"field 'target'", "has no Target"}},
     {"BadRecordField", R"({"objects": [{"name": "A", "components": [{"type": "Everything", "fields": {"levels": [{"title": "x", "spots": [{"reward": 1, "money": 2}]}]}}]}]})",
      {"field 'levels'", "[0]", "spots", "unknown field 'money'"}},
+    {"MapNotAnObject", R"({"objects": [{"name": "A", "components": [{"type": "Everything", "fields": {"limits": [1, 2]}}]}]})",
+     {"field 'limits'", "expected an object"}},
+    {"MapValueOfWrongType", R"({"objects": [{"name": "A", "components": [{"type": "Everything", "fields": {"limits": {"speed": "fast"}}}]}]})",
+     {"field 'limits'", "[\"speed\"]", "expected an integer"}},
     {"UnknownEnumValue", R"({"objects": [{"name": "A", "components": [{"type": "Everything", "fields": {"mode": "Chaos"}}]}]})",
      {"field 'mode'", "'Chaos'"}},
     {"UnknownOperation", R"({"objects": [{"name": "A", "components": [{"type": "Target"}, {"type": "Everything", "fields": {"onFire": [{"object": "A", "component": "Target", "op": "Explode"}]}}]}]})",

@@ -1,0 +1,96 @@
+#pragma once
+// The OpenGL 3.3 back end. It draws the same RenderView the CPU renderer draws (meshes with
+// their colour, texture and offsets, emission, directional lights, ambient light and fog,
+// the sky's colour behind; the UI's quads with the shared font atlas) into the window's
+// back buffer or into an off-screen target for captures. Needs a current GL context.
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/capture/FrameRenderer.h"
+#include "platform/render/RenderView.h"
+
+namespace hw {
+
+class Engine;
+
+namespace frontend {
+
+class GlRenderer final : public FrameRenderer {
+public:
+    explicit GlRenderer(Engine& engine);
+    ~GlRenderer() override;
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    // False (with `error` set) when the context lacks what the shaders need.
+    bool init(std::string& error);
+    // Frees the GL objects while the context is still current; later calls draw nothing.
+    // The destructor does it too, so call this first when the context goes before us.
+    void release();
+
+    // The frame into the bound framebuffer of that size: every screen camera, then the UI,
+    // then `overlay` quads (the F3 panel).
+    void drawScreen(int width, int height, const std::vector<UiQuad>& overlay = {});
+    // Reads the bound framebuffer's pixels (row 0 at the top).
+    static void readPixels(PixelImage& target);
+
+    // FrameRenderer: off-screen, at the target's size.
+    bool renderCamera(const Camera& camera, PixelImage& target) override;
+    bool renderScreen(PixelImage& target) override;
+
+    // Only clears and draws one shaded full-screen triangle: the reference frame of the
+    // window benchmark.
+    void drawReferenceFrame(int width, int height);
+
+    // What the last drawScreen drew, for the F3 overlay.
+    struct Stats {
+        int drawCalls = 0;
+        int triangles = 0;
+        int meshesCached = 0;
+        int texturesCached = 0;
+    };
+    const Stats& stats() const { return stats_; }
+
+private:
+    struct GpuMesh {
+        std::shared_ptr<const Mesh> keep;  // so the address is not reused while cached
+        unsigned vao = 0, vbo = 0, ibo = 0;
+        int indexCount = 0;
+    };
+    struct GpuTexture {
+        std::shared_ptr<Texture> keep;
+        unsigned id = 0;
+        uint64_t version = 0;
+    };
+    void drawScene(const Camera& camera, int width, int height);
+    void drawUi(const std::vector<UiQuad>& quads, int width, int height);
+    const GpuMesh& mesh(const std::shared_ptr<const Mesh>& m);
+    unsigned texture(const std::shared_ptr<Texture>& t);
+    void prune();
+    // An off-screen target of that size, bound; false when the driver refuses it.
+    bool bindOffscreen(int width, int height);
+    void releaseOffscreen();
+
+    Engine& engine_;
+    unsigned meshProgram_ = 0, uiProgram_ = 0, refProgram_ = 0;
+    unsigned uiVao_ = 0, uiVbo_ = 0, emptyVao_ = 0;
+    unsigned atlas_ = 0, white_ = 0;
+    unsigned fbo_ = 0, fboColor_ = 0, fboDepth_ = 0;
+    int fboWidth_ = 0, fboHeight_ = 0;
+    std::unordered_map<const Mesh*, GpuMesh> meshes_;
+    std::unordered_map<const Texture*, GpuTexture> textures_;
+    uint64_t frames_ = 0;
+    bool live_ = false;
+    Stats stats_;
+    // Uniform locations of the mesh program.
+    struct {
+        int mvp, model, normal, color, st, hasTex, tex, emission, ambient, lightCount, lightDir, lightColor, eye,
+            fogOn, fogMode, fogColor, fogParams;
+    } u_{};
+};
+
+}  // namespace frontend
+}  // namespace hw

@@ -1,0 +1,290 @@
+// The window under a virtual X display: it opens and closes cleanly, a click through the
+// window's mouse path fires a button, a game controller steers, the GL and CPU back ends draw
+// the same fixture scenes, and haulway play exits 2 without a display, writes window
+// screenshots and saves on SIGTERM.
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "frontend/FrontEnd.h"
+#include "frontend/GlRenderer.h"
+#include "frontend/WindowInput.h"
+#include "platform/capture/Capture.h"
+#include "platform/capture/Png.h"
+#include "platform/capture/SoftwareRenderer.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Reflection.h"
+#include "platform/core/SceneFile.h"
+#include "platform/input/Input.h"
+#include "platform/render/MaterialLibrary.h"
+#include "platform/render/RenderTypes.h"
+#include "platform/render/Screen.h"
+#include "platform/ui/UiTypes.h"
+#include "support/TestSupport.h"
+#include "window/XvfbServer.h"
+
+namespace hw {
+namespace {
+
+class Receiver : public Component {
+public:
+    int hits = 0;
+    int quits = 0;
+    void Hit() { ++hits; }
+    void onApplicationQuit() override { ++quits; }
+};
+
+void registerTestTypes() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    registerRenderTypes();
+    registerUiTypes();
+    TypeRegistry::instance().component<Receiver>("Receiver").op("Hit", &Receiver::Hit);
+}
+
+// A button in the lower-left quarter of a 1920 x 1080 layout, so a click at the centre of the
+// screen misses it.
+const char* kButtonScene = R"({"objects": [
+  {"name": "Receiver", "components": [{"type": "Receiver"}]},
+  {"name": "Canvas", "components": [{"type": "Canvas", "fields": {"referenceResolution": [1920, 1080]}}],
+   "children": [
+     {"name": "Ok", "components": [
+        {"type": "RectTransform", "fields": {"anchorMin": [0.25, 0.25], "anchorMax": [0.25, 0.25], "sizeDelta": [300, 120]}},
+        {"type": "Image"},
+        {"type": "Button", "fields": {"onClick": [{"object": "Receiver", "component": "Receiver", "op": "Hit"}]}}]}]}
+]})";
+
+class WindowTest : public testing::Test {
+protected:
+    void SetUp() override { registerTestTypes(); }
+
+    // Opens a small window on a fresh virtual display.
+    void open(int width = 320, int height = 180) {
+        HW_START_XVFB(xvfb);
+        frontend::WindowOptions o;
+        o.width = width;
+        o.height = height;
+        o.vsync = false;
+        std::string error;
+        bool noDisplay = false;
+        ASSERT_TRUE(fe().start(o, error, noDisplay)) << error;
+        fe().setPacing(false);
+        opened = true;
+    }
+    void load(const std::string& text) {
+        std::string error;
+        ASSERT_TRUE(loadSceneText(engine, text, error)) << error;
+        engine.step();
+    }
+    frontend::FrontEnd& fe() { return engine.system<frontend::FrontEnd>(); }
+    void frame() {
+        fe().pumpEvents();
+        engine.step();
+    }
+    SDL_Event mouse(Uint32 type, Vec2 screen) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.button.x = static_cast<int>(screen.x);
+        e.button.y = fe().window()->drawableHeight() - static_cast<int>(screen.y);
+        return e;
+    }
+
+    test::XvfbServer xvfb;
+    Engine engine{test::headlessConfig()};
+    bool opened = false;
+};
+
+TEST_F(WindowTest, OpensDrawsAndClosesWithTheQuitHooks) {
+    open();
+    if (!opened) return;
+    load(kButtonScene);
+    EXPECT_EQ(engine.system<Screen>().width(), 320) << "the screen is the window's drawable";
+    for (int i = 0; i < 3; ++i) frame();
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    frame();
+    EXPECT_TRUE(engine.quitRequested()) << "closing the window asks the engine to quit";
+    engine.step();
+    EXPECT_EQ(engine.findObjectOfType<Receiver>()->quits, 1) << "the quit hooks ran once";
+}
+
+TEST_F(WindowTest, AClickThroughTheWindowsMouseFiresTheButtonItLandsOn) {
+    open();
+    if (!opened) return;
+    load(kButtonScene);
+    auto* receiver = engine.findObjectOfType<Receiver>();
+    // The button's centre: a quarter of the way in from the left and from the bottom.
+    const Vec2 on{320 * 0.25f, 180 * 0.25f}, off{160, 120};
+    struct Case {
+        const char* what;
+        Vec2 press, release;
+        int hits;
+    } cases[] = {
+        {"press and release on the button", on, on, 1},
+        {"press and release beside it", off, off, 0},
+        {"pressed on it, dragged off before release", on, off, 0},
+    };
+    for (const Case& c : cases) {
+        receiver->hits = 0;
+        SDL_Event down = mouse(SDL_MOUSEBUTTONDOWN, c.press), up = mouse(SDL_MOUSEBUTTONUP, c.release);
+        SDL_PushEvent(&down);
+        SDL_PushEvent(&up);
+        frame();
+        EXPECT_EQ(receiver->hits, c.hits) << c.what;
+    }
+}
+
+TEST_F(WindowTest, AGameControllersStickAndTriggersDriveTheInputAxes) {
+    open();
+    if (!opened) return;
+    load(kButtonScene);
+    // A virtual controller: SDL maps it like any plugged-in pad and sends its events.
+    const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                                SDL_CONTROLLER_BUTTON_MAX, 0);
+    ASSERT_GE(index, 0) << SDL_GetError();
+    frame();
+    frame();
+    ASSERT_EQ(fe().input()->controllerCount(), 1) << "the hot-plugged controller was opened";
+    SDL_Joystick* stick = SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(index));
+    ASSERT_NE(stick, nullptr);
+    SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTX, -32768);
+    SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 32767);
+    SDL_JoystickUpdate();
+    frame();
+    frame();
+    const Input& input = engine.system<Input>();
+    EXPECT_NEAR(input.steerAxis(), -1.f, 0.01f) << "the left stick steers";
+    EXPECT_NEAR(input.throttleAxis(), 1.f, 0.01f) << "the right trigger is the throttle";
+    SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTX, 2000);
+    SDL_JoystickUpdate();
+    frame();
+    frame();
+    EXPECT_EQ(input.steerAxis(), 0.f) << "inside the dead zone the stick is centred";
+    SDL_JoystickDetachVirtual(index);
+    frame();
+    frame();
+    EXPECT_EQ(fe().input()->controllerCount(), 0) << "unplugging closes it";
+}
+
+// Per-cell mean colours of two pictures of the same size.
+float worstCellDifference(const PixelImage& a, const PixelImage& b, int cells) {
+    float worst = 0;
+    const int cw = a.width() / cells, ch = a.height() / cells;
+    for (int cy = 0; cy < cells; ++cy)
+        for (int cx = 0; cx < cells; ++cx) {
+            float sa[3] = {}, sb[3] = {};
+            for (int y = cy * ch; y < (cy + 1) * ch; ++y)
+                for (int x = cx * cw; x < (cx + 1) * cw; ++x) {
+                    const Color pa = a.getPixel(x, y), pb = b.getPixel(x, y);
+                    sa[0] += pa.r, sa[1] += pa.g, sa[2] += pa.b;
+                    sb[0] += pb.r, sb[1] += pb.g, sb[2] += pb.b;
+                }
+            for (int k = 0; k < 3; ++k) worst = std::max(worst, std::abs(sa[k] - sb[k]) / float(cw * ch));
+        }
+    return worst;
+}
+
+struct Fixture {
+    const char* name;
+    const char* objects;
+};
+
+// Lit boxes in front of each other, a ground plane clipped by the near plane, a translucent
+// panel, a label, and a textured box, each seen by a camera at the origin looking along +Z.
+const Fixture kFixtures[] = {
+    {"BoxesInDepth", R"(
+      {"name": "Sun", "rotation": [50, 30, 0], "components": [{"type": "Light", "fields": {"type": "Directional", "intensity": 1.0}}]},
+      {"name": "Far", "position": [2, 0, 30], "components": [{"type": "MeshFilter", "fields": {"primitive": "Box", "size": [12, 12, 12]}},
+                                              {"type": "MeshRenderer", "fields": {"materials": ["CmpGreen"]}}]},
+      {"name": "Near", "position": [-1, 0, 8], "rotation": [20, 30, 0], "components": [{"type": "MeshFilter", "fields": {"primitive": "Box", "size": [2, 2, 2]}},
+                                               {"type": "MeshRenderer", "fields": {"materials": ["CmpRed"]}}]},
+      {"name": "Ball", "position": [3, -1, 10], "components": [{"type": "MeshFilter", "fields": {"primitive": "Sphere", "size": [3, 3, 3]}},
+                                               {"type": "MeshRenderer", "fields": {"materials": ["CmpRed"]}}]})"},
+    {"GroundAndSky", R"(
+      {"name": "Ground", "position": [0, -2, 0], "components": [{"type": "MeshFilter", "fields": {"primitive": "Box", "size": [400, 0.1, 400]}},
+                                                 {"type": "MeshRenderer", "fields": {"materials": ["CmpGreen"]}}]})"},
+    {"UiOverScene", R"(
+      {"name": "Near", "position": [0, 0, 8], "components": [{"type": "MeshFilter", "fields": {"primitive": "Box", "size": [3, 3, 3]}},
+                                              {"type": "MeshRenderer", "fields": {"materials": ["CmpRed"]}}]},
+      {"name": "Canvas", "components": [{"type": "Canvas", "fields": {"referenceResolution": [320, 180]}}], "children": [
+        {"name": "Tint", "components": [{"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 0.5], "sizeDelta": [0, 0]}},
+                                        {"type": "Image", "fields": {"color": [0, 0, 1, 0.5]}}]},
+        {"name": "Label", "components": [{"type": "RectTransform", "fields": {"anchorMin": [0, 0.6], "anchorMax": [1, 1], "sizeDelta": [0, 0]}},
+                                         {"type": "Text", "fields": {"text": "Haulway 123", "fontSize": 40, "color": [1, 1, 1, 1], "alignment": "MiddleCenter"}}]}]})"},
+};
+
+class BackEndComparison : public WindowTest, public testing::WithParamInterface<Fixture> {};
+
+TEST_P(BackEndComparison, GlAndCpuDrawTheSameCellColours) {
+    open(320, 180);
+    if (!opened) return;
+    auto& lib = engine.system<MaterialLibrary>();
+    lib.create("CmpRed")->setColor(Color{0.9f, 0.2f, 0.1f, 1});
+    lib.create("CmpGreen")->setColor(Color{0.2f, 0.7f, 0.3f, 1});
+    load(std::string(R"({"objects": [{"name": "Cam", "components": [{"type": "Camera",
+           "fields": {"clearToColor": true, "backgroundColor": [0.1, 0.15, 0.3, 1]}}]},)") + GetParam().objects + "]}");
+    frame();
+    PixelImage gl(320, 180), cpu(320, 180);
+    ASSERT_TRUE(fe().renderer()->renderScreen(gl));
+    SoftwareRenderer software(engine);
+    ASSERT_TRUE(software.renderScreen(cpu));
+    EXPECT_LT(worstCellDifference(gl, cpu, 8), 0.06f) << "the back ends drifted apart on " << GetParam().name;
+    // A picture that shows nothing would agree too: the scene must show.
+    EXPECT_GT(worstCellDifference(gl, PixelImage(320, 180, Color{0.1f, 0.15f, 0.3f, 1}), 8), 0.1f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, BackEndComparison, testing::ValuesIn(kFixtures),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+// ---- the play command ----
+
+TEST(PlayCommand, WithoutADisplayExitsTwoAndNamesAutoplay) {
+    // runHaulway inherits the environment; the display is removed for this run only.
+    const std::string cmd = std::string("env -u DISPLAY -u WAYLAND_DISPLAY ") + HAULWAY_EXE + " play Sample --seconds 1 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string out;
+    char buf[512];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    const int status = pclose(p);
+    EXPECT_EQ(WEXITSTATUS(status), 2) << out;
+    EXPECT_NE(out.find("haulway autoplay"), std::string::npos) << out;
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << "one line: " << out;
+}
+
+TEST(PlayCommand, WritesTheWindowsPixelsAndSavesOnSigterm) {
+    test::XvfbServer xvfb;
+    HW_START_XVFB(xvfb);
+    test::TempDir dir;
+    const std::string shot = (dir.path() / "start.png").string();
+    const auto r = test::runHaulway("play TruckSample --resolution 320x180 --seconds 2 --data-dir '" + dir.str() +
+                                    "' --screenshot '" + shot + "@0.5'");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    std::string error;
+    const auto image = readImageFile(shot, &error);
+    ASSERT_TRUE(image) << error << "\n" << r.output;
+    EXPECT_EQ(image->width(), 320);
+    EXPECT_EQ(image->height(), 180);
+
+    // Stopped by a signal long before its end: the quit hooks run and the state is written.
+    const auto stopped = test::runHaulway("play TruckSample --resolution 320x180 --seconds 60 --data-dir '" +
+                                          dir.str() + "' 2>&1 & pid=$!; sleep 2; kill -TERM $pid; wait $pid");
+    EXPECT_EQ(stopped.exitCode, 0) << stopped.output;
+    EXPECT_NE(stopped.output.find("play: stop signal received"), std::string::npos) << stopped.output;
+    EXPECT_EQ(stopped.output.find("could not be written"), std::string::npos) << stopped.output;
+}
+
+}  // namespace
+}  // namespace hw
