@@ -655,6 +655,7 @@ void SavedState::keepLastGoodCopy() {
         Log::warning("SavedState: could not keep a last good copy at {}: {}", target.string(),
                      rc != SQLITE_OK ? why : ec.message());
     }
+}
 
 SavedState::OpenResult SavedState::openReadOnly(std::string& why) {
     // mode=ro still sees a log another process left; immutable needs no -shm file, which a
