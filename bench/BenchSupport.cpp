@@ -17,6 +17,16 @@ std::vector<Goal>& goals() {
     return g;
 }
 
+std::vector<Goal>& figureGoals() {
+    static std::vector<Goal> g;
+    return g;
+}
+
+std::map<std::string, double>& figures() {
+    static std::map<std::string, double> f;
+    return f;
+}
+
 // Keeps the console output and remembers each run's time per iteration.
 class RecordingReporter : public benchmark::ConsoleReporter {
 public:
@@ -26,7 +36,11 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const auto& run : runs) {
             if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-            times[run.benchmark_name()] = run.GetAdjustedCPUTime();
+            // Runs timed by the wall clock (->UseRealTime(): work on other threads, such as a
+            // software GL driver's, counts) compare by it; the others by this thread's time.
+            const std::string name = run.benchmark_name();
+            const bool wall = name.find("/real_time") != std::string::npos;
+            times[name] = wall ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime();
         }
     }
     std::map<std::string, double> times;
@@ -36,6 +50,12 @@ public:
 
 void addRatio(std::string name, std::string measured, std::string reference) {
     goals().push_back({std::move(name), std::move(measured), std::move(reference)});
+}
+
+void setFigure(std::string name, double value) { figures()[std::move(name)] = value; }
+
+void addFigureRatio(std::string name, std::string figure, std::string reference) {
+    figureGoals().push_back({std::move(name), std::move(figure), std::move(reference)});
 }
 
 int runAndReport(int argc, char** argv) {
@@ -53,6 +73,16 @@ int runAndReport(int argc, char** argv) {
         }
         std::printf("ratio %s %.3f\n", g.name.c_str(), m->second / r->second);
     }
+    for (const auto& g : figureGoals()) {
+        auto m = figures().find(g.measured);
+        auto r = figures().find(g.reference);
+        if (m == figures().end() || r == figures().end() || r->second <= 0) {
+            std::printf("ratio %s n/a\n", g.name.c_str());
+            continue;
+        }
+        std::printf("ratio %s %.3f\n", g.name.c_str(), m->second / r->second);
+    }
+    for (const auto& [name, value] : figures()) std::printf("figure %s %.1f\n", name.c_str(), value);
     std::fflush(stdout);
     return 0;
 }

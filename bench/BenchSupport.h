@@ -1,6 +1,8 @@
 #pragma once
 // Shared main for the benchmark programs: runs Google Benchmark as usual, then prints one
-// `ratio NAME VALUE` line per registered goal (measured time / reference time, same run).
+// `ratio NAME VALUE` line per registered goal (measured time / reference time, same run) and
+// one `figure NAME VALUE` line per figure a benchmark set.
+// Runs with ->UseRealTime() compare wall-clock times, the others this thread's CPU time.
 
 #include <benchmark/benchmark.h>
 
@@ -11,6 +13,11 @@ namespace hw::bench {
 // Registers a goal: the ratio of the run named `measured` to the run named `reference`
 // (full Google Benchmark run names, e.g. "BM_Dispatch/10000").
 void addRatio(std::string name, std::string measured, std::string reference);
+
+// A measured figure that is not a time (bytes, say), printed as `figure NAME VALUE`.
+void setFigure(std::string name, double value);
+// A goal on two figures: printed as `ratio NAME VALUE` (figure / reference figure).
+void addFigureRatio(std::string name, std::string figure, std::string reference);
 
 int runAndReport(int argc, char** argv);
 

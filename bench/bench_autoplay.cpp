@@ -32,7 +32,9 @@ void BM_AutoplayLevel0(benchmark::State& state) {
         config.assetDir = app::assetDir();
         Engine engine(config);
         app::loadBuildList(engine);
-        const app::AutoplayResult r = app::runAutoplay(engine, app::AutoplayOptions{}, 1);
+        app::AutoplayOptions options;
+        options.direct = true;
+        const app::AutoplayResult r = app::runAutoplay(engine, options, 1);
         if (r.outcome != app::AutoplayOutcome::Complete) {
             state.SkipWithError("the level did not complete");
             return;

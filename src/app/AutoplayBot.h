@@ -45,6 +45,13 @@ struct AutoplayOptions {
     // screenshotEvery game seconds and once at the end.
     std::string screenshotDir;
     double screenshotEvery = 5;
+    // Skip the menus: write the menu choices into the saved state and load GamePlay
+    // directly (the gameplay tests and the benchmark).
+    bool direct = false;
+    // The name typed into the profile on a first run.
+    std::string profile = "Autoplay";
+    // After the level-complete screen, press its home button and wait for the main menu.
+    bool thenHome = false;
 };
 
 inline constexpr int kAutoplayLevels = 5;
@@ -125,6 +132,11 @@ private:
 
 struct AutoplayResult {
     AutoplayOutcome outcome = AutoplayOutcome::TimedOut;
+    // What the menus sold or unlocked on the way ("bought truck 2 for 5000 coins").
+    std::vector<std::string> acquired;
+    // Why the menus could not be got past, when they could not.
+    std::string menuProblem;
+    bool backHome = false;
     int reward = 0;
     int coinsBefore = 0, coinsAfter = 0;
     int unlockedBefore = 0, unlockedAfter = 0;
@@ -140,8 +152,9 @@ void prepareAutoplay(Engine& engine, const AutoplayOptions& options, uint64_t se
 // Builds assets/scenes/parts/AdServices.json into the running engine; false (logged) when
 // it cannot be read.
 bool loadAdServices(Engine& engine);
-// prepareAutoplay, then loads "GamePlay" and plays it to the end; saves the saved state and
-// says in the result whether that worked.
+// From launch (build index 0) through the menus into the level, or with options.direct
+// prepareAutoplay and "GamePlay" at once; plays the level to its end, saves the saved state
+// and says in the result whether that worked.
 AutoplayResult runAutoplay(Engine& engine, const AutoplayOptions& options, uint64_t seed);
 // "autoplay: level 1 (index 0) story complete, reward 500, coins 0 -> 500, ...", ending in
 // ", not saved: WHY" when the progress could not be written.

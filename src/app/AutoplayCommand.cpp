@@ -1,4 +1,4 @@
-#include <CLI/CLI.hpp>
+#include "app/CliParser.h"
 
 #include <stdlib.h>
 
@@ -13,6 +13,7 @@
 
 #include "app/AutoplayBot.h"
 #include "app/Commands.h"
+#include "app/MenuBot.h"
 #include "app/Setup.h"
 #include "gameplay/SavedKeys.h"
 #include "platform/capture/Capture.h"
@@ -20,6 +21,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneFile.h"
+#include "platform/ui/UiSystem.h"
 #include "services/ads/AdNetworkSettings.h"
 #include "services/ads/SimulatedAdNetwork.h"
 
@@ -57,8 +59,14 @@ public:
     }
     void take(bool last) {
         if (dir_.empty() || (!last && engine_.time().time() < next_)) return;
-        next_ += every_;
+        next_ = engine_.time().time() + every_;
         const auto file = dir_ / fmt::format("autoplay-{:07.2f}.png", engine_.time().time());
+        if (captureScreenToFile(engine_, file)) Log::info("autoplay: screenshot {}", file.string());
+    }
+    // One picture of a menu screen, numbered in the order the screens came up.
+    void takeScreen(const std::string& screen) {
+        if (dir_.empty()) return;
+        const auto file = dir_ / fmt::format("menu-{:02d}-{}.png", ++screens_, screen);
         if (captureScreenToFile(engine_, file)) Log::info("autoplay: screenshot {}", file.string());
     }
 
@@ -67,7 +75,76 @@ private:
     std::filesystem::path dir_;
     double every_;
     double next_ = 0;
+    int screens_ = 0;
 };
+
+// Real seconds the menus may take at most: adverts and loading screens included, they take
+// well under a minute.
+constexpr double kMenuRealSeconds = 300;
+
+// From launch to the gameplay scene, as a player goes. False (with `problem` set) when the
+// menus could not be got past.
+bool playMenus(Engine& engine, const AutoplayOptions& options, Screenshots& shots, AutoplayResult& r) {
+    if (!engine.scenes().load(0)) {
+        r.menuProblem = "there is no start-up scene (build index 0)";
+        return false;
+    }
+    MenuBotOptions mo;
+    mo.level = options.level;
+    mo.vehicle = options.vehicle;
+    mo.freeMode = options.mode == AutoplayMode::Free;
+    mo.profileName = options.profile;
+    mo.clickDelay = options.clickDelay;
+    MenuBot menus(engine, mo);
+    const double startReal = engine.time().realTime();
+    while (!menus.gameplayReached() && !engine.quitRequested()) {
+        engine.step();
+        menus.update();
+        if (menus.screenChanged) {
+            menus.screenChanged = false;
+            shots.takeScreen(menus.screen());
+        }
+        if (!menus.stuck().empty()) {
+            r.menuProblem = menus.stuck();
+            break;
+        }
+        if (engine.time().realTime() - startReal > kMenuRealSeconds) {
+            r.menuProblem = fmt::format("still in the menus ({}) after {} real seconds, time scale {}{}{}",
+                                        menus.screen(), int(kMenuRealSeconds), engine.time().timeScale(),
+                                        menus.advertOpen() ? ", an advert open" : "",
+                                        engine.find("AdServices/AdsCanvas/TimerPanel") ? ", the advert countdown up" : "");
+            break;
+        }
+    }
+    r.acquired = menus.acquired();
+    if (!r.menuProblem.empty()) Log::error("autoplay: {}", r.menuProblem);
+    return menus.gameplayReached();
+}
+
+// The level-complete screen's home button, then the main menu.
+bool goHome(Engine& engine, const AutoplayOptions& options, Screenshots& shots) {
+    const double startReal = engine.time().realTime();
+    double clickedAt = -1;
+    while (!engine.quitRequested() && engine.time().realTime() - startReal < 60) {
+        if (engine.scenes().active().name() == "MainMenu") {
+            // Let the menu come up before the picture.
+            for (int i = 0; i < 30; ++i) engine.step();
+            shots.takeScreen("BackHome");
+            return true;
+        }
+        const double real = engine.time().realTime();
+        if (clickedAt < 0 || real - clickedAt > 2.0) {
+            if (GameObject* home = engine.find("MainCanvas/GameCompleteScreen/HomeButton");
+                home && real - startReal >= options.clickDelay && engine.system<UiSystem>().click(*home)) {
+                clickedAt = real;
+                Log::info("autoplay: clicked MainCanvas/GameCompleteScreen/HomeButton at {:.2f} s", engine.time().time());
+            }
+        }
+        engine.step();
+    }
+    Log::error("autoplay: the home button did not lead to the main menu");
+    return false;
+}
 
 }  // namespace
 
@@ -91,19 +168,37 @@ void prepareAutoplay(Engine& engine, const AutoplayOptions& options, uint64_t se
 
 AutoplayResult runAutoplay(Engine& engine, const AutoplayOptions& options, uint64_t seed) {
     AutoplayResult r;
-    prepareAutoplay(engine, options, seed);
     SavedState& state = engine.savedState();
-    r.coinsBefore = state.getInt(keys::TotalCoins);
-    r.unlockedBefore = state.getInt(keys::UnlockedLevelsCount);
-    if (!engine.scenes().load("GamePlay")) {
-        r.outcome = AutoplayOutcome::Failed;
-        r.coinsAfter = r.coinsBefore;
-        r.unlockedAfter = r.unlockedBefore;
-        return r;
-    }
     const uint64_t startFrame = engine.time().frameCount();
-    AutoplayBot bot(engine, options);
     Screenshots shots(engine, options);
+    if (options.direct) {
+        prepareAutoplay(engine, options, seed);
+        r.coinsBefore = state.getInt(keys::TotalCoins);
+        r.unlockedBefore = state.getInt(keys::UnlockedLevelsCount);
+        if (!engine.scenes().load("GamePlay")) {
+            r.outcome = AutoplayOutcome::Failed;
+            r.coinsAfter = r.coinsBefore;
+            r.unlockedAfter = r.unlockedBefore;
+            return r;
+        }
+    } else {
+        adsdk::AdNetworkSettings settings;
+        settings.seed = seed;
+        adsdk::installSimulatedAdNetwork(engine, std::move(settings));
+        r.coinsBefore = state.getInt(keys::TotalCoins);
+        // What the level list will show: it counts an empty store as one level unlocked.
+        r.unlockedBefore = std::max(1, state.getInt(keys::UnlockedLevelsCount));
+        if (!playMenus(engine, options, shots, r)) {
+            r.outcome = AutoplayOutcome::Failed;
+            r.frames = engine.time().frameCount() - startFrame;
+            r.coinsAfter = state.getInt(keys::TotalCoins);
+            r.unlockedAfter = state.getInt(keys::UnlockedLevelsCount);
+            // What the player did in the menus (a profile, a purchase) is kept all the same.
+            r.saved = state.save();
+            return r;
+        }
+    }
+    AutoplayBot bot(engine, options);
     while (!bot.done() && !engine.quitRequested()) {
         engine.step();
         bot.update();
@@ -111,6 +206,7 @@ AutoplayResult runAutoplay(Engine& engine, const AutoplayOptions& options, uint6
     }
     shots.take(true);
     r.outcome = bot.done() ? bot.outcome() : AutoplayOutcome::TimedOut;
+    if (options.thenHome && r.outcome == AutoplayOutcome::Complete) r.backHome = goHome(engine, options, shots);
     r.reward = bot.reward();
     r.gameSeconds = bot.elapsed();
     r.frames = engine.time().frameCount() - startFrame;
@@ -125,12 +221,19 @@ AutoplayResult runAutoplay(Engine& engine, const AutoplayOptions& options, uint6
 }
 
 std::string summaryLine(const AutoplayOptions& o, const AutoplayResult& r) {
-    return fmt::format(
+    std::string line = fmt::format(
         "autoplay: level {} (index {}) {} {}, reward {}, coins {} -> {}, UnlockedLevelsCount {} -> {}, "
         "{:.2f} game seconds, {} frames",
         o.level + 1, o.level, o.mode == AutoplayMode::Free ? "free" : "story", toString(r.outcome), r.reward,
-        r.coinsBefore, r.coinsAfter, r.unlockedBefore, r.unlockedAfter, r.gameSeconds, r.frames) +
-           (r.saved ? std::string() : ", not saved: " + r.notSavedWhy);
+        r.coinsBefore, r.coinsAfter, r.unlockedBefore, r.unlockedAfter, r.gameSeconds, r.frames);
+    if (!r.saved) line += ", not saved: " + r.notSavedWhy;
+    if (!r.acquired.empty()) {
+        line += "; on the way: ";
+        for (size_t i = 0; i < r.acquired.size(); ++i) line += (i ? ", " : "") + r.acquired[i];
+    }
+    if (!r.menuProblem.empty()) line += "; stopped in the menus: " + r.menuProblem;
+    if (o.thenHome) line += r.backHome ? "; back at the main menu" : "; did not get back to the main menu";
+    return line;
 }
 
 namespace {
@@ -189,16 +292,18 @@ int runAutoplayCommand(AutoplayArgs& a) {
     Engine engine(engineConfig(a.common));
     loadBuildList(engine);
     watchDebugSwitches(engine);
+    applyServiceOptions(engine, a.common);
     const AutoplayResult r = runAutoplay(engine, a.options, a.common.seed);
     const std::string line = summaryLine(a.options, r) + "\n";
     std::fwrite(line.data(), 1, line.size(), stdout);
     std::fflush(stdout);
-    return r.outcome == AutoplayOutcome::Complete && r.saved ? kExitOk : kExitFailure;
+    const bool ok = r.outcome == AutoplayOutcome::Complete && r.saved && (!a.options.thenHome || r.backHome);
+    return ok ? kExitOk : kExitFailure;
 }
 
 const bool registered = addCommand({
     "autoplay",
-    "plays a level of the GamePlay scene as a player would and prints the outcome",
+    "plays from launch through the menus into a level of the GamePlay scene as a player would and prints the outcome",
     [](CLI::App& cmd) {
         auto a = std::make_shared<AutoplayArgs>();
         AutoplayOptions& o = a->options;
@@ -214,9 +319,15 @@ const bool registered = addCommand({
         cmd.add_option("--max-seconds", o.maxSeconds, "bound on the game time (default 600)")
             ->option_text("S")
             ->check(CLI::PositiveNumber);
-        cmd.add_option("--screenshots", o.screenshotDir, "write what the screen shows there, every 5 game seconds and at the end")
+        cmd.add_option("--screenshots", o.screenshotDir, "write what the screen shows there: each menu screen, then every 5 game seconds and at the end")
             ->type_name("DIR")
             ->check([](const std::string& v) { return v.empty() ? std::string("needs a folder") : std::string(); });
+        cmd.add_option("--profile", o.profile, "the name typed into the profile on a first run")
+            ->type_name("NAME")
+            ->check([](const std::string& v) { return v.empty() ? std::string("needs a name") : std::string(); });
+        cmd.add_flag("--then-home", o.thenHome, "press home on the level-complete screen and wait for the main menu");
+        cmd.add_flag("--direct", o.direct,
+                     "skip the menus: write the choices into the saved state and load GamePlay at once");
         addCommonOptions(cmd, a->common);
         // For tests of the failure screens; not a player's option.
         cmd.add_flag("--crash", o.crash, "drive into the nearest obstacle tagged Hit once driving")->group("");

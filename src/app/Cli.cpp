@@ -1,4 +1,4 @@
-#include <CLI/CLI.hpp>
+#include "app/CliParser.h"
 
 #include <cstdio>
 #include <map>

@@ -3,6 +3,8 @@
 // the executable from a static initialiser there, declaring its own options on its CLI11
 // sub-command; no other file lists the commands.
 //
+// Include "app/CliParser.h" for CLI11.
+//
 //   const bool registered = addCommand({"types", "lists the component types", [](CLI::App& cmd) {
 //       auto name = std::make_shared<std::string>();
 //       cmd.add_option("NAME", *name, "only this type");

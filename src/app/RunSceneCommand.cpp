@@ -1,7 +1,7 @@
 // `haulway run-scene`: steps a scene headless and prints its log, with scripted keys,
 // clicks and screenshots for tests and bug reports.
 
-#include <CLI/CLI.hpp>
+#include "app/CliParser.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -107,6 +107,7 @@ int runScene(RunSceneArgs& a) {
     Engine engine(engineConfig(a.common));
     loadBuildList(engine);
     watchDebugSwitches(engine);
+    applyServiceOptions(engine, a.common);
     std::vector<std::string> failed;
     if (!a.adSettingsFile.empty()) {
         std::string error;

@@ -1,6 +1,6 @@
 #include "app/Setup.h"
 
-#include <CLI/CLI.hpp>
+#include "app/CliParser.h"
 
 #include <charconv>
 #include <cstdlib>
@@ -53,6 +53,7 @@ void addCommonOptions(CLI::App& cmd, CommonOptions& options) {
            "random seed: the same seed gives the same run (default 1)")
         ->type_name("N");
     cmd.add_flag("--trace", options.trace, "log every hook call with its frame");
+    addServiceOptions(cmd, options);
 }
 
 void registerAllTypes() {

@@ -19,10 +19,18 @@ struct CommonOptions {
     std::filesystem::path dataDir;  // empty: the default data directory
     uint64_t seed = 1;
     bool trace = false;
+    // --remote-config and --ad-test-mode.
+    std::string remoteConfig;
+    bool adTestMode = false;
 };
 
 // Declares --data-dir, --seed and --trace on a command.
 void addCommonOptions(CLI::App& cmd, CommonOptions& options);
+
+// Declares --remote-config FILE|URL and --ad-test-mode (RemoteConfigCommand.cpp), and puts
+// them into effect on an engine.
+void addServiceOptions(CLI::App& cmd, CommonOptions& options);
+void applyServiceOptions(Engine& engine, const CommonOptions& options);
 
 // A whole number, negative ones too (they wrap, as a seed only needs to be repeatable).
 bool parseSeed(std::string_view text, uint64_t& seed);

@@ -1,7 +1,7 @@
 // `haulway state`: inspect and edit the saved state from the shell, e.g. to reset a
 // tutorial flag while testing.
 
-#include <CLI/CLI.hpp>
+#include "app/CliParser.h"
 
 #include <charconv>
 #include <cmath>

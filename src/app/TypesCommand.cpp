@@ -1,7 +1,7 @@
 // `haulway types [NAME]`: every component type a scene file can use, with its fields (type
 // and default) and operations; the reference for whoever writes scene files.
 
-#include <CLI/CLI.hpp>
+#include "app/CliParser.h"
 
 #include <cstdio>
 #include <memory>

@@ -53,8 +53,8 @@ DisplaySettings loadDisplaySettings(const std::filesystem::path& file) {
         return s;
     }
     if (const toml::node* n = table.get("resolution")) {
-        const auto text = n->value<std::string>();
-        const auto size = text ? parseResolution(*text) : std::nullopt;
+        const auto* text = n->as_string();
+        const auto size = text ? parseResolution(text->get()) : std::nullopt;
         if (size) {
             s.width = size->first;
             s.height = size->second;
@@ -65,8 +65,9 @@ DisplaySettings loadDisplaySettings(const std::filesystem::path& file) {
     }
     auto readBool = [&](const char* key, bool& out) {
         if (const toml::node* n = table.get(key)) {
-            if (auto v = n->value<bool>())
-                out = *v;
+            // Only true or false: toml++ would read 1 as true, which a player did not write.
+            if (const auto* v = n->as_boolean())
+                out = v->get();
             else
                 Log::warning("Settings: {}: {} should be true or false; using {}", file.string(), key, out);
         }
@@ -74,9 +75,9 @@ DisplaySettings loadDisplaySettings(const std::filesystem::path& file) {
     readBool("fullscreen", s.fullscreen);
     readBool("vsync", s.vsync);
     if (const toml::node* n = table.get("display")) {
-        const auto v = n->value<int64_t>();
-        if (v && *v >= 0 && *v < 64)
-            s.display = static_cast<int>(*v);
+        const auto* v = n->as_integer();
+        if (v && v->get() >= 0 && v->get() < 64)
+            s.display = static_cast<int>(v->get());
         else
             Log::warning("Settings: {}: display should be a monitor number from 0; using 0", file.string());
     }

@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "frontend/AudioDevice.h"
 #include "frontend/GlRenderer.h"
 #include "frontend/WindowInput.h"
 #include "platform/capture/Capture.h"
@@ -49,7 +50,7 @@ std::vector<UiQuad> overlayQuads(const std::vector<std::string>& lines, int heig
 
 }  // namespace
 
-FrontEnd::FrontEnd(Engine& engine) : engine_(engine) {}
+FrontEnd::FrontEnd(Engine& engine) : engine_(engine), adverts_(engine) {}
 
 FrontEnd::~FrontEnd() {
     // The engine may be tearing its systems down: touch none of them. The capture system and
@@ -57,6 +58,7 @@ FrontEnd::~FrontEnd() {
     // while their context is still there.
     if (renderer_) renderer_->release();
     if (input_) input_->closeControllers();
+    audio_.reset();
     window_.reset();
 }
 
@@ -73,9 +75,11 @@ bool FrontEnd::start(const WindowOptions& options, std::string& error, bool& noD
     input_->setWindowHeight(window_->drawableHeight());
     input_->setPixelScale(window_->pixelScale());
     input_->openControllersPresent();
+    input_->setClickFilter([this](Vec2 p) { return adverts_.click(p); });
     engine_.system<Input>().setSource(input_);
     engine_.system<CaptureSystem>().setRenderer(renderer_);
     engine_.system<Screen>().setSize(window_->drawableWidth(), window_->drawableHeight());
+    audio_ = AudioDevice::open(engine_);
     frameStart_ = pumpEnd_ = nextFrame_ = Clock::now();
     return true;
 }
@@ -148,8 +152,16 @@ void FrontEnd::draw() {
     if (engine_.system<Input>().keyDown(Key::F3)) overlayShown_ = !overlayShown_;
     const int w = window_->drawableWidth(), h = window_->drawableHeight();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (drawing_) renderer_->drawScreen(w, h, overlayShown_ ? overlayQuads(overlayLines(), h) : std::vector<UiQuad>{});
-    else renderer_->drawReferenceFrame(w, h);
+    if (drawing_) {
+        std::vector<UiQuad> over = adverts_.quads(w, h);
+        if (overlayShown_) {
+            const auto f3 = overlayQuads(overlayLines(), h);
+            over.insert(over.end(), f3.begin(), f3.end());
+        }
+        renderer_->drawScreen(w, h, over);
+    } else {
+        renderer_->drawReferenceFrame(w, h);
+    }
     // The window's own pixels, read before the swap leaves the back buffer undefined.
     if (!pendingCaptures_.empty()) {
         PixelImage shot(w, h);
@@ -161,6 +173,7 @@ void FrontEnd::draw() {
     const Clock::time_point drawn = Clock::now();
     drawSeconds_ = seconds(drawn - drawStart);
     window_->swap();
+    if (audio_) audio_->update();
     const Clock::time_point presented = Clock::now();
     presentSeconds_ = seconds(presented - drawn);
     const double frame = seconds(presented - frameStart_);

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/AdOverlay.h"
 #include "frontend/Window.h"
 #include "platform/core/Engine.h"
 
@@ -21,13 +22,14 @@ namespace hw::frontend {
 
 class GlRenderer;
 class WindowInput;
+class AudioDevice;
 
 class FrontEnd final : public EngineSystem {
 public:
     explicit FrontEnd(Engine& engine);
     ~FrontEnd() override;
 
-    // Opens the window, the GL back end and the input. False with `error` set when
+    // Opens the window, the GL back end, the input and the sound. False with `error` set when
     // the window cannot open; `noDisplay` when there is no display at all.
     bool start(const WindowOptions& options, std::string& error, bool& noDisplay);
     bool running() const { return window_ != nullptr; }
@@ -55,6 +57,8 @@ public:
     Window* window() const { return window_.get(); }
     GlRenderer* renderer() const { return renderer_.get(); }
     WindowInput* input() const { return input_.get(); }
+    // Null when there is no sound device.
+    AudioDevice* audio() const { return audio_.get(); }
 
     void draw() override;
     int order() const override { return 1000; }  // draws after every other system
@@ -67,6 +71,8 @@ private:
     std::unique_ptr<Window> window_;
     std::shared_ptr<GlRenderer> renderer_;
     std::shared_ptr<WindowInput> input_;
+    std::unique_ptr<AudioDevice> audio_;
+    AdOverlay adverts_;
     std::vector<std::filesystem::path> pendingCaptures_;
     bool overlayShown_ = false;
     bool drawing_ = true;

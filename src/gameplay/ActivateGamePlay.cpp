@@ -76,7 +76,8 @@ void ActivateGamePlay::handBack() {
         }
 
         setActiveIfSet(gc->SkipCSButton, false);
-        if (Text* caption = gc->CutScene_Text.get()) caption->text = " ";
+        // assign, not = " ": GCC 12 reports that as an overlapping copy (-Wrestrict).
+        if (Text* caption = gc->CutScene_Text.get()) caption->text.assign(1, ' ');
     }
 
     for (const auto& o : ObjectsToEnable) setActiveIfSet(o, true);

@@ -84,7 +84,8 @@ void CutSceneManager::SkipCutscene() {
     // as the plain skip.
     if (level->isStartCSOn) {
         if (n == 1 || n == 2) {
-            if (Text* t = TimelineText.get()) t->text = " ";
+            // assign, not = " ": GCC 12 reports that as an overlapping copy (-Wrestrict).
+            if (Text* t = TimelineText.get()) t->text.assign(1, ' ');
         }
         finish(level->levelStartCutScene, "start");
         Log::info("skipped start cs L{}", n);

@@ -289,7 +289,8 @@ void GameController::showObjective(std::string text) {
 void GameController::hideObjective() {
     engine().time().setTimeScale(1.f);
     setActive(ObjectiveScreen, false);
-    ObjectiveText->text = " ";
+    // assign, not = " ": GCC 12 reports that as an overlapping copy (-Wrestrict).
+    ObjectiveText->text.assign(1, ' ');
 }
 
 void GameController::CloseObjective() { hideObjective(); }

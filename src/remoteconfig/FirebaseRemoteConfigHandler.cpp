@@ -16,13 +16,18 @@ bool FirebaseRemoteConfigHandler::startUpRunning_ = false;
 
 namespace {
 
-std::string numberText(double d) { return fmt::format("{}", d); }
+std::string numberText(double d) {
+    return fmt::format("{}", d);
+}
 
-const char* boolText(bool b) { return b ? "True" : "False"; }
+const char* boolText(bool b) {
+    return b ? "True" : "False";
+}
 
 // Runs one continuation of the start-up; a failure in it ends the start-up with a log line
 // instead of leaving it running for ever.
-template <typename F> void guardedStep(const char* step, F&& f, const std::function<void()>& onError) {
+template <typename F>
+void guardedStep(const char* step, F&& f, const std::function<void()>& onError) {
     try {
         f();
     } catch (const std::exception& e) {
@@ -71,10 +76,12 @@ void FirebaseRemoteConfigHandler::onDestroyed() {
 
 void FirebaseRemoteConfigHandler::PrintStatus(const std::string& message) {
     const AdsController* facade = AdsController::Instance;
-    if (facade && facade->DebugMode) Log::info("{}", message);
+    if (facade && facade->DebugMode) Log::debug("{}", message);
 }
 
-RemoteConfig& FirebaseRemoteConfigHandler::service() { return remoteConfig(engine()); }
+RemoteConfig& FirebaseRemoteConfigHandler::service() {
+    return remoteConfig(engine());
+}
 
 void FirebaseRemoteConfigHandler::addDefault(const std::string& key, const std::string& value) {
     dict.emplace(key, value);
@@ -87,12 +94,15 @@ void FirebaseRemoteConfigHandler::CheckInitilization() {
     const AdmobManager* manager = facade ? facade->_admobManager.get() : nullptr;
     if (!manager) {
         // Without the ad stack nobody enters unit ids, so there is nothing to wait for.
-        Log::warning("FirebaseRemoteConfigHandler: no ad facade with an AdMob manager; starting without unit-id "
-                     "defaults");
+        Log::warning(
+            "FirebaseRemoteConfigHandler: no ad facade with an AdMob manager; starting without "
+            "unit-id "
+            "defaults");
         InitializeFirebase_RemoteConfig(dict);
         return;
     }
-    if (!manager->_UseRemoteConfig || AdmobManager::DictUpdated) InitializeFirebase_RemoteConfig(dict);
+    if (!manager->_UseRemoteConfig || AdmobManager::DictUpdated)
+        InitializeFirebase_RemoteConfig(dict);
 }
 
 void FirebaseRemoteConfigHandler::startUpEnded(bool updateComing, const char* why) {
@@ -117,12 +127,14 @@ void FirebaseRemoteConfigHandler::InitializeFirebase_RemoteConfig(const Defaults
             startUpEnded(false, "the handler is gone");
             return;
         }
-        guardedStep("the dependency check", [&] { h->startUpAfterCheck(status, table); },
-                    [] { startUpEnded(false, "a start-up step failed"); });
+        guardedStep(
+            "installing the defaults", [&] { h->startUpAfterCheck(status, table); },
+            [] { startUpEnded(false, "a start-up step failed"); });
     });
 }
 
-void FirebaseRemoteConfigHandler::startUpAfterCheck(DependencyStatus status, const Defaults& dictionary) {
+void FirebaseRemoteConfigHandler::startUpAfterCheck(DependencyStatus status,
+                                                    const Defaults& dictionary) {
     if (status != DependencyStatus::Available) {
         Log::info("Could not resolve all Firebase dependencies RemoteConfig: {}", toString(status));
         startUpEnded(false, "dependencies not available");
@@ -132,7 +144,8 @@ void FirebaseRemoteConfigHandler::startUpAfterCheck(DependencyStatus status, con
         startUpRunning_ = false;
         return;
     }
-    PrintStatus(fmt::format("Setting {} in-app default values in Remote Config", dictionary.size()));
+    PrintStatus(
+        fmt::format("Setting {} in-app default values in Remote Config", dictionary.size()));
     Ref<FirebaseRemoteConfigHandler> self(this);
     Engine* engine = &this->engine();
     service().setDefaultsAsync(dictionary, [self, engine, status](const TaskResult& defaults) {
@@ -141,18 +154,22 @@ void FirebaseRemoteConfigHandler::startUpAfterCheck(DependencyStatus status, con
             startUpEnded(false, "the handler is gone");
             return;
         }
-        guardedStep("the defaults", [&] {
-            if (!defaults.isCompleted())
-                Log::warning("FirebaseRemoteConfigHandler: setting the defaults ended {}: {}", toString(defaults.status),
-                             defaults.error);
-            FetchDataAsync(*engine, [self, status](bool activating) {
-                if (FirebaseRemoteConfigHandler* h = self.get()) {
-                    h->initialized = true;
-                    Log::info("Resolved all Firebase dependencies RemoteConfig: {}", toString(status));
-                }
-                startUpEnded(activating, "the fetch brought no values");
-            });
-        }, fail);
+        guardedStep(
+            "starting the fetch",
+            [&] {
+                if (!defaults.isCompleted())
+                    Log::warning("FirebaseRemoteConfigHandler: setting the defaults ended {}: {}",
+                                 toString(defaults.status), defaults.error);
+                FetchDataAsync(*engine, [self, status](bool activating) {
+                    if (FirebaseRemoteConfigHandler* h = self.get()) {
+                        h->initialized = true;
+                        Log::info("Resolved all Firebase dependencies RemoteConfig: {}",
+                                  toString(status));
+                    }
+                    startUpEnded(activating, "the fetch brought no values");
+                });
+            },
+            fail);
     });
 }
 
@@ -161,7 +178,8 @@ void FirebaseRemoteConfigHandler::FetchDataAsync(Engine& engine, std::function<v
     Engine* e = &engine;
     remoteConfig(engine).fetchAsync(0, [e, then = std::move(then)](const TaskResult& task) {
         bool activating = false;
-        guardedStep("the fetch evaluation", [&] { activating = FetchComplete(*e, task); }, [] {});
+        guardedStep(
+            "the fetch evaluation", [&] { activating = FetchComplete(*e, task); }, [] {});
         if (then) then(activating);
     });
 }
@@ -208,20 +226,29 @@ bool FirebaseRemoteConfigHandler::FetchComplete(Engine& engine, const TaskResult
                 PrintStatus("Fetch failed for unknown reason");
             break;
         }
-        case LastFetchStatus::Pending: PrintStatus("Latest Fetch call still pending"); break;
+        case LastFetchStatus::Pending:
+            PrintStatus("Latest Fetch call still pending");
+            break;
     }
     return false;
 }
 
 // ---- the table ----
 
-bool FirebaseRemoteConfigHandler::readAsText(const std::string& key, remoteData::Type type, std::string& text) {
+bool FirebaseRemoteConfigHandler::readAsText(const std::string& key, remoteData::Type type,
+                                             std::string& text) {
     RemoteConfig& rc = service();
     try {
         switch (type) {
-            case remoteData::Type::Bool: text = boolText(rc.getBool(key)); return true;
-            case remoteData::Type::Number: text = numberText(rc.getDouble(key)); return true;
-            case remoteData::Type::String: text = rc.getString(key); return true;
+            case remoteData::Type::Bool:
+                text = boolText(rc.getBool(key));
+                return true;
+            case remoteData::Type::Number:
+                text = numberText(rc.getDouble(key));
+                return true;
+            case remoteData::Type::String:
+                text = rc.getString(key);
+                return true;
         }
     } catch (const ValueConversionError& e) {
         // A server text that is no number or boolean: read as the service's empty value.
@@ -244,7 +271,8 @@ void FirebaseRemoteConfigHandler::LoadManual_RemoteData() {
     }
 }
 
-std::optional<std::string> FirebaseRemoteConfigHandler::GetRemoteDataValueByString(const std::string& key) const {
+std::optional<std::string> FirebaseRemoteConfigHandler::GetRemoteDataValueByString(
+    const std::string& key) const {
     for (const remoteData& entry : RemoteData)
         if (entry.key == key) return entry.value;
     return std::nullopt;
@@ -267,21 +295,24 @@ bool knows(const RemoteConfig& rc, const std::string& key) {
 
 // Registers the key's default with the rest of the table (a one-key table would replace
 // the others), then fetches and activates in the background.
-void registerKey(RemoteConfig& rc, Defaults& dict, const std::string& key, DefaultValue defaultValue) {
+void registerKey(RemoteConfig& rc, Defaults& dict, const std::string& key,
+                 DefaultValue defaultValue) {
     dict[key] = std::move(defaultValue);
     rc.setDefaultsAsync(dict, nullptr);
     RemoteConfig* service = &rc;
     rc.fetchAsync(0, [service, key](const TaskResult& fetch) {
         if (!fetch.isCompleted()) return;
         service->activateAsync([key](const ActivateResult& activation) {
-            if (activation.isCompleted()) FirebaseRemoteConfigHandler::PrintStatus("Key added to Remote Config: " + key);
+            if (activation.isCompleted())
+                FirebaseRemoteConfigHandler::PrintStatus("Key added to Remote Config: " + key);
         });
     });
 }
 
 }  // namespace
 
-std::string FirebaseRemoteConfigHandler::AddOrUpdateKey(const std::string& key, const std::string& value,
+std::string FirebaseRemoteConfigHandler::AddOrUpdateKey(const std::string& key,
+                                                        const std::string& value,
                                                         const std::string& defaultValue) {
     RemoteConfig& rc = service();
     if (knows(rc, key)) {
@@ -293,7 +324,8 @@ std::string FirebaseRemoteConfigHandler::AddOrUpdateKey(const std::string& key, 
     return value;
 }
 
-double FirebaseRemoteConfigHandler::AddOrUpdateKey_Number(const std::string& key, double value, double defaultValue) {
+double FirebaseRemoteConfigHandler::AddOrUpdateKey_Number(const std::string& key, double value,
+                                                          double defaultValue) {
     RemoteConfig& rc = service();
     if (knows(rc, key)) {
         try {
@@ -307,7 +339,8 @@ double FirebaseRemoteConfigHandler::AddOrUpdateKey_Number(const std::string& key
     return value;
 }
 
-bool FirebaseRemoteConfigHandler::AddOrUpdateKey_Bool(const std::string& key, bool value, bool defaultValue) {
+bool FirebaseRemoteConfigHandler::AddOrUpdateKey_Bool(const std::string& key, bool value,
+                                                      bool defaultValue) {
     RemoteConfig& rc = service();
     if (knows(rc, key)) {
         try {

@@ -16,14 +16,17 @@ Routine showAfter(Ref<OnEnableShowAd> panel) {
 
 AdsController* facadeFor(const char* operation) {
     AdsController* facade = AdsController::Instance;
-    if (!facade) Log::warning("OnEnableShowAd.{}: there is no ad facade; the rectangle banner is left alone", operation);
+    if (!facade)
+        Log::warning("OnEnableShowAd.{}: there is no ad facade; the rectangle banner is left alone",
+                     operation);
     return facade;
 }
 
 }  // namespace
 
 void OnEnableShowAd::onEnabled() {
-    if (AdsController* facade = facadeFor("onEnabled")) facade->startRoutine(showAfter(Ref<OnEnableShowAd>(this)));
+    if (AdsController* facade = facadeFor("onEnabled"))
+        facade->startRoutine(showAfter(Ref<OnEnableShowAd>(this)));
 }
 
 void OnEnableShowAd::ShowRectAd() {

@@ -33,12 +33,14 @@ void ShowAdInGP::onDisabled() {
 }
 
 const char* ShowAdInGP::skipReason() const {
-    if (const AdsController* facade = AdsController::Instance; facade && (facade->_adsRemoved || facade->_adsRemovedAll))
+    if (const AdsController* facade = AdsController::Instance;
+        facade && (facade->_adsRemoved || facade->_adsRemovedAll))
         return "adverts are removed";
     const GameController* gc = GameController::Instance;
     if (!gc) return "there is no gameplay controller";
     if (gc->isGameCompleted || gc->isGameFailed) return "a result screen is up";
-    if (const LevelInfo* level = currentLevel(); level && (level->isStartCSOn || level->isMidCSOn || level->isEndCSOn))
+    if (const LevelInfo* level = currentLevel();
+        level && (level->isStartCSOn || level->isMidCSOn || level->isEndCSOn))
         return "a cutscene is playing";
     // The panel may still show an earlier announcement; typing over that loses nothing.
     const GameObject* panel = gc->ObjectiveScreen.get();
@@ -62,7 +64,9 @@ Routine ShowAdInGP::Announce() {
     }
 }
 
-void ShowAdInGP::ShowAdNow() { Log::error("Ad showing in GP"); }
+void ShowAdInGP::ShowAdNow() {
+    Log::error("Ad showing in GP");
+}
 
 void ShowAdInGP::StopAds() {
     gameOver = true;

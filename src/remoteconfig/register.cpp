@@ -24,7 +24,8 @@ void registerRemoteConfigTypes() {
     auto& r = TypeRegistry::instance();
 
     using T = remoteData::Type;
-    r.enumeration<T>("remoteData.Type", {{"String", T::String}, {"Number", T::Number}, {"Bool", T::Bool}});
+    r.enumeration<T>("remoteData.Type",
+                     {{"String", T::String}, {"Number", T::Number}, {"Bool", T::Bool}});
     r.record<remoteData>("remoteData")
         .field("key", &remoteData::key)
         .field("value", &remoteData::value)
@@ -56,7 +57,8 @@ void registerRemoteConfigTypes() {
         .op("HideRectAd", &OnEnableShowAd::HideRectAd);
     r.component<PluginManager>("PluginManager").op("OnValidate", &PluginManager::OnValidate);
 
-    r.component<SolarEngineAnalytics>("SolarEngineAnalytics").field("AppKey", &SolarEngineAnalytics::AppKey);
+    r.component<SolarEngineAnalytics>("SolarEngineAnalytics")
+        .field("AppKey", &SolarEngineAnalytics::AppKey);
     r.component<GameAnalyticsInitializer>("GameAnalyticsInitializer");
     r.component<FirebaseMessagingHandler>("FirebaseMessagingHandler");
     r.component<InAppUpdate>("InAppUpdate");

@@ -23,19 +23,26 @@ void AnimObjsDelay::PlayBrakeSound() {
     play(TrailerAttachSound, "TrailerAttachSound");
 }
 
-void AnimObjsDelay::PlayTrailerAttachSound() { play(TrailerAttachSound, "TrailerAttachSound"); }
+void AnimObjsDelay::PlayTrailerAttachSound() {
+    play(TrailerAttachSound, "TrailerAttachSound");
+}
 
 void AnimObjsDelay::setAnimatorsEnabled(bool on) {
-    for (const auto& [object, name] : {std::pair{&TrucksObj, "TrucksObj"}, std::pair{&CamObj, "CamObj"}}) {
+    for (const auto& [object, name] :
+         {std::pair{&TrucksObj, "TrucksObj"}, std::pair{&CamObj, "CamObj"}}) {
         Animator* animator = object->get() ? (*object)->getComponent<Animator>() : nullptr;
-        if (animator) animator->setEnabled(on);
-        else Log::error("AnimObjsDelay on '{}': {} has no Animator", gameObject().path(), name);
+        if (animator)
+            animator->setEnabled(on);
+        else
+            Log::error("AnimObjsDelay on '{}': {} has no Animator", gameObject().path(), name);
     }
 }
 
 void AnimObjsDelay::play(const Ref<AudioSource>& sound, const char* name) {
-    if (AudioSource* s = sound.get()) s->Play();
-    else Log::error("AnimObjsDelay on '{}': {} is not set", gameObject().path(), name);
+    if (AudioSource* s = sound.get())
+        s->Play();
+    else
+        Log::error("AnimObjsDelay on '{}': {} is not set", gameObject().path(), name);
 }
 
 }  // namespace hw

@@ -4,11 +4,14 @@
 
 namespace hw {
 
-void CameraEffects_ReadSettings::onFirstRun() { CameraEffects = getComponent<PostProcessing>(); }
+void CameraEffects_ReadSettings::onFirstRun() {
+    CameraEffects = getComponent<PostProcessing>();
+}
 
 void CameraEffects_ReadSettings::onLateUpdate() {
     if (engine().savedState().getInt(kDontUseCameraEffects, 0) != 1) return;
-    if (PostProcessing* effects = CameraEffects.get(); effects && effects->enabled()) effects->setEnabled(false);
+    if (PostProcessing* effects = CameraEffects.get(); effects && effects->enabled())
+        effects->setEnabled(false);
 }
 
 }  // namespace hw

@@ -13,7 +13,8 @@ void FadeInOutAdvanced::onFirstRun() {
         // This object itself appears and disappears, so fading in must make it visible.
         f->style = FadeStyle::Content;
     } else {
-        Log::error("FadeInOutAdvanced on '{}': the object has no Fader; nothing fades", gameObject().path());
+        Log::error("FadeInOutAdvanced on '{}': the object has no Fader; nothing fades",
+                   gameObject().path());
     }
 }
 
@@ -31,8 +32,10 @@ void FadeInOutAdvanced::FadeOutIn() {
         f->fadeOut = true;
     }
     ++currentCount;
-    if (currentCount < Count) invoke("FadeInOut", FadeDuration);
-    else if (SelfDestructAfter) engine().destroyAfter(gameObject(), FadeDuration);
+    if (currentCount < Count)
+        invoke("FadeInOut", FadeDuration);
+    else if (SelfDestructAfter)
+        engine().destroyAfter(gameObject(), FadeDuration);
 }
 
 }  // namespace hw

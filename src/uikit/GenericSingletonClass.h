@@ -14,7 +14,8 @@
 
 namespace hw {
 
-template <typename T> class GenericSingletonClass : public Component {
+template <typename T>
+class GenericSingletonClass : public Component {
 public:
     static inline Ref<T> instance;
 
@@ -39,10 +40,13 @@ public:
             return;
         }
         instance = static_cast<T*>(this);
-        if (!gameObject().parent()) engine().keepAcrossScenes(gameObject());
+        if (!gameObject().parent())
+            engine().keepAcrossScenes(gameObject());
         else
-            Log::warning("{} on '{}': only a root object can survive scene loads; this one stays with its scene",
-                         typeName(), gameObject().path());
+            Log::warning(
+                "{} on '{}': only a root object can survive scene loads; this one stays with its "
+                "scene",
+                typeName(), gameObject().path());
     }
 
     void onDestroyed() override {

@@ -6,8 +6,10 @@ namespace hw {
 
 void ImageAlphaHitThreshold::onFirstRun() {
     theButton = getComponent<Image>();
-    if (Image* image = theButton.get()) image->alphaHitTestMinimumThreshold = kThreshold;
-    else Log::error("ImageAlphaHitThreshold on '{}': the object has no Image", gameObject().path());
+    if (Image* image = theButton.get())
+        image->alphaHitTestMinimumThreshold = kThreshold;
+    else
+        Log::error("ImageAlphaHitThreshold on '{}': the object has no Image", gameObject().path());
 }
 
 }  // namespace hw

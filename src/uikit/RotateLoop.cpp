@@ -5,9 +5,13 @@
 
 namespace hw {
 
-void RotateLoop::onFirstRun() { routine_ = startRoutine(rotate()); }
+void RotateLoop::onFirstRun() {
+    routine_ = startRoutine(rotate());
+}
 
-void RotateLoop::onDisabled() { stopRoutine(routine_); }
+void RotateLoop::onDisabled() {
+    stopRoutine(routine_);
+}
 
 Routine RotateLoop::rotate() {
     for (;;) {

@@ -26,6 +26,8 @@ void SoundOnEnable::PlayClickSound() {
     if (AudioSource* s = clickSound.get()) s->Play();
 }
 
-void SoundOnEnable::PlayClickSoundOnToggle(bool /*isOn*/) { PlayClickSound(); }
+void SoundOnEnable::PlayClickSoundOnToggle(bool /*isOn*/) {
+    PlayClickSound();
+}
 
 }  // namespace hw

@@ -7,12 +7,14 @@ namespace hw {
 void SoundPlayer::onFirstRun() {
     if (!audioSource) audioSource = getComponent<AudioSource>();
     if (!audioSource) {
-        Log::error("SoundPlayer on '{}': no AudioSource set or on the object; nothing plays", gameObject().path());
+        Log::error("SoundPlayer on '{}': no AudioSource set or on the object; nothing plays",
+                   gameObject().path());
         return;
     }
     if (!(repeatInterval > 0.f))
-        Log::warning("SoundPlayer on '{}': repeatInterval {} is not above 0; the sound repeats every frame",
-                     gameObject().path(), repeatInterval);
+        Log::warning(
+            "SoundPlayer on '{}': repeatInterval {} is not above 0; the sound repeats every frame",
+            gameObject().path(), repeatInterval);
     startRoutine(playOnTimer());
 }
 
@@ -23,8 +25,10 @@ Routine SoundPlayer::playOnTimer() {
             s->Play();
             ++played_;
         }
-        if (repeatInterval > 0.f) co_await wait::seconds(repeatInterval);
-        else co_await wait::nextFrame();
+        if (repeatInterval > 0.f)
+            co_await wait::seconds(repeatInterval);
+        else
+            co_await wait::nextFrame();
     }
 }
 

@@ -10,7 +10,9 @@ namespace hw {
 
 namespace {
 
-std::string vectorText(const Vec3& v) { return fmt::format("({:.2f}, {:.2f}, {:.2f})", v.x, v.y, v.z); }
+std::string vectorText(const Vec3& v) {
+    return fmt::format("({:.2f}, {:.2f}, {:.2f})", v.x, v.y, v.z);
+}
 
 Color withAlpha(Color c, float a) {
     c.a = a;
@@ -32,12 +34,17 @@ void UIAnimationEventsBase::onCreated() {
     UpdateInitialValues();
 }
 
-void UIAnimationEventsBase::onEnabled() { ResetAll(); }
-void UIAnimationEventsBase::onDisabled() { ResetAll(); }
+void UIAnimationEventsBase::onEnabled() {
+    ResetAll();
+}
+void UIAnimationEventsBase::onDisabled() {
+    ResetAll();
+}
 
 // ---- initial state ------------------------------------------------------------------------
 
 void UIAnimationEventsBase::UpdateInitialValues() {
+    captured_ = true;
     Transform& t = transform();
     InitialScale = t.localScale();
     InitialRotation = t.localEulerAngles();
@@ -52,6 +59,7 @@ void UIAnimationEventsBase::UpdateInitialValues() {
 }
 
 void UIAnimationEventsBase::ResetInitialValues() {
+    if (!captured_) return;
     Transform& t = transform();
     if (RectTransform* rect = GetRectTranfrom()) {
         rect->anchoredPosition = Vec2(InitialPosition);
@@ -67,7 +75,9 @@ void UIAnimationEventsBase::ResetInitialValues() {
     }
 }
 
-void UIAnimationEventsBase::ResetTweens() { engine().system<TweenRunner>().stopAll(gameObject()); }
+void UIAnimationEventsBase::ResetTweens() {
+    engine().system<TweenRunner>().stopAll(gameObject());
+}
 
 void UIAnimationEventsBase::ResetAll() {
     ResetTweens();
@@ -94,18 +104,27 @@ float UIAnimationEventsBase::GetUIComponentAlpha() const {
 }
 
 void UIAnimationEventsBase::ColorUpdate(Color value) {
-    if (auto* s = _spriteRenderer.get()) s->color = value;
-    else if (auto* i = _uiImage.get()) i->color = value;
-    else if (auto* t = _uiText.get()) t->color = value;
-    else if (auto* r = _uiRawImage.get()) r->color = value;
+    if (auto* s = _spriteRenderer.get())
+        s->color = value;
+    else if (auto* i = _uiImage.get())
+        i->color = value;
+    else if (auto* t = _uiText.get())
+        t->color = value;
+    else if (auto* r = _uiRawImage.get())
+        r->color = value;
 }
 
 void UIAnimationEventsBase::FadeUpdate(float value) {
-    if (auto* g = _uiCanvasGroup.get()) g->alpha = value;
-    else if (auto* s = _spriteRenderer.get()) s->color = withAlpha(s->color, value);
-    else if (auto* t = _uiText.get()) t->color = withAlpha(t->color, value);
-    else if (auto* i = _uiImage.get()) i->color = withAlpha(i->color, value);
-    else if (auto* r = _uiRawImage.get()) r->color = withAlpha(r->color, value);
+    if (auto* g = _uiCanvasGroup.get())
+        g->alpha = value;
+    else if (auto* s = _spriteRenderer.get())
+        s->color = withAlpha(s->color, value);
+    else if (auto* t = _uiText.get())
+        t->color = withAlpha(t->color, value);
+    else if (auto* i = _uiImage.get())
+        i->color = withAlpha(i->color, value);
+    else if (auto* r = _uiRawImage.get())
+        r->color = withAlpha(r->color, value);
 }
 
 void UIAnimationEventsBase::AnchoredPositionUpdate(Vec3 newPosition) {
@@ -122,23 +141,27 @@ void UIAnimationEventsBase::callOwnOperation(const std::string& name) {
     if (isDestroyed()) return;
     const Operation* op = type().findOperation(name);
     if (!op) {
-        Log::error("{} on '{}': no operation '{}' to call back", typeName(), gameObject().path(), name);
+        Log::error("{} on '{}': no operation '{}' to call back", typeName(), gameObject().path(),
+                   name);
         return;
     }
     engine().runHook(*this, name.c_str(), [&] { op->call(*this, {}); });
 }
 
-void UIAnimationEventsBase::GetDefaultTweenArgsWithAnim(TweenBuilder& tween, const UIAnimationEvent& Anim,
-                                                        std::string_view onstartCallBackMethodName,
-                                                        std::string_view oncompleteCallBackMethodName,
-                                                        bool requiresCallBack) {
-    if (Anim.timeBase == TimeBase::time) tween.duration(Anim.Time);
-    else tween.speed(Anim.Speed);
+void UIAnimationEventsBase::GetDefaultTweenArgsWithAnim(
+    TweenBuilder& tween, const UIAnimationEvent& Anim, std::string_view onstartCallBackMethodName,
+    std::string_view oncompleteCallBackMethodName, bool requiresCallBack) {
+    if (Anim.timeBase == TimeBase::time)
+        tween.duration(Anim.Time);
+    else
+        tween.speed(Anim.Speed);
     tween.loopDelay(Anim.LoopDelay).delay(Anim.StartDelay).loopDelayAtEnd(Anim.LoopEndDelay);
     Ease ease = Ease::OutExpo;
-    if (Anim.easeType >= 0 && Anim.easeType < kEaseCount) ease = static_cast<Ease>(Anim.easeType);
-    else Log::warning("{} on '{}': ease {} is not a curve; exponential out is used", typeName(),
-                      gameObject().path(), Anim.easeType);
+    if (Anim.easeType >= 0 && Anim.easeType < kEaseCount)
+        ease = static_cast<Ease>(Anim.easeType);
+    else
+        Log::warning("{} on '{}': ease {} is not a curve; exponential out is used", typeName(),
+                     gameObject().path(), Anim.easeType);
     tween.ease(ease).realTime(Anim.IgnoreTimeScale);
     if (requiresCallBack) {
         const Ref<UIAnimationEventsBase> self(this);
@@ -152,9 +175,14 @@ void UIAnimationEventsBase::GetDefaultTweenArgsWithAnim(TweenBuilder& tween, con
             });
     }
     switch (Anim.loopType) {
-        case 0: break;
-        case 1: tween.loops(-1, LoopType::Restart); break;
-        case 2: tween.loops(-1, LoopType::PingPong); break;
+        case 0:
+            break;
+        case 1:
+            tween.loops(-1, LoopType::Restart);
+            break;
+        case 2:
+            tween.loops(-1, LoopType::PingPong);
+            break;
         default:
             Log::warning("{} on '{}': loop type {} is not one of 0, 1, 2; the entry plays once",
                          typeName(), gameObject().path(), Anim.loopType);
@@ -183,25 +211,34 @@ bool UIAnimationEventsBase::PlayTween(const UIAnimationEvent& Anim, std::string_
 
     if (const AnimationScale& a = Anim.Scale; a.enabled) {
         switch (a.ScaleEffect) {
-            case AnimationEffect::Punch: settle(tweens.punchScale(go, a.Scale, seconds)); break;
-            case AnimationEffect::Shake: settle(tweens.shakeScale(go, seconds, a.Scale)); break;
+            case AnimationEffect::Punch:
+                settle(tweens.punchScale(go, a.Scale, seconds));
+                break;
+            case AnimationEffect::Shake:
+                settle(tweens.shakeScale(go, seconds, a.Scale));
+                break;
             case AnimationEffect::None:
                 settle(a.Method == AnimationMethod::To ? tweens.scaleTo(go, a.Scale, seconds)
-                                                        : tweens.scaleFrom(go, a.Scale, seconds));
+                                                       : tweens.scaleFrom(go, a.Scale, seconds));
                 break;
         }
     }
     if (const AnimationLook& a = Anim.Look; a.enabled)
         settle(a.Method == AnimationMethod::To ? tweens.lookAt(go, a.Look, seconds)
-                                                : tweens.lookFrom(go, a.Look, seconds));
+                                               : tweens.lookFrom(go, a.Look, seconds));
     if (const AnimationRotate& a = Anim.Rotate; a.enabled) {
         switch (a.RotateEffect) {
             case AnimationEffect::None:
-                settle(a.Method == AnimationMethod::To ? tweens.rotateTo(go, a.Rotate, seconds, space)
-                                                        : tweens.rotateFrom(go, a.Rotate, seconds, space));
+                settle(a.Method == AnimationMethod::To
+                           ? tweens.rotateTo(go, a.Rotate, seconds, space)
+                           : tweens.rotateFrom(go, a.Rotate, seconds, space));
                 break;
-            case AnimationEffect::Punch: settle(tweens.punchRotation(go, a.Rotate, seconds)); break;
-            case AnimationEffect::Shake: settle(tweens.shakeRotation(go, seconds, a.Rotate)); break;
+            case AnimationEffect::Punch:
+                settle(tweens.punchRotation(go, a.Rotate, seconds));
+                break;
+            case AnimationEffect::Shake:
+                settle(tweens.shakeRotation(go, seconds, a.Rotate));
+                break;
         }
     }
     if (const AnimationMove& a = Anim.Move; a.enabled) {
@@ -222,13 +259,13 @@ bool UIAnimationEventsBase::PlayTween(const UIAnimationEvent& Anim, std::string_
         } else {
             Log::info(" Position {}", vectorText(a.Move));
             settle(a.Method == AnimationMethod::To ? tweens.moveTo(go, a.Move, seconds, space)
-                                                    : tweens.moveFrom(go, a.Move, seconds, space));
+                                                   : tweens.moveFrom(go, a.Move, seconds, space));
         }
     }
     if (const AnimationFade& a = Anim.Fade; a.enabled) {
         if (!visual) {
             settle(a.Method == AnimationMethod::To ? tweens.fadeTo(go, a.Alpha, seconds, true)
-                                                    : tweens.fadeFrom(go, a.Alpha, seconds, true));
+                                                   : tweens.fadeFrom(go, a.Alpha, seconds, true));
         } else {
             const float current = GetUIComponentAlpha();
             auto write = [self](float v) {
@@ -245,7 +282,7 @@ bool UIAnimationEventsBase::PlayTween(const UIAnimationEvent& Anim, std::string_
     if (const AnimationColor& a = Anim.ColorAnim; a.enabled) {
         if (!visual) {
             settle(a.Method == AnimationMethod::To ? tweens.colorTo(go, a.Color, seconds, true)
-                                                    : tweens.colorFrom(go, a.Color, seconds, true));
+                                                   : tweens.colorFrom(go, a.Color, seconds, true));
         } else {
             const Color current = GetUIComponentColor();
             auto write = [self](Color v) {

@@ -76,6 +76,11 @@ protected:
                    const std::string& onCompleted);
     // The visual parts of this object, found again (each may be absent).
     void findVisualParts();
+
+private:
+    // Until the state is captured (the object has never been active) there is nothing to put
+    // back, and writing the defaults would move the element to the middle at zero size.
+    bool captured_ = false;
 };
 
 }  // namespace hw

@@ -12,7 +12,8 @@ namespace hw {
 void UI_SlideIn::onCreated() {
     rectObject = getComponent<RectTransform>();
     if (!rectObject) {
-        Log::error("UI_SlideIn on '{}': the object has no RectTransform; nothing slides", gameObject().path());
+        Log::error("UI_SlideIn on '{}': the object has no RectTransform; nothing slides",
+                   gameObject().path());
         return;
     }
     anchoredPosition = startingPosition = rectObject->anchoredPosition;
@@ -41,10 +42,18 @@ void UI_SlideIn::OpenWindow() {
     const Vec2 screen = screenSize();
     startingPosition = anchoredPosition;
     switch (slideType) {
-        case SlideType::FromBottom: startingPosition.y -= screen.y; break;
-        case SlideType::FromTop: startingPosition.y += screen.y; break;
-        case SlideType::FromLeft: startingPosition.x -= screen.x; break;
-        case SlideType::FromRight: startingPosition.x += screen.x; break;
+        case SlideType::FromBottom:
+            startingPosition.y -= screen.y;
+            break;
+        case SlideType::FromTop:
+            startingPosition.y += screen.y;
+            break;
+        case SlideType::FromLeft:
+            startingPosition.x -= screen.x;
+            break;
+        case SlideType::FromRight:
+            startingPosition.x += screen.x;
+            break;
     }
     rect->anchoredPosition = startingPosition;
 }
@@ -56,7 +65,8 @@ Routine UI_SlideIn::slide() {
         elapsed += time().deltaTime();
         float t = std::clamp(elapsed / duration, 0.f, 1.f);
         t = t * t * (3.f - 2.f * t);
-        if (RectTransform* rect = rectObject.get()) rect->anchoredPosition = from + (anchoredPosition - from) * t;
+        if (RectTransform* rect = rectObject.get())
+            rect->anchoredPosition = from + (anchoredPosition - from) * t;
         co_await wait::nextFrame();
     }
     if (RectTransform* rect = rectObject.get()) rect->anchoredPosition = anchoredPosition;

@@ -23,12 +23,12 @@
 #include "uikit/SoundOnEnable.h"
 #include "uikit/SoundPlayer.h"
 #include "uikit/TogleHandler.h"
-#include "uikit/UI_SlideIn.h"
 #include "uikit/UIAnimationEvent.h"
 #include "uikit/UIAnimationEventsBase.h"
 #include "uikit/UIButtonAnimationEvents.h"
 #include "uikit/UIToggleAnimationEvents.h"
 #include "uikit/UIViewAnimationEvents.h"
+#include "uikit/UI_SlideIn.h"
 #include "uikit/destroyAfter.h"
 
 namespace hw {
@@ -36,9 +36,13 @@ namespace hw {
 namespace {
 
 // A base record's member as a member of the derived record, which the builder takes.
-template <typename R, typename B, typename M> M R::*of(M B::*member) { return member; }
+template <typename R, typename B, typename M>
+M R::*of(M B::*member) {
+    return member;
+}
 
-template <typename R> void animationFields(RecordTypeBuilder<R>& b) {
+template <typename R>
+void animationFields(RecordTypeBuilder<R>& b) {
     b.field("enabled", of<R>(&Animation::enabled))
         .field("foldout", of<R>(&Animation::foldout))
         .field("Type", of<R>(&Animation::Type))
@@ -83,7 +87,8 @@ void registerRecords(TypeRegistry& r) {
     {
         auto b = r.record<AnimationRotate>("AnimationRotate");
         animationFields(b);
-        b.field("Rotate", &AnimationRotate::Rotate).field("RotateEffect", &AnimationRotate::RotateEffect);
+        b.field("Rotate", &AnimationRotate::Rotate)
+            .field("RotateEffect", &AnimationRotate::RotateEffect);
     }
     {
         auto b = r.record<AnimationScale>("AnimationScale");
@@ -269,7 +274,8 @@ void registerMotion(TypeRegistry& r) {
         .op("StartAnimNow", &AnimObjsDelay::StartAnimNow)
         .op("PlayBrakeSound", &AnimObjsDelay::PlayBrakeSound)
         .op("PlayTrailerAttachSound", &AnimObjsDelay::PlayTrailerAttachSound);
-    r.component<DisableOnDisable>("DisableOnDisable").field("ToDisable", &DisableOnDisable::ToDisable);
+    r.component<DisableOnDisable>("DisableOnDisable")
+        .field("ToDisable", &DisableOnDisable::ToDisable);
     r.component<EnableWhenAllEnable>("EnableWhenAllEnable")
         .field("ToCheck", &EnableWhenAllEnable::ToCheck)
         .field("ToEnable", &EnableWhenAllEnable::ToEnable)
@@ -293,7 +299,8 @@ void registerSounds(TypeRegistry& r) {
         .field("Clip", &ButtonClickSound::Clip)
         .field("Mixer", &ButtonClickSound::Mixer)
         .field("Audio", &ButtonClickSound::Audio)
-        .op("ProduceSound", static_cast<void (ButtonClickSound::*)()>(&ButtonClickSound::ProduceSound));
+        .op("ProduceSound",
+            static_cast<void (ButtonClickSound::*)()>(&ButtonClickSound::ProduceSound));
     r.component<SelectableSoundHandler>("SelectableSoundHandler").inherits<ButtonClickSound>();
     r.component<SoundOnEnable>("SoundOnEnable")
         .field("enableSound", &SoundOnEnable::enableSound)

@@ -48,6 +48,8 @@ struct MemoryCase {
     bool lowRam;
 };
 
+void PrintTo(const MemoryCase& c, std::ostream* os) { *os << c.name; }
+
 class MemoryTest : public AdsTest, public testing::WithParamInterface<MemoryCase> {};
 
 TEST_P(MemoryTest, LowEndDeviceEndsTheStartUpAfterTheMemoryTest) {
@@ -104,6 +106,8 @@ struct ConsentCase {
     std::vector<const char*> lines;  // in this order
     bool updateRequested;
 };
+
+void PrintTo(const ConsentCase& c, std::ostream* os) { *os << c.name; }
 
 class ConsentTest : public AdsTest, public testing::WithParamInterface<ConsentCase> {};
 
@@ -254,6 +258,8 @@ struct RemoteCase {
     bool handler;
     bool waits;  // the SDK start waits for the handler's notification
 };
+
+void PrintTo(const RemoteCase& c, std::ostream* os) { *os << c.name; }
 
 class RemotePathTest : public AdsTest, public testing::WithParamInterface<RemoteCase> {};
 

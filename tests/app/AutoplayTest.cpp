@@ -170,7 +170,10 @@ TEST(AutoplayButtons, ClicksAButtonOnlyOnceItHasBeenVisibleForTheReactionTime) {
 
     // Made interactable, the engine button is pressed too; neither twice while it stays up
     // only for a moment.
-    f.engine.find("MainCanvas/StartEngineButton")->getComponent<Button>()->interactable = true;
+    GameObject* engineButton = f.engine.find("MainCanvas/StartEngineButton");
+    Button* button = engineButton ? engineButton->getComponent<Button>() : nullptr;
+    ASSERT_NE(button, nullptr);
+    button->interactable = true;
     f.play(bot, 1.0);
     EXPECT_EQ(f.clicked, (std::vector<std::string>{"MainCanvas/ObjectivePanel/OkButton",
                                                     "MainCanvas/StartEngineButton"}));

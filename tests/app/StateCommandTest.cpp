@@ -84,6 +84,8 @@ struct SetGetCase {
     const char* printed;
 };
 
+void PrintTo(const SetGetCase& c, std::ostream* os) { *os << c.type << " '" << c.value << "'"; }
+
 class StateCommandSetGet : public StateCommand, public testing::WithParamInterface<SetGetCase> {};
 
 TEST_P(StateCommandSetGet, ValueSetInOneRunIsReadInTheNext) {
@@ -213,6 +215,11 @@ struct BadCase {
     std::vector<std::string> args;  // --data-dir is added unless the case is about it
     bool addDataDir = true;
 };
+
+void PrintTo(const BadCase& c, std::ostream* os) {
+    *os << c.name << ":";
+    for (const auto& a : c.args) *os << " '" << a << "'";
+}
 
 class StateCommandBadUsage : public StateCommand, public testing::WithParamInterface<BadCase> {};
 

@@ -417,6 +417,8 @@ struct HysteresisCase {
     std::vector<bool> moving;   // isMoving after each
 };
 
+void PrintTo(const HysteresisCase& c, std::ostream* os) { *os << c.name; }
+
 class TankHysteresis : public TankTest, public ::testing::WithParamInterface<HysteresisCase> {};
 
 TEST_P(TankHysteresis, TracksStartAbove2AndStopAt1OrBelow) {

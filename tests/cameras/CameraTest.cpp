@@ -87,6 +87,8 @@ struct TriggerCase {
     float startAmount, startDuration;    // expected
 };
 
+void PrintTo(const TriggerCase& c, std::ostream* os) { *os << c.name; }
+
 class ShakeTrigger : public CameraTest, public ::testing::WithParamInterface<TriggerCase> {};
 
 TEST_P(ShakeTrigger, LimitsApplyBeforeTheNewDurationIsAdded) {

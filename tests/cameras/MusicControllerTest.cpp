@@ -92,6 +92,8 @@ struct StepCase {
     int expectedIndex;
 };
 
+void PrintTo(const StepCase& c, std::ostream* os) { *os << c.name; }
+
 class MusicStep : public MusicControllerTest, public ::testing::WithParamInterface<StepCase> {};
 
 TEST_P(MusicStep, NextAndPreviousWrapRoundTheList) {

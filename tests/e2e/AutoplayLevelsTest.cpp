@@ -55,7 +55,7 @@ class StoryLevel : public ::testing::TestWithParam<int> {};
 TEST_P(StoryLevel, CompletesFromAnEmptyDataDirectoryAndPaysTheRewardOnce) {
     const int level = GetParam();
     TempDir dir;
-    const CommandResult r = runHaulway("autoplay --level " + std::to_string(level) + " --data-dir " + dir.str());
+    const CommandResult r = runHaulway("autoplay --direct --level " + std::to_string(level) + " --data-dir " + dir.str());
     EXPECT_EQ(r.exitCode, 0) << r.output;
     const Summary s = readSummary(r.output, level, "story");
     ASSERT_TRUE(s.found) << r.output;
@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(Autoplay, StoryLevel, ::testing::Range(0, 5),
 
 TEST(AutoplayFreeRoam, AnAcceptedOfferPaysItsRewardAndUnlocksNothing) {
     TempDir dir;
-    const CommandResult r = runHaulway("autoplay --mode free --level 2 --data-dir " + dir.str());
+    const CommandResult r = runHaulway("autoplay --direct --mode free --level 2 --data-dir " + dir.str());
     EXPECT_EQ(r.exitCode, 0) << r.output;
     EXPECT_NE(r.output.find("autoplay: clicked MainCanvas/L3_Screen/AcceptButton"), std::string::npos) << r.output;
     const Summary s = readSummary(r.output, 2, "free");

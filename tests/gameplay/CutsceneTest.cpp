@@ -302,6 +302,11 @@ struct NoAdsSkipCase {
     bool captionCleared;
 };
 
+void PrintTo(const NoAdsSkipCase& c, std::ostream* os) {
+    *os << "levelIndex " << testing::PrintToString(c.levelIndex);
+    *os << ", captionCleared " << testing::PrintToString(c.captionCleared);
+}
+
 class CutscenePaidSkipWithoutAds : public CutsceneTest, public testing::WithParamInterface<NoAdsSkipCase> {};
 
 TEST_P(CutscenePaidSkipWithoutAds, LogsTheMissingAdvertAndKeepsTheTiming) {
@@ -329,6 +334,8 @@ INSTANTIATE_TEST_SUITE_P(Levels, CutscenePaidSkipWithoutAds,
 // A start cutscene that ends by itself, and one ended by the plain skip, hand back once and
 // show the loading interstitial once.
 enum class Ending { Natural, PlainSkip };
+
+void PrintTo(Ending e, std::ostream* os) { *os << (e == Ending::Natural ? "Natural" : "PlainSkip"); }
 
 class CutsceneEndingTest : public CutsceneTest, public testing::WithParamInterface<Ending> {};
 
@@ -365,6 +372,11 @@ INSTANTIATE_TEST_SUITE_P(Endings, CutsceneEndingTest, testing::Values(Ending::Na
 // However the end cutscene ends, the vehicle is placed at the level's end spot, its body held,
 // and the reward is paid exactly once, also when the hand-back object is switched on again.
 enum class EndBy { Timeline, PlainSkip, PaidSkip };
+
+void PrintTo(EndBy e, std::ostream* os) {
+    constexpr const char* kNames[] = {"Timeline", "PlainSkip", "PaidSkip"};
+    *os << kNames[int(e)];
+}
 
 class CutsceneEndRewardTest : public CutsceneTest, public testing::WithParamInterface<EndBy> {};
 
@@ -427,6 +439,12 @@ struct MidSkipCase {
     bool released;
 };
 
+void PrintTo(const MidSkipCase& c, std::ostream* os) {
+    *os << "levelIndex " << testing::PrintToString(c.levelIndex);
+    *os << ", handBackMissing " << testing::PrintToString(c.handBackMissing);
+    *os << ", released " << testing::PrintToString(c.released);
+}
+
 class CutsceneMidSkipTest : public CutsceneTest, public testing::WithParamInterface<MidSkipCase> {};
 
 TEST_P(CutsceneMidSkipTest, ReleasesTheBodyAndBringsTrafficBack) {
@@ -469,6 +487,8 @@ struct OverlapSkipCase {
     const char* midLine;
     int advertRequests;
 };
+
+void PrintTo(const OverlapSkipCase& c, std::ostream* os) { *os << c.name; }
 
 class CutsceneOverlapSkipTest : public CutsceneTest, public testing::WithParamInterface<OverlapSkipCase> {};
 

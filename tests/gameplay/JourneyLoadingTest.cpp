@@ -53,6 +53,12 @@ struct AttachCase {
     bool flatTrailer;
 };
 
+void PrintTo(const AttachCase& c, std::ostream* os) {
+    *os << "level " << testing::PrintToString(c.level);
+    *os << ", objective " << testing::PrintToString(c.objective);
+    *os << ", flatTrailer " << testing::PrintToString(c.flatTrailer);
+}
+
 class TrailerAttachment : public ::testing::TestWithParam<AttachCase> {};
 
 TEST_P(TrailerAttachment, DrivingInPlaysTheClipAndHandsTheTruckBackOneSecondAfterIt) {
@@ -164,6 +170,10 @@ struct CraneCase {
     Ref<GameObject> GameController::*otherRope;
     Ref<GameObject> TruckAssets::*cargo;
 };
+
+void PrintTo(const CraneCase& c, std::ostream* os) {
+    *os << "level " << testing::PrintToString(c.level);
+}
 
 class CraneSequence : public ::testing::TestWithParam<CraneCase> {};
 
@@ -287,6 +297,8 @@ struct AnimalCase {
     bool shown;
 };
 
+void PrintTo(const AnimalCase& c, std::ostream* os) { *os << c.name; }
+
 class AnimalLoading : public ::testing::TestWithParam<AnimalCase> {};
 
 TEST_P(AnimalLoading, SwitchesToTheAnimalTwoSecondsOfGameTimeAfterTheCall) {
@@ -329,6 +341,8 @@ struct StickCase {
     Vec2 input;
     Vec3 after;  // position after one second
 };
+
+void PrintTo(const StickCase& c, std::ostream* os) { *os << c.name; }
 
 class AnimalStick : public ::testing::TestWithParam<StickCase> {};
 

@@ -58,6 +58,8 @@ struct TouchCase {
     std::vector<bool> activeAfter;
 };
 
+void PrintTo(const TouchCase& c, std::ostream* os) { *os << c.name; }
+
 class CheckpointTouch : public ::testing::TestWithParam<TouchCase> {};
 
 TEST_P(CheckpointTouch, OnlyTheCurrentOrTheLastCheckpointCounts) {
@@ -140,6 +142,11 @@ struct ObstacleCase {
     const char* tag;
     bool fails;
 };
+
+void PrintTo(const ObstacleCase& c, std::ostream* os) {
+    *os << "tag " << testing::PrintToString(c.tag);
+    *os << ", fails " << testing::PrintToString(c.fails);
+}
 
 class Obstacle : public ::testing::TestWithParam<ObstacleCase> {};
 
@@ -291,6 +298,8 @@ struct RelayCase {
     int expectedCalls;
     bool removed;
 };
+
+void PrintTo(const RelayCase& c, std::ostream* os) { *os << c.name; }
 
 // A gate with a relay wired to a counter, and a truck that enters the gate (trigger cases)
 // or runs into the wall (collision cases) at the given times.
@@ -446,6 +455,11 @@ struct DummyCase {
     int storedVehicle;
     bool firstActive, secondActive;
 };
+
+void PrintTo(const DummyCase& c, std::ostream* os) {
+    *os << "storedVehicle " << testing::PrintToString(c.storedVehicle);
+    *os << ", secondActive " << testing::PrintToString(c.secondActive);
+}
 
 class DummyTrucks : public ::testing::TestWithParam<DummyCase> {};
 

@@ -83,6 +83,12 @@ struct FormatCase {
     const char* shown;
 };
 
+void PrintTo(const FormatCase& c, std::ostream* os) {
+    *os << "units " << testing::PrintToString(c.units);
+    *os << ", threeFields " << testing::PrintToString(c.threeFields);
+    *os << ", shown " << testing::PrintToString(c.shown);
+}
+
 class TimerFormat : public ::testing::TestWithParam<FormatCase> {};
 
 TEST_P(TimerFormat, ShowsTheUnitsAsADurationInSeconds) {
@@ -106,6 +112,8 @@ struct HurryCase {
     float units;
     int shows;
 };
+
+void PrintTo(const HurryCase& c, std::ostream* os) { *os << c.name; }
 
 class TimerHurry : public ::testing::TestWithParam<HurryCase> {};
 

@@ -123,6 +123,8 @@ struct BoundsCase {
     bool flagged;
 };
 
+void PrintTo(const BoundsCase& c, std::ostream* os) { *os << c.what; }
+
 class SolidBoundsCheck : public testing::TestWithParam<BoundsCase> {};
 
 TEST_P(SolidBoundsCheck, FlagsExactlyTheSolidsThatReachIntoADrivingArea) {

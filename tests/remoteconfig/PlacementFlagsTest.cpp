@@ -64,7 +64,10 @@ TEST_F(PlacementFlagsTest, EverySwitchReadsFalseWithAWarningBeforeTheFirstFetch)
     runSeconds(1);
     for (const Switch& s : kSwitches) {
         EXPECT_FALSE(s.read()) << s.key;
-        EXPECT_EQ(log.count(std::string("⚠️ Key not found: ") + s.key + ", returning default FALSE."), 1) << s.key;
+        EXPECT_EQ(
+            log.count(std::string("⚠️ Key not found: ") + s.key + ", returning default FALSE."),
+            1)
+            << s.key;
     }
     EXPECT_EQ(service.fetchRequests(), 0);
     ASSERT_TRUE(settle(6));
@@ -132,6 +135,8 @@ struct FailCase {
     std::function<void(RemoteConfigFaults&)> fault;
 };
 
+void PrintTo(const FailCase& c, std::ostream* os) { *os << c.name; }
+
 class FlagsFailureTest : public PlacementFlagsTest, public testing::WithParamInterface<FailCase> {};
 
 TEST_P(FlagsFailureTest, StoresNothingAndRetries) {
@@ -145,16 +150,18 @@ TEST_P(FlagsFailureTest, StoresNothingAndRetries) {
     EXPECT_TRUE(FirebaseBoolManager::AgeSave());
 }
 
-INSTANTIATE_TEST_SUITE_P(Faults, FlagsFailureTest,
-                         testing::Values(FailCase{"FetchFails", [](RemoteConfigFaults& f) { f.failNextFetches = 1; }},
-                                         FailCase{"FetchCancelled", [](RemoteConfigFaults& f) { f.cancelNextFetches = 1; }},
-                                         FailCase{"ActivationFails",
-                                                  [](RemoteConfigFaults& f) { f.failNextActivations = 1; }}),
-                         [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Faults, FlagsFailureTest,
+    testing::Values(
+        FailCase{"FetchFails", [](RemoteConfigFaults& f) { f.failNextFetches = 1; }},
+        FailCase{"FetchCancelled", [](RemoteConfigFaults& f) { f.cancelNextFetches = 1; }},
+        FailCase{"ActivationFails", [](RemoteConfigFaults& f) { f.failNextActivations = 1; }}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(PlacementFlagsTest, ARestartWithoutTheServiceStopsForGood) {
     managerFields()["_UseRemoteConfig"] = false;
-    scene["objects"].back()["components"][0]["fields"] = {{"MaxRetryAttempts", 1}, {"RetryDelay", 2}};
+    scene["objects"].back()["components"][0]["fields"] = {{"MaxRetryAttempts", 1},
+                                                          {"RetryDelay", 2}};
     service.faults().failNextFetches = 1;
     auto s = service.settings();
     s.faults.dependencyStatus = DependencyStatus::UnavailableDisabled;
@@ -187,7 +194,9 @@ TEST_F(PlacementFlagsTest, ASecondManagerDestroysItself) {
     FirebaseBoolManager* first = FirebaseBoolManager::Instance;
     std::string error;
     ASSERT_TRUE(loadSceneText(*engine, R"({"name": "Again", "objects": [
-        {"name": "Flags2", "components": [{"type": "FirebaseBoolManager"}]}]})", error)) << error;
+        {"name": "Flags2", "components": [{"type": "FirebaseBoolManager"}]}]})",
+                              error))
+        << error;
     engine->step();
     EXPECT_EQ(engine->find("Flags2"), nullptr);
     EXPECT_EQ(FirebaseBoolManager::Instance, first);

@@ -19,12 +19,13 @@ protected:
         withoutHandler();
         managerFields()["_UseRemoteConfig"] = false;
         // The gameplay controller only as far as the announcement uses it: its objective panel.
-        for (const char* o : {
-                 R"({"name": "GC", "components": [{"type": "GameController", "enabled": false, "fields": {
+        for (
+            const char* o : {
+                R"({"name": "GC", "components": [{"type": "GameController", "enabled": false, "fields": {
                       "ObjectiveScreen": "/Objective", "TA": "/Objective/Label", "ObjectiveText": "/Objective/Label"}}]})",
-                 R"({"name": "Objective", "active": false, "children": [
+                R"({"name": "Objective", "active": false, "children": [
                       {"name": "Label", "components": [{"type": "Text"}, {"type": "TextAppearence", "fields": {"delay": 0}}]}]})",
-                 R"({"name": "Announcer", "components": [{"type": "ShowAdInGP"}]})"})
+                R"({"name": "Announcer", "components": [{"type": "ShowAdInGP"}]})"})
             scene["objects"].push_back(Json::parse(o));
     }
     void startPlaying(bool withLevel = true) {
@@ -81,6 +82,8 @@ struct SkipCase {
     const char* reason;
 };
 
+void PrintTo(const SkipCase& c, std::ostream* os) { *os << c.name; }
+
 class AnnouncementSkipTest : public PlacementsTest, public testing::WithParamInterface<SkipCase> {};
 
 TEST_P(AnnouncementSkipTest, SkipsAndCountsAgain) {
@@ -92,21 +95,28 @@ TEST_P(AnnouncementSkipTest, SkipsAndCountsAgain) {
     EXPECT_EQ(announcements(), 0);
     EXPECT_EQ(log.count(std::string("ShowAdInGP: announcement skipped: ") + c.reason), 1);
     if (panelUp()) {
-        EXPECT_NE(gc().TA->fullText, ShowAdInGP::kAnnouncement) << "the level's objective was typed over";
+        EXPECT_NE(gc().TA->fullText, ShowAdInGP::kAnnouncement)
+            << "the level's objective was typed over";
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     While, AnnouncementSkipTest,
-    testing::Values(
-        SkipCase{"AdsRemoved", [](auto& ads, auto&, auto&) { ads._adsRemoved = true; }, "adverts are removed"},
-        SkipCase{"LevelComplete", [](auto&, auto& gc, auto&) { gc.isGameCompleted = true; }, "a result screen is up"},
-        SkipCase{"LevelFailed", [](auto&, auto& gc, auto&) { gc.isGameFailed = true; }, "a result screen is up"},
-        SkipCase{"StartCutscene", [](auto&, auto&, auto& l) { l.isStartCSOn = true; }, "a cutscene is playing"},
-        SkipCase{"MidCutsceneStartsDuringTheWait", [](auto&, auto&, auto& l) { l.isMidCSOn = true; },
-                 "a cutscene is playing"},
-        SkipCase{"ObjectiveUp", [](auto&, auto& gc, auto&) { gc.showObjective("Attach the trailer"); },
-                 "the level's objective is on the panel"}),
+    testing::Values(SkipCase{"AdsRemoved", [](auto& ads, auto&, auto&) { ads._adsRemoved = true; },
+                             "adverts are removed"},
+                    SkipCase{"LevelComplete",
+                             [](auto&, auto& gc, auto&) { gc.isGameCompleted = true; },
+                             "a result screen is up"},
+                    SkipCase{"LevelFailed", [](auto&, auto& gc, auto&) { gc.isGameFailed = true; },
+                             "a result screen is up"},
+                    SkipCase{"StartCutscene", [](auto&, auto&, auto& l) { l.isStartCSOn = true; },
+                             "a cutscene is playing"},
+                    SkipCase{"MidCutsceneStartsDuringTheWait",
+                             [](auto&, auto&, auto& l) { l.isMidCSOn = true; },
+                             "a cutscene is playing"},
+                    SkipCase{"ObjectiveUp",
+                             [](auto&, auto& gc, auto&) { gc.showObjective("Attach the trailer"); },
+                             "the level's objective is on the panel"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(PlacementsTest, AMidCutsceneHoldsTheCountUntilItEnds) {
@@ -208,7 +218,9 @@ TEST(PluginManagerTest, KeepsItsCanvasLastAndSurvivesSceneLoads) {
     std::string error;
     ASSERT_TRUE(loadSceneText(engine, R"({"name": "StartUp", "objects": [
         {"name": "Plugins", "components": [{"type": "PluginManager"}], "children": [
-          {"name": "Canvas_Plugin"}, {"name": "Analytics"}, {"name": "Messaging"}]}]})", error)) << error;
+          {"name": "Canvas_Plugin"}, {"name": "Analytics"}, {"name": "Messaging"}]}]})",
+                              error))
+        << error;
     GameObject* plugins = engine.find("Plugins");
     ASSERT_NE(plugins, nullptr);
     EXPECT_EQ(plugins->child(2)->name(), "Canvas_Plugin");

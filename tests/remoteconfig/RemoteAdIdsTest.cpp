@@ -20,7 +20,8 @@ int lineOf(const LogCapture& log, const std::string& needle) {
 class RemoteAdIdsTest : public RemoteTest {};
 
 TEST_F(RemoteAdIdsTest, AnUpdateReassignsTheIdsAndThenTheAdsStartUpRuns) {
-    setServed({{"Admob_Interstitial_0_ANDROID", servedId(1)}, {"Admob_Banner_2_ANDROID", "  " + servedId(2) + "\n"}});
+    setServed({{"Admob_Interstitial_0_ANDROID", servedId(1)},
+               {"Admob_Banner_2_ANDROID", "  " + servedId(2) + "\n"}});
     ASSERT_NO_FATAL_FAILURE(start());
     // Nothing of the ads start-up before the handler reports.
     EXPECT_EQ(network.startRequests(), 0);
@@ -49,7 +50,8 @@ TEST_F(RemoteAdIdsTest, AnUpdateReassignsTheIdsAndThenTheAdsStartUpRuns) {
 
 TEST_F(RemoteAdIdsTest, DefaultsCarryEveryParameterWithTheTrimmedBuiltInIds) {
     managerFields()["_BannerAdUnit"] =
-        Json::array({{{"ANDROID", " " + unitId(1) + " "}, {"IOS", unitId(2)}}, {{"ANDROID", unitId(3)}, {"IOS", "\t" + unitId(4)}}});
+        Json::array({{{"ANDROID", " " + unitId(1) + " "}, {"IOS", unitId(2)}},
+                     {{"ANDROID", unitId(3)}, {"IOS", "\t" + unitId(4)}}});
     ASSERT_NO_FATAL_FAILURE(start());
     ASSERT_TRUE(settle(1));
     const auto& defaults = service.defaults();
@@ -69,32 +71,38 @@ struct BadValueCase {
     const char* problem;
 };
 
-class UnusableRemoteIdTest : public RemoteAdIdsTest, public testing::WithParamInterface<BadValueCase> {};
+void PrintTo(const BadValueCase& c, std::ostream* os) { *os << c.name; }
+
+class UnusableRemoteIdTest : public RemoteAdIdsTest,
+                             public testing::WithParamInterface<BadValueCase> {};
 
 TEST_P(UnusableRemoteIdTest, KeepsTheBuiltInIdWithOneLine) {
     const BadValueCase& c = GetParam();
-    setServed({{"Admob_Rewarded_0_ANDROID", c.served}, {"Admob_Interstitial_0_ANDROID", servedId(5)}});
+    setServed(
+        {{"Admob_Rewarded_0_ANDROID", c.served}, {"Admob_Interstitial_0_ANDROID", servedId(5)}});
     ASSERT_NO_FATAL_FAILURE(start());
     ASSERT_TRUE(settle(1));
     const std::string& builtIn = builtInAndroidIds().at("Admob_Rewarded_0_ANDROID");
     EXPECT_EQ(manager().RewardedAdId[0], builtIn);
     EXPECT_EQ(manager()._RewardedAdUnit[0].ANDROID, builtIn);
-    EXPECT_EQ(manager().InterstitialAdId[0], servedId(5)) << "the other slots still take their remote ids";
+    EXPECT_EQ(manager().InterstitialAdId[0], servedId(5))
+        << "the other slots still take their remote ids";
     EXPECT_EQ(log.count(std::string("remote value of Admob_Rewarded_0_ANDROID ") + c.problem), 1);
     // The slot still loads.
     runSeconds(6);
     EXPECT_TRUE(manager().holdsAd(AdFormat::Rewarded, 0));
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, UnusableRemoteIdTest,
-                         testing::Values(BadValueCase{"Empty", "", "is empty"},
-                                         BadValueCase{"Blank", "   ", "is empty"},
-                                         BadValueCase{"Malformed", "banner-please", "is not a well-formed unit id"},
-                                         BadValueCase{"Truncated", "ca-app-pub-1234/5", "is not a well-formed unit id"}),
-                         [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Values, UnusableRemoteIdTest,
+    testing::Values(BadValueCase{"Empty", "", "is empty"}, BadValueCase{"Blank", "   ", "is empty"},
+                    BadValueCase{"Malformed", "banner-please", "is not a well-formed unit id"},
+                    BadValueCase{"Truncated", "ca-app-pub-1234/5", "is not a well-formed unit id"}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(RemoteAdIdsTest, TheExportMapListsTheBuiltInIdsNotTheRemoteOnes) {
-    managerFields()["_InterstitialAdUnit"] = Json::array({{{"ANDROID", " " + unitId(8) + " "}, {"IOS", unitId(9)}}});
+    managerFields()["_InterstitialAdUnit"] =
+        Json::array({{{"ANDROID", " " + unitId(8) + " "}, {"IOS", unitId(9)}}});
     setServed({{"Admob_Interstitial_0_ANDROID", servedId(1)}});
     ASSERT_NO_FATAL_FAILURE(start());
     ASSERT_TRUE(settle(1));
@@ -115,7 +123,8 @@ TEST_F(RemoteAdIdsTest, TestModeDeclaresAndReadsNoParameter) {
     ASSERT_NO_FATAL_FAILURE(start());
     runSeconds(3);
     EXPECT_TRUE(handler().dict.empty());
-    EXPECT_EQ(service.fetchRequests(), 0) << "the handler waits for defaults that test mode never enters";
+    EXPECT_EQ(service.fetchRequests(), 0)
+        << "the handler waits for defaults that test mode never enters";
     EXPECT_EQ(manager().InterstitialAdId[0], adsdk::sampleAdUnitId(AdFormat::Interstitial));
     EXPECT_EQ(network.startRequests(), 1);
 }
@@ -130,7 +139,8 @@ TEST_F(RemoteAdIdsTest, WithRemoteIdsOffAnUpdateChangesNoIdAndStartsNothingMore)
     runSeconds(2);
     AdsRemoteConfig::RemoteConfigUpdated.removeListener(id);
     EXPECT_EQ(updates, 1);
-    EXPECT_EQ(manager().InterstitialAdId[0], builtInAndroidIds().at("Admob_Interstitial_0_ANDROID"));
+    EXPECT_EQ(manager().InterstitialAdId[0],
+              builtInAndroidIds().at("Admob_Interstitial_0_ANDROID"));
     EXPECT_EQ(network.startRequests(), 1);
 }
 
@@ -140,7 +150,10 @@ struct PathCase {
     bool remoteIds;  // the served id is in use afterwards
 };
 
-class RemotePathOutcomeTest : public RemoteAdIdsTest, public testing::WithParamInterface<PathCase> {};
+void PrintTo(const PathCase& c, std::ostream* os) { *os << c.name; }
+
+class RemotePathOutcomeTest : public RemoteAdIdsTest,
+                              public testing::WithParamInterface<PathCase> {};
 
 TEST_P(RemotePathOutcomeTest, TheAdsStartUpRunsOnce) {
     const PathCase& c = GetParam();
@@ -151,7 +164,8 @@ TEST_P(RemotePathOutcomeTest, TheAdsStartUpRunsOnce) {
     ASSERT_NO_FATAL_FAILURE(start());
     ASSERT_TRUE(settle(1));
     runSeconds(8);
-    EXPECT_EQ(network.startRequests(), 1) << "consent and the SDK start must follow once, whatever the handler brings";
+    EXPECT_EQ(network.startRequests(), 1)
+        << "consent and the SDK start must follow once, whatever the handler brings";
     EXPECT_EQ(loads(AdFormat::Interstitial), 1);
     EXPECT_EQ(log.count("Consent CanRequestAds is"), 1);
     EXPECT_EQ(manager().InterstitialAdId[0],
@@ -160,16 +174,66 @@ TEST_P(RemotePathOutcomeTest, TheAdsStartUpRunsOnce) {
 
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, RemotePathOutcomeTest,
-    testing::Values(PathCase{"Update", [](RemoteConfigFaults&) {}, true},
-                    PathCase{"FetchFails", [](RemoteConfigFaults& f) { f.failNextFetches = 1; }, false},
-                    PathCase{"Throttled", [](RemoteConfigFaults& f) { f.throttleForSeconds = 600; }, false},
-                    PathCase{"Pending", [](RemoteConfigFaults& f) { f.pendingNextFetches = 1; }, false},
-                    PathCase{"Cancelled", [](RemoteConfigFaults& f) { f.cancelNextFetches = 1; }, false},
-                    PathCase{"ActivationFails", [](RemoteConfigFaults& f) { f.failNextActivations = 1; }, false},
-                    PathCase{"DependenciesMissing",
-                             [](RemoteConfigFaults& f) { f.dependencyStatus = DependencyStatus::UnavailableOther; },
-                             false}),
+    testing::Values(
+        PathCase{"Update", [](RemoteConfigFaults&) {}, true},
+        PathCase{"FetchFails", [](RemoteConfigFaults& f) { f.failNextFetches = 1; }, false},
+        PathCase{"Throttled", [](RemoteConfigFaults& f) { f.throttleForSeconds = 600; }, false},
+        PathCase{"Pending", [](RemoteConfigFaults& f) { f.pendingNextFetches = 1; }, false},
+        PathCase{"Cancelled", [](RemoteConfigFaults& f) { f.cancelNextFetches = 1; }, false},
+        PathCase{"ActivationFails", [](RemoteConfigFaults& f) { f.failNextActivations = 1; },
+                 false},
+        PathCase{
+            "DependenciesMissing",
+            [](RemoteConfigFaults& f) { f.dependencyStatus = DependencyStatus::UnavailableOther; },
+            false}),
     [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(RemoteAdIdsTest, WithRemoteIdsOffAFailedFetchRunsTheConsentStepAgain) {
+    managerFields()["_UseRemoteConfig"] = false;
+    service.faults().failNextFetches = 1;
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_TRUE(settle(1));
+    runSeconds(8);
+    // Once at start, once for the failure: the one-time guard is the remote path's only.
+    EXPECT_EQ(log.count("Consent CanRequestAds is"), 2);
+    EXPECT_EQ(network.startRequests(), 2);
+}
+
+// A service whose defaults step throws, as a broken platform might.
+class ThrowingService : public RemoteConfig {
+public:
+    explicit ThrowingService(Engine& engine) : engine_(engine) {}
+    std::vector<std::string> keys() const override { return {}; }
+    std::string getString(std::string_view) const override { return {}; }
+    double getDouble(std::string_view) const override { return 0; }
+    bool getBool(std::string_view) const override { return false; }
+    void setDefaultsAsync(Defaults, Done) override {
+        throw std::runtime_error("defaults store is broken");
+    }
+    void fetchAsync(double, Done) override { ++fetches; }
+    void activateAsync(ActivateDone) override {}
+    ConfigInfo info() const override { return {}; }
+    void checkAndFixDependenciesAsync(DependencyDone done) override {
+        engine_.postToMainThread([done] { done(DependencyStatus::Available); });
+    }
+    int fetches = 0;
+
+private:
+    Engine& engine_;
+};
+
+TEST_F(RemoteAdIdsTest, AStartUpStepThatThrowsStillLeadsToTheAdsStartUp) {
+    ThrowingService broken(*engine);
+    installRemoteConfig(*engine, broken);
+    ASSERT_NO_FATAL_FAILURE(start());
+    runSeconds(6);
+    EXPECT_TRUE(
+        log.contains("the start-up failed at installing the defaults: defaults store is broken"));
+    EXPECT_FALSE(FirebaseRemoteConfigHandler::startUpRunning());
+    EXPECT_EQ(broken.fetches, 0);
+    EXPECT_EQ(network.startRequests(), 1);
+    EXPECT_EQ(log.count("Consent CanRequestAds is"), 1);
+}
 
 }  // namespace
 }  // namespace hw::test

@@ -30,7 +30,8 @@ using remoteconfig::TemplateRemoteConfig;
 // A template in the service's form; every value a text.
 inline std::string templateText(const std::map<std::string, std::string>& values) {
     Json parameters = Json::object();
-    for (const auto& [k, v] : values) parameters[k] = {{"defaultValue", {{"value", v}}}, {"valueType", "STRING"}};
+    for (const auto& [k, v] : values)
+        parameters[k] = {{"defaultValue", {{"value", v}}}, {"valueType", "STRING"}};
     return Json{{"parameters", parameters}}.dump(2);
 }
 
@@ -46,7 +47,9 @@ inline const std::map<std::string, std::string>& builtInAndroidIds() {
     };
     return ids;
 }
-inline std::string servedId(int n) { return "ca-app-pub-9999999999999999/" + std::to_string(7000000000LL + n); }
+inline std::string servedId(int n) {
+    return "ca-app-pub-9999999999999999/" + std::to_string(7000000000LL + n);
+}
 
 class RemoteTest : public AdsTest {
 protected:
@@ -74,7 +77,9 @@ protected:
     }
 
     // What the server (the template file) defines.
-    void setServed(const std::map<std::string, std::string>& values) { writeTemplate(templateText(values)); }
+    void setServed(const std::map<std::string, std::string>& values) {
+        writeTemplate(templateText(values));
+    }
     void writeTemplate(const std::string& text) {
         std::ofstream(templateFile) << text;
         auto s = service.settings();
@@ -89,7 +94,8 @@ protected:
         managerFields().erase("_firebaseRemoteConfigHandler");
     }
     void addFlags(const std::string& name = "Flags") {
-        scene["objects"].push_back({{"name", name}, {"components", Json::array({{{"type", "FirebaseBoolManager"}}})}});
+        scene["objects"].push_back(
+            {{"name", name}, {"components", Json::array({{{"type", "FirebaseBoolManager"}}})}});
     }
     Json& handlerFields() {
         for (auto& o : scene["objects"])
@@ -101,7 +107,8 @@ protected:
         return *engine->find("RemoteConfig")->getComponent<FirebaseRemoteConfigHandler>();
     }
     bool stepUntilWall(const std::function<bool()>& done, double wallSeconds = 20) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(wallSeconds);
+        const auto end =
+            std::chrono::steady_clock::now() + std::chrono::duration<double>(wallSeconds);
         while (!done()) {
             if (std::chrono::steady_clock::now() > end) return false;
             engine->step();

@@ -20,6 +20,8 @@ struct TemplateCase {
     std::map<std::string, std::string> values;
 };
 
+void PrintTo(const TemplateCase& c, std::ostream* os) { *os << c.name; }
+
 class TemplateFormTest : public testing::TestWithParam<TemplateCase> {};
 
 TEST_P(TemplateFormTest, ParsesOrRejectsWholly) {
@@ -38,12 +40,13 @@ TEST_P(TemplateFormTest, ParsesOrRejectsWholly) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, TemplateFormTest,
     testing::Values(
-        TemplateCase{"Plain",
-                     R"({"parameters": {"A": {"defaultValue": {"value": "x"}, "valueType": "STRING"},
+        TemplateCase{
+            "Plain",
+            R"({"parameters": {"A": {"defaultValue": {"value": "x"}, "valueType": "STRING"},
                                         "B": {"defaultValue": {"value": "2.5"}, "valueType": "NUMBER"}},
                          "version": {"versionNumber": "3"}})",
-                     nullptr,
-                     {{"A", "x"}, {"B", "2.5"}}},
+            nullptr,
+            {{"A", "x"}, {"B", "2.5"}}},
         TemplateCase{"GroupsAndInAppDefault",
                      R"({"parameters": {"A": {"defaultValue": {"useInAppDefault": true}}},
                          "parameterGroups": {"ads": {"parameters": {"C": {"defaultValue": {"value": "true"}}}}}})",
@@ -52,22 +55,28 @@ INSTANTIATE_TEST_SUITE_P(
         TemplateCase{"NotJson", "{\"parameters\": ", "not JSON", {}},
         TemplateCase{"NotAnObject", "[1, 2]", "not a JSON object", {}},
         TemplateCase{"NoParameters", R"({"conditions": []})", "neither parameters", {}},
-        TemplateCase{"ValueNotText", R"({"parameters": {"A": {"defaultValue": {"value": 3}}}})",
-                     "parameters.A.defaultValue.value", {}},
-        TemplateCase{"UnknownValueType",
-                     R"({"parameters": {"A": {"defaultValue": {"value": "3"}, "valueType": "INT"}}})",
-                     "parameters.A.valueType", {}},
+        TemplateCase{"ValueNotText",
+                     R"({"parameters": {"A": {"defaultValue": {"value": 3}}}})",
+                     "parameters.A.defaultValue.value",
+                     {}},
+        TemplateCase{
+            "UnknownValueType",
+            R"({"parameters": {"A": {"defaultValue": {"value": "3"}, "valueType": "INT"}}})",
+            "parameters.A.valueType",
+            {}},
         TemplateCase{"TwiceInGroups",
                      R"({"parameters": {"A": {"defaultValue": {"value": "1"}}},
                          "parameterGroups": {"g": {"parameters": {"A": {"defaultValue": {"value": "2"}}}}}})",
-                     "defined twice", {}}),
+                     "defined twice",
+                     {}}),
     [](const auto& p) { return std::string(p.param.name); });
 
 // ---- the service on an engine ----
 
 class ServiceTest : public testing::Test {
 protected:
-    ServiceTest() : engine(headlessConfig()), service(installTemplateRemoteConfig(engine, settings())) {}
+    ServiceTest()
+        : engine(headlessConfig()), service(installTemplateRemoteConfig(engine, settings())) {}
 
     static RemoteConfigSettings settings() {
         RemoteConfigSettings s;
@@ -116,7 +125,12 @@ TEST_F(ServiceTest, UnknownKeysAndTextsThatAreNoNumberOrBoolean) {
     EXPECT_EQ(service.getDouble("Nothing"), 0);
     EXPECT_FALSE(service.getBool("Nothing"));
 
-    serve({{"Num", "2.5"}, {"Word", "fast"}, {"Yes", "TRUE"}, {"Off", "off"}, {"Empty", ""}, {"Padded", " 3"}});
+    serve({{"Num", "2.5"},
+           {"Word", "fast"},
+           {"Yes", "TRUE"},
+           {"Off", "off"},
+           {"Empty", ""},
+           {"Padded", " 3"}});
     ASSERT_TRUE(fetch().isCompleted());
     ASSERT_TRUE(activate().changed);
     EXPECT_EQ(service.getDouble("Num"), 2.5);
@@ -249,7 +263,8 @@ TEST_F(ServiceTest, CacheExpirationReusesARecentFetch) {
 
 TEST_F(ServiceTest, FetchesOverHttpFromALocalServer) {
     LocalServer server([](httplib::Response& res) {
-        res.set_content(templateText({{"Admob_Banner_0_ANDROID", servedId(1)}}), "application/json");
+        res.set_content(templateText({{"Admob_Banner_0_ANDROID", servedId(1)}}),
+                        "application/json");
     });
     auto s = service.settings();
     s.source = server.url();

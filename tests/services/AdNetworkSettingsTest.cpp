@@ -45,12 +45,18 @@ TEST(AdNetworkSettingsJson, ReadsEveryGroupAndKeepsDefaultsForAbsentKeys) {
     const auto all = AdNetworkSettings::fromJsonText(R"({"fillRate": 0.5})", error);
     ASSERT_TRUE(all) << error;
     for (double rate : all->fillRate) EXPECT_EQ(rate, 0.5);
+    EXPECT_FALSE(all->seed) << "a file without a seed leaves it to the engine's";
 }
 
 struct BadCase {
     const char* text;
     const char* mentions;  // the error names the place
 };
+
+void PrintTo(const BadCase& c, std::ostream* os) {
+    *os << "text " << testing::PrintToString(c.text);
+    *os << ", mentions " << testing::PrintToString(c.mentions);
+}
 
 class AdNetworkSettingsErrors : public testing::TestWithParam<BadCase> {};
 

@@ -12,6 +12,10 @@
 #include "support/TestSupport.h"
 
 namespace hw::adsdk {
+
+// Found by argument lookup for the (format, case) pairs of the show tests.
+static void PrintTo(AdFormat f, std::ostream* os) { *os << toString(f); }
+
 namespace {
 
 using test::kOwnUnitId;
@@ -54,6 +58,8 @@ struct LoadCase {
     LoadErrorCode code = LoadErrorCode::InternalError;
     bool hasCause = false;
 };
+
+void PrintTo(const LoadCase& c, std::ostream* os) { *os << c.name; }
 
 std::string sample(AdFormat f) { return std::string(sampleAdUnitId(f)); }
 
@@ -221,6 +227,8 @@ struct ShowCase {
     bool rewardWhenRewarded;
 };
 
+void PrintTo(const ShowCase& c, std::ostream* os) { *os << c.name; }
+
 class FullScreenShow : public AdNetworkTest,
                        public testing::WithParamInterface<std::tuple<AdFormat, ShowCase>> {};
 
@@ -291,6 +299,8 @@ struct RefusalCase {
     ShowErrorCode code;
     bool advertStillShowable;  // the refusal is about the situation, not the advert
 };
+
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
 
 class ShowRefusal : public AdNetworkTest, public testing::WithParamInterface<RefusalCase> {};
 
@@ -612,8 +622,10 @@ TEST(AdNetworkSettingsInCode, ValuesOutOfRangeAreAProgrammingError) {
 // ---- determinism ----
 
 // A mixed session: loads of every format on own ids with partial fill, shows with failures.
-std::vector<std::string> session(uint64_t seed, uint64_t* engineBitsAfter = nullptr) {
-    Engine engine(hw::test::headlessConfig());
+// `seed` absent: the settings name no seed of their own.
+std::vector<std::string> session(std::optional<uint64_t> seed, uint64_t* engineBitsAfter = nullptr,
+                                 uint64_t engineSeed = 1) {
+    Engine engine(hw::test::headlessConfig(engineSeed));
     AdNetworkSettings s;
     s.seed = seed;
     s.fillRate.fill(0.6);
@@ -676,6 +688,15 @@ TEST(AdNetworkDeterminism, TheSameSeedGivesTheSameSession) {
     EXPECT_GT(count("failed 0"), 0);
     EXPECT_GT(count("closed"), 0);
     EXPECT_GT(count("reward"), 0);
+}
+
+TEST(AdNetworkDeterminism, SettingsWithoutASeedFollowTheEnginesSeed) {
+    const auto engineSeeded = [](uint64_t engineSeed) { return session(std::nullopt, nullptr, engineSeed); };
+    EXPECT_EQ(engineSeeded(3), engineSeeded(3));
+    EXPECT_NE(engineSeeded(3), engineSeeded(4));
+    EXPECT_EQ(engineSeeded(3), session(3));
+    // A seed of the settings' own wins over the engine's.
+    EXPECT_EQ(session(5, nullptr, 3), session(5, nullptr, 4));
 }
 
 }  // namespace

@@ -126,6 +126,8 @@ struct NameCase {
     const char* problem;  // empty: none
 };
 
+void PrintTo(const NameCase& c, std::ostream* os) { *os << "'" << c.event.name << "'"; }
+
 class AnalyticsNames : public testing::TestWithParam<NameCase> {};
 
 TEST_P(AnalyticsNames, FollowTheServiceRules) {

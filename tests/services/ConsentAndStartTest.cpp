@@ -26,6 +26,8 @@ struct ConsentCase {
     ConsentStatus status;
 };
 
+void PrintTo(const ConsentCase& c, std::ostream* os) { *os << c.name; }
+
 class ConsentGathering : public testing::TestWithParam<ConsentCase> {};
 
 // The game's sequence: update, then load and show the form if required.
@@ -170,6 +172,8 @@ struct StartCase {
     bool delivers;
     std::vector<AdapterSetting> adapters;
 };
+
+void PrintTo(const StartCase& c, std::ostream* os) { *os << c.name; }
 
 class SdkStart : public testing::TestWithParam<StartCase> {};
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+#include "UiKitFixture.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
@@ -14,7 +15,6 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "uikit/UIAnimationEventsBase.h"
-#include "UiKitFixture.h"
 
 namespace hw::test {
 namespace {
@@ -50,7 +50,8 @@ protected:
                           {"type": "UIAnimationEventsBase"}]},
                        {"name": "Probe", "components": [
                           {"type": "RectTransform"}, {"type": "Image"}, {"type": "CallbackProbe"}]}])");
-        load(R"([{"name": "Prop", "components": [{"type": "MeshRenderer"}, {"type": "UIAnimationEventsBase"}]},
+        load(
+            R"([{"name": "Prop", "components": [{"type": "MeshRenderer"}, {"type": "UIAnimationEventsBase"}]},
                  {"name": "Bare", "components": [{"type": "UIAnimationEventsBase"}]}])");
         on<MeshRenderer>("Prop").setSharedMaterial(0, material);
     }
@@ -76,7 +77,9 @@ struct PropertyCase {
     float configured;  // the value in the entry
 };
 
-void PrintTo(const PropertyCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const PropertyCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 float alphaOfMesh(GameObject& o) {
     return o.getComponent<MeshRenderer>()->resolvedColor(0, prop::kColor, Color::white()).a;
@@ -175,7 +178,8 @@ TEST_P(PropertyTest, ToRunsFromTheCurrentStateToTheConfiguredValue) {
     ASSERT_TRUE(player(c.object).PlayTween(e, "", ""));
     EXPECT_NEAR(c.read(o), c.current, 1e-3f) << "nothing moves before the first frame";
     runSeconds(0.5);
-    EXPECT_NEAR(c.read(o), (c.current + c.configured) / 2, 0.02f * std::abs(c.configured - c.current));
+    EXPECT_NEAR(c.read(o), (c.current + c.configured) / 2,
+                0.02f * std::abs(c.configured - c.current));
     runSeconds(0.6);
     EXPECT_NEAR(c.read(o), c.configured, 1e-3f);
 }
@@ -188,13 +192,14 @@ TEST_P(PropertyTest, FromJumpsToTheConfiguredValueAndRunsBack) {
     ASSERT_TRUE(player(c.object).PlayTween(e, "", ""));
     EXPECT_NEAR(c.read(o), c.configured, 1e-3f) << "From sets the configured value at the call";
     runSeconds(0.5);
-    EXPECT_NEAR(c.read(o), (c.current + c.configured) / 2, 0.02f * std::abs(c.configured - c.current));
+    EXPECT_NEAR(c.read(o), (c.current + c.configured) / 2,
+                0.02f * std::abs(c.configured - c.current));
     runSeconds(0.6);
     EXPECT_NEAR(c.read(o), c.current, 1e-3f);
 }
 
 INSTANTIATE_TEST_SUITE_P(EachKind, PropertyTest, ::testing::ValuesIn(kProperties),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(EntryTest, APlainObjectsFadeLeavesItsSharedMaterialAlone) {
     UIAnimationEvent e = linearEntry(0.2f);
@@ -226,7 +231,9 @@ struct TimingCase {
     double endsAt;  // seconds until the UI element reaches x 200
 };
 
-void PrintTo(const TimingCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const TimingCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class TimingTest : public EntryTest, public ::testing::WithParamInterface<TimingCase> {};
 
@@ -249,7 +256,7 @@ TEST_P(TimingTest, TheEntryLastsItsTimeOrItsDistanceOverItsSpeed) {
 INSTANTIATE_TEST_SUITE_P(Bases, TimingTest,
                          ::testing::Values(TimingCase{"Time", TimeBase::time, 2.f, 1.f, 2.0},
                                            TimingCase{"Speed", TimeBase::speed, 9.f, 50.f, 4.0}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 struct LoopCase {
     const char* name;
@@ -259,7 +266,9 @@ struct LoopCase {
     float inDelay, halfWay, later;
 };
 
-void PrintTo(const LoopCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const LoopCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class LoopTest : public EntryTest, public ::testing::WithParamInterface<LoopCase> {};
 
@@ -283,7 +292,7 @@ TEST_P(LoopTest, CyclesRepeatWithTheLoopDelayBetweenThem) {
 INSTANTIATE_TEST_SUITE_P(Types, LoopTest,
                          ::testing::Values(LoopCase{"Restart", 1, 0.f, 50.f, 0.f},
                                            LoopCase{"PingPong", 2, 100.f, 50.f, 0.f}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(EntryTest, TheCallbacksBelongToTheFirstEnabledPropertyOnly) {
     // Speed base: the rotation needs 1 s, the fade a hundredth of that. A completion at the
@@ -316,7 +325,8 @@ TEST_F(EntryTest, RealTimeEntriesPlayWhileTheGameIsPaused) {
         e.Move.Move = {100.f, 0.f, 0.f};
         el.PlayTween(e, "", "");
         runSeconds(1.0);
-        EXPECT_FLOAT_EQ(on<RectTransform>("Canvas/Element").anchoredPosition.x, realTime ? 100.f : 0.f)
+        EXPECT_FLOAT_EQ(on<RectTransform>("Canvas/Element").anchoredPosition.x,
+                        realTime ? 100.f : 0.f)
             << "IgnoreTimeScale " << realTime;
     }
 }
@@ -362,7 +372,8 @@ TEST_F(EntryTest, SwitchingOffHalfWayStopsAndPutsBackTheCapturedState) {
     EXPECT_FLOAT_EQ(el.transform().localScale().x, 1.f);
     el.setActive(true);
     runSeconds(1.0);
-    EXPECT_FLOAT_EQ(on<RectTransform>("Canvas/Element").anchoredPosition.x, 0.f) << "the tween was stopped";
+    EXPECT_FLOAT_EQ(on<RectTransform>("Canvas/Element").anchoredPosition.x, 0.f)
+        << "the tween was stopped";
     EXPECT_FLOAT_EQ(el.transform().localScale().x, 1.f);
 }
 

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "UiKitFixture.h"
 #include "platform/animation/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Transform.h"
@@ -27,7 +28,6 @@
 #include "uikit/ScaleUpWithSound.h"
 #include "uikit/UI_SlideIn.h"
 #include "uikit/destroyAfter.h"
-#include "UiKitFixture.h"
 
 namespace hw::test {
 namespace {
@@ -45,14 +45,17 @@ struct SpinCase {
     std::function<Quat(const Quat&)> expected;
 };
 
-void PrintTo(const SpinCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SpinCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class RotateLoopTest : public UiKitTest, public ::testing::WithParamInterface<SpinCase> {};
 
 TEST_P(RotateLoopTest, XTurnsWithTheObjectsTiltYAndZStayTheWorlds) {
     const SpinCase& c = GetParam();
     load(std::string(R"([{"name": "Sign", "rotation": [30, 0, 20], "components": [
-                           {"type": "RotateLoop", "fields": {"Speed": 90, )") + c.flags + "}}]}]");
+                           {"type": "RotateLoop", "fields": {"Speed": 90, )") +
+         c.flags + "}}]}]");
     const Quat start = find("Sign")->transform().rotation();
     runSeconds(1.0);
     EXPECT_TRUE(sameRotation(find("Sign")->transform().rotation(), c.expected(start)));
@@ -62,13 +65,17 @@ const float kQuarter = glm::radians(90.f);
 INSTANTIATE_TEST_SUITE_P(
     Axes, RotateLoopTest,
     ::testing::Values(
-        SpinCase{"X", R"("RotateX": true)", [](const Quat& q) { return q * glm::angleAxis(kQuarter, Vec3(1, 0, 0)); }},
-        SpinCase{"Y", R"("RotateY": true)", [](const Quat& q) { return glm::angleAxis(kQuarter, Vec3(0, 1, 0)) * q; }},
-        SpinCase{"Z", R"("RotateZ": true)", [](const Quat& q) { return glm::angleAxis(kQuarter, Vec3(0, 0, 1)) * q; }}),
-    [](const auto& info) { return std::string(info.param.name); });
+        SpinCase{"X", R"("RotateX": true)",
+                 [](const Quat& q) { return q * glm::angleAxis(kQuarter, Vec3(1, 0, 0)); }},
+        SpinCase{"Y", R"("RotateY": true)",
+                 [](const Quat& q) { return glm::angleAxis(kQuarter, Vec3(0, 1, 0)) * q; }},
+        SpinCase{"Z", R"("RotateZ": true)",
+                 [](const Quat& q) { return glm::angleAxis(kQuarter, Vec3(0, 0, 1)) * q; }}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(UiKitTest, RotateLoopStaysStillOnceSwitchedOffAndOnAgain) {
-    load(R"([{"name": "Sign", "components": [{"type": "RotateLoop", "fields": {"Speed": 90, "RotateY": true}}]}])");
+    load(
+        R"([{"name": "Sign", "components": [{"type": "RotateLoop", "fields": {"Speed": 90, "RotateY": true}}]}])");
     runSeconds(0.5);
     GameObject& sign = *find("Sign");
     sign.setActive(false);
@@ -86,7 +93,9 @@ struct PauseCase {
     std::function<float(UiKitTest&)> read;
 };
 
-void PrintTo(const PauseCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const PauseCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class PausedMotionTest : public UiKitTest, public ::testing::WithParamInterface<PauseCase> {
 public:
@@ -109,18 +118,24 @@ TEST_P(PausedMotionTest, NothingMovesAtTimeScaleZeroAndMovesAgainAfter) {
 INSTANTIATE_TEST_SUITE_P(
     Components, PausedMotionTest,
     ::testing::Values(
-        PauseCase{"RotateLoop", R"([{"name": "O", "components": [{"type": "RotateLoop", "fields": {"Speed": 90, "RotateY": true}}]}])",
-                  [](UiKitTest& t) { return t.engine.find("Canvas/O")->transform().rotation().y; }},
-        PauseCase{"RotationToandFro",
-                  R"([{"name": "O", "components": [{"type": "RotationToandFro", "fields": {"Rotation": [0, 0, 40], "AnimationTime": 1}}]}])",
-                  [](UiKitTest& t) { return t.engine.find("Canvas/O")->transform().localRotation().z; }},
-        PauseCase{"ScaleUpWithSound", R"([{"name": "O", "components": [{"type": "ScaleUpWithSound"}]}])",
-                  [](UiKitTest& t) { return t.engine.find("Canvas/O")->transform().localScale().x; }},
-        PauseCase{"UI_SlideIn", R"([{"name": "O", "components": [{"type": "RectTransform"}, {"type": "UI_SlideIn"}]}])",
-                  [](UiKitTest& t) {
-                      return t.engine.find("Canvas/O")->getComponent<RectTransform>()->anchoredPosition.y;
-                  }}),
-    [](const auto& info) { return std::string(info.param.name); });
+        PauseCase{
+            "RotateLoop",
+            R"([{"name": "O", "components": [{"type": "RotateLoop", "fields": {"Speed": 90, "RotateY": true}}]}])",
+            [](UiKitTest& f) { return f.engine.find("Canvas/O")->transform().rotation().y; }},
+        PauseCase{
+            "RotationToandFro",
+            R"([{"name": "O", "components": [{"type": "RotationToandFro", "fields": {"Rotation": [0, 0, 40], "AnimationTime": 1}}]}])",
+            [](UiKitTest& f) { return f.engine.find("Canvas/O")->transform().localRotation().z; }},
+        PauseCase{
+            "ScaleUpWithSound", R"([{"name": "O", "components": [{"type": "ScaleUpWithSound"}]}])",
+            [](UiKitTest& f) { return f.engine.find("Canvas/O")->transform().localScale().x; }},
+        PauseCase{
+            "UI_SlideIn",
+            R"([{"name": "O", "components": [{"type": "RectTransform"}, {"type": "UI_SlideIn"}]}])",
+            [](UiKitTest& f) {
+                return f.engine.find("Canvas/O")->getComponent<RectTransform>()->anchoredPosition.y;
+            }}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(UiKitTest, RotationToandFroSwingsToItsRotationAndBack) {
     load(R"([{"name": "Arm", "rotation": [0, 0, 10], "components": [
@@ -144,33 +159,38 @@ struct BreathCase {
     float scale;
 };
 
-void PrintTo(const BreathCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BreathCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ScaleUpDownTest : public UiKitTest, public ::testing::WithParamInterface<BreathCase> {};
 
 TEST_P(ScaleUpDownTest, TheScaleFollowsGameTime) {
     const BreathCase& c = GetParam();
-    load(std::string(R"([{"name": "Hint", "components": [{"type": "ScaleUpDown", "fields": {)") + c.fields + "}}]}]");
+    load(std::string(R"([{"name": "Hint", "components": [{"type": "ScaleUpDown", "fields": {)") +
+         c.fields + "}}]}]");
     runSeconds(c.at);
     const Vec3 s = find("Hint")->transform().localScale();
     EXPECT_NEAR(s.x, c.scale, 1e-3f);
     EXPECT_EQ(s.x, s.z);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ScaleUpDownTest,
-                         ::testing::Values(BreathCase{"UpAtOneSecond", "", 1.0, 1.1f},
-                                           BreathCase{"HalfWayDown", "", 1.5, 1.05f},
-                                           BreathCase{"BackAtTwo", "", 2.0, 1.0f},
-                                           BreathCase{"NoSwing", R"("length": 0, "targetScale": 2)", 1.5, 2.f},
-                                           BreathCase{"NegativeSwing", R"("length": -1)", 1.5, 1.f}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ScaleUpDownTest,
+    ::testing::Values(BreathCase{"UpAtOneSecond", "", 1.0, 1.1f},
+                      BreathCase{"HalfWayDown", "", 1.5, 1.05f},
+                      BreathCase{"BackAtTwo", "", 2.0, 1.0f},
+                      BreathCase{"NoSwing", R"("length": 0, "targetScale": 2)", 1.5, 2.f},
+                      BreathCase{"NegativeSwing", R"("length": -1)", 1.5, 1.f}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 // ---- ScaleUpWithSound ----
 
 class GrowTest : public UiKitTest {
 protected:
     void SetUp() override {
-        load(R"([{"name": "Ding", "components": [{"type": "AudioSource", "fields": {"playOnAwake": false}}]},
+        load(
+            R"([{"name": "Ding", "components": [{"type": "AudioSource", "fields": {"playOnAwake": false}}]},
                  {"name": "Badge", "active": false, "components": [
                     {"type": "ScaleUpWithSound", "fields": {"audioSource": "/Ding", "targetScale": [2, 2, 2]}}]}])");
         on<AudioSource>("Ding").clip = AudioClip::silent("Ding", 5.f);
@@ -203,9 +223,11 @@ TEST_F(GrowTest, NoSpeedShowsItAtFullSizeAtOnce) {
 class FadeTest : public UiKitTest {
 protected:
     void loadTip(const std::string& fields) {
-        loadCanvas(R"([{"name": "Tip", "components": [{"type": "RectTransform"}, {"type": "CanvasGroup", "fields": {"alpha": 0}},
+        loadCanvas(
+            R"([{"name": "Tip", "components": [{"type": "RectTransform"}, {"type": "CanvasGroup", "fields": {"alpha": 0}},
                         {"type": "Fader", "fields": {"duration": 0.25, "unscaledTime": false}},
-                        {"type": "FadeInOutAdvanced", "fields": {)" + fields + "}}]}]");
+                        {"type": "FadeInOutAdvanced", "fields": {)" +
+            fields + "}}]}]");
     }
     Fader& fader() { return on<Fader>("Canvas/Tip"); }
     // 'i' fading in, 'o' fading out, '-' neither.
@@ -216,6 +238,11 @@ struct FadeCountCase {
     int count;
     std::string timeline;  // the state each half second from 0.25 s to 6.75 s
 };
+
+void PrintTo(const FadeCountCase& c, std::ostream* os) {
+    *os << "count " << testing::PrintToString(c.count);
+    *os << ", timeline " << testing::PrintToString(c.timeline);
+}
 
 class FadeCountTest : public FadeTest, public ::testing::WithParamInterface<FadeCountCase> {};
 
@@ -232,7 +259,8 @@ TEST_P(FadeCountTest, FadesInCountTimesAtLeastOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Counts, FadeCountTest,
-                         ::testing::Values(FadeCountCase{0, "--iiiioooooooo"}, FadeCountCase{1, "--iiiioooooooo"},
+                         ::testing::Values(FadeCountCase{0, "--iiiioooooooo"},
+                                           FadeCountCase{1, "--iiiioooooooo"},
                                            FadeCountCase{2, "--iiiiooiiiioo"}));
 
 TEST_F(FadeTest, FadingInMakesTheTipVisible) {
@@ -266,6 +294,10 @@ struct SlideCase {
     Vec2 start;  // from the rest position (100, 50) on a 1080 x 1920 screen
 };
 
+void PrintTo(const SlideCase& c, std::ostream* os) {
+    *os << "type " << int(c.type) << ", start (" << c.start.x << ", " << c.start.y << ")";
+}
+
 class SlideTest : public UiKitTest, public ::testing::WithParamInterface<SlideCase> {
 protected:
     void SetUp() override {
@@ -286,7 +318,8 @@ TEST_P(SlideTest, StartsAScreenAwayFromItsRestAndArrivesSmoothly) {
     runSeconds(0.05);
     const float early = glm::length(position() - start);
     runSeconds(0.2);
-    EXPECT_NEAR(glm::length(position() - rest), glm::length(GetParam().start) / 2, 1.f) << "half-way at half the time";
+    EXPECT_NEAR(glm::length(position() - rest), glm::length(GetParam().start) / 2, 1.f)
+        << "half-way at half the time";
     const Vec2 before = position();
     runSeconds(0.05);
     const float middle = glm::length(position() - before);
@@ -296,13 +329,15 @@ TEST_P(SlideTest, StartsAScreenAwayFromItsRestAndArrivesSmoothly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, SlideTest,
-                         ::testing::Values(SlideCase{SlideType::FromBottom, {0, -1920}}, SlideCase{SlideType::FromTop, {0, 1920}},
+                         ::testing::Values(SlideCase{SlideType::FromBottom, {0, -1920}},
+                                           SlideCase{SlideType::FromTop, {0, 1920}},
                                            SlideCase{SlideType::FromLeft, {-1080, 0}},
                                            SlideCase{SlideType::FromRight, {1080, 0}}));
 
 TEST_F(UiKitTest, ASlideMeasuresTheScreenInItsCanvasUnits) {
     // A 1920 x 1080 layout on the 1280 x 720 headless screen: one screen is 1920 units wide.
-    load(R"([{"name": "Canvas", "components": [{"type": "Canvas", "fields": {"matchWidthOrHeight": 0}}], "children": [
+    load(
+        R"([{"name": "Canvas", "components": [{"type": "Canvas", "fields": {"matchWidthOrHeight": 0}}], "children": [
                {"name": "Sheet", "components": [{"type": "RectTransform"}, {"type": "UI_SlideIn", "fields": {"slideType": "FromLeft"}}]}]}])");
     EXPECT_NEAR(on<RectTransform>("Canvas/Sheet").anchoredPosition.x, -1920.f, 0.5f);
 }
@@ -310,9 +345,11 @@ TEST_F(UiKitTest, ASlideMeasuresTheScreenInItsCanvasUnits) {
 // ---- ArrangeChildrenInLine ----
 
 TEST_F(UiKitTest, ArrangeChildrenInLinePutsChildrenAtEvenSteps) {
-    load(R"([{"name": "Row", "components": [{"type": "ArrangeChildrenInLine", "fields": {"startPosition": [1, 2, 3]}}],
+    load(
+        R"([{"name": "Row", "components": [{"type": "ArrangeChildrenInLine", "fields": {"startPosition": [1, 2, 3]}}],
               "children": [{"name": "A"}, {"name": "B", "position": [9, 9, 9]}, {"name": "C"}]}])");
-    for (const auto& [path, x] : {std::pair{"Row/A", 1.f}, std::pair{"Row/B", 3.f}, std::pair{"Row/C", 5.f}})
+    for (const auto& [path, x] :
+         {std::pair{"Row/A", 1.f}, std::pair{"Row/B", 3.f}, std::pair{"Row/C", 5.f}})
         EXPECT_EQ(find(path)->transform().localPosition(), Vec3(x, 2.f, 3.f)) << path;
 }
 
@@ -329,7 +366,8 @@ protected:
                  {"name": "Intro", "active": false, "components": [{"type": "AnimObjsDelay", "fields": {
                     "TrucksObj": "/Truck", "CamObj": "/Cam", "ReverseSound": "/Reverse",
                     "BrakeSound": "/Brake", "TrailerAttachSound": "/Attach"}}]}])");
-        for (const char* s : {"Reverse", "Brake", "Attach"}) on<AudioSource>(s).clip = AudioClip::silent(s, 20.f);
+        for (const char* s : {"Reverse", "Brake", "Attach"})
+            on<AudioSource>(s).clip = AudioClip::silent(s, 20.f);
     }
     bool animating() { return on<Animator>("Truck").enabled() && on<Animator>("Cam").enabled(); }
     uint64_t starts(const char* sound) { return on<AudioSource>(sound).voiceId(); }
@@ -399,7 +437,8 @@ TEST_F(SwitchTest, DisableOnDisableSwitchesItsObjectsOnWhenSwitchedOff) {
 TEST_F(SwitchTest, DisableOnDisableSwitchesNothingOnWhileItsSceneIsUnloaded) {
     engine.scenes().addToBuildList({"Empty", {}, [](Engine&) {}});
     // The curtain goes first, while the cover is still there to be switched on.
-    load(R"([{"name": "Curtain", "components": [{"type": "DisableOnDisable", "fields": {"ToDisable": ["/Cover"]}}]},
+    load(
+        R"([{"name": "Curtain", "components": [{"type": "DisableOnDisable", "fields": {"ToDisable": ["/Cover"]}}]},
              {"name": "Cover", "active": false, "components": [{"type": "EnableCounter"}]}])");
     ASSERT_TRUE(engine.scenes().load("Empty"));
     engine.step();
@@ -413,7 +452,9 @@ TEST_F(SwitchTest, DisableOnDisableSwitchesNothingOnWhenTheEngineCloses) {
         std::string error;
         ASSERT_TRUE(loadSceneText(closing, R"({"objects": [
             {"name": "Curtain", "components": [{"type": "DisableOnDisable", "fields": {"ToDisable": ["/Cover"]}}]},
-            {"name": "Cover", "active": false, "components": [{"type": "EnableCounter"}]}]})", error)) << error;
+            {"name": "Cover", "active": false, "components": [{"type": "EnableCounter"}]}]})",
+                                  error))
+            << error;
         closing.step();
     }
     EXPECT_EQ(EnableCounter::enables, 0);
@@ -425,15 +466,19 @@ struct AllOnCase {
     bool enables;
 };
 
-void PrintTo(const AllOnCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const AllOnCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class AllOnTest : public UiKitTest, public ::testing::WithParamInterface<AllOnCase> {};
 
 TEST_P(AllOnTest, EnablesItsObjectsOnceEveryCheckedObjectIsOn) {
-    load(std::string(R"([{"name": "A"}, {"name": "B", "active": false, "children": [{"name": "Child"}]},
+    load(std::string(
+             R"([{"name": "A"}, {"name": "B", "active": false, "children": [{"name": "Child"}]},
                          {"name": "Off", "active": false}, {"name": "Target", "active": false},
                          {"name": "Watcher", "components": [{"type": "EnableWhenAllEnable", "fields": {
-                            "ToEnable": [null, "/Target"], "ToCheck": )") + GetParam().toCheck + "}}]}]");
+                            "ToEnable": [null, "/Target"], "ToCheck": )") +
+         GetParam().toCheck + "}}]}]");
     engine.step();
     EXPECT_EQ(find("Target")->activeSelf(), GetParam().enables);
 }
@@ -444,7 +489,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, AllOnTest,
                                            AllOnCase{"OwnFlagCounts", R"(["/B/Child"])", true},
                                            AllOnCase{"EmptySlotsSkipped", R"([null, "/A"])", true},
                                            AllOnCase{"NothingToCheck", "[]", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(UiKitTest, EnableWhenAllEnableKeepsEnablingOrDestroysItself) {
     load(R"([{"name": "Target"},
@@ -481,7 +526,8 @@ TEST_F(UiKitTest, BlackOutHidesItself) {
 // ---- destroying ----
 
 TEST_F(UiKitTest, DestroyAfterCountsOnlyWhileOnAndZeroMeansTheFirstFrame) {
-    load(R"([{"name": "Toast", "components": [{"type": "destroyAfter", "fields": {"destroyTime": 1}}]},
+    load(
+        R"([{"name": "Toast", "components": [{"type": "destroyAfter", "fields": {"destroyTime": 1}}]},
              {"name": "Flash", "components": [{"type": "destroyAfter", "fields": {"destroyTime": 0}}]}])");
     engine.step();
     EXPECT_EQ(find("Flash"), nullptr);
@@ -496,12 +542,14 @@ TEST_F(UiKitTest, DestroyAfterCountsOnlyWhileOnAndZeroMeansTheFirstFrame) {
 }
 
 TEST_F(UiKitTest, ObjectsDestroyedBeforeTheirDelayEndQuietly) {
-    loadCanvas(R"([{"name": "Toast", "components": [{"type": "destroyAfter", "fields": {"destroyTime": 3}}]},
+    loadCanvas(
+        R"([{"name": "Toast", "components": [{"type": "destroyAfter", "fields": {"destroyTime": 3}}]},
                    {"name": "Tip", "components": [{"type": "RectTransform"}, {"type": "CanvasGroup"}, {"type": "Fader"},
                      {"type": "FadeInOutAdvanced", "fields": {"SelfDestructAfter": true, "VisibleDuration": 0.5}}]},
                    {"name": "Notice", "components": [{"type": "OnEnableFalse"}]}])");
     runSeconds(1.8);
-    for (const char* path : {"Canvas/Toast", "Canvas/Tip", "Canvas/Notice"}) engine.destroy(*find(path));
+    for (const char* path : {"Canvas/Toast", "Canvas/Tip", "Canvas/Notice"})
+        engine.destroy(*find(path));
     runSeconds(5.0);
     EXPECT_EQ(log.countLevel(LogLevel::Error), 0);
     EXPECT_EQ(log.countLevel(LogLevel::Warning), 0);
@@ -522,7 +570,8 @@ class CameraEffectsTest : public UiKitTest, public ::testing::WithParamInterface
 
 TEST_P(CameraEffectsTest, OnlyASavedOneSwitchesTheEffectsOffWithinTheFirstFrame) {
     if (GetParam() >= 0) engine.savedState().setInt("DontUseCameraEffects", GetParam());
-    load(R"([{"name": "Camera", "components": [{"type": "PostProcessing"}, {"type": "CameraEffects_ReadSettings"}]}])");
+    load(
+        R"([{"name": "Camera", "components": [{"type": "PostProcessing"}, {"type": "CameraEffects_ReadSettings"}]}])");
     engine.step();
     EXPECT_EQ(on<PostProcessing>("Camera").enabled(), GetParam() != 1);
 }
@@ -552,7 +601,8 @@ TEST_F(SingletonTest, InstanceMakesOneThatSurvivesSceneLoads) {
 }
 
 TEST_F(SingletonTest, ASecondOneDestroysItsOwnObject) {
-    load(R"([{"name": "First", "components": [{"type": "Jukebox"}]}, {"name": "Second", "components": [{"type": "Jukebox"}]}])");
+    load(
+        R"([{"name": "First", "components": [{"type": "Jukebox"}]}, {"name": "Second", "components": [{"type": "Jukebox"}]}])");
     engine.step();
     EXPECT_EQ(Jukebox::Instance(engine)->gameObject().name(), "First");
     EXPECT_EQ(find("Second"), nullptr);

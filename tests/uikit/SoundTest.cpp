@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "UiKitFixture.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Dropdown.h"
@@ -14,7 +15,6 @@
 #include "uikit/SoundPlayer.h"
 #include "uikit/TogleHandler.h"
 #include "uikit/Utility.h"
-#include "UiKitFixture.h"
 
 namespace hw::test {
 namespace {
@@ -70,10 +70,11 @@ TEST_F(MissingResourcesTest, AMissingResourceIsOneLogLineAndAnEmptyResult) {
 
 TEST_F(MissingResourcesTest, AClickSoundWithoutItsClipStaysSilent) {
     std::string error;
-    ASSERT_TRUE(loadSceneText(bare, R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+    ASSERT_TRUE(loadSceneText(
+        bare, R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
         {"name": "Ok", "components": [{"type": "RectTransform"}, {"type": "Image"}, {"type": "Button"},
                                       {"type": "ButtonClickSound"}]}]}]})",
-                              error))
+        error))
         << error;
     bare.step();
     for (int i = 0; i < 3; ++i) EXPECT_TRUE(bare.system<UiSystem>().click(*bare.find("Canvas/Ok")));
@@ -87,7 +88,8 @@ TEST_F(MissingResourcesTest, AClickSoundWithoutItsClipStaysSilent) {
 class ClickSoundTest : public UiKitTest {
 protected:
     void SetUp() override {
-        loadCanvas(R"([{"name": "Ok", "components": [{"type": "RectTransform"}, {"type": "Image"}, {"type": "Button"},
+        loadCanvas(
+            R"([{"name": "Ok", "components": [{"type": "RectTransform"}, {"type": "Image"}, {"type": "Button"},
                                                      {"type": "ButtonClickSound"}]},
                        {"name": "Music", "components": [{"type": "RectTransform"}, {"type": "Toggle"},
                                                         {"type": "SelectableSoundHandler"}]},
@@ -135,7 +137,8 @@ TEST_F(ClickSoundTest, EveryKindOfControlSoundsOnEachChange) {
 
 TEST_F(ClickSoundTest, ProduceSoundIsReachableFromSceneBindingsWithAValue) {
     const uint64_t before = voice("Canvas/Volume");
-    EXPECT_TRUE(callOperation(*find("Canvas/Volume"), TypeRegistry::instance().findComponent("ButtonClickSound"),
+    EXPECT_TRUE(callOperation(*find("Canvas/Volume"),
+                              TypeRegistry::instance().findComponent("ButtonClickSound"),
                               "ProduceSound", 0.25f, "test"));
     EXPECT_NE(voice("Canvas/Volume"), before);
 }
@@ -146,16 +149,19 @@ class SoundOnEnableTest : public UiKitTest {
 protected:
     // Two players and a canvas with `children`, in one scene so that references reach.
     void loadWith(const std::string& children) {
-        load(R"([{"name": "Ding", "components": [{"type": "AudioSource", "fields": {"playOnAwake": false}}]},
+        load(
+            R"([{"name": "Ding", "components": [{"type": "AudioSource", "fields": {"playOnAwake": false}}]},
                  {"name": "Pop", "components": [{"type": "AudioSource", "fields": {"playOnAwake": false}}]},
-                 {"name": "Canvas", "components": [{"type": "Canvas"}], "children": )" + children + "}]");
+                 {"name": "Canvas", "components": [{"type": "Canvas"}], "children": )" +
+            children + "}]");
         for (const char* s : {"Ding", "Pop"}) on<AudioSource>(s).clip = AudioClip::silent(s, 5.f);
     }
     uint64_t voice(const char* s) { return on<AudioSource>(s).voiceId(); }
 };
 
 TEST_F(SoundOnEnableTest, PlaysOnEachSwitchOnAndOnClicksAndChanges) {
-    loadWith(R"([{"name": "Ok", "active": false, "components": [{"type": "RectTransform"}, {"type": "Image"},
+    loadWith(
+        R"([{"name": "Ok", "active": false, "components": [{"type": "RectTransform"}, {"type": "Image"},
                      {"type": "Button"}, {"type": "Toggle"},
                      {"type": "SoundOnEnable", "fields": {"enableSound": "/Ding", "clickSound": "/Pop"}}]}])");
     GameObject& ok = *find("Canvas/Ok");
@@ -175,7 +181,8 @@ TEST_F(SoundOnEnableTest, PlaysOnEachSwitchOnAndOnClicksAndChanges) {
 }
 
 TEST_F(SoundOnEnableTest, WithoutAClickSoundAtCreationClicksStaySilent) {
-    loadWith(R"([{"name": "Ok", "components": [{"type": "RectTransform"}, {"type": "Image"}, {"type": "Button"},
+    loadWith(
+        R"([{"name": "Ok", "components": [{"type": "RectTransform"}, {"type": "Image"}, {"type": "Button"},
                    {"type": "SoundOnEnable"}]}])");
     EXPECT_EQ(on<Button>("Canvas/Ok").onClick.listenerCount(), 0u);
     on<SoundOnEnable>("Canvas/Ok").clickSound = &on<AudioSource>("Pop");
@@ -185,7 +192,8 @@ TEST_F(SoundOnEnableTest, WithoutAClickSoundAtCreationClicksStaySilent) {
 }
 
 TEST_F(UiKitTest, SoundPlayerPlaysAfterItsDelayThenEveryInterval) {
-    load(R"([{"name": "Phone", "components": [{"type": "AudioSource", "fields": {"playOnAwake": false}},
+    load(
+        R"([{"name": "Phone", "components": [{"type": "AudioSource", "fields": {"playOnAwake": false}},
                                               {"type": "SoundPlayer"}]}])");
     on<AudioSource>("Phone").clip = AudioClip::silent("Ring", 1.f);
     auto& player = on<SoundPlayer>("Phone");
@@ -196,7 +204,8 @@ TEST_F(UiKitTest, SoundPlayerPlaysAfterItsDelayThenEveryInterval) {
         now = at;
         EXPECT_EQ(player.timesPlayed(), plays) << "at " << at << " s";
     }
-    EXPECT_EQ(player.audioSource.get(), &on<AudioSource>("Phone")) << "its own player, none being set";
+    EXPECT_EQ(player.audioSource.get(), &on<AudioSource>("Phone"))
+        << "its own player, none being set";
 }
 
 TEST_F(UiKitTest, SoundPlayerWithoutAPlayerSaysSo) {
@@ -224,7 +233,8 @@ TEST_F(UiKitTest, TogleHandlerFollowsTheToggleEveryFrame) {
 }
 
 TEST_F(UiKitTest, TogleHandlerWithoutAToggleSaysSoAndDoesNothing) {
-    load(R"([{"name": "Shown"}, {"name": "Lonely", "components": [{"type": "TogleHandler", "fields": {"OnOn": "/Shown"}}]}])");
+    load(
+        R"([{"name": "Shown"}, {"name": "Lonely", "components": [{"type": "TogleHandler", "fields": {"OnOn": "/Shown"}}]}])");
     runSeconds(0.1);
     EXPECT_TRUE(log.contains("'Lonely': the object has no Toggle"));
     EXPECT_TRUE(find("Shown")->activeSelf());

@@ -29,10 +29,13 @@ public:
     }
     // A canvas of 1280 x 720 units (the headless screen) with `children` under it.
     void loadCanvas(const std::string& children) {
-        load(R"([{"name": "Canvas", "components": [{"type": "Canvas", "fields": {"scaleMode": "ConstantPixelSize"}}],
-                  "children": )" + children + "}]");
+        load(
+            R"([{"name": "Canvas", "components": [{"type": "Canvas", "fields": {"scaleMode": "ConstantPixelSize"}}],
+                  "children": )" +
+            children + "}]");
     }
-    template <typename T> T& on(const char* path) {
+    template <typename T>
+    T& on(const char* path) {
         GameObject* o = find(path);
         if (!o) throw std::runtime_error(std::string("no object ") + path);
         T* c = o->getComponent<T>();

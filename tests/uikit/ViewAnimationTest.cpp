@@ -3,15 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include "UiKitFixture.h"
 #include "platform/core/Transform.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/UiSystem.h"
 #include "uikit/UIButtonAnimationEvents.h"
 #include "uikit/UIToggleAnimationEvents.h"
 #include "uikit/UIViewAnimationEvents.h"
-#include "UiKitFixture.h"
 
 namespace hw::test {
 namespace {
@@ -65,7 +66,8 @@ TEST_F(ViewTest, ShowLoopAndHideNotifyInOrderAndTheHideSwitchesTheViewOff) {
     EXPECT_TRUE(view().Shown);
     view().Hide();
     runSeconds(0.6);
-    EXPECT_EQ(heard, Strings({"show start", "show complete", "loop start", "hide start", "hide complete"}));
+    EXPECT_EQ(heard, Strings({"show start", "show complete", "loop start", "hide start",
+                              "hide complete"}));
     EXPECT_FALSE(panel().activeSelf());
     EXPECT_FALSE(view().Shown);
     EXPECT_FLOAT_EQ(alpha(), 1.f) << "back in its captured state for the next show";
@@ -158,7 +160,8 @@ TEST_F(ViewTest, ShowOnEnableReplaysTheShowEachTimeTheViewIsSwitchedOn) {
         panel().setActive(true);
         EXPECT_FLOAT_EQ(scale(), 0.f) << "round " << round;
         runSeconds(0.6);
-        EXPECT_EQ(heard, Strings({"show start", "show complete", "loop start"})) << "round " << round;
+        EXPECT_EQ(heard, Strings({"show start", "show complete", "loop start"}))
+            << "round " << round;
     }
 }
 
@@ -215,6 +218,17 @@ TEST_F(ViewTest, DestroyedDuringTheShowNothingCallsIntoIt) {
     runSeconds(1.0);
     EXPECT_EQ(heard, Strings({"show start"}));
     EXPECT_EQ(log.countLevel(LogLevel::Error), 0);
+}
+
+TEST_F(ViewTest, ShownUnderAHiddenParentBeforeEverBeingOnItKeepsItsPlace) {
+    load(R"([{"name": "Menu", "active": false, "components": [{"type": "Canvas"}], "children": [
+               {"name": "Card", "components": [
+                  {"type": "RectTransform", "fields": {"anchoredPosition": [300, 120], "sizeDelta": [200, 80]}},
+                  {"type": "UIViewAnimationEvents", "fields": {"StartBehavior": "DoNothing"}}]}]}])");
+    GameObject& card = *find("Menu/Card");
+    card.getComponent<UIViewAnimationEvents>()->Show();
+    EXPECT_EQ(card.getComponent<RectTransform>()->anchoredPosition, Vec2(300.f, 120.f));
+    EXPECT_EQ(card.getComponent<RectTransform>()->sizeDelta, Vec2(200.f, 80.f));
 }
 
 TEST_F(ViewTest, TwoViewsOnOneObjectEachGetTheirOwnCallbacks) {
@@ -332,7 +346,8 @@ TEST_F(ViewTest, AToggleChangePlaysTheValueAnimationThenTheLoop) {
         heard.clear();
         toggle.setIsOn(value);
         runSeconds(0.6);
-        EXPECT_EQ(heard, Strings({"change start", "change complete", "toggle loop start"})) << value;
+        EXPECT_EQ(heard, Strings({"change start", "change complete", "toggle loop start"}))
+            << value;
     }
 }
 

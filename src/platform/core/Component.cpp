@@ -7,7 +7,6 @@ namespace hw {
 
 Transform& Component::transform() const { return object_->transform(); }
 Engine& Component::engine() const { return object_->engine(); }
-const Time& Component::time() const { return object_->engine().time(); }
 const std::string& Component::typeName() const { return type_->name; }
 
 void Component::setEnabled(bool enabled) {

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/BlockPool.h"
 #include "platform/core/Object.h"
 #include "platform/core/Routine.h"
 
@@ -25,10 +26,17 @@ public:
     Component() = default;
     ~Component() override = default;
 
+    // From the shared block pool (see BlockPool.h); the sized delete gets the most derived
+    // type's size through the virtual destructor.
+    static void* operator new(std::size_t size) { return detail::poolAllocate(size); }
+    static void operator delete(void* block, std::size_t size) noexcept { detail::poolFree(block, size); }
+
     GameObject& gameObject() const { return *object_; }
     Transform& transform() const;
     Engine& engine() const;
-    const Time& time() const;
+    // The engine's clock, kept by the component itself so that an every-frame hook reading
+    // the frame time touches no other object.
+    const Time& time() const { return *time_; }
     const ComponentType& type() const { return *type_; }
     // Null only before the component is attached to an object.
     const ComponentType* typePtr() const { return type_; }
@@ -88,6 +96,7 @@ private:
 
     GameObject* object_ = nullptr;
     const ComponentType* type_ = nullptr;
+    const Time* time_ = nullptr;
     bool enabledSelf_ = true;
     bool created_ = false;
     bool enabledNotified_ = false;  // enabled hook called and not yet matched by disabled

@@ -121,6 +121,7 @@ Component* GameObject::getComponent(const ComponentType& type) const {
 Component& GameObject::attach(std::unique_ptr<Component> component, const ComponentType& type) {
     component->object_ = this;
     component->type_ = &type;
+    component->time_ = &engine_->time();
     Component& ref = *component;
     components_.push_back(std::move(component));
     if (adopted_) {

@@ -23,6 +23,9 @@ public:
     GameObject(Engine& engine, std::string name);
     ~GameObject() override;
 
+    static void* operator new(std::size_t size) { return detail::poolAllocate(size); }
+    static void operator delete(void* block, std::size_t size) noexcept { detail::poolFree(block, size); }
+
     Engine& engine() const { return *engine_; }
     Scene* scene() const { return scene_; }
 

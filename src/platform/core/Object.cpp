@@ -2,11 +2,6 @@
 
 namespace hw {
 
-ObjectTable& ObjectTable::table() {
-    static ObjectTable t;
-    return t;
-}
-
 Handle ObjectTable::add(Object* object) {
     auto& t = table();
     uint32_t index;

@@ -39,7 +39,10 @@ private:
         Object* object = nullptr;
         uint32_t generation = 1;
     };
-    static ObjectTable& table();
+    static ObjectTable& table() {
+        static ObjectTable t;
+        return t;
+    }
     std::vector<Slot> slots_{Slot{}};
     std::vector<uint32_t> free_;
     size_t live_ = 0;

@@ -1,5 +1,9 @@
 #include "platform/core/Scene.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 
 #include "platform/core/Engine.h"
@@ -147,6 +151,16 @@ bool SceneManager::applyPendingSwitch() {
     return false;
 }
 
+namespace {
+
+void releaseFreeMemory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
+}  // namespace
+
 void SceneManager::switchTo(Request r) {
     // Old scene out first, with its hooks; survivors live in the persistent scene.
     engine_.unloadScene(*active_);
@@ -160,7 +174,12 @@ void SceneManager::switchTo(Request r) {
         auto parsed = r.parsed ? r.parsed : parseSceneFile(r.file, error);
         lastLoadSucceeded_ = parsed && buildScene(engine_, *parsed, nullptr, error);
         if (!lastLoadSucceeded_) Log::error("Scene: '{}' could not be loaded: {}", r.name, error);
+        parsed.reset();
+        r.parsed.reset();
     }
+    // The old scene and the parsed file leave holes all over the heap, under the objects just
+    // built; hand the whole free pages back rather than keep them resident.
+    releaseFreeMemory();
     if (lastLoadSucceeded_) Log::info("Scene: loaded '{}' (build index {})", active_->name_, active_->buildIndex_);
     const auto listeners = listeners_;
     for (const auto& [id, l] : listeners) {

@@ -6,8 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <tuple>
-#include <unordered_map>
-#include <unordered_set>
 
 #include "platform/core/Log.h"
 #include "platform/physics/BulletConvert.h"
@@ -137,6 +135,9 @@ struct ColliderState {
 
 struct BodyState {
     Ref<RigidBody> body;
+    // The body as of the last sync; the component outlives the step (destroys wait for the
+    // end of the frame), and `removed` says whether it left meanwhile.
+    RigidBody* live = nullptr;
     uint64_t seq = 0;
     int id = 0;
     bool removed = false;
@@ -155,6 +156,7 @@ struct BodyState {
     // as they were.
     bool restingBefore = false;
     bool activeBefore = false;
+    bool written = false;  // pose written back in the last step
 };
 
 // Keeps pairs of one body (its own triggers and shape) apart, then applies the group masks.
@@ -414,7 +416,7 @@ struct PhysicsWorld::Impl {
     }
 
     void rebuildBody(BodyState& b) {
-        RigidBody& rb = *b.body;
+        RigidBody& rb = *b.live;
         if (b.inWorld) {
             world.removeRigidBody(b.rb.get());
             b.inWorld = false;
@@ -515,11 +517,12 @@ struct PhysicsWorld::Impl {
     void sync() {
         dropRemoved();
         for (auto& b : bodies) {
-            if (!b->body) {
+            b->live = b->body.get();
+            if (!b->live) {
                 anyRemoved = true;
                 continue;
             }
-            if (!(paramsOf(*b->body) == b->applied)) b->dirty = true;
+            if (!(paramsOf(*b->live) == b->applied)) b->dirty = true;
         }
         if (anyRemoved) dropRemoved();
 
@@ -556,7 +559,7 @@ struct PhysicsWorld::Impl {
         // Code moves: a body whose object was moved since we last wrote it is placed there.
         for (auto& bp : bodies) {
             BodyState& b = *bp;
-            RigidBody& rb = *b.body;
+            RigidBody& rb = *b.live;
             const uint64_t v = rb.transform().worldVersion();
             if (rb.hasMoveTarget_ || rb.hasMoveRotation_) {
                 // movePosition: kinematic bodies get there during the step, with velocity.
@@ -607,10 +610,12 @@ struct PhysicsWorld::Impl {
     void writeBack() {
         for (auto& bp : bodies) {
             BodyState& b = *bp;
-            RigidBody* rb = b.body.get();
+            b.written = false;
+            RigidBody* rb = b.removed ? nullptr : b.live;
             if (!rb || !b.inWorld) continue;
             const bool moved = rb->isKinematic ? b.moveTargetPending : b.rb->isActive();
             b.moveTargetPending = false;
+            b.written = moved;
             // Fell asleep in this step: the step will not refresh its box again, and the last
             // one was made while it moved (stretched along its motion).
             if (b.activeBefore && !b.rb->isActive()) world.updateSingleAabb(b.rb.get());
@@ -620,9 +625,11 @@ struct PhysicsWorld::Impl {
             const Vec3 p = bt::vec(t.getOrigin()) - q * rb->centerOfMass;
             rb->transform().setPositionAndRotation(p, q);
         }
-        // After all writes: a child body's version includes its parent's move.
+        // After all writes: a child body's version includes its parent's move. A root body
+        // not written here keeps the version it had (a move by code since then is one).
         for (auto& bp : bodies)
-            if (bp->body) bp->writtenVersion = bp->body->transform().worldVersion();
+            if (RigidBody* rb = bp->removed ? nullptr : bp->live; rb && (bp->written || rb->gameObject().parent()))
+                bp->writtenVersion = rb->transform().worldVersion();
     }
 
     Collider* colliderOf(const btCollisionObject* o, int child) const {
@@ -657,25 +664,56 @@ struct PhysicsWorld::Impl {
         return !o->isActive();  // static geometry sleeps for good; movers never do
     }
 
-    struct PtrPairHash {
-        size_t operator()(const std::pair<const void*, const void*>& p) const {
+    using ObjectPair = std::pair<const btCollisionObject*, const btCollisionObject*>;
+
+    // The resting manifolds' object pairs of one step: a small open-addressing set, kept for
+    // its capacity from step to step.
+    struct PairSet {
+        std::vector<ObjectPair> slots;
+        size_t mask = 0;
+        static size_t hash(const ObjectPair& p) {
             const auto x = reinterpret_cast<uintptr_t>(p.first), y = reinterpret_cast<uintptr_t>(p.second);
-            return size_t(x * 0x9E3779B97F4A7C15ull ^ (y + 0x632BE59BD9B4E019ull + (x << 6) + (x >> 2)));
+            return size_t((x >> 4) * 0x9E3779B97F4A7C15ull ^ (y >> 4) * 0xC2B2AE3D27D4EB4Full);
+        }
+        void reset(size_t expected) {
+            size_t n = 16;
+            while (n < expected * 2) n *= 2;
+            slots.assign(n, ObjectPair{nullptr, nullptr});
+            mask = n - 1;
+        }
+        void insert(const ObjectPair& p) {
+            for (size_t i = hash(p) & mask;; i = (i + 1) & mask) {
+                if (slots[i] == p) return;
+                if (!slots[i].first) {
+                    slots[i] = p;
+                    return;
+                }
+            }
+        }
+        bool contains(const ObjectPair& p) const {
+            for (size_t i = hash(p) & mask;; i = (i + 1) & mask) {
+                if (slots[i] == p) return true;
+                if (!slots[i].first) return false;
+            }
         }
     };
-    using PtrPair = std::pair<const void*, const void*>;
-    std::unordered_map<PtrPair, size_t, PtrPairHash> pairSlot;  // collider pair -> record
-    std::unordered_multimap<PtrPair, size_t, PtrPairHash> previousByObjects;
-    std::unordered_set<PtrPair, PtrPairHash> restingCopied;
+    std::vector<ObjectPair> restingPairs;  // scratch of gatherContacts, kept for its capacity
+    PairSet restingSet;
+    struct SortKey {
+        uint64_t a, b;
+        uint32_t seq, index;
+        bool operator<(const SortKey& o) const { return std::tie(a, b, seq) < std::tie(o.a, o.b, o.seq); }
+    };
+    std::vector<SortKey> sortKeys;
+
+    static uint64_t handleKey(Handle h) { return (uint64_t(h.index) << 32) | h.generation; }
 
     // One record per touching collider pair, with the pair's first contact point (in Bullet's
     // manifold order) standing for all of them, ordered by the pair's handles.
     std::vector<ContactRecord> gatherContacts() {
-        std::vector<ContactRecord> out;
-        out.reserve(previous.size() + 8);
-        pairSlot.clear();
-        restingCopied.clear();
-        bool previousIndexed = false;
+        std::vector<ContactRecord> found;
+        found.reserve(previous.size() + 16);
+        restingPairs.clear();
         const int n = dispatcher.getNumManifolds();
         for (int i = 0; i < n; ++i) {
             const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -684,35 +722,31 @@ struct PhysicsWorld::Impl {
             const btCollisionObject* o0 = m->getBody0();
             const btCollisionObject* o1 = m->getBody1();
             if (restedThroughStep(o0) && restedThroughStep(o1)) {
-                // Two resting objects: their manifolds are untouched since the last step, so
-                // are their records.
-                if (!restingCopied.insert({o0, o1}).second) continue;
-                if (!previousIndexed) {
-                    previousByObjects.clear();
-                    for (size_t k = 0; k < previous.size(); ++k)
-                        previousByObjects.emplace(PtrPair{previous[k].from0, previous[k].from1}, k);
-                    previousIndexed = true;
-                }
-                auto [from, to] = previousByObjects.equal_range({o0, o1});
-                for (auto it = from; it != to; ++it) {
-                    const ContactRecord& r = previous[it->second];
-                    if (pairSlot.try_emplace(PtrPair{r.ca.get(), r.cb.get()}, out.size()).second) out.push_back(r);
-                }
+                // Two resting objects: Bullet left their manifolds as they were, so their
+                // records stay as they were too (taken over from the last step below).
+                restingPairs.emplace_back(o0, o1);
                 continue;
             }
             const bool perPoint = (o0->getUserIndex() == kUserBody || o1->getUserIndex() == kUserBody);
+            const size_t firstOfManifold = found.size();
+            int lastIndex0 = -2, lastIndex1 = -2;
+            Collider *a = nullptr, *b = nullptr;
             for (int j = 0; j < (perPoint ? points : 1); ++j) {
                 const btManifoldPoint& pt = m->getContactPoint(j);
-                Collider* a = colliderOf(o0, pt.m_index0);
-                Collider* b = colliderOf(o1, pt.m_index1);
+                // Points of one manifold mostly name the same compound children.
+                if (pt.m_index0 != lastIndex0) a = colliderOf(o0, lastIndex0 = pt.m_index0);
+                if (pt.m_index1 != lastIndex1) b = colliderOf(o1, lastIndex1 = pt.m_index1);
                 if (!a || !b || a == b) continue;
                 const Handle ha = a->handle(), hb = b->handle();
                 const bool swapped = std::tie(hb.index, hb.generation) < std::tie(ha.index, ha.generation);
-                const auto [slot, fresh] = pairSlot.try_emplace(swapped ? PtrPair{b, a} : PtrPair{a, b}, out.size());
-                if (!fresh) {
-                    ++out[slot->second].points;
-                    continue;
-                }
+                const Handle lo = swapped ? hb : ha, hi = swapped ? ha : hb;
+                bool known = false;
+                for (size_t k = firstOfManifold; k < found.size() && !known; ++k)
+                    if (found[k].a == lo && found[k].b == hi) {
+                        ++found[k].points;
+                        known = true;
+                    }
+                if (known) continue;
                 ContactRecord r;
                 r.ca = a;
                 r.cb = b;
@@ -727,15 +761,41 @@ struct PhysicsWorld::Impl {
                     r.normalOnB = -r.normalOnB;
                     r.point = bt::vec(pt.getPositionWorldOnA());
                 }
-                r.a = r.ca.handle();
-                r.b = r.cb.handle();
+                r.a = lo;
+                r.b = hi;
                 r.points = 1;
                 r.from0 = o0;
                 r.from1 = o1;
-                out.push_back(std::move(r));
+                found.push_back(std::move(r));
             }
         }
-        std::sort(out.begin(), out.end());
+        const size_t freshCount = found.size();
+        if (!restingPairs.empty()) {
+            restingSet.reset(restingPairs.size());
+            for (const ObjectPair& p : restingPairs) restingSet.insert(p);
+            for (const ContactRecord& r : previous)  // in order already
+                if (restingSet.contains({r.from0, r.from1})) found.push_back(r);
+        }
+        // Ordered by the pair's handles; a pair met in several manifolds (children of a
+        // compound) keeps the record found first. Resting pairs never share a pair with the
+        // others, so the two lists merge.
+        sortKeys.clear();
+        for (size_t k = 0; k < freshCount; ++k)
+            sortKeys.push_back({handleKey(found[k].a), handleKey(found[k].b), uint32_t(k), uint32_t(k)});
+        std::sort(sortKeys.begin(), sortKeys.end());
+        std::vector<ContactRecord> out;
+        out.reserve(found.size());
+        size_t rest = freshCount;
+        for (size_t k = 0; k < sortKeys.size(); ++k) {
+            ContactRecord& r = found[sortKeys[k].index];
+            for (; rest < found.size() && found[rest] < r; ++rest) out.push_back(std::move(found[rest]));
+            if (!out.empty() && out.back().sameKey(r)) {
+                out.back().points += r.points;
+                continue;
+            }
+            out.push_back(std::move(r));
+        }
+        for (; rest < found.size(); ++rest) out.push_back(std::move(found[rest]));
         return out;
     }
 };
@@ -857,7 +917,7 @@ void PhysicsWorld::physicsStep(double dt) {
     Impl& m = *impl_;
     m.sync();
     for (auto& b : m.bodies)
-        if (b->inWorld && b->body) b->body->applyTo(*b->rb);
+        if (b->inWorld && b->live && !b->removed) b->live->applyTo(*b->rb);
     const std::vector<PhysicsStepListener*> listeners = m.listeners;
     for (PhysicsStepListener* l : listeners)
         if (std::find(m.listeners.begin(), m.listeners.end(), l) != m.listeners.end()) l->beforePhysicsStep(dt);

@@ -33,6 +33,7 @@ Vec3 RigidBody::velocity() const {
 void RigidBody::setVelocity(const Vec3& v) {
     velocity_ = v;
     velocitySet_ = true;
+    pending_ = true;
 }
 
 Vec3 RigidBody::angularVelocity() const {
@@ -44,9 +45,11 @@ Vec3 RigidBody::angularVelocity() const {
 void RigidBody::setAngularVelocity(const Vec3& w) {
     angularVelocity_ = w;
     angularVelocitySet_ = true;
+    pending_ = true;
 }
 
 void RigidBody::addForce(const Vec3& f, ForceMode mode) {
+    pending_ = true;
     switch (mode) {
         case ForceMode::Force: force_ += f; break;
         case ForceMode::Acceleration: force_ += f * mass; break;
@@ -60,6 +63,7 @@ void RigidBody::addRelativeForce(const Vec3& f, ForceMode mode) {
 }
 
 void RigidBody::addForceAtPosition(const Vec3& f, const Vec3& p, ForceMode mode) {
+    pending_ = true;
     switch (mode) {
         case ForceMode::Force: pointForces_.push_back({f, p, false}); break;
         case ForceMode::Acceleration: pointForces_.push_back({f * mass, p, false}); break;
@@ -69,6 +73,7 @@ void RigidBody::addForceAtPosition(const Vec3& f, const Vec3& p, ForceMode mode)
 }
 
 void RigidBody::addTorque(const Vec3& t, ForceMode mode) {
+    pending_ = true;
     // Acceleration and velocity change need the inertia, which only Bullet knows: they are
     // converted when applied.
     switch (mode) {
@@ -97,11 +102,13 @@ bool RigidBody::isSleeping() const {
 void RigidBody::sleep() {
     sleepRequested_ = true;
     wakeRequested_ = false;
+    pending_ = true;
 }
 
 void RigidBody::wakeUp() {
     wakeRequested_ = true;
     sleepRequested_ = false;
+    pending_ = true;
 }
 
 Vec3 RigidBody::worldCenterOfMass() const {
@@ -109,6 +116,8 @@ Vec3 RigidBody::worldCenterOfMass() const {
 }
 
 void RigidBody::applyTo(btRigidBody& b) {
+    if (!pending_) return;
+    pending_ = false;
     const bool dynamic = !isKinematic;
     bool touched = false;
     if (dynamic) {

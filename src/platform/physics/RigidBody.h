@@ -67,6 +67,9 @@ private:
     friend class PhysicsWorld;
     void applyTo(btRigidBody& body);  // pending forces and velocity changes
 
+    // Something waits for applyTo (a force, a velocity, a sleep or wake request); most bodies
+    // have nothing in most steps, and this flag sits by the fields the world reads anyway.
+    bool pending_ = false;
     void* worldState_ = nullptr;
     Vec3 velocity_{0.f};  // before the body exists
     Vec3 angularVelocity_{0.f};

@@ -40,8 +40,14 @@ constexpr const char* kSystemFontDir = "/usr/share/fonts/truetype/dejavu";
 bool readFile(const std::filesystem::path& path, std::vector<unsigned char>& out) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !out.empty();
+    // Sized read rather than stream iterators, which GCC 12 reports under -Wnull-dereference.
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    if (size <= 0) return false;
+    out.resize(size_t(size));
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(out.data()), size);
+    return bool(in);
 }
 
 // Decodes one UTF-8 sequence at `i`; malformed bytes come out as '?', one byte each.

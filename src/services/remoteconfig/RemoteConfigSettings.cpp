@@ -13,14 +13,17 @@ bool RemoteConfigSettings::isUrl(std::string_view source) {
 
 std::string RemoteConfigSettings::problem() const {
     auto bad = [](double v) { return !std::isfinite(v) || v < 0; };
-    if (bad(fetchLatencySeconds)) return fmt::format("fetchLatencySeconds {} is not a duration", fetchLatencySeconds);
-    if (bad(taskLatencySeconds)) return fmt::format("taskLatencySeconds {} is not a duration", taskLatencySeconds);
+    if (bad(fetchLatencySeconds))
+        return fmt::format("fetchLatencySeconds {} is not a duration", fetchLatencySeconds);
+    if (bad(taskLatencySeconds))
+        return fmt::format("taskLatencySeconds {} is not a duration", taskLatencySeconds);
     if (bad(httpTimeoutSeconds) || httpTimeoutSeconds == 0)
         return fmt::format("httpTimeoutSeconds {} must be above 0", httpTimeoutSeconds);
     if (bad(faults.throttleForSeconds))
-        return fmt::format("faults.throttleForSeconds {} is not a duration", faults.throttleForSeconds);
-    if (faults.failNextFetches < 0 || faults.cancelNextFetches < 0 || faults.pendingNextFetches < 0 ||
-        faults.failNextActivations < 0)
+        return fmt::format("faults.throttleForSeconds {} is not a duration",
+                           faults.throttleForSeconds);
+    if (faults.failNextFetches < 0 || faults.cancelNextFetches < 0 ||
+        faults.pendingNextFetches < 0 || faults.failNextActivations < 0)
         return "fault counters cannot be negative";
     return {};
 }
@@ -31,8 +34,8 @@ using Json = nlohmann::json;
 
 constexpr const char* kValueTypes[] = {"STRING", "NUMBER", "BOOLEAN", "JSON"};
 
-bool readParameters(const Json& parameters, const std::string& where, std::map<std::string, std::string>& out,
-                    std::string& error) {
+bool readParameters(const Json& parameters, const std::string& where,
+                    std::map<std::string, std::string>& out, std::string& error) {
     if (!parameters.is_object()) {
         error = where + " is not an object";
         return false;
@@ -84,7 +87,8 @@ bool readParameters(const Json& parameters, const std::string& where, std::map<s
 
 }  // namespace
 
-std::optional<std::map<std::string, std::string>> parseTemplate(std::string_view text, std::string& error) {
+std::optional<std::map<std::string, std::string>> parseTemplate(std::string_view text,
+                                                                std::string& error) {
     Json j;
     try {
         j = Json::parse(text);
@@ -97,7 +101,8 @@ std::optional<std::map<std::string, std::string>> parseTemplate(std::string_view
         return std::nullopt;
     }
     std::map<std::string, std::string> out;
-    if (auto p = j.find("parameters"); p != j.end() && !readParameters(*p, "parameters", out, error))
+    if (auto p = j.find("parameters");
+        p != j.end() && !readParameters(*p, "parameters", out, error))
         return std::nullopt;
     if (auto g = j.find("parameterGroups"); g != j.end()) {
         if (!g->is_object()) {
@@ -110,7 +115,8 @@ std::optional<std::map<std::string, std::string>> parseTemplate(std::string_view
                 error = at + " has no parameters";
                 return std::nullopt;
             }
-            if (!readParameters(group["parameters"], at + ".parameters", out, error)) return std::nullopt;
+            if (!readParameters(group["parameters"], at + ".parameters", out, error))
+                return std::nullopt;
         }
     }
     if (!j.contains("parameters") && !j.contains("parameterGroups")) {

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <stdexcept>
 
@@ -18,7 +19,8 @@ namespace {
 
 std::string lower(std::string_view s) {
     std::string out(s);
-    std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    std::transform(out.begin(), out.end(), out.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
     return out;
 }
 
@@ -33,9 +35,12 @@ double parseDouble(std::string_view key, const std::string& text) {
     char* end = nullptr;
     errno = 0;
     const double d = std::strtod(begin, &end);
-    // Leading white space is all strtod forgives; trailing text, empty text and overflow are not numbers.
-    if (text.empty() || end == begin || *end != '\0' || errno == ERANGE || std::isspace(static_cast<unsigned char>(text[0])))
-        throw ValueConversionError(fmt::format("the value of '{}' is not a number: '{}'", key, text));
+    // Leading white space is all strtod forgives; trailing text, empty text and overflow are not
+    // numbers.
+    if (text.empty() || end == begin || *end != '\0' || errno == ERANGE ||
+        std::isspace(static_cast<unsigned char>(text[0])))
+        throw ValueConversionError(
+            fmt::format("the value of '{}' is not a number: '{}'", key, text));
     return d;
 }
 
@@ -61,13 +66,15 @@ TemplateRemoteConfig::~TemplateRemoteConfig() {
 }
 
 void TemplateRemoteConfig::setSettings(RemoteConfigSettings settings) {
-    if (std::string p = settings.problem(); !p.empty()) throw std::logic_error("RemoteConfigSettings: " + p);
+    if (std::string p = settings.problem(); !p.empty())
+        throw std::logic_error("RemoteConfigSettings: " + p);
     settings_ = std::move(settings);
     info_.throttledEndTime = SystemTime{};
     if (settings_.faults.throttleForSeconds > 0)
-        info_.throttledEndTime = std::chrono::system_clock::now() +
-                                 std::chrono::duration_cast<std::chrono::system_clock::duration>(
-                                     std::chrono::duration<double>(settings_.faults.throttleForSeconds));
+        info_.throttledEndTime =
+            std::chrono::system_clock::now() +
+            std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                std::chrono::duration<double>(settings_.faults.throttleForSeconds));
 }
 
 // ---- reads ----
@@ -119,8 +126,10 @@ bool TemplateRemoteConfig::getBool(std::string_view key) const {
 
 // ---- tasks ----
 
-void TemplateRemoteConfig::schedule(double latency, std::function<void()> complete, std::function<void()> work) {
+void TemplateRemoteConfig::schedule(double latency, std::function<void()> complete,
+                                    std::function<void()> work, bool waitWhenDue) {
     auto task = std::make_shared<Task>();
+    task->waitWhenDue = waitWhenDue;
     task->due = engine_.time().realTime() + latency;
     task->complete = std::move(complete);
     if (work) {
@@ -133,6 +142,7 @@ void TemplateRemoteConfig::schedule(double latency, std::function<void()> comple
         }
         wake_.notify_one();
     }
+    nextDue_ = tasks_.empty() ? task->due : std::min(nextDue_, task->due);
     tasks_.push_back(std::move(task));
 }
 
@@ -147,25 +157,36 @@ void TemplateRemoteConfig::workerLoop() {
             workQueue_.pop_front();
         }
         task->work();
-        std::lock_guard lock(mutex_);
-        task->workDone = true;
+        {
+            std::lock_guard lock(mutex_);
+            task->workDone = true;
+        }
+        workDone_.notify_all();
     }
 }
 
-int TemplateRemoteConfig::outstandingTasks() const { return static_cast<int>(tasks_.size()); }
+int TemplateRemoteConfig::outstandingTasks() const {
+    return static_cast<int>(tasks_.size());
+}
 
 void TemplateRemoteConfig::sampleInput() {
-    if (tasks_.empty()) return;
     const double now = engine_.time().realTime();
+    // Most frames have nothing due: no lock, no walk over the tasks.
+    if (tasks_.empty() || now < nextDue_) return;
     std::vector<std::shared_ptr<Task>> ready;
     {
-        std::lock_guard lock(mutex_);
+        std::unique_lock lock(mutex_);
+        for (const auto& t : tasks_)
+            if (t->due <= now && t->needsWorker && t->waitWhenDue)
+                workDone_.wait(lock, [&] { return t->workDone || stopping_; });
         std::erase_if(tasks_, [&](const std::shared_ptr<Task>& t) {
             if (t->due > now || (t->needsWorker && !t->workDone)) return false;
             ready.push_back(t);
             return true;
         });
     }
+    nextDue_ = std::numeric_limits<double>::infinity();
+    for (const auto& t : tasks_) nextDue_ = std::min(nextDue_, t->due);
     for (auto& t : ready) engine_.postToMainThread(std::move(t->complete));
 }
 
@@ -174,7 +195,8 @@ std::string TemplateRemoteConfig::resolvedSource() const {
     return engine_.assetPath("remote-config.json").string();
 }
 
-TemplateRemoteConfig::Fetched TemplateRemoteConfig::load(const std::string& source, double timeoutSeconds) {
+TemplateRemoteConfig::Fetched TemplateRemoteConfig::load(const std::string& source,
+                                                         double timeoutSeconds) {
     if (RemoteConfigSettings::isUrl(source)) return loadUrl(source, timeoutSeconds);
     Fetched out;
     std::ifstream in(source, std::ios::binary);
@@ -193,7 +215,8 @@ TemplateRemoteConfig::Fetched TemplateRemoteConfig::load(const std::string& sour
     return out;
 }
 
-TemplateRemoteConfig::Fetched TemplateRemoteConfig::loadUrl(const std::string& url, double timeoutSeconds) {
+TemplateRemoteConfig::Fetched TemplateRemoteConfig::loadUrl(const std::string& url,
+                                                            double timeoutSeconds) {
     Fetched out;
     // scheme://host[:port] and the path after it.
     const size_t hostStart = url.find("://") + 3;
@@ -298,7 +321,8 @@ void TemplateRemoteConfig::fetchAsync(double cacheExpirationSeconds, Done done) 
             info_.lastFetchStatus = LastFetchStatus::Success;
             finish(TaskResult{});
         },
-        [result, source, timeout] { *result = load(source, timeout); });
+        [result, source, timeout] { *result = load(source, timeout); },
+        !RemoteConfigSettings::isUrl(source));
 }
 
 void TemplateRemoteConfig::activateAsync(ActivateDone done) {
@@ -343,7 +367,8 @@ void registerRemoteConfigServiceTypes() {
     static bool done = false;
     if (done) return;
     done = true;
-    setDefaultRemoteConfigFactory([](Engine& engine) -> RemoteConfig& { return engine.system<TemplateRemoteConfig>(); });
+    setDefaultRemoteConfigFactory(
+        [](Engine& engine) -> RemoteConfig& { return engine.system<TemplateRemoteConfig>(); });
 }
 
 }  // namespace hw::remoteconfig

@@ -8,7 +8,9 @@
 // passed; the frame's input step (2) then queues its completion on the engine's main-thread
 // queue, and that completion updates the service's state and calls the game back at step 9.
 // So all state is touched on the main thread only and nothing is called back inside the call
-// that asked for it.
+// that asked for it. A template file is read on the worker too, but when its task falls due
+// before the read has finished the frame waits for it (a local read is short), so that a
+// headless run from a file repeats exactly; an HTTP fetch never holds the frame loop.
 
 #include <condition_variable>
 #include <deque>
@@ -65,10 +67,11 @@ public:
 
 private:
     struct Task {
-        double due = 0;              // engine real time
+        double due = 0;  // engine real time
         bool needsWorker = false;
-        bool workDone = false;       // guarded by mutex_
-        std::function<void()> work;  // on the worker
+        bool workDone = false;           // guarded by mutex_
+        bool waitWhenDue = false;        // the frame waits for the worker once the task is due
+        std::function<void()> work;      // on the worker
         std::function<void()> complete;  // on the main thread
     };
     struct Fetched {
@@ -77,7 +80,8 @@ private:
         std::map<std::string, std::string> values;
     };
 
-    void schedule(double latency, std::function<void()> complete, std::function<void()> work = {});
+    void schedule(double latency, std::function<void()> complete, std::function<void()> work = {},
+                  bool waitWhenDue = false);
     void workerLoop();
     // Reads the template from the file or the URL (worker thread).
     static Fetched load(const std::string& source, double timeoutSeconds);
@@ -99,8 +103,10 @@ private:
     int serverRequests_ = 0;
 
     std::vector<std::shared_ptr<Task>> tasks_;  // main thread
+    double nextDue_ = 0;                        // the earliest due time in tasks_
     mutable std::mutex mutex_;
     std::condition_variable wake_;
+    std::condition_variable workDone_;
     std::deque<std::shared_ptr<Task>> workQueue_;  // guarded by mutex_
     bool stopping_ = false;                        // guarded by mutex_
     std::thread worker_;

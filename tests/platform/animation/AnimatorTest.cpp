@@ -114,6 +114,8 @@ struct TransitionCase {
     bool moves;
 };
 
+void PrintTo(const TransitionCase& c, std::ostream* os) { *os << c.name; }
+
 class TransitionTest : public AnimatorTest, public ::testing::WithParamInterface<TransitionCase> {};
 
 TEST_P(TransitionTest, TakesTheTransitionOnlyWhenItsConditionHolds) {

@@ -96,6 +96,8 @@ struct SkipCase {
     std::vector<std::string> want;
 };
 
+void PrintTo(const SkipCase& c, std::ostream* os) { *os << c.name; }
+
 class SkipTest : public TimelineTest, public ::testing::WithParamInterface<SkipCase> {};
 
 TEST_P(SkipTest, MovingToTheEndFiresThePassedSignalsOnce) {

@@ -171,6 +171,11 @@ struct ClipCase {
     float seconds;
 };
 
+void PrintTo(const ClipCase& c, std::ostream* os) {
+    *os << "path " << testing::PrintToString(c.path);
+    *os << ", seconds " << testing::PrintToString(c.seconds);
+}
+
 class AudioResourceTest : public AudioTest, public ::testing::WithParamInterface<ClipCase> {};
 
 TEST_P(AudioResourceTest, GeneratedSoundsLoadWithTheirLength) {

@@ -47,6 +47,12 @@ struct FactorCase {
     int warnings;
 };
 
+void PrintTo(const FactorCase& c, std::ostream* os) {
+    *os << "factor " << testing::PrintToString(c.factor);
+    *os << ", height " << testing::PrintToString(c.height);
+    *os << ", warnings " << testing::PrintToString(c.warnings);
+}
+
 class ScreenCaptureSize : public CaptureTest, public testing::WithParamInterface<FactorCase> {};
 
 TEST_P(ScreenCaptureSize, IsScreenTimesFactor) {
@@ -91,6 +97,8 @@ struct ClearCase {
     bool withSky;
     Rgba8 expected;
 };
+
+void PrintTo(const ClearCase& c, std::ostream* os) { *os << c.label; }
 
 class CameraClear : public CaptureTest, public testing::WithParamInterface<ClearCase> {};
 

@@ -25,6 +25,10 @@ struct SizeCase {
     int width, height;
 };
 
+void PrintTo(const SizeCase& c, std::ostream* os) {
+    *os << "height " << testing::PrintToString(c.height);
+}
+
 class PngRoundTrip : public testing::TestWithParam<SizeCase> {};
 
 TEST_P(PngRoundTrip, ReadsBackTheSamePixelsWithAlpha) {

@@ -61,6 +61,8 @@ struct Case {
     std::vector<std::string> expected;
 };
 
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 class HookOrder : public testing::TestWithParam<Case> {};
 
 TEST_P(HookOrder, MatchesTable) {

@@ -16,6 +16,17 @@ bool near(const Vec3& a, const Vec3& b, float eps = 1e-4f) { return glm::all(glm
 
 class TransformEuler : public testing::TestWithParam<Vec3> {};
 
+}  // namespace
+}  // namespace hw
+
+namespace glm {
+// Found by argument lookup, so the cases list as their angles rather than their bytes.
+static void PrintTo(const vec3& v, std::ostream* os) { *os << "(" << v.x << ", " << v.y << ", " << v.z << ")"; }
+}  // namespace glm
+
+namespace hw {
+namespace {
+
 TEST_P(TransformEuler, RoundTripsThroughQuaternions) {
     const Vec3 e = GetParam();
     const Vec3 back = eulerFromQuat(quatFromEuler(e));

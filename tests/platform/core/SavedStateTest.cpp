@@ -307,6 +307,8 @@ struct RoundTripCase {
     std::string text;
 };
 
+void PrintTo(const RoundTripCase& c, std::ostream* os) { *os << c.name; }
+
 class SavedStateRoundTrip : public testing::TestWithParam<RoundTripCase> {};
 
 // The same bytes serve as a key (holding an int) and as a text value.
@@ -410,6 +412,8 @@ struct DamageCase {
     std::string (*make)(const std::string& goodDb);
     Siblings siblings = Siblings::None;
 };
+
+void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
 
 class SavedStateDamagedFile : public testing::TestWithParam<DamageCase> {};
 
@@ -690,6 +694,8 @@ struct UnwritableCase {
     // Returns the data directory to open, or nothing when the case cannot work here.
     std::optional<fs::path> (*make)(const fs::path& root);
 };
+
+void PrintTo(const UnwritableCase& c, std::ostream* os) { *os << c.name; }
 
 class SavedStateUnwritable : public testing::TestWithParam<UnwritableCase> {};
 

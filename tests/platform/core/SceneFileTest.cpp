@@ -209,6 +209,8 @@ struct BadFile {
     std::vector<const char*> mentions;  // the message must name each
 };
 
+void PrintTo(const BadFile& c, std::ostream* os) { *os << c.name; }
+
 class BadSceneFile : public SceneFileTest, public testing::WithParamInterface<BadFile> {};
 
 // Files that bad includes point at: a folder, a FIFO (opening it would block), a file over the

@@ -51,6 +51,12 @@ struct ScaleCase {
     size_t expectedRepeats;  // InvokeRepeating("Tick", 0.5, 0.5) count
 };
 
+void PrintTo(const ScaleCase& c, std::ostream* os) {
+    *os << "scale " << testing::PrintToString(c.scale);
+    *os << ", realSeconds " << testing::PrintToString(c.realSeconds);
+    *os << ", expectedOnce " << testing::PrintToString(c.expectedOnce);
+}
+
 class DelayedCallScale : public SchedulerTest, public testing::WithParamInterface<ScaleCase> {};
 
 TEST_P(DelayedCallScale, CountsGameTime) {
@@ -166,6 +172,8 @@ struct BehindCase {
     double perFrameAfter;  // runs a frame once frames are four periods long
 };
 
+void PrintTo(const BehindCase& c, std::ostream* os) { *os << c.name; }
+
 class FarBehind : public SchedulerTest, public testing::WithParamInterface<BehindCase> {};
 
 TEST_P(FarBehind, RunsABoundedNumberOfTimesAFrameWithOneWarning) {
@@ -225,6 +233,12 @@ struct RoutineScaleCase {
     double wait;
     const char* expect;  // frame at which the wait ends ("" = never within 120 frames)
 };
+
+void PrintTo(const RoutineScaleCase& c, std::ostream* os) {
+    *os << "scale " << testing::PrintToString(c.scale);
+    *os << ", wait " << testing::PrintToString(c.wait);
+    *os << ", expect " << testing::PrintToString(c.expect);
+}
 
 class RoutineScale : public RoutineTest, public testing::WithParamInterface<RoutineScaleCase> {};
 

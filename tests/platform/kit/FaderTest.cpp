@@ -25,6 +25,8 @@ struct FadeCase {
     bool finishes;           // within the 1.5 s
 };
 
+void PrintTo(const FadeCase& c, std::ostream* os) { *os << c.name; }
+
 class FadeTest : public testing::TestWithParam<FadeCase> {};
 
 TEST_P(FadeTest, OpacityRunsFromStartToEnd) {

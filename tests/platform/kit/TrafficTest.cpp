@@ -117,5 +117,47 @@ TEST_F(TrafficTest, RoadWithOneWaypointIsLoggedOnceAndItsCarsStay) {
     EXPECT_FALSE(car.placed());
 }
 
+// The route is worked out once a frame: a waypoint moved between frames is followed at the
+// next one, and cars and roads added, switched or taken away later are seen at once.
+TEST_F(TrafficTest, ChangedRoadsAndCarsTakeEffectTheNextFrame) {
+    TrafficCar& first = addCar(10.f, 10.f);
+    root->setActive(true);
+    engine.runFrames(30);
+    EXPECT_NEAR(first.distance(), 15.f, 0.2f);
+
+    // The second waypoint moves out sideways: the first side now leans towards +x.
+    path->gameObject().child(1)->transform().setPosition(Vec3(100, 0, 100));
+    engine.step();
+    const Vec3 dir = glm::normalize(first.transform().position());
+    EXPECT_NEAR(glm::dot(dir, glm::normalize(Vec3(1, 0, 1))), 1.f, 1e-3f);
+    EXPECT_NEAR(path->length(), std::sqrt(2.f) * 100.f + 100.f + 100.f, 0.01f);
+    const TrafficPath::Route route = path->route();
+    ASSERT_EQ(route.legs.size(), 4u);
+    EXPECT_EQ(route.legs[1].length, 0.f) << "the moved waypoint doubles the third";
+    EXPECT_NEAR(route.length, path->length(), 1e-4f);
+
+    TrafficCar& second = addCar(200.f, 10.f);
+    engine.step();
+    EXPECT_TRUE(second.placed());
+    EXPECT_NEAR(second.distance(), 200.f + 10.f / 60.f, 0.01f);
+
+    // A second road under the root: a car that names it drives there.
+    auto& other = engine.createObject("Straight", root);
+    auto& straight = other.addComponent<TrafficPath>();
+    straight.closed = false;
+    engine.createObject("A", &other).transform().setPosition(Vec3(0, 0, -50));
+    engine.createObject("B", &other).transform().setPosition(Vec3(50, 0, -50));
+    second.path = &straight;
+    engine.step();
+    EXPECT_NEAR(second.transform().position().z, -50.f, 1e-3f);
+
+    engine.destroy(first.gameObject());
+    engine.step();
+    second.gameObject().setActive(false);
+    const float parked = second.distance();
+    engine.runFrames(10);
+    EXPECT_EQ(second.distance(), parked) << "a car switched off with its object stays put";
+}
+
 }  // namespace
 }  // namespace hw

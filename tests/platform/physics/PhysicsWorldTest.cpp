@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <btBulletDynamicsCommon.h>
+
 #include "platform/core/Engine.h"
 #include "platform/core/SceneFile.h"
 #include "platform/physics/BoxCollider.h"
@@ -88,6 +90,11 @@ protected:
 
 // How a thing crosses a trigger box that sits at the origin.
 enum class Crossing { DynamicBody, KinematicMovedByCode, KinematicSwept, CharacterMover };
+
+void PrintTo(Crossing c, std::ostream* os) {
+    constexpr const char* kNames[] = {"DynamicBody", "KinematicMovedByCode", "KinematicSwept", "CharacterMover"};
+    *os << kNames[int(c)];
+}
 
 class TriggerCrossing : public PhysicsTest, public ::testing::WithParamInterface<Crossing> {};
 
@@ -191,6 +198,10 @@ struct ForceCase {
     Vec3 amount;
     Vec3 velocityAfter;
 };
+
+void PrintTo(const ForceCase& c, std::ostream* os) {
+    *os << "mode " << int(c.mode) << ", amount (" << c.amount.x << ", " << c.amount.y << ", " << c.amount.z << ")";
+}
 
 class ForceModes : public PhysicsTest, public ::testing::WithParamInterface<ForceCase> {};
 
@@ -343,6 +354,11 @@ TEST_F(PhysicsTest, ChildColliderBelongsToTheParentBodyAndBothObjectsHear) {
 
 // Handlers that destroy or switch off objects in the middle of the event list.
 enum class Reaction { DestroyOther, DestroySelf, DeactivateOther };
+
+void PrintTo(Reaction r, std::ostream* os) {
+    constexpr const char* kNames[] = {"DestroyOther", "DestroySelf", "DeactivateOther"};
+    *os << kNames[int(r)];
+}
 
 class HandlerChangesWorld : public PhysicsTest, public ::testing::WithParamInterface<Reaction> {};
 
@@ -497,6 +513,125 @@ TEST_F(PhysicsTest, StaticSceneryFollowsMovesAndComesLooseWhenTheFlagIsCleared) 
     EXPECT_NEAR(hitAt(-5)->point.y - post.transform().position().y, 3.f, 0.05f) << "the new size is used";
     engine.runFrames(60);
     EXPECT_LT(post.transform().position().y, 3.1f) << "the loose post settles on the ground as a body";
+}
+
+// Which body a collider belongs to follows the tree: a body added above it, the collider
+// moved under a body or away from one, the body switched off or destroyed.
+struct OwnerChange {
+    const char* name;
+    bool childAtStart;     // the collider starts under the cart (else as a root of its own)
+    bool bodyAtStart;      // the cart starts with its body
+    bool memberAfter;      // the collider is part of the cart's body after the change
+    std::function<void(Engine&, GameObject& cart, GameObject& bumper)> change;
+};
+
+class ColliderOwner : public PhysicsTest, public ::testing::WithParamInterface<OwnerChange> {};
+
+TEST_P(ColliderOwner, FollowsTheTreeAndTheBodies) {
+    const OwnerChange& p = GetParam();
+    auto& cart = engine.createObject("Cart");
+    cart.transform().setPosition(Vec3(0, 5, 0));
+    if (p.bodyAtStart) cart.addComponent<RigidBody>().useGravity = false;
+    auto& bumper = engine.createObject("Bumper", p.childAtStart ? &cart : nullptr);
+    bumper.transform().setPosition(Vec3(0, 5, 2));
+    auto& collider = bumper.addComponent<BoxCollider>();
+    engine.runFrames(3);
+    const bool memberBefore = p.childAtStart && p.bodyAtStart;
+    EXPECT_EQ(world().bulletObject(collider) == nullptr, memberBefore) << "standalone objects are static";
+
+    p.change(engine, cart, bumper);
+    engine.runFrames(3);
+    EXPECT_EQ(world().bulletObject(collider) == nullptr, p.memberAfter);
+    EXPECT_EQ(collider.attachedRigidBody() != nullptr, p.memberAfter);
+    // A member moves with the body; static geometry stays where it is.
+    if (auto* rb = cart.getComponent<RigidBody>(); rb && rb->isActiveAndEnabled()) rb->setVelocity(Vec3(4, 0, 0));
+    const Vec3 at = bumper.transform().position();
+    engine.runFrames(30);
+    EXPECT_EQ(bumper.transform().position().x > at.x + 1.f, p.memberAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, ColliderOwner,
+    testing::Values(
+        OwnerChange{"BodyAddedAbove", true, false, true,
+                    [](Engine&, GameObject& cart, GameObject&) { cart.addComponent<RigidBody>().useGravity = false; }},
+        OwnerChange{"MovedUnderABody", false, true, true,
+                    [](Engine&, GameObject& cart, GameObject& bumper) { bumper.setParent(&cart); }},
+        OwnerChange{"MovedAwayFromItsBody", true, true, false,
+                    [](Engine&, GameObject&, GameObject& bumper) { bumper.setParent(nullptr); }},
+        OwnerChange{"BodySwitchedOff", true, true, false,
+                    [](Engine&, GameObject& cart, GameObject&) { cart.getComponent<RigidBody>()->setEnabled(false); }},
+        OwnerChange{"BodyDestroyed", true, true, false,
+                    [](Engine& e, GameObject& cart, GameObject&) { e.destroy(*cart.getComponent<RigidBody>()); }},
+        OwnerChange{"BodySwitchedBackOn", true, true, true,
+                    [](Engine& e, GameObject& cart, GameObject&) {
+                        cart.getComponent<RigidBody>()->setEnabled(false);
+                        e.step();
+                        cart.getComponent<RigidBody>()->setEnabled(true);
+                    }}),
+    [](const ::testing::TestParamInfo<OwnerChange>& info) { return std::string(info.param.name); });
+
+// A box that comes to rest inside a trigger and on the ground falls asleep: while it sleeps
+// it stays inside and on the ground (no leave, no second touch); pushed out, it leaves once.
+TEST_F(PhysicsTest, ContactsOfSleepingBodiesStandUntilTheyMoveAgain) {
+    ground();
+    auto& zone = engine.createObject("Zone");
+    zone.transform().setPosition(Vec3(0, 1, 0));
+    auto& zc = zone.addComponent<BoxCollider>();
+    zc.size = Vec3(4, 2, 4);
+    zc.isTrigger = true;
+    auto& zoneLog = zone.addComponent<ContactLog>();
+    auto& crate = box("Crate", Vec3(0, 0.6f, 0), 5.f);
+    auto& crateLog = crate.addComponent<ContactLog>();
+    auto& rb = *crate.getComponent<RigidBody>();
+    bool slept = false;
+    for (int i = 0; i < 600 && !slept; ++i) {
+        engine.step();
+        const btRigidBody* bullet = world().bulletBody(rb);
+        slept = bullet && !bullet->isActive();
+    }
+    ASSERT_TRUE(slept) << "the crate should fall asleep at rest";
+    engine.runFrames(300);
+    EXPECT_FALSE(world().bulletBody(rb)->isActive());
+    EXPECT_EQ(zoneLog.count("enter"), 1);
+    EXPECT_EQ(zoneLog.count("exit"), 0);
+    EXPECT_EQ(crateLog.count("collision"), 1) << "one touch of the ground, however many points";
+
+    rb.setVelocity(Vec3(8, 0, 0));
+    engine.runFrames(90);
+    EXPECT_EQ(zoneLog.count("exit"), 1);
+    EXPECT_EQ(zoneLog.count("enter"), 1);
+}
+
+// Bounding boxes the step no longer refreshes (static geometry, sleeping bodies) are still
+// the ones it would have made: the object's shape where it stands, with the contact margin.
+TEST_F(PhysicsTest, BoxesOfThingsAtRestAreThoseOfWhereTheyStand) {
+    ground();
+    auto& post = engine.createObject("Post");
+    post.setStatic(true);
+    post.transform().setPosition(Vec3(3, 1, 0));
+    post.addComponent<BoxCollider>().size = Vec3(1, 2, 1);
+    for (int i = 0; i < 4; ++i) box("Crate" + std::to_string(i), Vec3(float(i) * 1.5f - 6.f, 0.5f + float(i), 2));
+    engine.runFrames(600);
+
+    btDiscreteDynamicsWorld& w = world().bulletWorld();
+    int resting = 0;
+    for (int i = 0; i < w.getNumCollisionObjects(); ++i) {
+        btCollisionObject* o = w.getCollisionObjectArray()[i];
+        if (o->isActive()) continue;
+        ++resting;
+        btVector3 lo, hi;
+        o->getCollisionShape()->getAabb(o->getWorldTransform(), lo, hi);
+        const btVector3 margin(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+        lo -= margin;
+        hi += margin;
+        const btBroadphaseProxy* proxy = o->getBroadphaseHandle();
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(proxy->m_aabbMin[k], lo[k], 1e-5f) << "object " << i << " axis " << k;
+            EXPECT_NEAR(proxy->m_aabbMax[k], hi[k], 1e-5f) << "object " << i << " axis " << k;
+        }
+    }
+    EXPECT_EQ(resting, 6) << "the ground, the post and four sleeping crates";
 }
 
 }  // namespace

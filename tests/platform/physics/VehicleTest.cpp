@@ -71,6 +71,11 @@ struct TopSpeedCase {
     float withinSeconds;  // to reach 95 % of it from rest
 };
 
+void PrintTo(const TopSpeedCase& c, std::ostream* os) {
+    *os << "maxSpeed " << testing::PrintToString(c.maxSpeed);
+    *os << ", withinSeconds " << testing::PrintToString(c.withinSeconds);
+}
+
 class TopSpeed : public VehicleTest, public ::testing::WithParamInterface<TopSpeedCase> {};
 
 TEST_P(TopSpeed, ReachedFromRestAndNeverExceeded) {
@@ -177,6 +182,12 @@ struct SchemeCase {
     const char* source;
     float expectedSteer;
 };
+
+void PrintTo(const SchemeCase& c, std::ostream* os) {
+    *os << "scheme " << testing::PrintToString(c.scheme);
+    *os << ", source " << testing::PrintToString(c.source);
+    *os << ", expectedSteer " << testing::PrintToString(c.expectedSteer);
+}
 
 class ControlSchemes : public VehicleTest, public ::testing::WithParamInterface<SchemeCase> {};
 

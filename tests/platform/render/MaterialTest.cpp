@@ -233,6 +233,8 @@ struct KeywordCase {
     std::vector<std::string> expectOn;
 };
 
+void PrintTo(const KeywordCase& c, std::ostream* os) { *os << c.label; }
+
 class Keywords : public testing::TestWithParam<KeywordCase> {};
 
 TEST_P(Keywords, EnableAndDisable) {
@@ -278,6 +280,8 @@ struct BadEntry {
     const char* entry;      // JSON of the "Bad" material
     const char* reason;     // part of the log line
 };
+
+void PrintTo(const BadEntry& c, std::ostream* os) { *os << c.label; }
 
 class LibraryBadEntry : public testing::TestWithParam<BadEntry> {};
 

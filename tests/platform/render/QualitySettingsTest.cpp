@@ -27,6 +27,8 @@ struct QualityCase {
     int warnings;
 };
 
+void PrintTo(const QualityCase& c, std::ostream* os) { *os << c.label; }
+
 class QualityChange : public testing::TestWithParam<QualityCase> {};
 
 TEST_P(QualityChange, NotifiesListeners) {

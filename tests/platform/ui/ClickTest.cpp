@@ -109,6 +109,8 @@ struct BlockedCase {
     bool reacts;
 };
 
+void PrintTo(const BlockedCase& c, std::ostream* os) { *os << c.name; }
+
 class BlockedClickTest : public MenuClickTest, public testing::WithParamInterface<BlockedCase> {};
 
 TEST_P(BlockedClickTest, ClickOnlyReachesAnActiveInteractableButton) {
@@ -186,6 +188,8 @@ struct HitCase {
     std::function<void(Engine&)> change;
     const char* clicked;  // button that reacts; null for none
 };
+
+void PrintTo(const HitCase& c, std::ostream* os) { *os << c.name; }
 
 class HitTest : public testing::TestWithParam<HitCase> {
 protected:

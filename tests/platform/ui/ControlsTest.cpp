@@ -120,6 +120,12 @@ struct SliderCase {
     float expected;
 };
 
+void PrintTo(const SliderCase& c, std::ostream* os) {
+    *os << "max " << testing::PrintToString(c.max);
+    *os << ", whole " << testing::PrintToString(c.whole);
+    *os << ", set " << testing::PrintToString(c.set);
+}
+
 class SliderValueTest : public ControlsTest, public testing::WithParamInterface<SliderCase> {};
 
 TEST_P(SliderValueTest, ValueIsClampedAndRounded) {
@@ -205,6 +211,10 @@ struct FilterCase {
     const char* typed;
     const char* expected;
 };
+
+void PrintTo(const FilterCase& c, std::ostream* os) {
+    *os << "type " << int(c.type) << " '" << c.typed << "'";
+}
 
 class InputFilterTest : public ControlsTest, public testing::WithParamInterface<FilterCase> {};
 

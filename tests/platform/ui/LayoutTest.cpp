@@ -23,6 +23,8 @@ struct LayoutCase {
     UiRect expected;  // pixels
 };
 
+void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
+
 class LayoutTest : public testing::TestWithParam<LayoutCase> {};
 
 TEST_P(LayoutTest, ElementLandsWhereItsAnchorsSay) {

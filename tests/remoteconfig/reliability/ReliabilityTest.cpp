@@ -22,7 +22,8 @@ public:
         addr.sin_family = AF_INET;
         addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         addr.sin_port = 0;
-        if (::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd_, 8) != 0)
+        if (::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+            ::listen(fd_, 8) != 0)
             throw std::runtime_error("DroppingServer: cannot listen on 127.0.0.1");
         socklen_t len = sizeof addr;
         ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
@@ -60,6 +61,8 @@ struct ServerCase {
     bool serves;  // the server's values arrive in the end
 };
 
+void PrintTo(const ServerCase& c, std::ostream* os) { *os << c.name; }
+
 std::map<std::string, std::string> servedValues() {
     std::map<std::string, std::string> v = {{"Admob_Interstitial_0_ANDROID", servedId(1)},
                                             {"Admob_Banner_1_ANDROID", servedId(2)},
@@ -82,7 +85,8 @@ protected:
             const bool fromServer = served && it != values.end() && inUse == it->second;
             EXPECT_TRUE(inUse == builtIn || fromServer) << key << " holds " << inUse;
         };
-        for (int i = 0; i < 3; ++i) check("Admob_Banner_" + std::to_string(i) + "_ANDROID", m._BannerAdId[size_t(i)]);
+        for (int i = 0; i < 3; ++i)
+            check("Admob_Banner_" + std::to_string(i) + "_ANDROID", m._BannerAdId[size_t(i)]);
         check("Admob_Interstitial_0_ANDROID", m.InterstitialAdId[0]);
         check("Admob_Rewarded_0_ANDROID", m.RewardedAdId[0]);
         check("Admob_RewardedInterstital_0_ANDROID", m.RewardedInterstitialAdId[0]);
@@ -96,7 +100,9 @@ protected:
             const bool expected = served && it != values.end() && it->second == "true";
             EXPECT_EQ(value, expected) << key;
         }
-        if (!served) EXPECT_TRUE(FirebaseBoolManager::Instance->BoolValues.empty());
+        if (!served) {
+            EXPECT_TRUE(FirebaseBoolManager::Instance->BoolValues.empty());
+        }
     }
 };
 
@@ -113,7 +119,8 @@ TEST_P(ServerFaultTest, TheGameKeepsRunning) {
                 case Mode::Slow:
                 case Mode::TooSlow:
                     holding = true;
-                    std::this_thread::sleep_for(std::chrono::milliseconds(mode == Mode::Slow ? 1200 : 2600));
+                    std::this_thread::sleep_for(
+                        std::chrono::milliseconds(mode == Mode::Slow ? 1200 : 2600));
                     holding = false;
                     res.set_content(templateText(servedValues()), "application/json");
                     break;
@@ -121,12 +128,16 @@ TEST_P(ServerFaultTest, TheGameKeepsRunning) {
                     res.status = 500;
                     res.set_content("internal error", "text/plain");
                     break;
-                case Mode::Garbage: res.set_content("{\"parameters\": {\"Admob_Inter", "application/json"); break;
-                case Mode::WrongShape:
-                    res.set_content(R"({"parameters": {"ExitNo_Zentmoor": {"defaultValue": {"value": true}}}})",
-                                    "application/json");
+                case Mode::Garbage:
+                    res.set_content("{\"parameters\": {\"Admob_Inter", "application/json");
                     break;
-                case Mode::Dropped: break;
+                case Mode::WrongShape:
+                    res.set_content(
+                        R"({"parameters": {"ExitNo_Zentmoor": {"defaultValue": {"value": true}}}})",
+                        "application/json");
+                    break;
+                case Mode::Dropped:
+                    break;
             }
         });
     }
@@ -143,16 +154,19 @@ TEST_P(ServerFaultTest, TheGameKeepsRunning) {
     ASSERT_TRUE(stepUntilWall(
         [&] {
             if (holding) ++framesWhileHeld;
-            const bool flagsDone = c.serves ? !FirebaseBoolManager::Instance->BoolValues.empty()
-                                            : log.count("⚠️ Firebase fetch failed. Retrying...") >= 2;
+            const bool flagsDone =
+                c.serves ? !FirebaseBoolManager::Instance->BoolValues.empty()
+                         : log.count("⚠️ Firebase fetch failed. Retrying...") >= 2;
             return flagsDone && service.outstandingTasks() == 0;
         },
         60));
     EXPECT_GT(engine->time().frameCount() - frameAtStart, 360u);
-    if (c.mode == Mode::Slow || c.mode == Mode::TooSlow)
+    if (c.mode == Mode::Slow || c.mode == Mode::TooSlow) {
         EXPECT_GT(framesWhileHeld, 1) << "the frame loop waited for the server";
+    }
 
-    EXPECT_EQ(network.startRequests(), 1) << "the ads start-up must run once whatever the server does";
+    EXPECT_EQ(network.startRequests(), 1)
+        << "the ads start-up must run once whatever the server does";
     expectOnlyServedValues(c.serves);
     if (!c.serves) {
         EXPECT_GE(log.count("RemoteConfig service: fetch failed"), 2);
@@ -182,7 +196,8 @@ TEST_F(RemoteTest, NoServerAtAllIsAFailedFetch) {
     ASSERT_TRUE(settle(1));
     runSeconds(3);
     EXPECT_EQ(network.startRequests(), 1);
-    EXPECT_EQ(manager().InterstitialAdId[0], builtInAndroidIds().at("Admob_Interstitial_0_ANDROID"));
+    EXPECT_EQ(manager().InterstitialAdId[0],
+              builtInAndroidIds().at("Admob_Interstitial_0_ANDROID"));
     EXPECT_TRUE(log.contains("RemoteConfig service: fetch failed"));
 }
 

@@ -1,0 +1,186 @@
+// Component look-ups by type (bases, interfaces, destroyed ones), the tag search against a
+// plain walk of the tree while the tree is shuffled, and what moves the tree's version.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Reflection.h"
+#include "support/TestSupport.h"
+
+namespace hw {
+namespace {
+
+class Part : public Component {};
+class Wheel : public Part {};
+class Spare : public Wheel {};
+class Horn : public Component {};
+struct Noisy {
+    virtual ~Noisy() = default;
+    virtual int loudness() const = 0;
+};
+class Siren : public Component, public Noisy {
+public:
+    int loudness() const override { return 9; }
+};
+
+TEST(Lookups, DerivedTypesAndInterfacesAreFoundAsBefore) {
+    Engine engine(test::headlessConfig());
+    auto& o = engine.createObject("Truck");
+    Horn& horn = o.addComponent<Horn>();
+    Wheel& wheel = o.addComponent<Wheel>();
+    Siren& siren = o.addComponent<Siren>();
+    // Twice: the second answer comes from what the first worked out.
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(o.getComponent<Part>(), &wheel);
+        EXPECT_EQ(o.getComponent<Wheel>(), &wheel);
+        EXPECT_EQ(o.getComponent<Spare>(), nullptr);
+        EXPECT_EQ(o.getComponent<Horn>(), &horn);
+        EXPECT_EQ(o.getComponent<Component>(), &horn);
+        EXPECT_EQ(o.getComponents<Component>().size(), 3u);
+        ASSERT_NE(o.getComponent<Noisy>(), nullptr);
+        EXPECT_EQ(o.getComponent<Noisy>()->loudness(), 9);
+        EXPECT_EQ(dynamic_cast<Siren*>(o.getComponent<Noisy>()), &siren);
+        EXPECT_EQ(o.getComponent(TypeRegistry::instance().typeOf<Part>()), &wheel);
+    }
+    // A type met only now joins the answers of its bases.
+    Spare& spare = o.addComponent<Spare>();
+    EXPECT_EQ(o.getComponents<Part>(), (std::vector<Part*>{&wheel, &spare}));
+    EXPECT_EQ(o.getComponent<Spare>(), &spare);
+    EXPECT_EQ(o.getComponent(TypeRegistry::instance().typeOf<Wheel>()), &wheel);
+
+    engine.destroy(wheel);  // counts as gone at once
+    EXPECT_EQ(o.getComponent<Part>(), &spare);
+    EXPECT_EQ(o.getComponent(TypeRegistry::instance().typeOf<Wheel>()), &spare);
+    auto& child = engine.createObject("Cab", &o);
+    Spare& inCab = child.addComponent<Spare>();
+    EXPECT_EQ(o.getComponentsInChildren<Part>(), (std::vector<Part*>{&spare, &inCab}));
+    EXPECT_EQ(engine.findObjectsOfType<Wheel>(), (std::vector<Wheel*>{&spare, &inCab}));
+    child.setActive(false);
+    EXPECT_EQ(engine.findObjectsOfType<Wheel>(), (std::vector<Wheel*>{&spare}));
+    EXPECT_EQ(engine.findObjectsOfType<Wheel>(true), (std::vector<Wheel*>{&spare, &inCab}));
+}
+
+// The tag search as a walk of the whole tree does it.
+std::vector<GameObject*> walkForTag(const Engine& engine, const std::string& tag) {
+    std::vector<GameObject*> out;
+    std::function<void(GameObject*)> visit = [&](GameObject* o) {
+        if (!o->activeInHierarchy()) return;
+        if (o->tag() == tag) out.push_back(o);
+        for (GameObject* c : o->children()) visit(c);
+    };
+    for (GameObject* r : engine.roots()) visit(r);
+    return out;
+}
+
+// Seeded shuffles of a tree (retags, moves, reorders, switches, destroys, new objects, a root
+// kept across scenes, a scene load): after each one the tag search answers as the walk does.
+class TagSearch : public testing::TestWithParam<uint64_t> {};
+
+TEST_P(TagSearch, AnswersAsAWalkOfTheTreeWhateverChanges) {
+    Engine engine(test::headlessConfig());
+    engine.scenes().addToBuildList({"Next", {}, [](Engine&) {}});
+    Random rng(GetParam());
+    const std::vector<std::string> tags{"Untagged", "CheckPoint", "Player", "Hit"};
+    std::vector<Ref<GameObject>> made;
+    auto anyObject = [&]() -> GameObject* {
+        for (int tries = 0; tries < 8; ++tries)
+            if (GameObject* o = made[size_t(rng.range(0, int(made.size())))].get()) return o;
+        return nullptr;
+    };
+    auto create = [&] {
+        GameObject* parent = made.empty() || rng.range(0, 4) == 0 ? nullptr : anyObject();
+        auto& o = engine.createObject("o" + std::to_string(made.size()), parent);
+        o.setTag(tags[size_t(rng.range(0, 4))]);
+        made.emplace_back(&o);
+    };
+    for (int i = 0; i < 40; ++i) create();
+
+    for (int step = 0; step < 300; ++step) {
+        GameObject* o = anyObject();
+        if (!o) {
+            create();
+            continue;
+        }
+        switch (rng.range(0, 10)) {
+            case 0: o->setTag(tags[size_t(rng.range(0, 4))]); break;
+            case 1: o->setActive(!o->activeSelf()); break;
+            case 2: o->setParent(rng.range(0, 3) == 0 ? nullptr : anyObject()); break;
+            case 3: o->setSiblingIndex(rng.range(0, 6)); break;
+            case 4:
+                engine.destroy(*o);
+                if (rng.range(0, 2)) engine.step();
+                break;
+            case 5: create(); break;
+            case 6:
+                if (!o->parent()) engine.keepAcrossScenes(*o);
+                break;
+            case 7:
+                if (step % 60 == 7) {
+                    engine.scenes().load("Next");  // an empty scene; survivors stay
+                    engine.step();
+                }
+                break;
+            default: engine.step(); break;
+        }
+        for (const std::string& tag : tags) {
+            const auto expected = walkForTag(engine, tag);
+            ASSERT_EQ(engine.findAllWithTag(tag), expected) << "step " << step << ", tag " << tag;
+            ASSERT_EQ(engine.findWithTag(tag), expected.empty() ? nullptr : expected.front());
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, TagSearch, testing::Values(1u, 2u, 3u, 17u, 99u));
+
+// What changes the tree moves its version; what only moves objects or runs frames does not,
+// so searches kept by that version stay valid across quiet frames.
+struct TreeChange {
+    const char* name;
+    std::function<void(Engine&, GameObject& a, GameObject& b)> change;
+    bool moves;
+};
+
+class TreeVersion : public testing::TestWithParam<TreeChange> {};
+
+TEST_P(TreeVersion, MovesExactlyWithChangesOfTheTree) {
+    Engine engine(test::headlessConfig());
+    engine.scenes().addToBuildList({"Next", {}, [](Engine&) {}});
+    auto& a = engine.createObject("A");
+    auto& b = engine.createObject("B");
+    a.addComponent<Horn>();
+    engine.step();
+    const uint64_t before = engine.treeVersion();
+    GetParam().change(engine, a, b);
+    if (GetParam().moves) EXPECT_GT(engine.treeVersion(), before);
+    else EXPECT_EQ(engine.treeVersion(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, TreeVersion,
+    testing::Values(
+        TreeChange{"NewObject", [](Engine& e, GameObject&, GameObject&) { e.createObject("C"); }, true},
+        TreeChange{"Deactivate", [](Engine&, GameObject& a, GameObject&) { a.setActive(false); }, true},
+        TreeChange{"Reparent", [](Engine&, GameObject& a, GameObject& b) { a.setParent(&b); }, true},
+        TreeChange{"Reorder", [](Engine&, GameObject& a, GameObject&) { a.setSiblingIndex(1); }, true},
+        TreeChange{"Retag", [](Engine&, GameObject& a, GameObject&) { a.setTag("Player"); }, true},
+        TreeChange{"Rename", [](Engine&, GameObject& a, GameObject&) { a.setName("A2"); }, true},
+        TreeChange{"AddComponent", [](Engine&, GameObject& a, GameObject&) { a.addComponent<Siren>(); }, true},
+        TreeChange{"DestroyComponent",
+                   [](Engine& e, GameObject& a, GameObject&) { e.destroy(*a.getComponent<Horn>()); }, true},
+        TreeChange{"DestroyObject", [](Engine& e, GameObject& a, GameObject&) { e.destroy(a); }, true},
+        TreeChange{"SceneLoad", [](Engine& e, GameObject&, GameObject&) {
+                       e.scenes().load("Next");
+                       e.step();
+                   }, true},
+        TreeChange{"Move", [](Engine&, GameObject& a, GameObject&) { a.transform().setPosition(Vec3(3, 0, 0)); },
+                   false},
+        TreeChange{"SameTag", [](Engine&, GameObject& a, GameObject&) { a.setTag("Untagged"); }, false},
+        TreeChange{"QuietFrames", [](Engine& e, GameObject&, GameObject&) { e.runFrames(30); }, false}),
+    [](const testing::TestParamInfo<TreeChange>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace hw

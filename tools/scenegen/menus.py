@@ -1,0 +1,596 @@
+#!/usr/bin/env python3
+"""Writes the scenes in front of the gameplay: assets/scenes/Startup.json (build index 0: the
+persistent services and the counting splash), assets/scenes/Preloader.json (build index 1:
+the scene named in the saved state, else the main menu, behind a loading screen),
+assets/scenes/MainMenu.json (privacy notice, profile set-up, the menu, mode, weather, level
+selection, the truck showroom, notices and the loading screen in front of GamePlay) and the
+build list assets/build.json.
+
+Run from the repository root:  python3 tools/scenegen/menus.py
+
+The panels switch through their buttons' click lists; the code only does what the buttons
+do besides that. Truck prices are settings of each truck's lock below (PRICES).
+"""
+
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from scene import (audio, box_mesh, call, canvas, comp, image, label, mesh,  # noqa: E402
+                   obj, panel, rect, set_active, stretch, write_scene)
+from scene import button as plain_button  # noqa: E402
+from gameplay import LEVEL_COUNT, LEVEL_NAMES, TRUCKS  # noqa: E402
+from remoteconfig import released_ad_services  # noqa: E402
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+SCENES = os.path.join(ROOT, "assets", "scenes")
+
+# The build list, in order: the start-up scene must be index 0 and the scene after it index 1.
+BUILD = [
+    ("Startup", "Startup.json"),
+    ("Preloader", "Preloader.json"),
+    ("MainMenu", "MainMenu.json"),
+    ("GamePlay", "GamePlay.json"),
+    ("AdsTestScene", "AdsTestScene.json"),
+    ("Sample", "Sample.json"),
+    ("TruckSample", "TruckSample.json"),
+    ("UiToolkitSample", "UiToolkitSample.json"),
+]
+GAMEPLAY_INDEX = [name for name, _ in BUILD].index("GamePlay")
+
+# Service roots of the start-up scene: each part is one object that keeps itself across scene
+# loads. Further services add their part here.
+SERVICE_PARTS = [
+    "parts/AdServices.json",
+    "parts/RemoteServices.json",
+]
+
+MENU = "/MenuController"
+MM = "MainMenuScript"
+C = "/MenuCanvas"
+LEVELS = f"{C}/LevelsSelection"
+VS = f"{C}/VehicleSelection"
+PROFILE = f"{C}/PlayerPrfl"
+
+# One free truck, then rising prices (coins).
+PRICES = [0, 2500, 5000, 8000]
+# Speed, Brakes, Power, Acceleration, Nos (0..10), drive type.
+SPECS = [
+    (6.5, 6.0, 7.0, 6.0, 5.0, "4x2 road"),
+    (7.0, 6.5, 9.0, 6.5, 6.0, "6x4 heavy haul"),
+    (8.0, 7.5, 6.5, 8.5, 7.0, "4x4 off-road"),
+    (9.0, 8.5, 9.5, 8.0, 8.5, "8x4 all-terrain"),
+]
+AVATARS = [(0.95, 0.6, 0.3, 1), (0.35, 0.7, 0.95, 1), (0.55, 0.85, 0.4, 1), (0.85, 0.45, 0.8, 1)]
+FLAGS = [(0.85, 0.2, 0.2, 1), (0.2, 0.35, 0.85, 1), (0.1, 0.6, 0.3, 1), (0.95, 0.8, 0.15, 1)]
+WEATHERS = ["Sunny day", "Night", "Rain", "Snow", "Storm"]
+GOLD = (1, 0.85, 0.2, 1)
+DARK = (0.05, 0.07, 0.12, 0.97)
+
+
+# Eases of the UI toolkit's animation entries, by number.
+LINEAR, OUT_BACK = 21, 27
+
+
+def button(*args, **kwargs):
+    """A button that punches and clicks audibly when pressed (the UI toolkit)."""
+    b = plain_button(*args, **kwargs)
+    punch = {"Time": 0.3, "easeType": LINEAR,
+             "Scale": {"ScaleEffect": "Punch", "Scale": [0.12, 0.12, 0], "enabled": True}}
+    b["components"] += [
+        comp("UIButtonAnimationEvents", OnShow={"enabled": False}, Loop={"enabled": False},
+             OnHide={"enabled": False}, OnClick=punch),
+        comp("ButtonClickSound"),
+    ]
+    return b
+
+
+def pops_up(o):
+    """Gives a panel the toolkit's show animation: it grows and fades in whenever it is
+    switched on. Panels are switched off directly by their buttons."""
+    show = {"Time": 0.25, "easeType": OUT_BACK,
+            "Scale": {"Method": "From", "Scale": [0.92, 0.92, 1], "enabled": True},
+            "Fade": {"Method": "From", "Alpha": 0, "enabled": True}}
+    o.setdefault("components", []).extend([
+        comp("CanvasGroup"),
+        comp("UIViewAnimationEvents", StartBehavior="ShowOnEnable", OnShow=show, Loop={"enabled": False},
+             OnHide={"enabled": False}, DisableOnHide=False),
+    ])
+    return o
+
+
+def mm(op, arg=None):
+    return call(MENU, op, MM, arg)
+
+
+def switch(hide, show):
+    """Click-list entries that swap one panel for another."""
+    return [set_active(hide, False), set_active(show, True)]
+
+
+def coin_display(parent, name, pos, mode):
+    """A coin counter: caption and balance; refreshed OnStart, EveryFrame or OnEnable."""
+    return panel(name, pos, (360, 80), [
+        label("Caption", "Coins", (-90, 0), (150, 60), 28, color=GOLD),
+        label("Count", "0", (75, 0), (180, 60), 34, align="MiddleRight"),
+    ], color=(0, 0, 0, 0.6), extra=[comp("CoinsDiamondsDisplayCount", CoinsCountDisplay=f"{parent}/{name}/Count",
+                                           updateType=mode)])
+
+
+def camera(name, pos, rot, extra=None, background=(0.08, 0.1, 0.16, 1)):
+    return obj(name, pos=pos, rot=rot, comps=[
+        comp("Camera", fieldOfView=50, farClip=500, clearToColor=True, backgroundColor=list(background)),
+        comp("AudioListener")] + (extra or []))
+
+
+def bar(name, fill_name="Fill", pos=(0, 0), size=(800, 36), color=GOLD, fill=0.0):
+    """A progress bar: a dark track with a filled picture growing from the left."""
+    return image(name, (0.15, 0.15, 0.2, 1), pos, size, children=[
+        obj(fill_name, comps=[stretch(), comp("Image", color=list(color), type="Filled",
+                                              fillMethod="Horizontal", fillAmount=fill)])])
+
+
+# ---------------------------------------------------------------- start-up and preloader
+
+def startup():
+    splash = canvas("SplashCanvas", [
+        image("Background", DARK, full=True),
+        label("Title", "HAULWAY", (0, 120), (1400, 180), 120, color=GOLD),
+        label("Subtitle", "Truck missions", (0, -10), (1000, 70), 40),
+        label("Count", "0%", (0, -300), (400, 80), 44, extra=[comp("countingSplash", countTxt="/SplashCanvas/Count")]),
+    ])
+    # The advert services as a released game runs them (remote unit ids on, test mode off):
+    # a configured copy of their part rather than an include, which cannot change fields.
+    services = [released_ad_services() if part == "parts/AdServices.json" else {"include": part, "inline": True}
+                for part in SERVICE_PARTS]
+    return {"name": "Startup", "objects": services + [camera("SplashCamera", (0, 0, -10), (0, 0, 0)), splash]}
+
+
+def preloader():
+    loader = "/Loader"
+    ui = canvas("LoaderCanvas", [
+        obj("LoadingPanel", active=False, comps=[stretch(), comp("Image", color=list(DARK))], children=[
+            label("Title", "HAULWAY", (0, 160), (1400, 160), 100, color=GOLD),
+            label("Caption", "Loading", (0, -140), (600, 60), 36),
+            bar("Bar", pos=(0, -220)),
+            label("Percent", "0%", (0, -300), (300, 60), 36),
+        ]),
+    ])
+    return {"name": "Preloader", "objects": [
+        camera("LoaderCamera", (0, 0, -10), (0, 0, 0)),
+        ui,
+        obj("Loader", comps=[
+            comp("AsyncSceneLoader", loadingPanel="/LoaderCanvas/LoadingPanel",
+                 progressText="/LoaderCanvas/LoadingPanel/Percent",
+                 progressFill="/LoaderCanvas/LoadingPanel/Bar/Fill", minimumSeconds=1.0),
+            comp("LoadCustomSceneOnStart", Loader=loader),
+        ]),
+    ]}
+
+
+# ---------------------------------------------------------------- showroom (3D)
+
+STAND_SPACING = 16
+
+
+def stand_x(i):
+    return STAND_SPACING * i
+
+
+def cam_spot(i):
+    return (stand_x(i), 4.2, -13.5), (12, 0, 0)
+
+
+def showroom_truck(i):
+    name, paint, axles, length, cab_y = TRUCKS[i]
+    speed, brakes, power, accel, nos, drive = SPECS[i]
+    root = f"/Showroom/Truck {i}"
+    wheels = []
+    for a, z in enumerate(axles):
+        for side, x in (("L", -1.05), ("R", 1.05)):
+            wheels.append(obj(f"Wheel {a}{side}", pos=(x, 0.45, z), rot=(0, 0, 90),
+                              comps=mesh("Cylinder", (1.0, 0.45, 1.0), "Rubber")))
+    cab = obj("Cab", pos=(0, cab_y, axles[0]), comps=box_mesh((2.4, 1.2, 2.0), paint), children=[
+        obj("Windscreen", pos=(0, 0.2, 1.01), comps=box_mesh((2.2, 0.7, 0.05), "Glass"))])
+    confetti = obj("Celebration", pos=(0, 5, 0), active=False, children=[
+        obj(f"Piece {k}", pos=((k % 3 - 1) * 1.6, (k // 3) * 0.8, (k % 2) * 1.2 - 0.6),
+            comps=box_mesh((0.35, 0.35, 0.35), ["CanvasRed", "CanvasBlue", "CanvasYellow", "CanvasGreen"][k % 4]))
+        for k in range(9)])
+    return obj(f"Truck {i}", pos=(stand_x(i), 0.5, 0), rot=(0, 140, 0), comps=[
+        comp("VehicleLockController", price=PRICES[i], islocked=PRICES[i] > 0, id=i, prefix="Vehicle", VC=VS),
+        comp("VehicleSpecifications", Speed=speed, Brakes=brakes, Power=power, Acceleration=accel, Nos=nos,
+             DriveTerrain=drive, Name=name, Particles=f"{root}/Celebration"),
+    ], children=[obj("Body", pos=(0, 1.4, 0), comps=box_mesh((2.5, 1.4, length), paint)), cab] + wheels + [confetti])
+
+
+def showroom():
+    stands = [obj(f"Stand {i}", pos=(stand_x(i), 0.25, 0), static=True,
+                  comps=mesh("Cylinder", (11, 0.5, 11), "Metal")) for i in range(len(TRUCKS))]
+    spots = []
+    for i in range(len(TRUCKS)):
+        pos, rot = cam_spot(i)
+        spots.append(obj(f"CamSpot {i}", pos=pos, rot=rot))
+    return [
+        obj("Showroom", children=[
+            obj("Floor", pos=(stand_x(1.5), -0.1, 4), static=True, comps=box_mesh((90, 0.2, 40), "Concrete")),
+            obj("BackWall", pos=(stand_x(1.5), 8, 16), static=True, comps=box_mesh((90, 16, 0.5), "Plaster")),
+            *stands,
+            *[showroom_truck(i) for i in range(len(TRUCKS))],
+            obj("CamSpots", children=spots),
+        ]),
+        obj("Lighting", comps=[
+            comp("SceneRenderSettings", ambientMode="Trilight", ambientSkyColor=[0.6, 0.65, 0.75, 1],
+                 ambientEquatorColor=[0.45, 0.45, 0.45, 1], ambientGroundColor=[0.25, 0.22, 0.2, 1],
+                 sun="/Lighting/Sun"),
+        ], children=[obj("Sun", rot=(45, -25, 0), comps=[
+            comp("Light", type="Directional", color=[1, 0.97, 0.9, 1], intensity=1.1)])]),
+        camera("ShowroomCamera", *cam_spot(0), extra=[
+            comp("OrbitCamera", target="/Showroom/CamSpots/CamSpot 0", minDistance=0, maxDistance=30)],
+            background=(0.32, 0.38, 0.48, 1)),
+    ]
+
+
+# ---------------------------------------------------------------- menu panels
+
+def main_menu_panel():
+    p = f"{C}/MainMenu"
+    return obj("MainMenu", comps=[stretch()], children=[
+        label("Title", "HAULWAY", (0, 400), (1200, 140), 96, color=GOLD),
+        label("WelcomeHint", "Welcome, driver! Pick a mode to start.", (0, 300), (1200, 60), 32, active=False),
+        panel("Profile", (-620, 130), (520, 380), [
+            image("Avatar", AVATARS[0], (-140, 70), (170, 170)),
+            image("Flag", FLAGS[0], (-140, -110), (170, 100)),
+            label("NameCaption", "Driver", (100, 130), (280, 40), 24, color=GOLD),
+            label("Name", "New User", (100, 80), (280, 56), 32),
+            label("AgeCaption", "Age", (100, 20), (280, 40), 24, color=GOLD),
+            label("Age", "0", (100, -25), (280, 50), 30),
+            button("EditButton", "Edit profile", [mm("ProfileBtnClicked")], (100, -130), (260, 70), font=26),
+        ]),
+        button("PlayButton", "Play", switch(p, f"{C}/ModeSelection"), (0, 160), (420, 110), font=44,
+               color=(0.1, 0.6, 0.25, 1)),
+        button("WeatherButton", "Weather", switch(p, f"{C}/WeatherSelection"), (0, 45), (420, 80)),
+        button("FreeCoinsButton", "Free coins +500", [mm("RewardLoad")], (0, -50), (420, 80),
+               color=(0.75, 0.55, 0.1, 1)),
+        button("AdsTestButton", "Advert test bench", [call(MENU, "LoadAdsTestSceneWithLoadingScreen",
+                                                             "MainMenuHandler")], (0, -145), (420, 80), font=28),
+        button("RateButton", "Rate us", [mm("BtnRateUs")], (-400, -350), (300, 80)),
+        button("MoreGamesButton", "More games", [mm("BtnMoreGames")], (0, -350), (300, 80)),
+        button("PrivacyButton", "Privacy", [mm("BtnPrivacyPolicy")], (400, -350), (300, 80)),
+    ])
+
+
+def mode_panel():
+    p = f"{C}/ModeSelection"
+    return pops_up(obj("ModeSelection", active=False, comps=[stretch()], children=[
+        image("Shade", (0, 0, 0, 0.55), full=True),
+        label("Title", "Choose a mode", (0, 330), (1200, 100), 64, color=GOLD),
+        button("StoryButton", "Story", [mm("SelectMode", 0)] + switch(p, LEVELS), (-300, 20), (460, 180), font=48,
+               color=(0.1, 0.6, 0.25, 1)),
+        label("StoryText", "Five levels, one after another", (-300, -120), (520, 50), 26),
+        button("FreeRoamButton", "Free roam", [mm("SelectMode", 1), mm("SetPPForFreeMode")] + switch(p, VS) +
+               [call(VS, "ShowVehicles", "VehiclesController")], (300, 20), (460, 180), font=48),
+        label("FreeRoamText", "Drive the map, take the offers", (300, -120), (520, 50), 26),
+        button("BackButton", "Back", switch(p, f"{C}/MainMenu"), (0, -350), (300, 80)),
+    ]))
+
+
+def weather_panel():
+    p = f"{C}/WeatherSelection"
+    buttons = [button(f"Weather {i}", w, [mm("SelectWeather", i)] + switch(p, f"{C}/MainMenu"),
+                      (-640 + 320 * i, 40), (280, 120), font=32) for i, w in enumerate(WEATHERS)]
+    return pops_up(obj("WeatherSelection", active=False, comps=[stretch()], children=[
+        image("Shade", (0, 0, 0, 0.55), full=True),
+        label("Title", "Choose the weather", (0, 300), (1200, 100), 60, color=GOLD),
+        *buttons,
+        button("BackButton", "Back", switch(p, f"{C}/MainMenu"), (0, -350), (300, 80)),
+    ]))
+
+
+def level_button(j):
+    path = f"{LEVELS}/Styles/Row/Level {j + 1}"
+    return obj(f"Level {j + 1}", comps=[
+        rect((-720 + 360 * j, 60), (300, 320)),
+        comp("Image", color=[0.15, 0.3, 0.55, 1]),
+        comp("Button", onClick=[call(LEVELS, "LevelDidSelected", "SelectionSceneButtons", j)]),
+        comp("Toggle", isOn=j == 0, group=f"{LEVELS}/Styles/Row", graphic=f"{path}/Selected"),
+        comp("LevelButton", lockIcon=f"{path}/Lock", label=f"{path}/State", locked=j > 0),
+    ], children=[
+        image("Selected", GOLD, (0, -150), (280, 14)),
+        label("Number", f"Level {j + 1}", (0, 100), (280, 60), 40, color=GOLD),
+        label("Name", LEVEL_NAMES[j], (0, 30), (290, 50), 26),
+        image("Lock", (0.05, 0.05, 0.08, 0.7), (0, -40), (280, 90), active=j > 0),
+        label("State", "LOCKED" if j > 0 else "UNLOCKED", (0, -40), (280, 60), 28),
+    ])
+
+
+def levels_panel():
+    unlock_ops = ["Unlock2ndLevel_WatchAd", "Unlock3rdLevel_WatchAd", "Unlock4thLevel_WatchAd",
+                  "Unlock5thLevel_WatchAd"]
+    watch = [button(f"Unlock {k + 2}", "Unlock (advert)" if k < 3 else "Unlock",
+                    [call(LEVELS, op, "SelectionSceneButtons")], (-720 + 360 * (k + 1), -180), (300, 80),
+                    font=26, color=(0.75, 0.55, 0.1, 1), active=k == 0)
+             for k, op in enumerate(unlock_ops)]
+    return pops_up(obj("LevelsSelection", active=False, comps=[
+        stretch(),
+        comp("SelectionSceneButtons", LevelButtonStyleParents=[f"{LEVELS}/Styles/Row"], SelectedLevelButtonStyle=0,
+             LevelButtons_WatchAds=[f"{LEVELS}/WatchAds/Unlock {k + 2}" for k in range(4)]),
+    ], children=[
+        image("Shade", (0, 0, 0, 0.55), full=True),
+        label("Title", "Choose a level", (0, 360), (1200, 100), 64, color=GOLD),
+        obj("Styles", comps=[stretch()], children=[
+            obj("Row", comps=[stretch(), comp("ToggleGroup")], children=[level_button(j) for j in range(LEVEL_COUNT)]),
+        ]),
+        obj("WatchAds", comps=[stretch()], children=watch),
+        button("BackButton", "Back", [call(LEVELS, "BackButtonPress", "SelectionSceneButtons")], (-600, -350),
+               (300, 80)),
+        button("NextButton", "Next", switch(LEVELS, VS) + [call(VS, "ShowVehicles", "VehiclesController")],
+               (600, -350), (300, 80), color=(0.1, 0.6, 0.25, 1)),
+    ]))
+
+
+def rating_row(name, caption, y):
+    return [
+        label(f"{name}Caption", caption, (-140, y), (180, 40), 22, align="MiddleLeft"),
+        obj(name, comps=[rect((100, y), (240, 22)), comp("Image", color=[0.15, 0.15, 0.2, 1]),
+                         comp("Slider", minValue=0, maxValue=10, value=0, interactable=False,
+                              fillRect=f"{VS}/Info/{name}/Fill")],
+            children=[obj("Fill", comps=[stretch(), comp("Image", color=list(GOLD))])]),
+    ]
+
+
+def showroom_panel():
+    ratings = [("Speed", "Speed"), ("Brakes", "Brakes"), ("Acceleration", "Acceleration"), ("Power", "Power"),
+               ("Nos", "Nitro")]
+    rows = []
+    for k, (name, caption) in enumerate(ratings):
+        rows += rating_row(name, caption, 60 - 50 * k)
+    vc = dict(
+        Vehicles=[f"/Showroom/Truck {i}" for i in range(len(TRUCKS))],
+        VehiclesCamPos=[f"/Showroom/CamSpots/CamSpot {i}" for i in range(len(TRUCKS))],
+        LockIcon=f"{VS}/LockIcon", PurchaseButton=f"{VS}/Purchase", CarMenu=f"{VS}/CarMenu",
+        VehiclePrice=f"{VS}/Purchase/Price", NotEnoughCoinsDialog=f"{VS}/NotEnoughCoins",
+        VS_Buttons=f"{VS}/VS_Buttons", NextBtn=f"{VS}/VS_Buttons/NextButton", PrevBtn=f"{VS}/VS_Buttons/PrevButton",
+        Speed=f"{VS}/Info/Speed", Brakes=f"{VS}/Info/Brakes", Acceleration=f"{VS}/Info/Acceleration",
+        Power=f"{VS}/Info/Power", Nos=f"{VS}/Info/Nos",
+        DriveTrain=f"{VS}/Info/DriveTrain", Name=f"{VS}/Info/Name", TotalPointsText=f"{VS}/Info/Total",
+        NameGlobal=f"{VS}/Chosen/Name", TotalPointsTextGlobal=f"{VS}/Chosen/Points",
+        Camera="/ShowroomCamera", ParticleSound=f"{VS}/Cheer",
+        **{f"Truck0{i + 1}_TexturePanel": f"{C}/Truck0{i + 1}_TexturePanel" for i in range(4)},
+    )
+    return obj("VehicleSelection", active=False, comps=[stretch(), comp("VehiclesController", **vc),
+                                                        audio("Sounds/Effects/CoinCount")], children=[
+        label("Title", "Showroom", (0, 460), (800, 90), 56, color=GOLD),
+        panel("Info", (-680, 190), (480, 460), [
+            label("Name", "", (0, 185), (440, 64), 44, color=GOLD),
+            label("DriveTrain", "", (0, 130), (440, 44), 28),
+        ] + rows + [
+            label("TotalCaption", "Total", (-140, -200), (180, 40), 26, align="MiddleLeft", color=GOLD),
+            label("Total", "0", (100, -200), (240, 40), 30, align="MiddleLeft"),
+        ]),
+        panel("Chosen", (-680, -120), (480, 90), [
+            label("Caption", "Driving:", (-150, 0), (160, 50), 26, color=GOLD),
+            label("Name", "", (40, 0), (220, 50), 30),
+            label("Points", "0", (190, 0), (80, 50), 30),
+        ]),
+        obj("VS_Buttons", comps=[stretch()], children=[
+            button("PrevButton", "<", [call(VS, "PreviousVehicle", "VehiclesController")], (-380, 10), (110, 140),
+                   font=60),
+            button("NextButton", ">", [call(VS, "NextVehicle", "VehiclesController")], (380, 10), (110, 140),
+                   font=60),
+        ]),
+        label("LockIcon", "LOCKED", (620, 170), (360, 80), 48, color=(1, 0.35, 0.3, 1), active=False),
+        panel("Purchase", (620, -220), (560, 300), [
+            label("PriceCaption", "Price", (-120, 100), (240, 56), 32, color=GOLD),
+            label("Price", "0", (100, 100), (240, 56), 40, align="MiddleLeft"),
+            button("BuyButton", "Buy", [call(VS, "SelectOrBuy", "VehiclesController")], (0, 10), (400, 80),
+                   color=(0.1, 0.6, 0.25, 1)),
+            button("WatchAdButton", "Unlock (advert)", [call(VS, "UnlockVehicle_WatchAd", "VehiclesController")],
+                   (0, -90), (400, 80), font=28, color=(0.75, 0.55, 0.1, 1)),
+        ], active=False),
+        obj("CarMenu", comps=[stretch()], children=[
+            button("ContinueButton", "Continue", [call(VS, "NextBtnPressed", "VehiclesController"),
+                                                  set_active(VS, False)], (620, -300), (400, 100), font=40,
+                   color=(0.1, 0.6, 0.25, 1)),
+        ]),
+        button("BackButton", "Back", [call(VS, "CancelBtnPressed", "VehiclesController")] +
+               switch(VS, f"{C}/ModeSelection"), (-680, -350), (260, 80)),
+        pops_up(panel("NotEnoughCoins", (0, 0), (900, 360), [
+            label("Title", "Not enough coins", (0, 100), (800, 80), 48, color=GOLD),
+            label("Text", "Play levels or watch an advert for coins.", (0, 30), (820, 60), 30),
+            coin_display(f"{VS}/NotEnoughCoins", "Balance", (0, -40), "OnEnable"),
+            button("OkButton", "OK", [call(VS, "Ok_NotEnoughCoins", "VehiclesController")], (0, -125), (240, 70)),
+        ], color=DARK, active=False)),
+        obj("Cheer", comps=[audio("Sounds/Effects/CoinCount")]),
+    ])
+
+
+def truck_panels():
+    """The chosen truck's panel, one per truck: the way on to the road."""
+    panels = []
+    for i in range(4):
+        p = f"{C}/Truck0{i + 1}_TexturePanel"
+        panels.append(pops_up(panel(f"Truck0{i + 1}_TexturePanel", (620, -220), (560, 300), [
+            label("Title", f"{TRUCKS[i][0]} is ready", (0, 90), (540, 70), 44, color=GOLD),
+            button("PlayButton", "Drive", [set_active(p, False),
+                                           call(LEVELS, "NextButtonPressed", "SelectionSceneButtons"),
+                                           set_active(f"{C}/LoadingScreen", True)], (0, -10), (420, 100), font=44,
+                   color=(0.1, 0.6, 0.25, 1)),
+            button("BackButton", "Back", switch(p, VS), (0, -110), (260, 70)),
+        ], color=DARK, active=False)))
+    return panels
+
+
+def profile_pages():
+    pages = f"{PROFILE}/Pages"
+    buttons = f"{PROFILE}/PageButtons"
+
+    def pictures(kind, colours, op, frames_name, hint_text, preview=None):
+        size = (220, 220) if kind == "Avatar" else (240, 150)
+        kids = [button(f"{kind} {i}", str(i + 1), [mm(op, i)], (-450 + 300 * i, 60), size, color=c, font=44)
+                for i, c in enumerate(colours)]
+        kids += [image(f"{frames_name} {i}", GOLD, (-450 + 300 * i, -80), (220, 14), active=False)
+                 for i in range(len(colours))]
+        kids.append(label("HelpHand", hint_text, (0, -170), (800, 60), 32, color=GOLD))
+        if preview:
+            kids.append(image("Preview", (0.3, 0.3, 0.3, 1), (760, 60), (160, 160)))
+            kids.append(label("PreviewCaption", "Chosen", (760, -50), (200, 40), 26))
+        return kids
+
+    page_list = [
+        obj("NamePage", comps=[stretch()], children=[
+            label("Caption", "Your name", (0, 200), (800, 70), 44),
+            obj("NameField", comps=[rect((0, 60), (760, 100)), comp("Image", color=[1, 1, 1, 0.95]),
+                                    comp("InputField", contentType="Standard", characterLimit=0,
+                                         textComponent=f"{pages}/NamePage/NameField/Text",
+                                         placeholder=f"{pages}/NamePage/NameField/Placeholder")],
+                children=[
+                    obj("Placeholder", comps=[stretch(), comp("Text", text="Tap to type your name", fontSize=34,
+                                                              color=[0.5, 0.5, 0.5, 1], alignment="MiddleCenter")]),
+                    obj("Text", comps=[stretch(), comp("Text", text="", fontSize=38, color=[0.1, 0.1, 0.1, 1],
+                                                       alignment="MiddleCenter", richText=False)]),
+                ]),
+        ]),
+        obj("AgePage", active=False, comps=[stretch()], children=[
+            label("Caption", "Your age", (0, 200), (800, 70), 44),
+            button("DownButton", "-", [mm("DecreaseCount")], (-260, 60), (140, 120), font=60),
+            label("Age", "0", (0, 60), (300, 120), 72),
+            button("UpButton", "+", [mm("IncreaseCount")], (260, 60), (140, 120), font=60),
+            button("KeyboardButton", "Type it", [mm("ShowKeyboards", "")], (0, -90), (260, 70), font=28),
+        ]),
+        obj("AvatarPage", active=False, comps=[stretch()], children=[
+            label("Caption", "Pick an avatar", (0, 250), (800, 70), 44)] +
+            pictures("Avatar", AVATARS, "SetImages", "Frame", "Tap a picture", preview=True)),
+        obj("FlagPage", active=False, comps=[stretch()], children=[
+            label("Caption", "Pick your flag", (0, 250), (800, 70), 44)] +
+            pictures("Flag", FLAGS, "SetFlags", "Frame", "Tap a flag")),
+    ]
+    page_buttons = [
+        button("NameNext", "Next", [mm("PanelButtonClick")], (0, -330), (300, 90)),
+        button("AgeNext", "Next", [mm("SaveProfiles_Age"), mm("PanelButtonClick")], (0, -330), (300, 90),
+               active=False),
+        obj("AvatarNext", active=False, comps=[stretch()], children=[
+            button("SaveButton", "Save", [mm("SaveProfiles"), mm("PanelButtonClick")], (0, -330), (300, 90),
+                   active=False)]),
+        obj("FlagNext", active=False, comps=[stretch()], children=[
+            button("SaveButton", "Done", [mm("SaveProfiles_Name"), mm("PanelButtonClick")], (0, -330), (300, 90),
+                   active=False, color=(0.1, 0.6, 0.25, 1))]),
+    ]
+    profile = obj("PlayerPrfl", active=False, comps=[stretch()], children=[
+        image("Background", (0.05, 0.07, 0.12, 1), full=True),
+        label("Title", "Driver profile", (0, 430), (1000, 90), 56, color=GOLD),
+        obj("Summary", comps=[rect((720, 420), (300, 140))], children=[
+            image("Avatar", AVATARS[0], (-70, 0), (120, 120)),
+            image("Flag", FLAGS[0], (80, 0), (130, 80)),
+        ]),
+        obj("Pages", comps=[stretch()], children=page_list),
+        obj("PageButtons", comps=[stretch()], children=page_buttons),
+    ])
+    return profile, {
+        "PlayerPrfl": PROFILE,
+        "panels": [f"{pages}/{n}" for n in ("NamePage", "AgePage", "AvatarPage", "FlagPage")],
+        "panel_Buttons": [f"{buttons}/{n}" for n in ("NameNext", "AgeNext", "AvatarNext", "FlagNext")],
+        "AvatarImg": [f"{pages}/AvatarPage/Avatar {i}" for i in range(len(AVATARS))],
+        "FlagImg": [f"{pages}/FlagPage/Flag {i}" for i in range(len(FLAGS))],
+        "inProfileAvatar": f"{pages}/AvatarPage/Preview",
+        "mainAvatarPimg": f"{PROFILE}/Summary/Avatar",
+        "mainFlagimg": f"{PROFILE}/Summary/Flag",
+        "Barside": [f"{pages}/AvatarPage/Frame {i}" for i in range(len(AVATARS))],
+        "Barsidef": [f"{pages}/FlagPage/Frame {i}" for i in range(len(FLAGS))],
+        "Save_Avatar": f"{buttons}/AvatarNext/SaveButton",
+        "Save_Flag": f"{buttons}/FlagNext/SaveButton",
+        "HelpHandAvatar": f"{pages}/AvatarPage/HelpHand",
+        "HelpHandFlag": f"{pages}/FlagPage/HelpHand",
+        "DriverAges": f"{pages}/AgePage/Age",
+        "DriverNames": f"{pages}/NamePage/NameField",
+    }
+
+
+def notices():
+    privacy = obj("PrivacyPolicy", active=False, comps=[stretch()], children=[
+        image("Shade", (0, 0, 0, 0.6), full=True),
+        pops_up(panel("Panel", (0, 0), (1200, 640), [
+            label("Title", "Your privacy", (0, 220), (1000, 80), 52, color=GOLD),
+            label("Text1", "Haulway keeps your progress on this device.", (0, 110), (1100, 50), 30),
+            label("Text2", "Adverts may use an advertising identifier.", (0, 55), (1100, 50), 30),
+            label("Text3", "Read the policy for the details.", (0, 0), (1100, 50), 30),
+            button("ReadButton", "Read the policy", [mm("BtnPrivacyPolicy")], (-230, -180), (380, 90), font=28),
+            button("AcceptButton", "Accept", [mm("Accept_PP"), set_active(f"{C}/PrivacyPolicy", False)],
+                   (230, -180), (380, 90), color=(0.1, 0.6, 0.25, 1)),
+        ], color=DARK)),
+    ])
+    no_ad = pops_up(panel("NoAdScreen", (0, 0), (900, 320), [
+        label("Text", "No advertisement available right now.", (0, 60), (840, 80), 34),
+        button("OkButton", "OK", [set_active(f"{C}/NoAdScreen", False)], (0, -80), (240, 80)),
+    ], color=DARK, active=False))
+    no_coins = pops_up(panel("NotEnoughCoins_Customization", (0, 0), (900, 320), [
+        label("Text", "Not enough coins for this item.", (0, 60), (840, 80), 34),
+        button("OkButton", "OK", [set_active(f"{C}/NotEnoughCoins_Customization", False)], (0, -80), (240, 80)),
+    ], color=DARK, active=False))
+    return privacy, no_ad, no_coins
+
+
+def loading_screen():
+    p = f"{C}/LoadingScreen"
+    return obj("LoadingScreen", active=False, comps=[
+        stretch(), comp("Image", color=[0.03, 0.04, 0.07, 1]),
+        comp("LoadingScreen", progressText=f"{p}/Percent", loadingTime=3, SceneName=GAMEPLAY_INDEX,
+             fillImage=f"{p}/Bar/Fill"),
+    ], children=[
+        label("Title", "HAULWAY", (0, 200), (1200, 150), 100, color=GOLD),
+        # The balance cannot change while the road loads: read once.
+        coin_display(p, "Coins", (760, 480), "OnStart"),
+        label("Caption", "Loading the road", (0, -100), (800, 60), 36),
+        bar("Bar", pos=(0, -180)),
+        label("Percent", "0%", (0, -260), (300, 60), 36),
+        label("Tip", "Tip: slow down before sharp bends with a trailer.", (0, -330), (1400, 50), 28,
+              color=(0.8, 0.8, 0.8, 1)),
+    ])
+
+
+def main_menu():
+    profile, profile_fields = profile_pages()
+    privacy, no_ad, no_coins = notices()
+    fields = dict(
+        PrivacyPolicy=f"{C}/PrivacyPolicy", MainMenu=f"{C}/MainMenu", VehicleSelection=VS,
+        ModeSelection=f"{C}/ModeSelection", LevelsSelection=LEVELS, NoAdScreen=f"{C}/NoAdScreen",
+        NotEnoughCoins_Customization=f"{C}/NotEnoughCoins_Customization",
+        MainAvatar=f"{C}/MainMenu/Profile/Avatar", MainFlag=f"{C}/MainMenu/Profile/Flag",
+        Nametxt=f"{C}/MainMenu/Profile/Name", agetxt=f"{C}/MainMenu/Profile/Age",
+        **profile_fields,
+    )
+    ui = canvas("MenuCanvas", [
+        main_menu_panel(),
+        mode_panel(),
+        weather_panel(),
+        levels_panel(),
+        showroom_panel(),
+        *truck_panels(),
+        coin_display(C, "Coins", (760, 480), "EveryFrame"),
+        profile,
+        privacy,
+        no_ad,
+        no_coins,
+        loading_screen(),
+    ])
+    return {"name": "MainMenu", "objects": [
+        obj("MenuController", comps=[
+            comp("MainMenuScript", **fields),
+            comp("MainMenuHandler"),
+            comp("BackHandler"),
+            comp("FirstTimeSceneLoad", OnLoad=f"{C}/MainMenu/WelcomeHint"),
+        ]),
+        *showroom(),
+        ui,
+    ]}
+
+
+def main():
+    write_scene(os.path.join(SCENES, "Startup.json"), startup())
+    write_scene(os.path.join(SCENES, "Preloader.json"), preloader())
+    write_scene(os.path.join(SCENES, "MainMenu.json"), main_menu())
+    write_scene(os.path.join(ROOT, "assets", "build.json"),
+                {"scenes": [{"name": n, "file": f} for n, f in BUILD]})
+
+
+if __name__ == "__main__":
+    main()
