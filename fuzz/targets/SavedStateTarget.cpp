@@ -18,9 +18,13 @@ void writeBytes(const fs::path& file, const uint8_t* data, size_t size) {
     out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
 }
 
-// One folder per process, emptied before each input.
+// One folder per process, emptied before each input; on a RAM disk where there is one, since
+// every input writes and syncs a few files.
 const fs::path& workDir() {
-    static const fs::path dir = fs::temp_directory_path() / ("haulway-fuzz-" + std::to_string(getpid()));
+    static const fs::path dir =
+        (fs::is_directory("/dev/shm") && access("/dev/shm", W_OK) == 0 ? fs::path("/dev/shm")
+                                                                        : fs::temp_directory_path()) /
+        ("haulway-fuzz-" + std::to_string(getpid()));
     return dir;
 }
 

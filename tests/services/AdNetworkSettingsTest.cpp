@@ -81,7 +81,8 @@ INSTANTIATE_TEST_SUITE_P(
                     BadCase{R"({"sdkStart": {"adapters": [{"name": "A"}, 3]}})", "sdkStart.adapters[1]"},
                     BadCase{R"({"currencyCode": "EURO"})", "EURO"},
                     BadCase{R"([1, 2])", "object"},
-                    BadCase{R"({"seed": 1,)", "JSON"}));
+                    BadCase{R"({"seed": 1,)", "JSON"},
+                    BadCase{R"({"latencyMinSeconds": 1e400})", "JSON"}));
 
 TEST(AdNetworkSettingsFile, NamesTheFileInItsErrors) {
     hw::test::TempDir dir;

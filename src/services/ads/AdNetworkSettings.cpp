@@ -242,7 +242,7 @@ std::optional<AdNetworkSettings> AdNetworkSettings::fromJsonText(std::string_vie
     json root;
     try {
         root = json::parse(text);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {  // a syntax error, or a number too large for a double
         error = fmt::format("not valid JSON: {}", e.what());
         return std::nullopt;
     }
