@@ -36,7 +36,11 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const auto& run : runs) {
             if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-            times[run.benchmark_name()] = run.GetAdjustedCPUTime();
+            // Runs timed by the wall clock (->UseRealTime(): work on other threads, such as a
+            // software GL driver's, counts) compare by it; the others by this thread's time.
+            const std::string name = run.benchmark_name();
+            const bool wall = name.find("/real_time") != std::string::npos;
+            times[name] = wall ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime();
         }
     }
     std::map<std::string, double> times;

@@ -2,6 +2,7 @@
 // Shared main for the benchmark programs: runs Google Benchmark as usual, then prints one
 // `ratio NAME VALUE` line per registered goal (measured time / reference time, same run) and
 // one `figure NAME VALUE` line per figure a benchmark set.
+// Runs with ->UseRealTime() compare wall-clock times, the others this thread's CPU time.
 
 #include <benchmark/benchmark.h>
 

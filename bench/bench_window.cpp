@@ -84,12 +84,13 @@ void BM_WindowClearFrame(benchmark::State& state) {
     for (auto _ : state) windowFrame(engine);
 }
 
-BENCHMARK(BM_WindowGamePlayFrame)->Unit(benchmark::kMillisecond)->Iterations(300);
-BENCHMARK(BM_WindowClearFrame)->Unit(benchmark::kMillisecond)->Iterations(600);
+// Wall-clock time: llvmpipe rasterises on its own threads.
+BENCHMARK(BM_WindowGamePlayFrame)->Unit(benchmark::kMillisecond)->Iterations(300)->UseRealTime();
+BENCHMARK(BM_WindowClearFrame)->Unit(benchmark::kMillisecond)->Iterations(600)->UseRealTime();
 
 const bool kGoals = [] {
-    bench::addRatio("window_gameplay_frame_vs_clear_frame", "BM_WindowGamePlayFrame/iterations:300",
-                    "BM_WindowClearFrame/iterations:600");
+    bench::addRatio("window_gameplay_frame_vs_clear_frame", "BM_WindowGamePlayFrame/iterations:300/real_time",
+                    "BM_WindowClearFrame/iterations:600/real_time");
     return true;
 }();
 

@@ -88,6 +88,23 @@ struct AdmobManager::FullScreenFormat {
     const char* destroyedText = nullptr;
 };
 
+struct AdmobManager::RewardedAnswer {
+    Callback reward;
+    Callback failed;
+    bool answered = false;
+
+    void rewarded() {
+        if (answered) return;
+        answered = true;
+        if (reward) reward();
+    }
+    void refused() {
+        if (answered) return;
+        answered = true;
+        if (failed) failed();
+    }
+};
+
 template <typename Ad>
 class AdmobManager::FullScreenSlot {
 public:
@@ -133,29 +150,48 @@ public:
                             });
     }
 
+    // A rewarded format answers every request with exactly one of its two callbacks.
     void show(Callback reward, Callback failed) {
+        std::shared_ptr<RewardedAnswer> answer;
+        if (f_.rewarded)
+            answer = std::make_shared<RewardedAnswer>(std::move(reward), std::move(failed));
+        const auto refuse = [&answer] {
+            if (answer) answer->refused();
+        };
         if (m_.lowRam) {
             m_.PrintStatus(kLowRam);
+            refuse();
             return;
         }
-        if (f_.mayShow && !f_.mayShow(m_)) return;
+        if (f_.mayShow && !f_.mayShow(m_)) {
+            refuse();
+            return;
+        }
         if (!m_.checkSlot(f_.showName, f_.format, index_)) {
-            if (f_.rewarded && failed) failed();
+            refuse();
             return;
         }
         const std::shared_ptr<Ad> held = ad();
         if (!held || !held->canShowAd()) {
-            if (f_.rewarded && failed) failed();
+            refuse();
             if (held && !m_.isOnScreen(held.get())) loading() = false;
             request();
             m_.PrintStatus(text(f_.notReady, index_));
             return;
         }
-        present(std::move(reward));
+        present(std::move(answer));
     }
 
-    // Puts the held advert on screen; every gate has passed.
-    void present(Callback reward) {
+    // Puts the held advert on screen once the format's gates have passed; refused while
+    // another advert is up (the network would refuse it too, and its failure would bring the
+    // banners back over the advert on screen).
+    void present(std::shared_ptr<RewardedAnswer> answer) {
+        if (m_.showingFullScreen()) {
+            Log::info("AdmobManager: {} slot {} not shown: another full-screen ad is on screen",
+                      adsdk::toString(f_.format), index_);
+            if (answer) answer->refused();
+            return;
+        }
         const std::shared_ptr<Ad> held = ad();
         if (f_.appOpen) {
             loading() = false;
@@ -164,12 +200,12 @@ public:
         m_.CanShowAppOpen = false;
         m_.FullScreenAd_Shown.invoke();
         if (f_.announceBeforeShow) announce();
-        m_.onScreen_.push_back(held);
+        m_.onScreen_.push_back({held, answer});
         if constexpr (requires { held->show(); }) {
             held->show();
         } else {
-            held->show([reward](const adsdk::Reward&) {
-                if (reward) reward();
+            held->show([answer](const adsdk::Reward&) {
+                if (answer) answer->rewarded();
             });
         }
         if (!f_.announceBeforeShow) announce();
@@ -229,7 +265,7 @@ private:
 
     // The advert closed (or failed to show): the slot is free again and loads the next one.
     void done(const adsdk::FullScreenAd* shown, bool closed, const std::string& error) {
-        m_.offScreen(shown);
+        const std::shared_ptr<RewardedAnswer> answer = m_.offScreen(shown);
         loading() = false;
         if (f_.appOpen) m_.isShowingAppopen = false;
         m_.CanShowAppOpen = true;
@@ -237,6 +273,9 @@ private:
         m_.FullScreenAd_Closed.invoke();
         if (f_.afterDone) f_.afterDone(m_, index_, closed);
         m_.PrintStatus(closed ? text(f_.closed, index_) : text(f_.failed, index_, error));
+        // Closed before the reward was earned, or failed to show: the request still gets its
+        // answer.
+        if (answer) answer->refused();
     }
 
     void announce() {

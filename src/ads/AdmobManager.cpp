@@ -136,11 +136,17 @@ void AdmobManager::logLoadErrorDetails(const adsdk::LoadAdError& error) const {
 }
 
 bool AdmobManager::isOnScreen(const adsdk::FullScreenAd* ad) const {
-    return ad && std::any_of(onScreen_.begin(), onScreen_.end(), [ad](const auto& shown) { return shown.get() == ad; });
+    return ad && std::any_of(onScreen_.begin(), onScreen_.end(), [ad](const Shown& s) { return s.ad.get() == ad; });
 }
 
-void AdmobManager::offScreen(const adsdk::FullScreenAd* ad) {
-    std::erase_if(onScreen_, [ad](const auto& shown) { return shown.get() == ad; });
+std::shared_ptr<AdmobManager::RewardedAnswer> AdmobManager::offScreen(const adsdk::FullScreenAd* ad) {
+    std::shared_ptr<RewardedAnswer> answer;
+    std::erase_if(onScreen_, [ad, &answer](Shown& s) {
+        if (s.ad.get() != ad) return false;
+        answer = std::move(s.answer);
+        return true;
+    });
+    return answer;
 }
 
 bool AdmobManager::refuseWhileOnScreen(const adsdk::FullScreenAd* held, const char* what, int index) const {
@@ -178,6 +184,13 @@ void AdmobManager::Show_BannerAd(int index) {
     } else if (!_bannerLoaded[at(index)]) {
         LoadAndShow_BannerAd(index);
         PrintStatus("Banner Not Loaded at index " + num(index) + " so loading to Show");
+    }
+    // Asked for while a full-screen advert is up: it waits for the close, as the banners the
+    // advert hid do.
+    if (Advanced.HideAllBannersWhenFullScreenAdShown && showingFullScreen() && _bannerViews[at(index)]) {
+        _bannerViews[at(index)]->hide();
+        _bannerShowing[at(index)] = false;
+        _bannerShowingForAllADs[at(index)] = true;
     }
 }
 

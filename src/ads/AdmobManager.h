@@ -185,6 +185,10 @@ public:
     void ShowActiveBanners();
 
     // ---- full-screen formats ----
+    // One full-screen advert at a time: while one is up, a show of another is refused with
+    // a log line. A rewarded show ends in exactly one of its callbacks: the reward when the
+    // advert was watched to its end, else the failure (refused, not ready, failed to show,
+    // closed early).
     void RequestAndLoadInterstitialAd(int index);
     void ShowInterstitialAd(int index);
     void DestroyInterstitialAd(int index);
@@ -216,6 +220,8 @@ public:
     // The full-screen slot holds an advert object (whether it can still show is asked at
     // show time). False for banners and for slots that do not exist.
     bool holdsAd(adsdk::AdFormat format, int index) const;
+    // A full-screen advert this manager showed is up (or its show has not been answered yet).
+    bool showingFullScreen() const { return !onScreen_.empty(); }
 
 private:
     // What tells the four full-screen formats apart (where their slots live, how the SDK
@@ -253,11 +259,19 @@ private:
     // The unit ids in use for a format.
     const std::vector<std::string>& idsOf(adsdk::AdFormat format) const;
 
-    // Adverts shown and not yet closed or failed: never destroyed or replaced meanwhile.
+    // A rewarded request's two callbacks, of which exactly one runs.
+    struct RewardedAnswer;
+    // Adverts shown and not yet closed or failed: never destroyed or replaced meanwhile, and
+    // while one is up no other is shown. A rewarded show keeps its request until it closes.
+    struct Shown {
+        std::shared_ptr<adsdk::FullScreenAd> ad;
+        std::shared_ptr<RewardedAnswer> answer;  // null for the formats without a reward
+    };
     bool isOnScreen(const adsdk::FullScreenAd* ad) const;
-    void offScreen(const adsdk::FullScreenAd* ad);
+    // Takes the advert off the list; its rewarded request, if any.
+    std::shared_ptr<RewardedAnswer> offScreen(const adsdk::FullScreenAd* ad);
     bool refuseWhileOnScreen(const adsdk::FullScreenAd* held, const char* what, int index) const;
-    std::vector<std::shared_ptr<adsdk::FullScreenAd>> onScreen_;
+    std::vector<Shown> onScreen_;
 
     // The SDK whose foreground notification this manager hears, and the listener's id.
     adsdk::AdSdk* appStateSdk_ = nullptr;

@@ -100,7 +100,9 @@ void AdsController::onDisabled() {
 }
 
 void AdsController::onFirstRun() {
+    // The overlay is up only during a countdown.
     setActive(_LoadingAdStuff._Timer_Panel, false);
+    setActive(_LoadingAdStuff._FullScreenBackGround, false);
     if (!_LoadingAdStuff._Timer_Panel)
         Log::warning("AdsController '{}': the loading overlay has no _Timer_Panel; countdowns run unseen",
                      gameObject().path());
@@ -142,6 +144,17 @@ bool AdsController::guardB() const {
     if (!_adsRemovedAll) return false;
     PrintStatus(kGuardB);
     return true;
+}
+
+bool AdsController::guardB(const Callback& failed) const {
+    if (!guardB()) return false;
+    call(failed);
+    return true;
+}
+
+bool AdsController::bannerBackdropMayShow() const {
+    const AdmobManager* m = _admobManager.get();
+    return m && m->showingFullScreen();
 }
 
 void AdsController::maxRemoved() const { PrintStatus(kMaxRemoved); }
@@ -223,7 +236,7 @@ void AdsController::ShowRewardedAd_Admob(int index, Callback _reward) {
 }
 
 void AdsController::ShowRewardedAd_Admob(int index, Callback _reward, Callback _failed) {
-    if (guardB()) return;
+    if (guardB(_failed)) return;
     ShowRewarded_Admob(index, std::move(_reward), std::move(_failed));
 }
 
@@ -232,7 +245,7 @@ void AdsController::ShowRewardedAd_Loading_Admob(int index, Callback _reward) {
 }
 
 void AdsController::ShowRewardedAd_Loading_Admob(int index, Callback _reward, Callback _failed) {
-    if (guardB()) return;
+    if (guardB(_failed)) return;
     SetDefaultLoadingValues();
     startRoutine(Countdown_Admob(index, std::move(_reward), std::move(_failed)));
 }
@@ -247,7 +260,7 @@ void AdsController::ShowRewardedAd_Loading_Admob_Custom(int index, bool showload
 void AdsController::ShowRewardedAd_Loading_Admob_Custom(int index, bool showloadingbar, bool showwhenloaded,
                                                         bool showbackground, bool pausetimescale,
                                                         Callback _reward, Callback _failed) {
-    if (guardB()) return;
+    if (guardB(_failed)) return;
     storeLoadingValues(showloadingbar, showwhenloaded, showbackground, pausetimescale);
     startRoutine(Countdown_Admob(index, std::move(_reward), std::move(_failed)));
 }
@@ -257,14 +270,19 @@ void AdsController::ShowRewardedInterstitialAd_Admob(int index, Callback _reward
 }
 
 void AdsController::ShowRewardedInterstitialAd_Admob(int index, Callback _reward, Callback _failed) {
-    if (guardB()) return;
+    if (guardB(_failed)) return;
     AdmobManager* m = manager("ShowRewardedInterstitialAd_Admob");
-    if (!m) return;
+    if (!m) {
+        call(_failed);
+        return;
+    }
     if (holdsRewardedInterstitial(index)) {
         m->ShowRewardedInterstitalAd(index, std::move(_reward), std::move(_failed));
-        if (_LoadingAdStuff.ShowBackground) setActive(_LoadingAdStuff.BlackBackgroundImageForBanners, true);
+        if (_LoadingAdStuff.ShowBackground && bannerBackdropMayShow())
+            setActive(_LoadingAdStuff.BlackBackgroundImageForBanners, true);
     } else {
         PrintStatus(fmt::format("_rewardedInterstitialAd[{}] is Null ", index));
+        call(_failed);
         m->RequestAndLoadRewarded_InterstitalAd(index);
     }
 }
@@ -274,7 +292,7 @@ void AdsController::ShowRewardedInterstitialAd_Loading_Admob(int index, Callback
 }
 
 void AdsController::ShowRewardedInterstitialAd_Loading_Admob(int index, Callback _reward, Callback _failed) {
-    if (guardB()) return;
+    if (guardB(_failed)) return;
     SetDefaultLoadingValues();
     startRoutine(Countdown_Admob_RewardedInterstitial(index, std::move(_reward), std::move(_failed)));
 }
@@ -290,7 +308,7 @@ void AdsController::ShowRewardedInterstitialAd_Loading_Admob_Custom(int index, b
                                                                     bool showwhenloaded, bool showbackground,
                                                                     bool pausetimescale, Callback _reward,
                                                                     Callback _failed) {
-    if (guardB()) return;
+    if (guardB(_failed)) return;
     storeLoadingValues(showloadingbar, showwhenloaded, showbackground, pausetimescale);
     startRoutine(Countdown_Admob_RewardedInterstitial(index, std::move(_reward), std::move(_failed)));
 }
@@ -304,6 +322,7 @@ void AdsController::ShowRewarded_Admob(int index, Callback _reward, Callback _fa
     }
     if (m->_RewardedAdUnit.empty()) {
         PrintStatus("_RewardedAdUnit is Null");
+        call(_failed);
         return;
     }
     if (index < 0 || index >= rewardedUnitCount()) {
@@ -324,7 +343,10 @@ void AdsController::ShowRewarded_Admob(int index, Callback _reward, Callback _fa
         if (index < rewardedInterstitialUnitCount()) m->RequestAndLoadRewarded_InterstitalAd(index);
         return;
     }
-    if (_LoadingAdStuff.ShowBackground) setActive(_LoadingAdStuff.BlackBackgroundImageForBanners, true);
+    // Only behind an advert that really went up: a refused or expired one leaves nothing to
+    // switch the image off again.
+    if (_LoadingAdStuff.ShowBackground && bannerBackdropMayShow())
+        setActive(_LoadingAdStuff.BlackBackgroundImageForBanners, true);
 }
 
 // ---- remove ads ----
@@ -456,20 +478,22 @@ void AdsController::ShowRewardedAd_Max(int index, Callback _reward) {
     ShowRewardedAd_Max(index, std::move(_reward), nullptr);
 }
 
-void AdsController::ShowRewardedAd_Max(int /*index*/, Callback /*_reward*/, Callback /*_failed*/) {
-    if (guardB()) return;
+void AdsController::ShowRewardedAd_Max(int /*index*/, Callback /*_reward*/, Callback _failed) {
+    if (guardB(_failed)) return;
     SetDefaultLoadingValues();
     maxRemoved();
+    call(_failed);
 }
 
 void AdsController::ShowRewardedAd_Loading_Max(int index, Callback _reward) {
     ShowRewardedAd_Loading_Max(index, std::move(_reward), nullptr);
 }
 
-void AdsController::ShowRewardedAd_Loading_Max(int /*index*/, Callback /*_reward*/, Callback /*_failed*/) {
-    if (guardB()) return;
+void AdsController::ShowRewardedAd_Loading_Max(int /*index*/, Callback /*_reward*/, Callback _failed) {
+    if (guardB(_failed)) return;
     SetDefaultLoadingValues();
     maxRemoved();
+    call(_failed);
 }
 
 void AdsController::ShowRewardedAd_Loading_Max_Custom(int index, bool showloadingbar, bool showwhenloaded,
@@ -480,10 +504,11 @@ void AdsController::ShowRewardedAd_Loading_Max_Custom(int index, bool showloadin
 
 void AdsController::ShowRewardedAd_Loading_Max_Custom(int /*index*/, bool showloadingbar, bool showwhenloaded,
                                                       bool showbackground, bool pausetimescale,
-                                                      Callback /*_reward*/, Callback /*_failed*/) {
-    if (guardB()) return;
+                                                      Callback /*_reward*/, Callback _failed) {
+    if (guardB(_failed)) return;
     storeLoadingValues(showloadingbar, showwhenloaded, showbackground, pausetimescale);
     maxRemoved();
+    call(_failed);
 }
 
 void AdsController::ShowDebugger_Max() {}
@@ -519,21 +544,25 @@ void AdsController::ShowRewardedAd_AltNet(int index, Callback _reward) {
     ShowRewardedAd_AltNet(index, std::move(_reward), nullptr);
 }
 
-void AdsController::ShowRewardedAd_AltNet(int /*index*/, Callback /*_reward*/, Callback /*_failed*/) {
-    if (guardB()) return;
+// The third network has no adverts to serve: a rewarded request fails at once.
+void AdsController::ShowRewardedAd_AltNet(int /*index*/, Callback /*_reward*/, Callback _failed) {
+    if (guardB(_failed)) return;
     SetDefaultLoadingValues();
+    call(_failed);
 }
 
-void AdsController::ShowRewardedAd_Loading_AltNet(Callback /*_reward*/, Callback /*_failed*/) {
-    if (guardB()) return;
+void AdsController::ShowRewardedAd_Loading_AltNet(Callback /*_reward*/, Callback _failed) {
+    if (guardB(_failed)) return;
     SetDefaultLoadingValues();
+    call(_failed);
 }
 
 void AdsController::ShowRewardedAd_Loading_AltNet_Custom(bool showloadingbar, bool showwhenloaded,
                                                          bool showbackground, bool pausetimescale,
-                                                         Callback /*_reward*/, Callback /*_failed*/) {
-    if (guardB()) return;
+                                                         Callback /*_reward*/, Callback _failed) {
+    if (guardB(_failed)) return;
     storeLoadingValues(showloadingbar, showwhenloaded, showbackground, pausetimescale);
+    call(_failed);
 }
 
 // ---- test and utility ----
@@ -700,7 +729,10 @@ void AdsController::closeOverlay(bool dropBannerBackdrop) {
     setDisplay("0");
     setActive(s._Timer_Panel, false);
     setActive(s._FullScreenBackGround, false);
-    if (dropBannerBackdrop && s.ShowBackground) setActive(s.BlackBackgroundImageForBanners, false);
+    // A countdown that ends while another advert is up leaves that advert's black image on:
+    // the advert's close switches it off.
+    if (dropBannerBackdrop && s.ShowBackground && !bannerBackdropMayShow())
+        setActive(s.BlackBackgroundImageForBanners, false);
 }
 
 void AdsController::setDisplay(const std::string& text) {

@@ -6,7 +6,8 @@
 // survives scene loads; a second facade destroys its own object.
 //
 // Every slot argument is a 0-based index into the manager's unit list of that format.
-// Callbacks may be empty; an empty one is simply not called.
+// Callbacks may be empty; an empty one is simply not called. Every rewarded request ends in
+// exactly one of its two callbacks, whichever network or refusal it meets.
 
 #include <functional>
 #include <string>
@@ -180,6 +181,10 @@ private:
     void storeLoadingValues(bool showloadingbar, bool showwhenloaded, bool showbackground, bool pausetimescale);
     bool guardA() const;  // true when refused
     bool guardB() const;
+    // guardB for a rewarded request: a refusal answers it with its failure callback.
+    bool guardB(const Callback& failed) const;
+    // The black image behind the banners belongs to a full-screen advert that is up.
+    bool bannerBackdropMayShow() const;
     void maxRemoved() const;
     // The manager, or null with a log line naming the refused operation.
     AdmobManager* manager(const char* operation) const;

@@ -69,6 +69,7 @@ void registerRecords(TypeRegistry& r) {
 void registerFacade(TypeRegistry& r) {
     using C = AdsController;
     r.component<C>("AdsController")
+        .liveInstance([]() -> Component* { return AdsController::Instance; })
         .field("TestMode", &C::TestMode)
         .field("DebugMode", &C::DebugMode)
         .field("_admobManager", &C::_admobManager)
@@ -126,7 +127,11 @@ void registerFacade(TypeRegistry& r) {
 
 void registerManager(TypeRegistry& r) {
     using M = AdmobManager;
+    // The manager that counts is the live facade's.
     r.component<M>("AdmobManager")
+        .liveInstance([]() -> Component* {
+            return AdsController::Instance ? AdsController::Instance->_admobManager.get() : nullptr;
+        })
         .field("_firebaseRemoteConfigHandler", &M::_firebaseRemoteConfigHandler)
         .field("FullScreenAd_Shown", &M::FullScreenAd_Shown)
         .field("FullScreenAd_Closed", &M::FullScreenAd_Closed)

@@ -2,7 +2,7 @@
 // clock; the scripting options of run-scene work here too, with clicks going through the
 // window's own mouse path and screenshots reading the window's pixels.
 
-#include <CLI/CLI.hpp>
+#include "app/CliParser.h"
 
 #include <atomic>
 #include <csignal>
@@ -127,6 +127,9 @@ int playCommand(PlayOptions& o) {
         else
             Log::error("play: ad settings '{}' not used: {}", o.adSettingsFile, error);
     }
+    // The player closes full-screen adverts with their close button; a scripted run (one
+    // with an end) has nobody at the window, so the simulated user closes them as headless.
+    if (o.frames < 0 && o.seconds < 0) adSettings.autoClose = false;
     adsdk::installSimulatedAdNetwork(engine, std::move(adSettings));
     // The gameplay scene expects the advert services its start-up scene would have left.
     if (o.scene == "GamePlay") loadAdServices(engine);

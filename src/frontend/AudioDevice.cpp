@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 #include "platform/audio/AudioClip.h"
@@ -61,6 +63,11 @@ void mixVoices(const std::vector<AudioSystem::Voice>& voices, std::unordered_map
 }
 
 std::unique_ptr<AudioDevice> AudioDevice::open(Engine& engine) {
+    // Without sound hardware, ALSA's library prints its own errors on the terminal; ask only
+    // the sound servers then, which fail quietly, and say it in one line of ours.
+    std::error_code ec;
+    if (!std::getenv("SDL_AUDIODRIVER") && !std::filesystem::exists("/dev/snd", ec))
+        SDL_SetHint(SDL_HINT_AUDIODRIVER, "pipewire,pulseaudio");
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         Log::warning("Audio: no sound system ({}); the game runs silent", SDL_GetError());
         return nullptr;

@@ -50,7 +50,7 @@ std::vector<UiQuad> overlayQuads(const std::vector<std::string>& lines, int heig
 
 }  // namespace
 
-FrontEnd::FrontEnd(Engine& engine) : engine_(engine) {}
+FrontEnd::FrontEnd(Engine& engine) : engine_(engine), adverts_(engine) {}
 
 FrontEnd::~FrontEnd() {
     // The engine may be tearing its systems down: touch none of them. The capture system and
@@ -75,6 +75,7 @@ bool FrontEnd::start(const WindowOptions& options, std::string& error, bool& noD
     input_->setWindowHeight(window_->drawableHeight());
     input_->setPixelScale(window_->pixelScale());
     input_->openControllersPresent();
+    input_->setClickFilter([this](Vec2 p) { return adverts_.click(p); });
     engine_.system<Input>().setSource(input_);
     engine_.system<CaptureSystem>().setRenderer(renderer_);
     engine_.system<Screen>().setSize(window_->drawableWidth(), window_->drawableHeight());
@@ -151,8 +152,16 @@ void FrontEnd::draw() {
     if (engine_.system<Input>().keyDown(Key::F3)) overlayShown_ = !overlayShown_;
     const int w = window_->drawableWidth(), h = window_->drawableHeight();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (drawing_) renderer_->drawScreen(w, h, overlayShown_ ? overlayQuads(overlayLines(), h) : std::vector<UiQuad>{});
-    else renderer_->drawReferenceFrame(w, h);
+    if (drawing_) {
+        std::vector<UiQuad> over = adverts_.quads(w, h);
+        if (overlayShown_) {
+            const auto f3 = overlayQuads(overlayLines(), h);
+            over.insert(over.end(), f3.begin(), f3.end());
+        }
+        renderer_->drawScreen(w, h, over);
+    } else {
+        renderer_->drawReferenceFrame(w, h);
+    }
     // The window's own pixels, read before the swap leaves the back buffer undefined.
     if (!pendingCaptures_.empty()) {
         PixelImage shot(w, h);

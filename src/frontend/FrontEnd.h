@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/AdOverlay.h"
 #include "frontend/Window.h"
 #include "platform/core/Engine.h"
 
@@ -71,6 +72,7 @@ private:
     std::shared_ptr<GlRenderer> renderer_;
     std::shared_ptr<WindowInput> input_;
     std::unique_ptr<AudioDevice> audio_;
+    AdOverlay adverts_;
     std::vector<std::filesystem::path> pendingCaptures_;
     bool overlayShown_ = false;
     bool drawing_ = true;

@@ -359,8 +359,9 @@ void GlRenderer::drawScene(const Camera& camera, int width, int height) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
-    // Both back ends draw both faces: some scenery is a single sheet seen from either side.
-    glDisable(GL_CULL_FACE);
+    glEnable(GL_CULL_FACE);
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
     glUseProgram(meshProgram_);
     const SceneLighting& l = view.lighting;
     const int count = std::min<int>(kMaxLights, static_cast<int>(l.directional.size()));
@@ -403,7 +404,16 @@ void GlRenderer::drawScene(const Camera& camera, int width, int height) {
         stats_.triangles += g.indexCount / 3;
     };
     glDisable(GL_BLEND);
-    for (const MeshDraw& d : view.opaque) draw(d);
+    // Nearest first, so the depth test rejects hidden fragments before they are shaded.
+    std::vector<const MeshDraw*> order;
+    order.reserve(view.opaque.size());
+    for (const MeshDraw& d : view.opaque) order.push_back(&d);
+    auto distance = [&](const MeshDraw* d) {
+        const Vec3 p(d->model[3]);
+        return glm::dot(p - view.eye, p - view.eye);
+    };
+    std::sort(order.begin(), order.end(), [&](const MeshDraw* a, const MeshDraw* b) { return distance(a) < distance(b); });
+    for (const MeshDraw* d : order) draw(*d);
     if (!view.transparent.empty()) {
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -476,14 +486,10 @@ void GlRenderer::drawUi(const std::vector<UiQuad>& quads, int width, int height)
 void GlRenderer::drawScreen(int width, int height, const std::vector<UiQuad>& overlay) {
     stats_ = {};
     if (!live_) return;
-    bool any = false;
-    for (Camera* c : Camera::allCameras(engine_)) {
-        if (c->targetImage) continue;
-        // Every screen camera draws its whole view, the deepest last, as the CPU renderer does.
+    // Every screen camera clears its whole view, so only the last one's picture shows.
+    if (Camera* c = shownScreenCamera(engine_)) {
         drawScene(*c, width, height);
-        any = true;
-    }
-    if (!any) {
+    } else {
         glViewport(0, 0, width, height);
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

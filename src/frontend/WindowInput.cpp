@@ -188,6 +188,7 @@ void WindowInput::deliverUiActions() {
     const auto clicks = std::move(clicks_);
     clicks_.clear();
     for (const auto& [pressed, released] : clicks) {
+        if (clickFilter_ && clickFilter_(released)) continue;
         // Released over what it was pressed on (or nothing caught the press): a click.
         const Graphic* at = ui.hitTest(pressed);
         if (at && at != ui.hitTest(released)) continue;

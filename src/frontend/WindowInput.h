@@ -8,6 +8,7 @@
 
 #include <SDL.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -51,6 +52,9 @@ public:
     void setWindowHeight(int height) { windowHeight_ = height; }
     // Window pixels to screen pixels (a window whose drawable differs from its size).
     void setPixelScale(float scale) { pixelScale_ = scale; }
+    // Sees each click first (screen pixels); true keeps it from the UI (an advert over it).
+    void setClickFilter(std::function<bool(Vec2)> filter) { clickFilter_ = std::move(filter); }
+
     // Scripted input that joins the window's: keys held, mouse moves and scrolls at times.
     ScriptedInput& scripted() { return scripted_; }
 
@@ -78,6 +82,7 @@ private:
     std::optional<Vec2> pressedAt_;
     std::vector<std::pair<Vec2, Vec2>> clicks_;  // (pressed at, released at)
     std::vector<PadAction> padActions_;
+    std::function<bool(Vec2)> clickFilter_;
     std::map<SDL_JoystickID, SDL_GameController*> pads_;
     float padSteer_ = 0.f, padThrottle_ = 0.f, padBrake_ = 0.f;
 };

@@ -128,7 +128,7 @@ void FirebaseRemoteConfigHandler::InitializeFirebase_RemoteConfig(const Defaults
             return;
         }
         guardedStep(
-            "the dependency check", [&] { h->startUpAfterCheck(status, table); },
+            "installing the defaults", [&] { h->startUpAfterCheck(status, table); },
             [] { startUpEnded(false, "a start-up step failed"); });
     });
 }
@@ -155,7 +155,7 @@ void FirebaseRemoteConfigHandler::startUpAfterCheck(DependencyStatus status,
             return;
         }
         guardedStep(
-            "the defaults",
+            "starting the fetch",
             [&] {
                 if (!defaults.isCompleted())
                     Log::warning("FirebaseRemoteConfigHandler: setting the defaults ended {}: {}",

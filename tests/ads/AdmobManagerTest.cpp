@@ -198,10 +198,11 @@ TEST_F(AdsTest, RewardComesOnlyFromTheEarnedRewardCallback) {
         bool watchedToEnd;
         double showFailureRate;
         int rewards;
+        int failures;  // every request ends in exactly one of the two callbacks
     };
-    const Case cases[] = {{"watched to the end", true, 0, 1},
-                          {"left early", false, 0, 0},
-                          {"failed to show", true, 1, 0}};
+    const Case cases[] = {{"watched to the end", true, 0, 1, 0},
+                          {"left early", false, 0, 0, 1},
+                          {"failed to show", true, 1, 0, 1}};
     for (const Case& c : cases) {
         for (AdFormat format : {AdFormat::Rewarded, AdFormat::RewardedInterstitial}) {
             SCOPED_TRACE(std::string(c.name) + ", " + std::string(adsdk::toString(format)));
@@ -221,7 +222,7 @@ TEST_F(AdsTest, RewardComesOnlyFromTheEarnedRewardCallback) {
             ASSERT_TRUE(stepUntil(*engine, [&] { return closed > 0; }));
             runSeconds(1);
             EXPECT_EQ(counts.rewards, c.rewards);
-            EXPECT_EQ(counts.failures, 0);
+            EXPECT_EQ(counts.failures, c.failures);
             EXPECT_EQ(closed, 1);
             // Closing or failing frees the slot for its next advert, which is requested at once.
             EXPECT_TRUE(manager().holdsAd(format, 0));
@@ -242,13 +243,14 @@ TEST_F(AdsTest, RewardedShowWithNothingHeldFailsAtOnce) {
     EXPECT_EQ(counts.failures, 2);
 }
 
-TEST_F(AdsTest, RewardedInterstitialWithoutSlotsLogsAndCallsNothing) {
+TEST_F(AdsTest, RewardedInterstitialWithoutSlotsLogsAndAnswersWithTheFailure) {
     managerFields()["_RewardedInterstitalAdUnit"] = Json::array();
     ASSERT_NO_FATAL_FAILURE(start());
     CallbackCounts counts;
     manager().ShowRewardedInterstitalAd(0, counts.reward(), counts.failed());
     EXPECT_TRUE(log.contains("_RewardedInterstitalAdUnit is Null"));
-    EXPECT_EQ(counts.failures, 0);
+    EXPECT_EQ(counts.rewards, 0);
+    EXPECT_EQ(counts.failures, 1);
     EXPECT_EQ(loads(AdFormat::RewardedInterstitial), 0);
 }
 
@@ -332,6 +334,7 @@ struct Refusal {
     const char* name;
     std::function<void(AdmobManager&, CallbackCounts&)> call;
     const char* line;  // empty: refused without a line
+    int failures = 0;  // a refused rewarded show still answers its request
 };
 
 const std::vector<Refusal>& everyLoadAndShow() {
@@ -346,12 +349,12 @@ const std::vector<Refusal>& everyLoadAndShow() {
          "LowRAM so returning without destroy banner"},
         {"rewarded show",
          [](AdmobManager& m, CallbackCounts& c) { m.ShowRewardedAd(0, c.reward(), c.failed()); },
-         "LowRAM so returning without destroy banner"},
+         "LowRAM so returning without destroy banner", 1},
         {"rewarded interstitial load", [](AdmobManager& m, CallbackCounts&) { m.RequestAndLoadRewarded_InterstitalAd(0); },
          "LowRAM so returning without destroy banner"},
         {"rewarded interstitial show",
          [](AdmobManager& m, CallbackCounts& c) { m.ShowRewardedInterstitalAd(0, c.reward(), c.failed()); },
-         "LowRAM so returning without destroy banner"},
+         "LowRAM so returning without destroy banner", 1},
     };
     return all;
 }
@@ -369,7 +372,7 @@ TEST_F(AdsTest, LowMemoryRefusesEveryLoadAndShow) {
         if (*r.line) {
             EXPECT_TRUE(log.contains(r.line));
         }
-        EXPECT_EQ(counts.failures, 0);
+        EXPECT_EQ(counts.failures, r.failures);
         EXPECT_FALSE(onScreen());
     }
     for (int f = 0; f < adsdk::kAdFormatCount; ++f) EXPECT_EQ(network.stats(AdFormat(f)).loadRequests, stats[f]);

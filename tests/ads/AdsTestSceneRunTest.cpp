@@ -75,5 +75,34 @@ TEST(AdsTestScene, NetworkSettingsFromAFileReachTheRun) {
     EXPECT_EQ(r.output.find("Showing Interstitial Ad index 0"), std::string::npos) << r.output;
 }
 
+// The network's lines of a bench run with flaky adverts and two taps.
+std::string networkLines(const std::string& settingsFile, int seed) {
+    TempDir dir;
+    const Result r = run(std::string("run-scene AdsTestScene --seconds 14 --click ") + kInterstitialButton +
+                         "@1 --click TestCanvas/Buttons/Test_ShowRewardLoading_Admob@7 --seed " + std::to_string(seed) +
+                         " --ad-settings " + settingsFile + " --data-dir " + dir.str());
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    std::string lines;
+    for (size_t at = r.output.find("AdNetwork: "); at != std::string::npos; at = r.output.find("AdNetwork: ", at + 1))
+        lines += r.output.substr(at, r.output.find('\n', at) - at + 1);
+    return lines;
+}
+
+TEST(AdsTestScene, TheRunSeedSeedsTheNetworkUnlessItsSettingsNameOne) {
+    TempDir dir;
+    const std::string unseeded = (dir.path() / "unseeded.json").string();
+    const std::string seeded = (dir.path() / "seeded.json").string();
+    const char* flaky = R"("faults": {"loadErrorRate": 0.4}, "showFailureRate": 0.3, "latencyMaxSeconds": 3)";
+    std::ofstream(unseeded) << "{" << flaky << "}";
+    std::ofstream(seeded) << R"({"seed": 11, )" << flaky << "}";
+
+    const std::string one = networkLines(unseeded, 1);
+    ASSERT_FALSE(one.empty());
+    EXPECT_EQ(networkLines(unseeded, 1), one) << "one seed, one run";
+    const std::string two = networkLines(unseeded, 2), three = networkLines(unseeded, 3);
+    EXPECT_FALSE(one == two && two == three) << "three seeds, one network log";
+    EXPECT_EQ(networkLines(seeded, 1), networkLines(seeded, 2)) << "the file's own seed wins";
+}
+
 }  // namespace
 }  // namespace hw::test

@@ -88,9 +88,11 @@ TEST_F(RevenueTest, PaidEventWithoutAValueIsLoggedAndNotSent) {
     settings.faults.paidWithoutValueRate = 1;
     network.setSettings(settings);
     ASSERT_NO_FATAL_FAILURE(startLoaded());
-    manager().ShowInterstitialAd(0);
+    // The banner first: one asked for while the advert is up waits for its close.
     manager().Show_BannerAd(0);
-    runSeconds(2);
+    runSeconds(1);
+    manager().ShowInterstitialAd(0);
+    runSeconds(1);
     EXPECT_EQ(network.stats(AdFormat::Interstitial).paidEvents, 1);
     EXPECT_EQ(log.count("AdValue is null in OnAdPaid callback."), 2);
     EXPECT_TRUE(impressions().empty());

@@ -78,6 +78,25 @@ TEST_F(SavedProgress, AReadOnlyStoreIsPlayedWithItsSavedProgressAndReportedUnsav
         << "nothing written";
 }
 
+// A full disk, as a process sees it: no file may grow (the write limit at 0, its signal
+// ignored, so writes fail with EFBIG). The output goes through a pipe, which the limit spares.
+TEST_F(SavedProgress, AFullDiskFallsBackToReadingTheSavedProgress) {
+    const std::string dir = shellQuote(data.str());
+    ASSERT_EQ(run("{haulway} state set TotalCoins int 900 --data-dir " + dir).exitCode, 0);
+    auto full = [&](const std::string& args) {
+        return run("bash -c " + shellQuote("trap '' XFSZ; prlimit --fsize=0 " + shellQuote(HAULWAY_EXE) + " " + args +
+                                           " 2>&1 | cat; exit ${PIPESTATUS[0]}"));
+    };
+    const Shell get = full("state get TotalCoins --data-dir " + dir);
+    EXPECT_EQ(get.exitCode, 0) << get.out;
+    EXPECT_TRUE(has(get.out, "\n900\n") || get.out.rfind("900\n", 0) == 0) << get.out;
+    const Shell play = full("autoplay --level 0 --data-dir " + dir);
+    EXPECT_EQ(play.exitCode, 1) << play.out;
+    EXPECT_TRUE(has(play.out, "coins 900 -> 1400")) << play.out;
+    EXPECT_TRUE(has(play.out, ", not saved: ")) << play.out;
+    EXPECT_EQ(run("{haulway} state get TotalCoins --data-dir " + dir).out, "900\n") << "the store survives";
+}
+
 TEST_F(SavedProgress, AutoplayWithoutADataDirPlaysIntoAFreshFolderAndSaysWhere) {
     const fs::path home = data.path() / "home", tmp = data.path() / "tmp";
     fs::create_directories(home);

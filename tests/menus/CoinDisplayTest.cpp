@@ -1,5 +1,7 @@
 // The coin label in its three refresh modes, on a small scene.
 
+#include <ostream>
+
 #include "menus/MenuFixture.h"
 
 namespace hw::test {
@@ -10,6 +12,8 @@ struct ModeCase {
     bool showsPurchaseNextFrame;
     bool showsAfterReshow;
 };
+
+std::ostream& operator<<(std::ostream& out, const ModeCase& c) { return out << c.mode; }
 
 class CoinDisplay : public MenuFixture, public ::testing::WithParamInterface<ModeCase> {
 protected:

@@ -2,6 +2,8 @@
 // stored count shows (bad counts included), unlocking never takes a level back, a locked
 // level's button takes no click, and Next stores the pick and loads the gameplay once.
 
+#include <ostream>
+
 #include "menus/MenuFixture.h"
 #include "menus/SelectionSceneButtons.h"
 #include "platform/kit/LevelButton.h"
@@ -44,6 +46,8 @@ struct CountCase {
     int offer;      // level offered for an advert, 0 for none
     int storedAfter;  // -100: the text stays
 };
+
+std::ostream& operator<<(std::ostream& out, const CountCase& c) { return out << c.label; }
 
 class StoredCount : public LevelSelection, public ::testing::WithParamInterface<CountCase> {};
 

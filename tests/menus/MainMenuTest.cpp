@@ -3,6 +3,8 @@
 // each panel.
 
 #include "menus/MainMenuScript.h"
+#include <ostream>
+
 #include "menus/MenuFixture.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
@@ -107,6 +109,8 @@ struct NameCase {
     std::string stored;
 };
 
+std::ostream& operator<<(std::ostream& out, const NameCase& c) { return out << c.label; }
+
 class StoredName : public MainMenu, public ::testing::WithParamInterface<NameCase> {};
 
 TEST_P(StoredName, IsStoredAndShownAsThePlayerTypedIt) {
@@ -136,6 +140,8 @@ struct AgeCase {
     int stored;  // with 30 stored before
 };
 
+std::ostream& operator<<(std::ostream& out, const AgeCase& c) { return out << c.label; }
+
 class StoredAge : public MainMenu, public ::testing::WithParamInterface<AgeCase> {};
 
 TEST_P(StoredAge, OnlyAWholeDecimalNumberReplacesTheStoredAge) {
@@ -158,6 +164,8 @@ struct PictureCase {
     bool text;
     int avatar;
 };
+
+std::ostream& operator<<(std::ostream& out, const PictureCase& c) { return out << c.label; }
 
 class StoredPicture : public MainMenu, public ::testing::WithParamInterface<PictureCase> {};
 
@@ -218,6 +226,8 @@ struct PanelCase {
     std::vector<std::string> clicks;
     const char* panel;
 };
+
+std::ostream& operator<<(std::ostream& out, const PanelCase& c) { return out << c.label; }
 
 class BackKey : public MainMenu, public ::testing::WithParamInterface<PanelCase> {};
 

@@ -4,6 +4,8 @@
 
 #include <set>
 
+#include <ostream>
+
 #include "menus/MenuFixture.h"
 #include "menus/SceneFlow.h"
 #include "platform/kit/AsyncSceneLoader.h"
@@ -139,6 +141,8 @@ struct StoredScene {
     const char* expected;
     bool logs;
 };
+
+std::ostream& operator<<(std::ostream& out, const StoredScene& c) { return out << c.name; }
 
 class CustomStartUpLoad : public MenuFixture, public ::testing::WithParamInterface<StoredScene> {};
 

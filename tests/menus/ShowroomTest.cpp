@@ -3,6 +3,8 @@
 // stored truck, Continue on a locked truck, and the ratings; plus the coin-locked button and
 // the unlock-by-number operation on small scenes.
 
+#include <ostream>
+
 #include "menus/MenuFixture.h"
 #include "menus/Vehicles.h"
 #include "platform/kit/OrbitCamera.h"
@@ -38,6 +40,8 @@ struct PurchaseCase {
     bool bought;
     int balanceAfter;
 };
+
+std::ostream& operator<<(std::ostream& out, const PurchaseCase& c) { return out << c.label; }
 
 class Purchase : public Showroom, public ::testing::WithParamInterface<PurchaseCase> {};
 
@@ -136,6 +140,8 @@ struct StoredTruck {
     bool text;
     int value;
 };
+
+std::ostream& operator<<(std::ostream& out, const StoredTruck& c) { return out << c.label; }
 
 class BadStoredTruck : public Showroom, public ::testing::WithParamInterface<StoredTruck> {};
 

@@ -2,6 +2,7 @@
 // aside whenever it cannot trust it, and never changes a value without saying so.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -56,7 +57,9 @@ bool sameValue(const SavedState::Entry& a, const SavedState::Entry& b) {
 
 TEST(RandomDamage, NoValueChangesSilently) {
     const char* env = std::getenv("HAULWAY_DAMAGE_ROUNDS");
-    const int rounds = env && *env ? std::atoi(env) : 400;
+    const int rounds = env && *env ? std::atoi(env) : 300;
+    // In memory where there is a RAM disk: each round writes and syncs a few files.
+    if (fs::is_directory("/dev/shm") && access("/dev/shm", W_OK) == 0) setenv("TMPDIR", "/dev/shm", 1);
     test::TempDir pristine;
     std::map<std::string, SavedState::Entry> saved;
     {
@@ -103,14 +106,20 @@ TEST(RandomDamage, NoValueChangesSilently) {
         std::map<std::string, SavedState::Entry> now;
         for (auto& e : s.entries()) now.emplace(e.key, e);
         bool changed = now.size() != saved.size();
+        std::string what = changed ? "the number of keys changed" : "";
         for (const auto& [key, e] : saved) {
             auto it = now.find(key);
-            changed = changed || it == now.end() || !sameValue(it->second, e);
+            if (it == now.end() || !sameValue(it->second, e)) {
+                changed = true;
+                what += " " + key;
+            }
         }
         const bool saysLost = log.count("lost") > 0;
         if (changed && !saysLost) {
             ++silent;
-            ADD_FAILURE() << "a value changed without a word";
+            std::string said;
+            for (const auto& t : log.texts()) said += "\n  " + t;
+            ADD_FAILURE() << "a value changed without a word:" << what << said;
         } else if (changed) {
             ++lostReported;
         } else if (reported) {

@@ -66,9 +66,11 @@ TEST(KilledWhileSaving, EveryKeyHoldsTheValueOfOneWholeSave) {
     const int rounds = envOr("HAULWAY_KILL_ROUNDS", 300);
     const auto budget = std::chrono::seconds(envOr("HAULWAY_KILL_SECONDS", 8));
     const auto start = std::chrono::steady_clock::now();
+    // In memory where there is a RAM disk: a kill leaves the same files either way.
+    if (fs::is_directory("/dev/shm") && access("/dev/shm", W_OK) == 0) setenv("TMPDIR", "/dev/shm", 1);
     test::TempDir dir;
     std::mt19937 rng(std::random_device{}());
-    std::uniform_int_distribution<int> delayUs(0, 4000);
+    std::uniform_int_distribution<int> delayUs(0, 15000);
     int previous = 0, done = 0;
     for (; done < rounds && std::chrono::steady_clock::now() - start < budget; ++done) {
         SCOPED_TRACE(done);
@@ -112,23 +114,43 @@ TEST(KilledWhileSaving, EveryKeyHoldsTheValueOfOneWholeSave) {
     EXPECT_GE(done, std::min(rounds, 50));
 }
 
-// The game itself: a purchase by a button click, then SIGKILL as soon as the game has run
-// the frame after it.
+// The game itself: a truck bought in a showroom by a button click (a purchase the code does
+// not save by itself), then SIGKILL as soon as the game has run the frame after the click.
+constexpr const char* kShowroom = R"({"name": "Showroom", "objects": [
+  {"name": "Truck2", "components": [{"type": "VehicleLockController",
+                                     "fields": {"price": 500, "id": 2, "prefix": "Vehicle"}}]},
+  {"name": "Turntable", "components": [{"type": "Spinner", "fields": {"degreesPerSecond": 30}}]},
+  {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+    {"name": "Buy", "components": [{"type": "RectTransform"}, {"type": "Image"},
+      {"type": "Button", "fields": {"onClick": [
+        {"object": "/Truck2", "component": "VehicleLockController", "op": "Purchase"}]}}]}]}]})";
+
 TEST(KilledWhileSaving, AGameKilledRightAfterAPurchaseHasItSaved) {
-    for (const char* at : {"0.5", "1", "1.5"}) {
+    for (const char* at : {"0.5", "1", "2.25"}) {
         SCOPED_TRACE(at);
         test::TempDir dir;
+        {
+            SavedState s;
+            ASSERT_TRUE(s.open(dir.path()));
+            s.setInt("TotalCoins", 1500);
+            ASSERT_TRUE(s.save());
+        }
+        const std::string scene = (dir.path() / "Showroom.json").string();
+        FILE* f = std::fopen(scene.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fputs(kShowroom, f);
+        std::fclose(f);
         int out[2];
         ASSERT_EQ(pipe(out), 0);
         const std::string dataDir = dir.str();
-        const std::string click = std::string("TestCanvas/Buttons/RemoveAds_All@") + at;
+        const std::string click = std::string("Canvas/Buy@") + at;
         const pid_t pid = fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) {
             dup2(out[1], 1);
             dup2(out[1], 2);
             close(out[0]);
-            execl(HAULWAY_EXE, HAULWAY_EXE, "run-scene", "AdsTestScene", "--seconds", "600", "--trace", "--data-dir",
+            execl(HAULWAY_EXE, HAULWAY_EXE, "run-scene", scene.c_str(), "--seconds", "600", "--trace", "--data-dir",
                   dataDir.c_str(), "--click", click.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
@@ -138,10 +160,11 @@ TEST(KilledWhileSaving, AGameKilledRightAfterAPurchaseHasItSaved) {
         size_t cap = 0;
         bool clicked = false, killed = false;
         long clickFrame = -1;
+        std::string seen;
         while (getline(&line, &cap, in) > 0) {
-            const std::string text(line);
+            if (seen.size() < 4000) seen += line;
             if (!clicked) {
-                clicked = text.find("run-scene: clicked") != std::string::npos;
+                clicked = std::string(line).find("run-scene: clicked") != std::string::npos;
                 continue;
             }
             long frame = -1;
@@ -158,13 +181,13 @@ TEST(KilledWhileSaving, AGameKilledRightAfterAPurchaseHasItSaved) {
         fclose(in);
         int status = 0;
         waitpid(pid, &status, 0);
-        ASSERT_TRUE(killed) << "the game never showed the click and the next frame";
+        ASSERT_TRUE(killed) << "the game never showed the click and the next frame:\n" << seen;
         ASSERT_TRUE(WIFSIGNALED(status));
 
         SavedState s;
         ASSERT_TRUE(s.open(dir.path()));
-        EXPECT_EQ(s.getInt("AdsRemovedAll", -1), 1);
-        EXPECT_EQ(s.getInt("AdsRemoved", -1), 1);
+        EXPECT_EQ(s.getInt("Vehicle2", -1), 1);
+        EXPECT_EQ(s.getInt("TotalCoins", -1), 1000);
     }
 }
 

@@ -106,6 +106,8 @@ struct OutcomeCase {
     const char* line;
 };
 
+void PrintTo(const OutcomeCase& c, std::ostream* os) { *os << c.name; }
+
 class StartUpOutcomeTest : public HandlerTest, public testing::WithParamInterface<OutcomeCase> {};
 
 TEST_P(StartUpOutcomeTest, NotificationsFollowTheFetchOutcome) {

@@ -135,6 +135,8 @@ struct FailCase {
     std::function<void(RemoteConfigFaults&)> fault;
 };
 
+void PrintTo(const FailCase& c, std::ostream* os) { *os << c.name; }
+
 class FlagsFailureTest : public PlacementFlagsTest, public testing::WithParamInterface<FailCase> {};
 
 TEST_P(FlagsFailureTest, StoresNothingAndRetries) {

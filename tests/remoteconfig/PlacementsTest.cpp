@@ -82,6 +82,8 @@ struct SkipCase {
     const char* reason;
 };
 
+void PrintTo(const SkipCase& c, std::ostream* os) { *os << c.name; }
+
 class AnnouncementSkipTest : public PlacementsTest, public testing::WithParamInterface<SkipCase> {};
 
 TEST_P(AnnouncementSkipTest, SkipsAndCountsAgain) {

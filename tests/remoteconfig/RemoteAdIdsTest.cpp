@@ -71,6 +71,8 @@ struct BadValueCase {
     const char* problem;
 };
 
+void PrintTo(const BadValueCase& c, std::ostream* os) { *os << c.name; }
+
 class UnusableRemoteIdTest : public RemoteAdIdsTest,
                              public testing::WithParamInterface<BadValueCase> {};
 
@@ -148,6 +150,8 @@ struct PathCase {
     bool remoteIds;  // the served id is in use afterwards
 };
 
+void PrintTo(const PathCase& c, std::ostream* os) { *os << c.name; }
+
 class RemotePathOutcomeTest : public RemoteAdIdsTest,
                               public testing::WithParamInterface<PathCase> {};
 
@@ -183,6 +187,53 @@ INSTANTIATE_TEST_SUITE_P(
             [](RemoteConfigFaults& f) { f.dependencyStatus = DependencyStatus::UnavailableOther; },
             false}),
     [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(RemoteAdIdsTest, WithRemoteIdsOffAFailedFetchRunsTheConsentStepAgain) {
+    managerFields()["_UseRemoteConfig"] = false;
+    service.faults().failNextFetches = 1;
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_TRUE(settle(1));
+    runSeconds(8);
+    // Once at start, once for the failure: the one-time guard is the remote path's only.
+    EXPECT_EQ(log.count("Consent CanRequestAds is"), 2);
+    EXPECT_EQ(network.startRequests(), 2);
+}
+
+// A service whose defaults step throws, as a broken platform might.
+class ThrowingService : public RemoteConfig {
+public:
+    explicit ThrowingService(Engine& engine) : engine_(engine) {}
+    std::vector<std::string> keys() const override { return {}; }
+    std::string getString(std::string_view) const override { return {}; }
+    double getDouble(std::string_view) const override { return 0; }
+    bool getBool(std::string_view) const override { return false; }
+    void setDefaultsAsync(Defaults, Done) override {
+        throw std::runtime_error("defaults store is broken");
+    }
+    void fetchAsync(double, Done) override { ++fetches; }
+    void activateAsync(ActivateDone) override {}
+    ConfigInfo info() const override { return {}; }
+    void checkAndFixDependenciesAsync(DependencyDone done) override {
+        engine_.postToMainThread([done] { done(DependencyStatus::Available); });
+    }
+    int fetches = 0;
+
+private:
+    Engine& engine_;
+};
+
+TEST_F(RemoteAdIdsTest, AStartUpStepThatThrowsStillLeadsToTheAdsStartUp) {
+    ThrowingService broken(*engine);
+    installRemoteConfig(*engine, broken);
+    ASSERT_NO_FATAL_FAILURE(start());
+    runSeconds(6);
+    EXPECT_TRUE(
+        log.contains("the start-up failed at installing the defaults: defaults store is broken"));
+    EXPECT_FALSE(FirebaseRemoteConfigHandler::startUpRunning());
+    EXPECT_EQ(broken.fetches, 0);
+    EXPECT_EQ(network.startRequests(), 1);
+    EXPECT_EQ(log.count("Consent CanRequestAds is"), 1);
+}
 
 }  // namespace
 }  // namespace hw::test

@@ -20,6 +20,8 @@ struct TemplateCase {
     std::map<std::string, std::string> values;
 };
 
+void PrintTo(const TemplateCase& c, std::ostream* os) { *os << c.name; }
+
 class TemplateFormTest : public testing::TestWithParam<TemplateCase> {};
 
 TEST_P(TemplateFormTest, ParsesOrRejectsWholly) {

@@ -45,6 +45,7 @@ TEST(AdNetworkSettingsJson, ReadsEveryGroupAndKeepsDefaultsForAbsentKeys) {
     const auto all = AdNetworkSettings::fromJsonText(R"({"fillRate": 0.5})", error);
     ASSERT_TRUE(all) << error;
     for (double rate : all->fillRate) EXPECT_EQ(rate, 0.5);
+    EXPECT_FALSE(all->seed) << "a file without a seed leaves it to the engine's";
 }
 
 struct BadCase {

@@ -622,8 +622,10 @@ TEST(AdNetworkSettingsInCode, ValuesOutOfRangeAreAProgrammingError) {
 // ---- determinism ----
 
 // A mixed session: loads of every format on own ids with partial fill, shows with failures.
-std::vector<std::string> session(uint64_t seed, uint64_t* engineBitsAfter = nullptr) {
-    Engine engine(hw::test::headlessConfig());
+// `seed` absent: the settings name no seed of their own.
+std::vector<std::string> session(std::optional<uint64_t> seed, uint64_t* engineBitsAfter = nullptr,
+                                 uint64_t engineSeed = 1) {
+    Engine engine(hw::test::headlessConfig(engineSeed));
     AdNetworkSettings s;
     s.seed = seed;
     s.fillRate.fill(0.6);
@@ -686,6 +688,15 @@ TEST(AdNetworkDeterminism, TheSameSeedGivesTheSameSession) {
     EXPECT_GT(count("failed 0"), 0);
     EXPECT_GT(count("closed"), 0);
     EXPECT_GT(count("reward"), 0);
+}
+
+TEST(AdNetworkDeterminism, SettingsWithoutASeedFollowTheEnginesSeed) {
+    const auto engineSeeded = [](uint64_t engineSeed) { return session(std::nullopt, nullptr, engineSeed); };
+    EXPECT_EQ(engineSeeded(3), engineSeeded(3));
+    EXPECT_NE(engineSeeded(3), engineSeeded(4));
+    EXPECT_EQ(engineSeeded(3), session(3));
+    // A seed of the settings' own wins over the engine's.
+    EXPECT_EQ(session(5, nullptr, 3), session(5, nullptr, 4));
 }
 
 }  // namespace

@@ -102,6 +102,12 @@ struct SizeCase {
     int width, height;
 };
 
+void PrintTo(const SizeCase& c, std::ostream* os) {
+    *os << "type " << testing::PrintToString(c.type);
+    *os << ", resolutionX " << testing::PrintToString(c.resolutionX);
+    *os << ", height " << testing::PrintToString(c.height);
+}
+
 class CaptureSizes : public ScreenShotScriptTest, public testing::WithParamInterface<SizeCase> {};
 
 TEST_P(CaptureSizes, TheSizeFactorScalesTheScreenAndBelowOneCountsAsOne) {

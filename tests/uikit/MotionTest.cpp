@@ -239,6 +239,11 @@ struct FadeCountCase {
     std::string timeline;  // the state each half second from 0.25 s to 6.75 s
 };
 
+void PrintTo(const FadeCountCase& c, std::ostream* os) {
+    *os << "count " << testing::PrintToString(c.count);
+    *os << ", timeline " << testing::PrintToString(c.timeline);
+}
+
 class FadeCountTest : public FadeTest, public ::testing::WithParamInterface<FadeCountCase> {};
 
 TEST_P(FadeCountTest, FadesInCountTimesAtLeastOnce) {
@@ -288,6 +293,10 @@ struct SlideCase {
     SlideType type;
     Vec2 start;  // from the rest position (100, 50) on a 1080 x 1920 screen
 };
+
+void PrintTo(const SlideCase& c, std::ostream* os) {
+    *os << "type " << int(c.type) << ", start (" << c.start.x << ", " << c.start.y << ")";
+}
 
 class SlideTest : public UiKitTest, public ::testing::WithParamInterface<SlideCase> {
 protected:

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <string>
 
+#include "frontend/AdOverlay.h"
 #include "frontend/FrontEnd.h"
 #include "frontend/GlRenderer.h"
 #include "frontend/WindowInput.h"
@@ -27,6 +28,8 @@
 #include "platform/render/RenderTypes.h"
 #include "platform/render/Screen.h"
 #include "platform/ui/UiTypes.h"
+#include "services/AdTestHelpers.h"
+#include "services/ads/SimulatedAdNetwork.h"
 #include "support/TestSupport.h"
 #include "window/XvfbServer.h"
 
@@ -177,6 +180,56 @@ TEST_F(WindowTest, AGameControllersStickAndTriggersDriveTheInputAxes) {
     EXPECT_EQ(fe().input()->controllerCount(), 0) << "unplugging closes it";
 }
 
+TEST_F(WindowTest, AFullScreenAdvertShowsInTheWindowAndItsCloseButtonSkipsIt) {
+    open();
+    if (!opened) return;
+    load(kButtonScene);
+    adsdk::AdNetworkSettings settings;
+    settings.latencyMinSeconds = settings.latencyMaxSeconds = 0.1;
+    settings.fullScreenSeconds = 30;
+    settings.autoClose = false;
+    auto& network = adsdk::installSimulatedAdNetwork(engine, settings);
+    auto r = adsdk::test::requestAd(engine, network, adsdk::AdFormat::Rewarded,
+                              std::string(adsdk::sampleAdUnitId(adsdk::AdFormat::Rewarded)));
+    ASSERT_TRUE(test::stepUntil(engine, [&] { return r->calls > 0 && r->ad; }, 600));
+    int rewards = 0;
+    std::vector<std::string> events;
+    adsdk::test::traceEvents(*r->ad, events);
+    adsdk::test::showAd(*r->ad, [&](const adsdk::Reward&) { ++rewards; });
+    for (int i = 0; i < 10; ++i) frame();
+    ASSERT_TRUE(network.currentFullScreen());
+
+    test::TempDir dir;
+    fe().captureNextFrame(dir.path() / "advert.png");
+    frame();
+    const auto shot = readImageFile(dir.path() / "advert.png");
+    ASSERT_TRUE(shot);
+    const Color middle = shot->getPixel(shot->width() / 2, shot->height() / 2 + 10);
+    EXPECT_GT(middle.b, 0.6f) << "the test advert's panel covers the game";
+    EXPECT_LT(middle.r, 0.4f);
+
+    // A click on the game under the advert does not reach it.
+    auto* receiver = engine.findObjectOfType<Receiver>();
+    SDL_Event down = mouse(SDL_MOUSEBUTTONDOWN, {80, 45}), up = mouse(SDL_MOUSEBUTTONUP, {80, 45});
+    SDL_PushEvent(&down);
+    SDL_PushEvent(&up);
+    frame();
+    EXPECT_EQ(receiver->hits, 0);
+    EXPECT_TRUE(network.currentFullScreen());
+
+    Vec2 min, max;
+    ASSERT_TRUE(frontend::AdOverlay(engine).closeButton(min, max));
+    down = mouse(SDL_MOUSEBUTTONDOWN, (min + max) * 0.5f);
+    up = mouse(SDL_MOUSEBUTTONUP, (min + max) * 0.5f);
+    SDL_PushEvent(&down);
+    SDL_PushEvent(&up);
+    frame();
+    frame();
+    EXPECT_FALSE(network.currentFullScreen()) << "the close button closed it through the network";
+    EXPECT_EQ(std::count(events.begin(), events.end(), "closed"), 1);
+    EXPECT_EQ(rewards, 0) << "closed before its end: skipped";
+}
+
 // Per-cell mean colours of two pictures of the same size.
 float worstCellDifference(const PixelImage& a, const PixelImage& b, int cells) {
     float worst = 0;
@@ -199,6 +252,8 @@ struct Fixture {
     const char* name;
     const char* objects;
 };
+
+void PrintTo(const Fixture& c, std::ostream* os) { *os << c.name; }
 
 // Lit boxes in front of each other, a ground plane clipped by the near plane, a translucent
 // panel, a label, and a textured box, each seen by a camera at the origin looking along +Z.

@@ -537,6 +537,8 @@ def loading_screen():
              fillImage=f"{p}/Bar/Fill"),
     ], children=[
         label("Title", "HAULWAY", (0, 200), (1200, 150), 100, color=GOLD),
+        # The balance cannot change while the road loads: read once.
+        coin_display(p, "Coins", (760, 480), "OnStart"),
         label("Caption", "Loading the road", (0, -100), (800, 60), 36),
         bar("Bar", pos=(0, -180)),
         label("Percent", "0%", (0, -260), (300, 60), 36),

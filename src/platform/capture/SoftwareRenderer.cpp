@@ -195,6 +195,9 @@ void SoftwareRenderer::drawScene(const Camera& camera, PixelImage& target, bool 
                 screen.push_back({(ndc.x * 0.5f + 0.5f) * static_cast<float>(f.width),
                                   (0.5f - ndc.y * 0.5f) * static_cast<float>(f.height), ndc.z * 0.5f + 0.5f});
             }
+            // Back faces are not drawn, as in the window: every shape is closed, so what
+            // faces away is hidden behind its own front.
+            if (edge(screen[0], screen[1], screen[2]) < 0.f) continue;
             for (size_t k = 1; k + 1 < screen.size(); ++k) fillTriangle(f, screen[0], screen[k], screen[k + 1], color, writeDepth);
         }
     };
@@ -219,14 +222,11 @@ bool SoftwareRenderer::renderCamera(const Camera& camera, PixelImage& target) {
 }
 
 bool SoftwareRenderer::renderScreen(PixelImage& target) {
-    bool first = true;
-    for (Camera* c : Camera::allCameras(engine_)) {
-        if (c->targetImage) continue;
-        // Every screen camera draws its whole view, the deepest last, as on the device.
+    // Every screen camera clears its whole view, so only the last one's picture shows.
+    if (Camera* c = shownScreenCamera(engine_))
         drawScene(*c, target, true);
-        first = false;
-    }
-    if (first) target.fill(Color::black());
+    else
+        target.fill(Color::black());
     drawUi(target);
     return true;
 }

@@ -29,6 +29,9 @@ void Event::invoke(const OpArg& value) const {
     const std::vector<Call> calls = calls_;
     for (const Call& call : calls) {
         GameObject* target = call.target.get();
+        if (call.component && call.component->liveInstance) {
+            if (Component* live = call.component->liveInstance()) target = &live->gameObject();
+        }
         if (!target) {
             Log::warning("Event: target of {} is gone; call skipped", call.operation);
             continue;

@@ -36,8 +36,9 @@ public:
     size_t listenerCount() const { return listeners_.size(); }
     bool empty() const { return calls_.empty() && listeners_.empty(); }
 
-    // Runs the scene calls in order, then the listeners. A call whose target is gone or that
-    // fails is logged and skipped; the rest still run.
+    // Runs the scene calls in order, then the listeners. A call to a type with a live
+    // instance goes to that instance. A call whose target is gone or that fails is logged
+    // and skipped; the rest still run.
     void invoke(const OpArg& value = {}) const;
 
 private:

@@ -136,6 +136,10 @@ struct ComponentType {
     bool (*isInstance)(const Component*) = nullptr;
     std::vector<Field> fields;
     std::vector<Operation> operations;
+    // For a type with one live instance at a time (a service that destroys its duplicates):
+    // that instance, or null. Scene calls to the type go to it whatever object they were
+    // bound to, so a scene holding a duplicate still reaches the survivor.
+    Component* (*liveInstance)() = nullptr;
     mutable std::vector<signed char> kindOf;  // by dispatch index: 0 not yet, 1 yes, -1 no
 
     const Field* findField(std::string_view n) const;
@@ -227,6 +231,12 @@ public:
 
     // Takes over the fields and operations registered for a base component type.
     template <typename B> ComponentTypeBuilder& inherits();
+
+    // Names the one live instance of the type (see ComponentType::liveInstance).
+    ComponentTypeBuilder& liveInstance(Component* (*instance)()) {
+        type_.liveInstance = instance;
+        return *this;
+    }
 
     ComponentType& type() { return type_; }
 

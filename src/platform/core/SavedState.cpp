@@ -240,18 +240,20 @@ bool tableExists(sqlite3* db, const char* name, int& rc) {
     return found;
 }
 
-bool hasSumColumn(sqlite3* db, int& rc) {
+// The columns of the table, in order, joined by commas.
+std::string columnsOf(sqlite3* db, int& rc) {
     sqlite3_stmt* stmt = nullptr;
-    rc = sqlite3_prepare_v2(db, "SELECT 1 FROM pragma_table_info('saved_state') WHERE name = 'sum'", -1, &stmt,
-                            nullptr);
-    bool found = false;
-    if (rc == SQLITE_OK) {
-        rc = sqlite3_step(stmt);
-        found = rc == SQLITE_ROW;
-        if (rc == SQLITE_ROW || rc == SQLITE_DONE) rc = SQLITE_OK;
+    rc = sqlite3_prepare_v2(db, "SELECT name FROM pragma_table_info('saved_state')", -1, &stmt, nullptr);
+    std::string names;
+    while (rc == SQLITE_OK && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        rc = SQLITE_OK;
+        const auto* t = sqlite3_column_text(stmt, 0);
+        if (!names.empty()) names += ',';
+        names += t ? reinterpret_cast<const char*>(t) : "";
     }
+    if (rc == SQLITE_DONE) rc = SQLITE_OK;
     sqlite3_finalize(stmt);
-    return found;
+    return names;
 }
 
 }  // namespace
@@ -670,9 +672,9 @@ SavedState::OpenResult SavedState::openReadOnly(std::string& why) {
             sqlite3_busy_timeout(db_, busyTimeoutMs_);
             // Rows that fail their check are left out, as when writable; nothing is repaired.
             int rc2 = SQLITE_OK;
-            const bool summed = tableExists(db_, "saved_state", rc2) && hasSumColumn(db_, rc2);
+            const bool summed = columnsOf(db_, rc2) == "key,type,value,sum";
             const bool tallied = tableExists(db_, "saved_state_meta", rc2);
-            const OpenResult r = load(summed, !summed || !tallied, why);
+            const OpenResult r = load(summed, !summed && !tallied, why);
             if (r == OpenResult::Ok || r == OpenResult::Damaged) return OpenResult::Ok;
         } else {
             why = describe(db_, rc);
@@ -743,8 +745,20 @@ SavedState::OpenResult SavedState::openFile(std::string& why) {
     if (rc != SQLITE_OK) return fail(rc);
     const bool hadTally = tableExists(db_, "saved_state_meta", rc);
     if (rc != SQLITE_OK) return fail(rc);
-    const bool summed = hadTable && hasSumColumn(db_, rc);
+    const std::string columns = hadTable ? columnsOf(db_, rc) : "";
     if (rc != SQLITE_OK) return fail(rc);
+    // Only the exact shape of a store from before checksums is trusted without them; a
+    // damaged schema must not pass for one.
+    const bool summed = columns == "key,type,value,sum";
+    const bool oldShape = columns == "key,type,value" && !hadTally;
+    if (hadTable && !summed && !oldShape) {
+        why = "its table has the columns (" + columns.substr(0, 80) + ")";
+        return existed ? OpenResult::Unreadable : OpenResult::Failed;
+    }
+    if (hadTable && summed && !hadTally) {
+        why = "the tally of its rows is missing";
+        return OpenResult::Unreadable;
+    }
     if (!hadTable) {
         rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
         if (rc == SQLITE_OK) rc = sqlite3_exec(db_, kCreateTable, nullptr, nullptr, nullptr);
@@ -757,7 +771,7 @@ SavedState::OpenResult SavedState::openFile(std::string& why) {
     }
 
     // A store from before rows had checksums: its rows are trusted this once and get theirs.
-    const bool legacy = hadTable && (!summed || !hadTally);
+    const bool legacy = hadTable && oldShape;
     const OpenResult loaded = load(hadTable ? summed : true, legacy, why);
     if (loaded != OpenResult::Ok && loaded != OpenResult::Damaged) return loaded;
 

@@ -65,6 +65,13 @@ SceneLighting readLighting(Engine& engine) {
     return l;
 }
 
+Camera* shownScreenCamera(Engine& engine) {
+    Camera* shown = nullptr;
+    for (Camera* c : Camera::allCameras(engine))
+        if (!c->targetImage) shown = c;
+    return shown;
+}
+
 SceneView readScene(Engine& engine, const Camera& camera, float aspect) {
     SceneView v;
     v.view = camera.viewMatrix();

@@ -57,6 +57,10 @@ struct SceneView {
     std::vector<MeshDraw> opaque, transparent;
 };
 
+// The camera whose picture the screen shows: every screen camera clears its whole view, so
+// the last one to draw (the highest depth) covers the others. Null when none draws there.
+Camera* shownScreenCamera(Engine& engine);
+
 // The scene as `camera` sees it on a target of that aspect.
 SceneView readScene(Engine& engine, const Camera& camera, float aspect);
 

@@ -248,7 +248,11 @@ std::optional<AdNetworkSettings> AdNetworkSettings::fromJsonText(std::string_vie
     }
     AdNetworkSettings s;
     Reader r(root, "", error);
-    r.unsignedInteger("seed", s.seed);
+    if (root.is_object() && root.contains("seed")) {
+        uint64_t seed = 0;
+        r.unsignedInteger("seed", seed);
+        s.seed = seed;
+    }
     readFill(r, s, error);
     r.number("latencyMinSeconds", s.latencyMinSeconds);
     r.number("latencyMaxSeconds", s.latencyMaxSeconds);

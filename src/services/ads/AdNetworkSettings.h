@@ -50,7 +50,9 @@ struct SdkStartSettings {
 };
 
 struct AdNetworkSettings {
-    uint64_t seed = 1;
+    // The seed of the network's own random sequence; absent, the engine's seed (the run's
+    // --seed), so that one seed repeats the whole run.
+    std::optional<uint64_t> seed;
     // Fill rate of well-formed unit ids other than the sample ids, by AdFormat.
     std::array<double, kAdFormatCount> fillRate{1.0, 1.0, 1.0, 1.0, 1.0};
     // Each load takes a real time drawn evenly from this range.

@@ -157,7 +157,7 @@ public:
 // ---------------------------------------------------------------------------------------
 
 SimulatedAdNetwork::SimulatedAdNetwork(Engine& engine)
-    : engine_(engine), random_(settings_.seed), consent_(std::make_unique<SimulatedConsent>(*this)),
+    : engine_(engine), random_(seedOf(settings_)), consent_(std::make_unique<SimulatedConsent>(*this)),
       enginePaused_(engine.applicationPaused()) {
     appState_ = enginePaused_ ? AppState::Background : AppState::Foreground;
     consent_->restoreStored();
@@ -169,7 +169,7 @@ void SimulatedAdNetwork::setSettings(AdNetworkSettings settings) {
     if (const std::string problem = settings.problem(); !problem.empty())
         throw std::logic_error("AdNetworkSettings: " + problem + " (was a rate given in percent?)");
     settings_ = std::move(settings);
-    random_.seed(settings_.seed);
+    random_.seed(seedOf(settings_));
     if (consent_->updateRequests() == 0) consent_->restoreStored();
 }
 
@@ -244,7 +244,13 @@ void SimulatedAdNetwork::setRequestConfiguration(const RequestConfiguration& con
 
 // ---- loads ----
 
-std::string SimulatedAdNetwork::nextResponseId() { return fmt::format("sim-{}-{}", settings_.seed, ++responseCount_); }
+std::string SimulatedAdNetwork::nextResponseId() {
+    return fmt::format("sim-{}-{}", seedOf(settings_), ++responseCount_);
+}
+
+uint64_t SimulatedAdNetwork::seedOf(const AdNetworkSettings& settings) const {
+    return settings.seed.value_or(engine_.config().seed);
+}
 
 SimulatedAdNetwork::LoadOutcome SimulatedAdNetwork::decideLoad(AdFormat format, const std::string& adUnitId) {
     const double uLatency = uniform(), uFault = uniform(), uEmpty = uniform(), uFill = uniform();

@@ -3,9 +3,9 @@
 // well-formed ids as its settings say, with load latency, show failures, expiry, paid values,
 // a simulated user who closes full-screen adverts, and a consent platform.
 //
-// Its clock is the engine's real time and its randomness a generator seeded from its
-// settings, so a run repeats exactly for a seed (and leaves the game's own random numbers
-// alone). Timers are checked at the start of each frame (step 2); whatever fell due is
+// Its clock is the engine's real time and its randomness a generator of its own, seeded from
+// its settings or else from the engine's seed, so a run repeats exactly for a seed (and
+// leaves the game's own random numbers alone). Timers are checked at the start of each frame (step 2); whatever fell due is
 // queued on the engine's main-thread queue and reaches game code at step 9 of that frame.
 // Nothing is ever called back inside the call that asked for it.
 //
@@ -162,6 +162,8 @@ private:
     void setAppState(AppState state);
     AdSize resolve(AdSize size) const;
     std::string nextResponseId();
+    // The settings' seed, else the engine's.
+    uint64_t seedOf(const AdNetworkSettings& settings) const;
 
     Engine& engine_;
     AdNetworkSettings settings_;

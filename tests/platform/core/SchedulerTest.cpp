@@ -172,6 +172,8 @@ struct BehindCase {
     double perFrameAfter;  // runs a frame once frames are four periods long
 };
 
+void PrintTo(const BehindCase& c, std::ostream* os) { *os << c.name; }
+
 class FarBehind : public SchedulerTest, public testing::WithParamInterface<BehindCase> {};
 
 TEST_P(FarBehind, RunsABoundedNumberOfTimesAFrameWithOneWarning) {

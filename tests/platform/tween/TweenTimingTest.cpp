@@ -231,6 +231,8 @@ struct TinyCycle {
     float loopDelay;
 };
 
+void PrintTo(const TinyCycle& c, std::ostream* os) { *os << c.name; }
+
 class TinyLoopCycle : public TweenTest, public testing::WithParamInterface<TinyCycle> {};
 
 TEST_P(TinyLoopCycle, RunsAsTheShortestCycleWithOneWarning) {

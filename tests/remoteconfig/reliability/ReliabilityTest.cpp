@@ -61,6 +61,8 @@ struct ServerCase {
     bool serves;  // the server's values arrive in the end
 };
 
+void PrintTo(const ServerCase& c, std::ostream* os) { *os << c.name; }
+
 std::map<std::string, std::string> servedValues() {
     std::map<std::string, std::string> v = {{"Admob_Interstitial_0_ANDROID", servedId(1)},
                                             {"Admob_Banner_1_ANDROID", servedId(2)},
