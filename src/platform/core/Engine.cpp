@@ -86,7 +86,7 @@ void Engine::step() {
         time_.physicsAccumulator_ -= Time::kFixedStep;
         time_.inPhysicsStep_ = true;
         for (EngineSystem* s : systemsNow()) s->physicsStep(Time::kFixedStep);
-        runDispatch(&DispatchGroup::physics, &Component::onPhysicsStep, Hook::PhysicsStep,
+        runDispatch<&Component::onPhysicsStep>(&DispatchGroup::physics, Hook::PhysicsStep,
                     &Component::physicsSlot_);
         time_.inPhysicsStep_ = false;
     }
@@ -95,7 +95,7 @@ void Engine::step() {
     runFirstRuns();
 
     // 5. Every-frame hooks.
-    runDispatch(&DispatchGroup::update, &Component::onUpdate, Hook::Update, &Component::updateSlot_);
+    runDispatch<&Component::onUpdate>(&DispatchGroup::update, Hook::Update, &Component::updateSlot_);
 
     // 6. Delayed calls and routines whose wait ended: after the updates that may start them.
     scheduler_.runDue(time_.gameTime_);
@@ -105,7 +105,7 @@ void Engine::step() {
     for (EngineSystem* s : systemsNow()) s->advanceTweens();
 
     // 8. After-all-updates hooks (cameras follow what moved), then end-of-frame routines.
-    runDispatch(&DispatchGroup::lateUpdate, &Component::onLateUpdate, Hook::LateUpdate,
+    runDispatch<&Component::onLateUpdate>(&DispatchGroup::lateUpdate, Hook::LateUpdate,
                 &Component::lateUpdateSlot_);
     routines_.resumeEndOfFrame();
 
@@ -239,7 +239,8 @@ void Engine::reportNamedError(Component& c, const char* hook, const char* what) 
     Log::error("{} of {} on '{}' failed: {}", hook, c.typeName(), c.gameObject().path(), what);
 }
 
-void Engine::runDispatch(DispatchList DispatchGroup::*which, void (Component::*fn)(), Hook hook,
+template <void (Component::*fn)()>
+void Engine::runDispatch(DispatchList DispatchGroup::*which, Hook hook,
                          int Component::*slot) {
     for (size_t g = 0; g < groups_.size(); ++g) {
         DispatchList& list = groups_[g].*which;

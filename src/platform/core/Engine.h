@@ -175,7 +175,9 @@ private:
     void addToDispatch(Component& c);
     void removeFromDispatch(Component& c);
     void compact(DispatchList& list, int Component::*slot);
-    void runDispatch(DispatchList DispatchGroup::*which, void (Component::*fn)(), Hook hook,
+    // The hook is a template argument so that each loop makes a plain virtual call.
+    template <void (Component::*fn)()>
+    void runDispatch(DispatchList DispatchGroup::*which, Hook hook,
                      int Component::*slot);
     void runFirstRuns();
     void processDestroyQueue();

@@ -541,11 +541,11 @@ struct PhysicsWorld::Impl {
                 continue;
             }
             // A child collider moved on its body by code: the body's shape changes.
-            if (s.memberOfCompound && &c->gameObject() != &s.owner->body->gameObject()) {
+            if (s.memberOfCompound && &c->gameObject() != &s.owner->live->gameObject()) {
                 const uint64_t v = c->transform().worldVersion();
                 if (v != s.seenVersion) {
                     s.seenVersion = v;
-                    const Transform& bodyT = s.owner->body->transform();
+                    const Transform& bodyT = s.owner->live->transform();
                     const btTransform rel =
                         bt::transform(bodyT.position(), bodyT.rotation()).inverse() * colliderPose(*c);
                     if (!closeEnough(rel, s.relToBodyObject)) s.owner->dirty = true;
