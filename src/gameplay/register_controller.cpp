@@ -2,6 +2,7 @@
 // components (screens, completion, coin counter).
 
 #include "cameras/MusicController.h"
+#include "gameplay/DriveHud.h"
 #include "gameplay/GameComplete.h"
 #include "gameplay/GameController.h"
 #include "gameplay/GameplayScreensHandler.h"
@@ -204,6 +205,11 @@ void registerEndOfLevel(TypeRegistry& r) {
     r.component<GameComplete>("GameComplete")
         .op("showObjective", &GameComplete::showObjective)
         .op("GameCompleted", &GameComplete::GameCompleted);
+
+    r.component<DriveHud>("DriveHud")
+        .field("SpeedText", &DriveHud::SpeedText)
+        .field("CoinsText", &DriveHud::CoinsText)
+        .field("CheckpointsText", &DriveHud::CheckpointsText);
 
     r.component<ScoreCounterTwo>("ScoreCounterTwo")
         .field("scoreCoins", &ScoreCounterTwo::scoreCoins)

@@ -10,7 +10,7 @@ import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ASSETS = os.path.join(os.path.dirname(os.path.dirname(HERE)), "assets")
-NOT_GENERATORS = {"scene.py", os.path.basename(__file__)}
+NOT_GENERATORS = {"scene.py", "models.py", os.path.basename(__file__)}
 
 
 def generators():

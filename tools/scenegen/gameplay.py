@@ -19,6 +19,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from scene import (audio, box_mesh, button, call, canvas, clip, comp, curve, event, image,  # noqa: E402
                    include, label, mesh, obj, panel, rect, set_active, signal, solid_box,
                    stretch, trigger_box, write_scene)
+import models  # noqa: E402
 
 GC = "/GameController"
 GC_T = "GameController"
@@ -56,34 +57,29 @@ TRUCKS = [
 def cargo_models():
     """The cargo a trailer can carry, hidden until the level's loading is done."""
     return [
-        obj("Tank", pos=(0, 1.9, -1), active=False, children=[
-            obj("Hull", comps=box_mesh((2.6, 1.0, 5.0), "CargoTank")),
-            obj("Turret", pos=(0, 0.8, -0.3), comps=box_mesh((1.6, 0.6, 2.0), "CargoTank")),
-            obj("Gun", pos=(0, 0.85, 2.0), comps=mesh("Cylinder", (0.25, 3.0, 0.25), "Metal")),
-        ]),
-        obj("Plane", pos=(0, 2.2, -1), active=False, children=[
-            obj("Fuselage", comps=box_mesh((1.4, 1.4, 7.0), "CargoPlane")),
-            obj("Wings", pos=(0, 0.2, 0.5), comps=box_mesh((9.0, 0.2, 1.6), "CargoPlane")),
-            obj("Tail", pos=(0, 1.0, -3.2), comps=box_mesh((0.2, 1.6, 1.0), "CargoPlane")),
-        ]),
-        obj("Boat", pos=(0, 2.0, -1), active=False, children=[
-            obj("Hull", comps=box_mesh((2.4, 1.2, 6.5), "CargoBoat")),
-            obj("Cabin", pos=(0, 1.0, -0.8), comps=box_mesh((1.8, 1.0, 2.2), "Glass")),
-        ]),
-        obj("Car", pos=(0, 1.9, -1), active=False, children=[
-            obj("Body", comps=box_mesh((2.2, 1.2, 4.6), "CargoCar")),
-            obj("Top", pos=(0, 0.9, -0.4), comps=box_mesh((2.0, 0.7, 2.2), "CargoCar")),
-        ]),
+        models.shape_group("Tank", models.tank_load(), pos=(0, 2.0, -1), active=False),
+        models.shape_group("Plane", models.plane_load(), pos=(0, 2.3, -1), active=False),
+        models.shape_group("Boat", models.boat_load(), pos=(0, 2.0, -1), active=False),
+        models.shape_group("Car", models.car_load(), pos=(0, 1.95, -1), active=False),
     ]
+
+
+def wheel(name, pos, material="Rubber", size=(1.0, 0.45, 1.0)):
+    return obj(name, pos=pos, rot=(0, 0, 90), comps=mesh("Cylinder", size, material),
+               children=[models.wheel_rim()])
 
 
 def trailer(body_length):
     back = -(body_length / 2 + 4.5)
     return obj("Trailer_Flat", pos=(0, 0, back), active=False, children=[
-        obj("Deck", pos=(0, 1.3, 0), comps=box_mesh((2.6, 0.3, 10.0), "TrailerDeck")),
-        obj("Wheel L", pos=(-1.1, 0.5, -3.5), rot=(0, 0, 90), comps=mesh("Cylinder", (1.0, 0.45, 1.0), "Rubber")),
-        obj("Wheel R", pos=(1.1, 0.5, -3.5), rot=(0, 0, 90), comps=mesh("Cylinder", (1.0, 0.45, 1.0), "Rubber")),
+        models.shape_group("Deck", models.trailer_deck()),
+        wheel("Wheel L", (-1.1, 0.5, -3.5)),
+        wheel("Wheel R", (1.1, 0.5, -3.5)),
     ] + cargo_models())
+
+
+def material_objects(by_material, skip=None):
+    return [obj(m, comps=models.parts_mesh(ps, m)) for m, ps in by_material.items() if ps and m != skip]
 
 
 def truck(index):
@@ -96,18 +92,21 @@ def truck(index):
             wheels.append({"model": f"{root}/{wname}", "position": [x, 0.95, z], "radius": 0.5,
                            "suspensionLength": 0.35, "steered": a == 0, "powered": a > 0,
                            "handbrake": a > 0})
-            wheel_objs.append(obj(wname, pos=(x, 0.45, z), rot=(0, 0, 90),
-                                  comps=mesh("Cylinder", (1.0, 0.45, 1.0), "Rubber")))
+            wheel_objs.append(wheel(wname, (x, 0.45, z)))
+    look = models.truck_model(index, axles, length, cab_y)
     cab_z = axles[0]
-    cab = obj("Cab", pos=(0, cab_y, cab_z), comps=box_mesh((2.4, 1.2, 2.0), paint), children=[
-        obj("Windscreen", pos=(0, 0.2, 1.01), comps=box_mesh((2.2, 0.7, 0.05), "Glass")),
+    cab = obj("Cab", pos=(0, cab_y, cab_z), comps=models.parts_mesh(look["cab"][paint], paint), children=[
+        obj("Windscreen", comps=models.parts_mesh(look["glass"], "Glass")),
         obj("SteeringWheel", pos=(-0.5, 0.1, 0.6), rot=(-60, 0, 0),
             comps=mesh("Cylinder", (0.45, 0.05, 0.45), "Rubber")),
         obj("SteeringHand", pos=(-0.7, 0.1, 0.6), comps=box_mesh((0.12, 0.12, 0.3), "Skin")),
-    ])
+    ] + material_objects(look["cab"], skip=paint))
+    body_paint = look["body"][paint]
+    body = obj("Body", pos=(0, 1.4, 0), comps=models.parts_mesh(body_paint, paint) if body_paint else None,
+               children=material_objects(look["body"], skip=paint))
     templates = obj("WheelTemplates", active=False, children=[
-        obj("Sport", rot=(0, 0, 90), comps=mesh("Cylinder", (1.0, 0.45, 1.0), "Metal")),
-        obj("OffRoad", rot=(0, 0, 90), comps=mesh("Cylinder", (1.1, 0.55, 1.1), "Rubber")),
+        wheel("Sport", None, "Metal"),
+        wheel("OffRoad", None, "Rubber", (1.1, 0.55, 1.1)),
     ])
     return obj(f"Truck {index}", tag="Player", pos=(-520 + 10 * index, 0.2, -385), rot=(0, 90, 0),
                comps=[
@@ -126,13 +125,10 @@ def truck(index):
                    audio("Sounds/Effects/Brake", volume=0.8),
                    comp("SteeringWheelRotation", steerWheel=f"{root}/Cab/SteeringWheel", RB=f"{root}"),
                ],
-               children=[obj("Body", pos=(0, 1.4, 0), comps=box_mesh((2.5, 1.4, length), paint)), cab]
+               children=[body, cab]
                + wheel_objs + [templates, trailer(length),
-                               obj("Tanker", pos=(0, 0, -(length / 2 + 4.5)), active=False, children=[
-                                   obj("Tank", pos=(0, 2.4, 0), rot=(90, 0, 0),
-                                       comps=mesh("Cylinder", (2.6, 9.5, 2.6), "OilTank")),
-                                   obj("Chassis", pos=(0, 1.0, 0), comps=box_mesh((2.4, 0.4, 10), "Metal")),
-                               ])])
+                               models.shape_group("Tanker", models.oil_tanker(),
+                                                  pos=(0, 0, -(length / 2 + 4.5)), active=False)])
 
 
 # ---------------------------------------------------------------- per-level pieces
@@ -193,10 +189,19 @@ def relay(name, pos, size, calls, tag="Objective", compare="Player", once=True, 
 
 
 def dummy_truck(name, pos, paint):
+    """A parked truck of the player's kind: looks only, no body or controls."""
+    index = int(paint[-1])
+    _, _, axles, length, cab_y = TRUCKS[index]
+    look = models.truck_model(index, axles, length, cab_y)
+    body_paint = look["body"][paint]
     return obj(name, pos=pos, children=[
-        obj("Body", pos=(0, 1.4, 0), comps=box_mesh((2.5, 1.4, 7.5), paint)),
-        obj("Cab", pos=(0, 2.6, 2.6), comps=box_mesh((2.4, 1.2, 2.0), paint)),
-    ])
+        obj("Body", pos=(0, 1.4, 0), comps=models.parts_mesh(body_paint, paint) if body_paint else None,
+            children=material_objects(look["body"], skip=paint)),
+        obj("Cab", pos=(0, cab_y, axles[0]), comps=models.parts_mesh(look["cab"][paint], paint),
+            children=[obj("Windscreen", comps=models.parts_mesh(look["glass"], "Glass"))]
+            + material_objects(look["cab"], skip=paint)),
+    ] + [wheel(f"Wheel {a}{side}", (x, 0.45, z)) for a, z in enumerate(axles)
+         for side, x in (("L", -1.05), ("R", 1.05))])
 
 
 def route(k):
@@ -222,9 +227,7 @@ def checkpoints(k):
         yaw = heading(nx - px, nz - pz) if i + 1 < len(pts) else 0
         gates.append(obj(f"CP{i + 1}", tag="CheckPoint", pos=(px, 0, pz), rot=(0, yaw, 0), comps=[
             trigger_box((14, 5, 3), center=(0, 2.5, 0))], children=[
-            obj("PostL", pos=(-7, 2.5, 0), comps=box_mesh((0.4, 5, 0.4), "Checkpoint")),
-            obj("PostR", pos=(7, 2.5, 0), comps=box_mesh((0.4, 5, 0.4), "Checkpoint")),
-            obj("Banner", pos=(0, 5, 0), comps=box_mesh((14, 0.8, 0.2), "Checkpoint")),
+            obj("Arch", comps=models.parts_mesh(models.gate_arch(14.0, 5.0), "Checkpoint", shadows=False)),
         ]))
     return obj("CheckPoints", comps=[comp("CheckpointManager")], children=gates), pts
 
@@ -699,11 +702,12 @@ def drive_canvas():
     return canvas("DriveCanvas", order=5, active=False, children=[
         button("PauseButton", "II", [call(GC, "PauseButtonPressed", "GameplayScreensHandler")], (-880, 460),
                (100, 100)),
-        button("Horn1", "Horn", [gc("HornBtnClicked1")], (800, -100), (230, 90)),
-        button("Horn2", "Air horn (ad)", [gc("HornBtnClicked2_WatchAd")], (800, -200), (230, 90), font=24),
-        button("Horn3", "Train horn (ad)", [gc("HornBtnClicked3_WatchAd")], (800, -300), (230, 90), font=24),
-        button("Indicator", "Indicator", [gc("StartIndicatorSound")], (560, -420), (230, 80), font=24),
-        button("Reverse", "Reverse beep", [gc("StartReverseSound")], (800, -420), (230, 80), font=24),
+        # Wide enough for the longest caption at its size with a margin either side.
+        button("Horn1", "Horn", [gc("HornBtnClicked1")], (790, -100), (290, 90)),
+        button("Horn2", "Air horn (ad)", [gc("HornBtnClicked2_WatchAd")], (790, -200), (290, 90), font=24),
+        button("Horn3", "Train horn (ad)", [gc("HornBtnClicked3_WatchAd")], (790, -300), (290, 90), font=24),
+        button("Indicator", "Indicator", [gc("StartIndicatorSound")], (480, -420), (250, 80), font=24),
+        button("Reverse", "Reverse beep", [gc("StartReverseSound")], (790, -420), (290, 80), font=24),
         obj("MusicPlayer", comps=[rect((0, -470), (760, 100))], children=[
             image("Icon", (1, 1, 1, 0.9), (-330, 0), (50, 50)),
             button("Previous", "<<", [], (-240, 0), (100, 80)),
@@ -711,6 +715,13 @@ def drive_canvas():
             button("Next", ">>", [], (-20, 0), (100, 80)),
             label("Title", "Radio off", (210, 0), (360, 80), 26),
         ]),
+        # Speed, coins and checkpoints on a dark plate, clear of the horn column below.
+        panel("Hud", (760, 430), (360, 200), [
+            label("Speed", "0 km/h", (0, 60), (330, 64), 40, align="MiddleRight"),
+            label("Coins", "0", (0, 0), (330, 50), 30, color=(1, 0.84, 0.2, 1), align="MiddleRight"),
+            label("Checkpoints", "0 / 0", (0, -60), (330, 50), 30, align="MiddleRight"),
+        ], extra=[comp("DriveHud", SpeedText="/DriveCanvas/Hud/Speed", CoinsText="/DriveCanvas/Hud/Coins",
+                       CheckpointsText="/DriveCanvas/Hud/Checkpoints")]),
         obj("Timer", active=False, comps=[rect((0, 380), (300, 60)),
                                           comp("Text", text="00:00", fontSize=36, alignment="MiddleCenter"),
                                           comp("Timer", MaxTime=18000, TimerText="/DriveCanvas/Timer")]),

@@ -14,6 +14,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from scene import write_scene as write  # noqa: E402
+import models  # noqa: E402
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 SCENE_DIR = os.path.join(ROOT, "assets", "scenes", "gameplay")
@@ -27,7 +28,11 @@ CORRIDOR_Z = (-300, 330)
 GAP_X = [x + 100 for x in LEVEL_X]
 GAP_HALF = 25
 ROAD_WIDTH = 14
-ROAD_TOP = 0.02
+# Road slabs stand clear of the ground (a thinner gap shimmers in the depth buffer at a
+# distance); north-south roads lie a little higher than the east-west ones they cross.
+ROAD_TOP = 0.08
+ROAD_LIFT = 0.02
+MARK_LIFT = 0.008
 TRAFFIC_RING = (600, 680, -250, 250)  # x min, x max, z min, z max
 # Paths for references: relative to the file, whose one root is "Environment".
 MARKET = "Environment/Market"
@@ -110,20 +115,22 @@ def group(name, children, pos=None):
 
 # ---- props ----
 
+def parts_visual(name, parts, material, shadows=True):
+    return obj(name, static=True, comps=models.parts_mesh(parts, material, shadows=shadows))
+
+
 def building(name, x, z, w, h, d, material, roof="Roof", rot_y=0):
+    look = models.house_parts(w, h, d, roof_height=max(1.0, min(4.0, 0.25 * d)))
     return solid(name, (x, h / 2, z), (w, h, d), material, rot=(0, rot_y, 0) if rot_y else None, children=[
-        visual("Roof", (0, h / 2 + 0.25, 0), (w + 1, 0.5, d + 1), roof),
-        visual("Windows", (0, h * 0.15, 0), (w + 0.1, 1.4, d + 0.1), "Glass", shadows=False),
+        parts_visual("Roof", look["Roof"], roof),
+        parts_visual("Windows", look["Glass"], "Glass", shadows=False),
+        parts_visual("Door", look["Wood"], "Wood", shadows=False),
     ])
 
 
 def tree(name, x, z, height=5.0, pine=False):
     trunk_h = height * 0.45
-    crown = (visual("Crown", (0, trunk_h / 2 + height * 0.3, 0), (height * 0.5, height * 0.65, height * 0.5),
-                    "Pine", primitive="Cone")
-             if pine else
-             visual("Crown", (0, trunk_h / 2 + height * 0.25, 0), (height * 0.7, height * 0.6, height * 0.7),
-                    "Leaves", primitive="Sphere"))
+    crown = parts_visual("Crown", models.tree_crown(height, pine), "Pine" if pine else "Leaves")
     return obj(name, (x, trunk_h / 2, z), static=True,
                comps=mesh("Cylinder", (0.45, trunk_h, 0.45), "Bark") + [box_collider((0.5, trunk_h, 0.5))],
                children=[crown])
@@ -162,12 +169,12 @@ def paddock(name, cx, cz, w, d):
 
 def road(name, cx, cz, w, l, line=True):
     """A flat road surface (no collider: the ground carries the wheels), w across x, l along z."""
+    top = ROAD_TOP if w > l else ROAD_TOP + ROAD_LIFT
     children = []
     if line:
-        across_x = w > l
-        children.append(visual("Line", (0, 0.0125, 0), (w - 4, 0.005, 0.25) if across_x else (0.25, 0.005, l - 4),
-                               "RoadLine", shadows=False))
-    return visual(name, (cx, ROAD_TOP / 2, cz), (w, ROAD_TOP, l), "Asphalt", children=children, shadows=False)
+        children.append(parts_visual("Markings", models.road_marks(w, l, top / 2 + MARK_LIFT), "RoadLine",
+                                     shadows=False))
+    return visual(name, (cx, top / 2, cz), (w, top, l), "Asphalt", children=children, shadows=False)
 
 
 def crossing(name, x, z, across_z=True, stripes=5):
@@ -178,7 +185,7 @@ def crossing(name, x, z, across_z=True, stripes=5):
         kids.append(visual("Stripe %d" % (i + 1), (off, 0, 0) if across_z else (0, 0, off),
                            (0.55, 0.005, ROAD_WIDTH - 2) if across_z else (ROAD_WIDTH - 2, 0.005, 0.55),
                            "RoadLine", shadows=False))
-    return obj(name, (x, ROAD_TOP + 0.003, z), static=True, children=kids)
+    return obj(name, (x, ROAD_TOP + MARK_LIFT + 0.01, z), static=True, children=kids)
 
 
 def water(name, cx, cz, w, l, drift_speed, extra=None):
@@ -641,6 +648,10 @@ def materials():
         "TruckPaint2": std([0.95, 0.7, 0.1, 1], floats={"_Glossiness": 0.6}),
         "TruckPaint3": std([0.15, 0.55, 0.25, 1], floats={"_Glossiness": 0.6}),
         "TrailerDeck": std([0.35, 0.3, 0.25, 1], floats={"_Glossiness": 0.2}),
+        "TruckTrim": std([0.14, 0.14, 0.15, 1], floats={"_Glossiness": 0.3}),
+        "Chrome": std([0.82, 0.84, 0.86, 1], floats={"_Metallic": 0.9, "_Glossiness": 0.85}),
+        "HeadLight": glow([1, 0.97, 0.85, 1], [0.9, 0.88, 0.75, 1]),
+        "TailLight": glow([0.85, 0.08, 0.05, 1], [0.7, 0.05, 0.02, 1]),
         "Checkpoint": glow([0.2, 1, 0.3, 1], [0.1, 0.8, 0.2, 1], alpha=0.4),
         "Arrow": glow([1, 0.9, 0.1, 1], [1, 0.8, 0, 1]),
         "Hazard": std([1, 1, 1, 1], mainTexture="HazardStripes", mainTextureScale=[2, 2]),

@@ -4,6 +4,10 @@
 #include <cmath>
 #include <numbers>
 
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/core/Transform.h"
+
 namespace hw {
 
 void Mesh::computeBounds() {
@@ -28,6 +32,8 @@ const char* toString(PrimitiveShape shape) {
         case PrimitiveShape::Quad: return "Quad";
         case PrimitiveShape::Capsule: return "Capsule";
         case PrimitiveShape::Cone: return "Cone";
+        case PrimitiveShape::Wedge: return "Wedge";
+        case PrimitiveShape::RoundedBox: return "RoundedBox";
     }
     return "?";
 }
@@ -100,6 +106,18 @@ public:
         for (uint32_t j = 0; j < static_cast<uint32_t>(segments); ++j) {
             if (up) triangle(centre, first + j + 1, first + j);
             else triangle(centre, first + j, first + j + 1);
+        }
+    }
+
+    // A flat convex polygon as a fan, wound to face `normal` whatever the order of `points`.
+    void polygon(const std::vector<Vec3>& points, const std::vector<Vec2>& uvs, const Vec3& normal) {
+        if (points.size() < 3) return;
+        const bool flip = glm::dot(glm::cross(points[1] - points[0], points[2] - points[0]), normal) < 0.f;
+        const uint32_t first = static_cast<uint32_t>(m_.vertices.size());
+        for (size_t i = 0; i < points.size(); ++i) vertex(points[i], normal, uvs[i]);
+        for (uint32_t i = 1; i + 1 < points.size(); ++i) {
+            if (flip) triangle(first, first + i + 1, first + i);
+            else triangle(first, first + i, first + i + 1);
         }
     }
 
@@ -227,7 +245,88 @@ Mesh quad(const Vec3& size) {
     return m;
 }
 
+Mesh wedge(const Vec3& size) {
+    Mesh m;
+    Builder b(m);
+    const Vec3 h = size * 0.5f;
+    // Corners of the side profile (y, z): back bottom, front bottom, back top.
+    const Vec3 bb(0, -h.y, -h.z), fb(0, -h.y, h.z), bt(0, h.y, -h.z);
+    const Vec3 X(h.x, 0, 0);
+    b.polygon({bb - X, fb - X, fb + X, bb + X}, {{0, 0}, {0, 1}, {1, 1}, {1, 0}}, {0, -1, 0});
+    b.polygon({bb - X, bb + X, bt + X, bt - X}, {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {0, 0, -1});
+    b.polygon({fb - X, fb + X, bt + X, bt - X}, {{0, 0}, {1, 0}, {1, 1}, {0, 1}},
+              glm::normalize(Vec3(0.f, size.z, size.y)));
+    b.polygon({bb + X, fb + X, bt + X}, {{0, 0}, {1, 0}, {0, 1}}, {1, 0, 0});
+    b.polygon({bb - X, fb - X, bt - X}, {{0, 0}, {1, 0}, {0, 1}}, {-1, 0, 0});
+    return m;
+}
+
+Mesh roundedBox(const Vec3& size, int segments) {
+    Mesh m;
+    Builder b(m);
+    const Vec3 h = size * 0.5f;
+    const float r = 0.25f * std::min(size.y, size.z);
+    const int steps = std::max(1, segments / 4);
+    // The side profile, counter-clockwise in (z, y), with its outward normals.
+    std::vector<Vec2> profile, normal;  // (z, y)
+    const Vec2 centres[] = {{h.z - r, h.y - r}, {-(h.z - r), h.y - r}, {-(h.z - r), -(h.y - r)}, {h.z - r, -(h.y - r)}};
+    for (int corner = 0; corner < 4; ++corner)
+        for (int i = 0; i <= steps; ++i) {
+            const float t = kPi * 0.5f * (static_cast<float>(corner) + static_cast<float>(i) / static_cast<float>(steps));
+            const Vec2 n(std::cos(t), std::sin(t));
+            profile.push_back(centres[corner] + r * n);
+            normal.push_back(n);
+        }
+    const size_t count = profile.size();
+    auto at = [&](size_t i, float x) { return Vec3(x, profile[i].y, profile[i].x); };
+    // The band round the profile; consecutive corners share a normal where they meet, so the
+    // flat sides shade flat.
+    for (size_t i = 0; i < count; ++i) {
+        const size_t j = (i + 1) % count;
+        const float u0 = static_cast<float>(i) / static_cast<float>(count);
+        const float u1 = static_cast<float>(i + 1) / static_cast<float>(count);
+        const Vec3 n0(0, normal[i].y, normal[i].x), n1(0, normal[j].y, normal[j].x);
+        const uint32_t a = b.vertex(at(i, -h.x), n0, {u0, 0}), bb = b.vertex(at(i, h.x), n0, {u0, 1});
+        const uint32_t c = b.vertex(at(j, h.x), n1, {u1, 1}), d = b.vertex(at(j, -h.x), n1, {u1, 0});
+        // cross(+X, profile step) points outward for a counter-clockwise profile.
+        b.triangle(a, bb, c);
+        b.triangle(a, c, d);
+    }
+    for (const float side : {-1.f, 1.f}) {
+        std::vector<Vec3> points;
+        std::vector<Vec2> uvs;
+        for (size_t i = 0; i < count; ++i) {
+            points.push_back(at(i, side * h.x));
+            uvs.push_back({0.5f + profile[i].x / size.z, 0.5f + profile[i].y / size.y});
+        }
+        b.polygon(points, uvs, {side, 0, 0});
+    }
+    return m;
+}
+
 }  // namespace
+
+void appendMesh(Mesh& into, const Mesh& part, const glm::mat4& placement) {
+    const uint32_t base = static_cast<uint32_t>(into.vertices.size());
+    const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(placement)));
+    for (size_t i = 0; i < part.vertices.size(); ++i) {
+        into.vertices.push_back(Vec3(placement * glm::vec4(part.vertices[i], 1.f)));
+        into.normals.push_back(glm::normalize(normalMatrix * part.normals[i]));
+        into.uvs.push_back(part.uvs[i]);
+    }
+    for (uint32_t index : part.indices) into.indices.push_back(base + index);
+    into.computeBounds();
+}
+
+Mesh combineParts(const std::vector<MeshPart>& parts) {
+    Mesh out;
+    for (const MeshPart& p : parts) {
+        const glm::mat4 placement = glm::translate(glm::mat4(1.f), p.position) * glm::mat4_cast(quatFromEuler(p.rotation));
+        appendMesh(out, makePrimitive(p.primitive, p.size, p.segments), placement);
+    }
+    out.computeBounds();
+    return out;
+}
 
 Mesh makePrimitive(PrimitiveShape shape, const Vec3& sizeIn, int segments) {
     // Keep normals finite for flat or inverted sizes.
@@ -243,6 +342,8 @@ Mesh makePrimitive(PrimitiveShape shape, const Vec3& sizeIn, int segments) {
         case PrimitiveShape::Quad: m = quad(size); break;
         case PrimitiveShape::Capsule: m = capsule(size, segments); break;
         case PrimitiveShape::Cone: m = cone(size, segments); break;
+        case PrimitiveShape::Wedge: m = wedge(size); break;
+        case PrimitiveShape::RoundedBox: m = roundedBox(size, segments); break;
     }
     m.computeBounds();
     return m;

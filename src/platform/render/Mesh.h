@@ -27,7 +27,7 @@ struct Mesh {
     void computeBounds();
 };
 
-enum class PrimitiveShape { None, Box, Cylinder, Sphere, Plane, Quad, Capsule, Cone };
+enum class PrimitiveShape { None, Box, Cylinder, Sphere, Plane, Quad, Capsule, Cone, Wedge, RoundedBox };
 
 const char* toString(PrimitiveShape shape);
 
@@ -40,8 +40,29 @@ const char* toString(PrimitiveShape shape);
 // - Plane: size.x × size.z on the XZ plane, facing +Y, split into `segments` squares per side
 //   (capped at 64).
 // - Quad: size.x × size.y on the XY plane, facing -Z (towards a camera looking along +Z).
+// - Wedge: a ramp in the box size.x × size.y × size.z: full height at the back (-z), its
+//   slope running down to the front bottom edge (+z). Half the box's volume.
+// - RoundedBox: a box whose four edges along X are rounded (radius a quarter of the smaller
+//   of size.y and size.z), so seen from the side (along X) it is a rounded rectangle;
+//   `segments` / 4 steps per corner.
 // `segments` is the number of steps around round shapes (at least 3, at most 256).
 // Non-positive sizes make a degenerate shape; callers validate sizes. None gives an empty mesh.
 Mesh makePrimitive(PrimitiveShape shape, const Vec3& size = Vec3(1.f), int segments = 24);
+
+// One primitive of a combined mesh, placed in the mesh's own space: a model of many shapes
+// in one material draws as one mesh instead of dozens of objects.
+struct MeshPart {
+    PrimitiveShape primitive = PrimitiveShape::Box;
+    Vec3 size{1.f, 1.f, 1.f};
+    Vec3 position{0.f};
+    Vec3 rotation{0.f};  // Euler degrees, applied like a transform's (Z, then X, then Y)
+    int segments = 24;
+    friend bool operator==(const MeshPart&, const MeshPart&) = default;
+};
+
+// The parts' meshes in one set of arrays, each moved and turned into place.
+Mesh combineParts(const std::vector<MeshPart>& parts);
+// Appends `part` (already placed) to `into`; bounds are recomputed.
+void appendMesh(Mesh& into, const Mesh& part, const glm::mat4& placement);
 
 }  // namespace hw

@@ -3,6 +3,7 @@
 // arrays are generated when first asked for and again after the shape or size changes.
 
 #include <memory>
+#include <vector>
 
 #include "platform/core/GameObject.h"
 #include "platform/render/Mesh.h"
@@ -16,6 +17,9 @@ public:
     Vec3 size{1.f, 1.f, 1.f};
     // Steps around round shapes; squares per side of a plane.
     int segments = 24;
+    // When not empty the mesh is these shapes combined (primitive, size and segments are then
+    // not used): one object draws a whole model part of one material.
+    std::vector<MeshPart> parts;
 
     // The current mesh; a new object (a new pointer) whenever it was rebuilt, so a front-end
     // can key its uploaded copy on the pointer. Never null (None gives an empty mesh).
@@ -28,10 +32,11 @@ private:
         PrimitiveShape primitive;
         Vec3 size;
         int segments;
+        std::vector<MeshPart> parts;
         friend bool operator==(const Key&, const Key&) = default;
     };
     mutable std::shared_ptr<const Mesh> mesh_;
-    mutable Key builtFor_{PrimitiveShape::None, Vec3(0.f), 0};
+    mutable Key builtFor_{PrimitiveShape::None, Vec3(0.f), 0, {}};
 };
 
 }  // namespace hw

@@ -26,7 +26,15 @@ void registerRenderTypes() {
                                                      {"Plane", PrimitiveShape::Plane},
                                                      {"Quad", PrimitiveShape::Quad},
                                                      {"Capsule", PrimitiveShape::Capsule},
-                                                     {"Cone", PrimitiveShape::Cone}});
+                                                     {"Cone", PrimitiveShape::Cone},
+                                                     {"Wedge", PrimitiveShape::Wedge},
+                                                     {"RoundedBox", PrimitiveShape::RoundedBox}});
+    r.record<MeshPart>("MeshPart")
+        .field("primitive", &MeshPart::primitive)
+        .field("size", &MeshPart::size)
+        .field("position", &MeshPart::position)
+        .field("rotation", &MeshPart::rotation)
+        .field("segments", &MeshPart::segments);
     r.enumeration<LightType>("LightType", {{"Directional", LightType::Directional},
                                            {"Point", LightType::Point},
                                            {"Spot", LightType::Spot}});
@@ -45,7 +53,8 @@ void registerRenderTypes() {
     r.component<MeshFilter>("MeshFilter")
         .field("primitive", &MeshFilter::primitive)
         .field("size", &MeshFilter::size)
-        .field("segments", &MeshFilter::segments);
+        .field("segments", &MeshFilter::segments)
+        .field("parts", &MeshFilter::parts);
     r.component<MeshRenderer>("MeshRenderer")
         .field("materials", &MeshRenderer::materials)
         .field("castShadows", &MeshRenderer::castShadows)
