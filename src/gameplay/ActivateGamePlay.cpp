@@ -62,6 +62,7 @@ void ActivateGamePlay::handBack() {
             if (level->isMidCSOn) {
                 level->isMidCSOn = false;
                 setKinematic(gc->selectedVehicle_RB, false);
+                setActiveIfSet(gc->DriveControlsObj, true);
                 invoke("ShowTrafficNow", 3.f);
             }
             if (level->isEndCSOn) {

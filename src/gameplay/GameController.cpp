@@ -498,6 +498,8 @@ void GameController::EnableMidCutScene() {
     setActive(MainCanvas, true);
     setActive(MainCamera, true);
     setActive(DriveCanvas, false);
+    // The on-screen pedals and scheme buttons belong to driving; the hand-back shows them again.
+    setActive(DriveControlsObj, false);
     setActive(DriveCam, false);
     setActive(Environment_Traffic, false);
     placeVehicleAt(level.playerPos_mid, "playerPos_mid");
@@ -532,6 +534,7 @@ void GameController::EnableEndCutScene() {
     setActive(MainCamera, true);
     setActive(MainCanvas, true);
     setActive(DriveCanvas, false);
+    setActive(DriveControlsObj, false);
     setActive(DriveCam, false);
     setActive(level.levelObject, true);
     setActive(level.levelEndCutScene, true);

@@ -472,6 +472,23 @@ TEST_P(CutsceneMidSkipTest, ReleasesTheBodyAndBringsTrafficBack) {
     EXPECT_EQ(gc->Environment_Traffic->activeSelf(), !c.handBackMissing);
 }
 
+TEST_F(CutsceneTest, DrivingControlsLeaveForTheMidAndEndCutscenesAndComeBackAtTheHandBack) {
+    ASSERT_NO_FATAL_FAILURE(start(5, 0, false));
+    ASSERT_NO_FATAL_FAILURE(passStartCutscene());
+    GameObject& controls = *gc->DriveControlsObj.get();
+    controls.setActive(true);
+
+    gc->EnableMidCutScene();
+    runSeconds(1);
+    EXPECT_FALSE(controls.activeSelf()) << "no pedals over the mid cutscene";
+    cutscenes->SkipCutscene();
+    EXPECT_TRUE(controls.activeSelf()) << "driving again after the hand-back";
+
+    gc->EnableEndCutScene();
+    runSeconds(0.5);
+    EXPECT_FALSE(controls.activeSelf()) << "no pedals over the end cutscene";
+}
+
 INSTANTIATE_TEST_SUITE_P(Levels, CutsceneMidSkipTest,
                          testing::Values(MidSkipCase{0, false, true}, MidSkipCase{3, false, true},
                                          MidSkipCase{4, false, true}, MidSkipCase{0, true, false},

@@ -638,7 +638,6 @@ def main_canvas():
         ])]
     return canvas("MainCanvas", order=10, children=[
         image("Gradient", (0.05, 0.05, 0.1, 0.85), full=True, active=False),
-        label("CutSceneText", " ", (0, -430), (1600, 90), 38, extra=[]),
         panel("ObjectivePanel", (0, 300), (1100, 260), [
             label("Title", "Objective", (0, 90), (1000, 50), 30, color=(1, 0.85, 0.2, 1)),
             label("Text", " ", (0, 10), (1000, 110), 32, extra=[comp(
@@ -692,6 +691,8 @@ def main_canvas():
         obj("PhoneCalls", comps=[stretch()], children=calls),
         image("BlackOut", (0, 0, 0, 1), full=True, extra=[
             comp("Fader", fadeIn=True, duration=0.6, onFadedIn=[set_active(f"{CANVAS}/BlackOut", False)])]),
+        # Last, so the caption reads over the fade and the dimmed backdrop.
+        label("CutSceneText", " ", (0, -430), (1600, 90), 38, extra=[]),
     ])
 
 
