@@ -23,8 +23,15 @@ void MusicController::onFirstRun() {
     wire(playPauseButton, "playPauseButton", &MusicController::TogglePlayPause);
     wire(nextButton, "nextButton", &MusicController::PlayNext);
     wire(previousButton, "previousButton", &MusicController::PlayPrevious);
-    showIcon(playIcon);
-    showTitle(kIdleTitle);
+    // The gameplay controller may have started the music earlier in this frame: show what
+    // the music does, not a fresh player's idle state.
+    if (isPlaying) {
+        showIcon(pauseIcon);
+        showTitle(currentTitle());
+    } else {
+        showIcon(playIcon);
+        showTitle(kIdleTitle);
+    }
 }
 
 void MusicController::TogglePlayPause() {

@@ -62,6 +62,41 @@ TEST_F(MusicControllerTest, StartsIdleWithThePlayIcon) {
     EXPECT_FALSE(source().isPlaying());
 }
 
+// The controller starts the music in its own first run, which may come before or after the
+// player's in the same frame: either way the player shows what the music does, and the first
+// tap pauses it.
+class MusicFirstRunOrder : public ::testing::TestWithParam<bool> {};
+
+TEST_P(MusicFirstRunOrder, ShownStateFollowsTheMusic) {
+    const bool startedBeforeFirstRun = GetParam();
+    registerCameraAndAmbienceTypes();
+    registerUiTypes();
+    registerAudioTypes();
+    Engine engine{test::headlessConfig()};
+    std::string error;
+    ASSERT_TRUE(loadSceneText(engine, kDashboard, error)) << error;
+    auto& music = *engine.find("Radio")->getComponent<MusicController>();
+    music.audioClips.push_back(AudioClip::silent("Highway Song", 120.f));
+    if (startedBeforeFirstRun) music.TogglePlayPause();
+    engine.step();
+    if (!startedBeforeFirstRun) music.TogglePlayPause();
+    auto& source = *engine.find("Radio")->getComponent<AudioSource>();
+    const auto& title = engine.find("Radio/Title")->getComponent<Text>()->text;
+    const auto& icon = engine.find("Radio/Play/Icon")->getComponent<Image>()->sprite;
+    ASSERT_TRUE(source.isPlaying());
+    EXPECT_EQ(title, "Highway Song");
+    EXPECT_EQ(icon, "icon_pause");
+
+    engine.find("Radio/Play")->getComponent<Button>()->onClick.invoke();
+    EXPECT_TRUE(source.isPaused());
+    EXPECT_EQ(title, "Play Multimedia");
+    EXPECT_EQ(icon, "icon_play");
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, MusicFirstRunOrder, ::testing::Bool(), [](const auto& p) {
+    return std::string(p.param ? "ControllerFirst" : "PlayerFirst");
+});
+
 TEST_F(MusicControllerTest, PlayPauseTogglesAndResumesWhereItWas) {
     click("Play");
     EXPECT_EQ(playingClip(), "Highway Song");
