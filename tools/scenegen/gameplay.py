@@ -703,13 +703,14 @@ def drive_canvas():
     return canvas("DriveCanvas", order=5, active=False, children=[
         button("PauseButton", "II", [call(GC, "PauseButtonPressed", "GameplayScreensHandler")], (-880, 460),
                (100, 100)),
-        # Wide enough for the longest caption at its size with a margin either side.
-        button("Horn1", "Horn", [gc("HornBtnClicked1")], (790, -100), (290, 90)),
-        button("Horn2", "Air horn (ad)", [gc("HornBtnClicked2_WatchAd")], (790, -200), (290, 90), font=24),
-        button("Horn3", "Train horn (ad)", [gc("HornBtnClicked3_WatchAd")], (790, -300), (290, 90), font=24),
-        button("Indicator", "Indicator", [gc("StartIndicatorSound")], (480, -420), (250, 80), font=24),
-        button("Reverse", "Reverse beep", [gc("StartReverseSound")], (790, -420), (290, 80), font=24),
-        obj("MusicPlayer", comps=[rect((0, -470), (760, 100))], children=[
+        # Wide enough for the longest caption at its size with a margin either side. Nothing
+        # comes lower than 120 units above the bottom edge: a banner advert sits there.
+        button("Horn1", "Horn", [gc("HornBtnClicked1")], (790, -20), (290, 90)),
+        button("Horn2", "Air horn (ad)", [gc("HornBtnClicked2_WatchAd")], (790, -120), (290, 90), font=24),
+        button("Horn3", "Train horn (ad)", [gc("HornBtnClicked3_WatchAd")], (790, -220), (290, 90), font=24),
+        button("Indicator", "Indicator", [gc("StartIndicatorSound")], (490, -320), (250, 80), font=24),
+        button("Reverse", "Reverse beep", [gc("StartReverseSound")], (790, -320), (290, 80), font=24),
+        obj("MusicPlayer", comps=[rect((0, -365), (760, 100))], children=[
             image("Icon", (1, 1, 1, 0.9), (-330, 0), (50, 50)),
             button("Previous", "<<", [], (-240, 0), (100, 80)),
             button("PlayPause", ">", [], (-130, 0), (100, 80)),
