@@ -711,7 +711,9 @@ def drive_canvas():
         button("Indicator", "Indicator", [gc("StartIndicatorSound")], (490, -320), (250, 80), font=24),
         button("Reverse", "Reverse beep", [gc("StartReverseSound")], (790, -320), (290, 80), font=24),
         obj("MusicPlayer", comps=[rect((0, -365), (760, 100))], children=[
-            image("Icon", (1, 1, 1, 0.9), (-330, 0), (50, 50)),
+            # A radio badge (the player swaps in a play or pause sprite where the scene has one).
+            image("Icon", (0.12, 0.14, 0.2, 1), (-330, 0), (64, 50),
+                  children=[label("Badge", "FM", (0, 0), (64, 50), 22)]),
             button("Previous", "<<", [], (-240, 0), (100, 80)),
             button("PlayPause", ">", [], (-130, 0), (100, 80)),
             button("Next", ">>", [], (-20, 0), (100, 80)),
