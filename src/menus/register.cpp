@@ -1,6 +1,7 @@
 #include "menus/register.h"
 
 #include "menus/CoinsDiamondsDisplayCount.h"
+#include "menus/DailyRewards.h"
 #include "menus/MainMenuScript.h"
 #include "menus/SceneFlow.h"
 #include "menus/SelectionSceneButtons.h"
@@ -10,6 +11,7 @@
 #include "platform/kit/AsyncSceneLoader.h"
 #include "platform/kit/KitTypes.h"
 #include "platform/kit/OrbitCamera.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Slider.h"
@@ -257,6 +259,32 @@ void registerCoinDisplays(TypeRegistry& r) {
         .op("RefreshDisplay", &CoinsDiamondsDisplayCount::RefreshDisplay);
 }
 
+void registerDailyRewards(TypeRegistry& r) {
+    using D = DailyRewardsSystem;
+    r.component<D>("DailyRewardsSystem")
+        .field("dailyRewardsButtons", &D::dailyRewardsButtons)
+        .field("LockIcons", &D::LockIcons)
+        .field("timerText", &D::timerText)
+        .field("hours", &D::hours)
+        .field("DayCoins", &D::DayCoins)
+        .field("timerRunning", &D::timerRunning)
+        .field("CashBurst", &D::CashBurst)
+        .field("ClaimButton", &D::ClaimButton)
+        .field("CoinSound", &D::CoinSound)
+        .op("GetRewardForClaim", &D::GetRewardForClaim)
+        .op("ClaimReward", &D::ClaimReward)
+        .op("ClaimButtonPressed", &D::ClaimButtonPressed)
+        .op("StartTimer", &D::StartTimer)
+        .op("StopTimer", &D::StopTimer)
+        .op("UpdateTimerDisplay", &D::UpdateTimerDisplay)
+        .op("CollectPanel_Yes", &D::CollectPanel_Yes)
+        .op("ShowAdAfterCoins", &D::ShowAdAfterCoins)
+        .op("BackButon", &D::BackButon)
+        .op("ClosingRewardPanel", &D::ClosingRewardPanel)
+        .op("wait", &D::wait)
+        .op("UpdateScore", &D::UpdateScore);
+}
+
 }  // namespace
 
 void registerMenuTypes() {
@@ -270,6 +298,7 @@ void registerMenuTypes() {
     registerLevelSelection(r);
     registerShowroom(r);
     registerCoinDisplays(r);
+    registerDailyRewards(r);
 }
 
 }  // namespace hw
