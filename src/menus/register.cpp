@@ -4,6 +4,7 @@
 #include "menus/DailyRewards.h"
 #include "menus/MainMenuScript.h"
 #include "menus/SceneFlow.h"
+#include "menus/Settings.h"
 #include "menus/SelectionSceneButtons.h"
 #include "menus/Vehicles.h"
 #include "platform/audio/AudioSource.h"
@@ -16,6 +17,8 @@
 #include "platform/ui/InputField.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
+#include "platform/ui/ToggleGroup.h"
 
 namespace hw {
 
@@ -285,6 +288,53 @@ void registerDailyRewards(TypeRegistry& r) {
         .op("UpdateScore", &D::UpdateScore);
 }
 
+void registerSettings(TypeRegistry& r) {
+    using S = Settings;
+    r.component<S>("Settings")
+        .field("settingsPanel", &S::settingsPanel)
+        .field("bgMusic", &S::bgMusic)
+        .field("touchBtn", &S::touchBtn)
+        .field("steeringBtn", &S::steeringBtn)
+        .field("tiltBtn", &S::tiltBtn)
+        .field("controller", &S::controller)
+        .field("bgSource", &S::bgSource)
+        .field("controlsPanel", &S::controlsPanel)
+        .field("yellowimg", &S::yellowimg)
+        .op("Touch", &S::Touch)
+        .op("Steering", &S::Steering)
+        .op("Tilt", &S::Tilt)
+        .op("Touch_AfterAds", &S::Touch_AfterAds)
+        .op("Steering_AfterAds", &S::Steering_AfterAds)
+        .op("Tilt_AfterAds", &S::Tilt_AfterAds)
+        .op("Arrow_WatchAd", &S::Arrow_WatchAd)
+        .op("Steering_WatchAd", &S::Steering_WatchAd)
+        .op("SaveSettings", &S::SaveSettings)
+        .op("CloseSettings", &S::CloseSettings)
+        .op("ResetSettings", &S::ResetSettings)
+        .op("UpdateSoundVolumes", &S::UpdateSoundVolumes)
+        .op("UpdateBackgroundMusicVolume", &S::UpdateBackgroundMusicVolume)
+        .op("OnOffVolume", &S::OnOffVolume)
+        .op("ShowNotAdScreen", &S::ShowNotAdScreen)
+        .op("HideScreen", &S::HideScreen);
+    using Q = QualitySettingsManager;
+    r.component<Q>("QualitySettingsManager")
+        .field("lowButton", &Q::lowButton)
+        .field("mediumButton", &Q::mediumButton)
+        .field("highButton", &Q::highButton)
+        .field("lowSelector", &Q::lowSelector)
+        .field("mediumSelector", &Q::mediumSelector)
+        .field("highSelector", &Q::highSelector)
+        .op("SetQuality", &Q::SetQuality)
+        .op("ApplyQuality", &Q::ApplyQuality);
+    using T = QualitySettingsToggleGroup;
+    r.component<T>("QualitySettingsToggleGroup")
+        .field("AllToggles", &T::AllToggles)
+        .field("toggleGroup", &T::toggleGroup)
+        .op("SetInitialValue", &T::SetInitialValue)
+        .op("SetValue", &T::SetValue)
+        .op("ResetToDefault", &T::ResetToDefault);
+}
+
 }  // namespace
 
 void registerMenuTypes() {
@@ -299,6 +349,7 @@ void registerMenuTypes() {
     registerShowroom(r);
     registerCoinDisplays(r);
     registerDailyRewards(r);
+    registerSettings(r);
 }
 
 }  // namespace hw

@@ -52,6 +52,7 @@ LEVELS = f"{C}/LevelsSelection"
 VS = f"{C}/VehicleSelection"
 PROFILE = f"{C}/PlayerPrfl"
 DAILY = f"{C}/DailyRewards"
+SETTINGS = f"{C}/Settings"
 
 # One free truck, then rising prices (coins).
 PRICES = [0, 2500, 5000, 8000]
@@ -257,6 +258,7 @@ def main_menu_panel():
                color=(0.75, 0.55, 0.1, 1)),
         button("DailyButton", "Daily reward", switch(p, DAILY), (620, 130), (420, 110), font=34,
                color=(0.75, 0.55, 0.1, 1)),
+        button("SettingsButton", "Settings", switch(p, SETTINGS) + [mm("BtnSettings")], (620, 0), (420, 90)),
         button("AdsTestButton", "Advert test bench", [call(MENU, "LoadAdsTestSceneWithLoadingScreen",
                                                              "MainMenuHandler")], (0, -145), (420, 80), font=28),
         button("RateButton", "Rate us", [mm("BtnRateUs")], (-400, -350), (300, 80)),
@@ -333,6 +335,82 @@ def daily_panel():
                (0, -260), (360, 100), font=40, color=(0.1, 0.6, 0.25, 1)),
         button("BackButton", "Back", [call(DAILY, "BackButon", "DailyRewardsSystem")], (0, -380), (300, 80)),
         obj("CoinSound", comps=[audio("Sounds/Effects/CoinCount")]),
+    ]))
+
+
+SCHEMES = [("Touch", "Buttons", "Touch"), ("Steering", "Steering wheel", "Steering_WatchAd"), ("Tilt", "Tilt", "Tilt")]
+QUALITIES = ["Low", "Medium", "High"]
+
+
+def settings_fields():
+    """The settings component and the three-button quality selector sit on the menu's
+    controller, so the stored volumes and quality apply as the menu starts."""
+    q = f"{SETTINGS}/Quality"
+    return [
+        comp("Settings", settingsPanel=SETTINGS, bgMusic=f"{SETTINGS}/Music/Slider",
+             touchBtn=f"{SETTINGS}/Controls/Touch", steeringBtn=f"{SETTINGS}/Controls/Steering",
+             tiltBtn=f"{SETTINGS}/Controls/Tilt", bgSource="/MenuMusic", controlsPanel=f"{SETTINGS}/Controls",
+             yellowimg=[f"{SETTINGS}/Controls/{n}/Highlight" for n, _, _ in SCHEMES]),
+        comp("QualitySettingsManager", lowButton=f"{q}/Low", mediumButton=f"{q}/Medium", highButton=f"{q}/High",
+             lowSelector=f"{q}/Low/Selected", mediumSelector=f"{q}/Medium/Selected",
+             highSelector=f"{q}/High/Selected"),
+    ]
+
+
+def volume_row(name, caption, y, on_change):
+    return obj(name, comps=[rect((-330, y), (600, 60))], children=[
+        label("Caption", caption, (-200, 0), (200, 50), 28, align="MiddleLeft", color=GOLD),
+        obj("Slider", comps=[rect((120, 0), (380, 30)), comp("Image", color=[0.15, 0.15, 0.2, 1]),
+                             comp("Slider", minValue=0, maxValue=1, value=1, onValueChanged=on_change,
+                                  fillRect=f"{SETTINGS}/{name}/Slider/Fill")],
+            children=[obj("Fill", comps=[stretch(), comp("Image", color=list(GOLD))])]),
+    ])
+
+
+def settings_panel():
+    schemes = []
+    for i, (name, caption, op) in enumerate(SCHEMES):
+        children = [image("Highlight", GOLD, (0, -62), (240, 10), active=i == 0),
+                    obj("Label", comps=[stretch(), comp("Text", text=caption, fontSize=28, color=[1, 1, 1, 1],
+                                                        alignment="MiddleCenter")])]
+        if name == "Steering":
+            children.insert(0, image("AdBadge", GOLD, (100, 40), (50, 30),
+                                     children=[label("Text", "AD", font=18, color=(0.2, 0.1, 0, 1))]))
+        schemes.append(obj(name, comps=[rect((-260 + 260 * i, 0), (240, 110)),
+                                        comp("Image", color=[0.15, 0.45, 0.85, 1]),
+                                        comp("Button", onClick=[call(MENU, op, "Settings")])], children=children))
+    q = f"{SETTINGS}/Quality"
+    quality = [obj(n, comps=[rect((-200 + 200 * i, 0), (180, 80)), comp("Image", color=[0.15, 0.45, 0.85, 1]),
+                             comp("Button")],
+                   children=[image("Selected", GOLD, (0, -45), (180, 10), active=False),
+                             obj("Label", comps=[stretch(), comp("Text", text=n, fontSize=28, color=[1, 1, 1, 1],
+                                                                 alignment="MiddleCenter")])])
+               for i, n in enumerate(QUALITIES)]
+    d = f"{SETTINGS}/Detail"
+    detail = [obj(n, comps=[rect((-200 + 200 * i, 0), (180, 70)), comp("Image", color=[0.2, 0.25, 0.35, 1]),
+                            comp("Toggle", isOn=False, group=d, graphic=f"{d}/{n}/Check")],
+                  children=[image("Check", (0.1, 0.6, 0.25, 1), (0, 0), (180, 70), active=False),
+                            obj("Label", comps=[stretch(), comp("Text", text=n, fontSize=26, color=[1, 1, 1, 1],
+                                                                alignment="MiddleCenter")])])
+              for i, n in enumerate(QUALITIES)]
+    return pops_up(obj("Settings", active=False, comps=[stretch()], children=[
+        image("Shade", (0, 0, 0, 0.85), full=True),
+        label("Title", "Settings", (0, 420), (1200, 100), 64, color=GOLD),
+        label("ControlsCaption", "Driving controls", (0, 320), (800, 50), 30),
+        obj("Controls", comps=[rect((0, 220), (800, 120))], children=schemes),
+        volume_row("Music", "Music", 100, []),
+        volume_row("Effects", "Effects", 20, [call(MENU, "UpdateSoundVolumes", "Settings")]),
+        label("QualityCaption", "Graphics", (-450, -80), (300, 50), 30),
+        obj("Quality", comps=[rect((0, -80), (600, 90))], children=quality),
+        label("DetailCaption", "Detail", (-450, -190), (300, 50), 30),
+        obj("Detail", comps=[rect((0, -190), (600, 80)), comp("ToggleGroup"),
+                             comp("QualitySettingsToggleGroup", AllToggles=[f"{d}/{n}" for n in QUALITIES],
+                                  toggleGroup=d)], children=detail),
+        button("ResetButton", "Reset", [call(MENU, "ResetSettings", "Settings"),
+                                        call(d, "ResetToDefault", "QualitySettingsToggleGroup")],
+               (-220, -330), (300, 90)),
+        button("CloseButton", "Close", [call(MENU, "CloseSettings", "Settings"), set_active(f"{C}/MainMenu", True)],
+               (220, -330), (300, 90), color=(0.1, 0.6, 0.25, 1)),
     ]))
 
 
@@ -613,6 +691,7 @@ def main_menu():
         mode_panel(),
         weather_panel(),
         daily_panel(),
+        settings_panel(),
         levels_panel(),
         showroom_panel(),
         *truck_panels(),
@@ -629,7 +708,9 @@ def main_menu():
             comp("MainMenuHandler"),
             comp("BackHandler"),
             comp("FirstTimeSceneLoad", OnLoad=f"{C}/MainMenu/WelcomeHint"),
+            *settings_fields(),
         ]),
+        obj("MenuMusic", comps=[audio("Sounds/Music/Background Music", loop=True, play_on_awake=True, volume=0.5)]),
         *showroom(),
         ui,
     ]}
