@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <string>
 
+#include <fmt/format.h>
+
 #include "app/AutoplayBot.h"
 #include "app/Commands.h"
 #include "app/PlayCommand.h"
@@ -56,23 +58,25 @@ bool pushClick(frontend::FrontEnd& fe, GameObject& target) {
     return true;
 }
 
-void runDueWindowClicks(Engine& engine, frontend::FrontEnd& fe, std::vector<AtTime>& clicks) {
+// Clicks whose time has come, each as soon as its object is active (as run-scene does).
+void runDueWindowClicks(Engine& engine, frontend::FrontEnd& fe, const ScriptClock& clock, std::vector<AtTime>& clicks) {
     for (AtTime& c : clicks) {
-        if (c.done || engine.time().time() < c.at) continue;
-        c.done = true;
+        if (c.done || !clock.reached(c.at)) continue;
         GameObject* target = engine.find(c.what);
-        if (!target)
-            Log::error("play: no active object '{}' to click at {:.2f} s", c.what, engine.time().time());
-        else if (!pushClick(fe, *target))
+        if (!target) continue;
+        c.done = true;
+        if (!pushClick(fe, *target)) {
+            c.failure = "not on the screen's UI";
             Log::error("play: '{}' is not on the screen's UI, so the mouse cannot click it", c.what);
-        else
-            Log::info("play: mouse click on {} at {:.2f} s", c.what, engine.time().time());
+        } else {
+            Log::info("play: mouse click on {} at {:.2f} s", c.what, clock.now());
+        }
     }
 }
 
-void runDueWindowShots(Engine& engine, frontend::FrontEnd& fe, std::vector<AtTime>& shots) {
+void runDueWindowShots(frontend::FrontEnd& fe, const ScriptClock& clock, std::vector<AtTime>& shots) {
     for (AtTime& s : shots) {
-        if (s.done || engine.time().time() < s.at) continue;
+        if (s.done || !clock.reached(s.at)) continue;
         s.done = true;
         fe.captureNextFrame(s.what);
     }
@@ -131,20 +135,23 @@ int playCommand(PlayOptions& o) {
     // with an end) has nobody at the window, so the simulated user closes them as headless.
     if (o.frames < 0 && o.seconds < 0) adSettings.autoClose = false;
     adsdk::installSimulatedAdNetwork(engine, std::move(adSettings));
+    watchDebugSwitches(engine);
+    applyServiceOptions(engine, o.common);
     // The gameplay scene expects the advert services its start-up scene would have left.
     if (o.scene == "GamePlay") loadAdServices(engine);
-    const bool loaded = o.scene.empty() ? engine.scenes().load(0) : engine.scenes().load(o.scene);
+    const bool loaded = o.scene.empty() ? engine.scenes().load(0) : engine.scenes().load(resolveScene(engine, o.scene));
     if (!loaded) return kExitFailure;
+    const ScriptClock clock(engine);
     if (!o.holds.empty()) {
         // Scripted keys join the window's: the window stays the input source.
         ScriptedInput& input = fe.input()->scripted();
-        for (const Hold& h : o.holds) input.hold(h.key, h.from, h.duration);
+        for (const Hold& h : o.holds) input.hold(h.key, clock.start() + h.from, h.duration);
     }
 
     gStopSignal = false;
     auto previousInt = std::signal(SIGINT, onStopSignal);
     auto previousTerm = std::signal(SIGTERM, onStopSignal);
-    const double endReal = o.seconds >= 0 ? o.seconds - 1e-9 : -1;
+    const double endAt = o.seconds >= 0 ? o.seconds - 1e-9 : -1;
     const int64_t endFrame = o.frames;
     while (!engine.quitRequested()) {
         if (gStopSignal) {
@@ -152,22 +159,26 @@ int playCommand(PlayOptions& o) {
             engine.quit();
             break;
         }
-        if (endReal >= 0 && engine.time().realTime() >= endReal && !fe.capturePending()) break;
+        if (endAt >= 0 && clock.now() >= endAt && !fe.capturePending()) break;
         if (endFrame >= 0 && int64_t(engine.time().frameCount()) >= endFrame && !fe.capturePending()) break;
         fe.pumpEvents();
         engine.step();
-        runDueWindowClicks(engine, fe, o.clicks);
-        runDueWindowShots(engine, fe, o.shots);
+        runDueWindowClicks(engine, fe, clock, o.clicks);
+        runDueWindowShots(fe, clock, o.shots);
     }
     // The quit hooks run at the end of one more frame; then everything earned is written.
     if (!engine.quitRequested()) engine.quit();
     engine.step();
     std::signal(SIGINT, previousInt);
     std::signal(SIGTERM, previousTerm);
-    warnUndone("play", o.clicks, o.shots);
+    std::vector<std::string> failed = failedRequests("play", clock, o.clicks, o.shots);
     const bool saved = engine.savedState().save();
-    Log::info("play: {} frames, {:.2f} game seconds{}", engine.time().frameCount(), engine.time().time(),
-              saved ? "" : "; the saved state could not be written");
+    Log::info("play: {} frames, {:.2f} game seconds", engine.time().frameCount(), engine.time().time());
+    if (!saved) failed.push_back("saving the state (" + engine.savedState().cannotSaveReason() + ")");
+    if (!failed.empty()) {
+        Log::error("play: failed requests: {}", fmt::join(failed, "; "));
+        return kExitFailure;
+    }
     return kExitOk;
 }
 
@@ -231,11 +242,13 @@ const bool registered = addCommand({
                 ->allow_extra_args(false);
         };
         atTimes("--click", &PlayOptions::clicks, "OBJECT_PATH@SECONDS",
-                "click a button with the window's mouse at a game time");
-        atTimes("--screenshot", &PlayOptions::shots, "FILE@SECONDS", "write the window's pixels at a game time");
+                "click a button with the window's mouse at a time, or as soon as it is on screen after it");
+        atTimes("--screenshot", &PlayOptions::shots, "FILE@SECONDS", "write the window's pixels at a time");
         cmd.add_option("--ad-settings", o->adSettingsFile, "settings of the simulated ad network")->type_name("FILE");
         return CommandRun([o] { return playCommand(*o); });
     },
+    "Times of --seconds, --hold, --click and --screenshot are on one clock: unscaled seconds\n"
+    "since the scene started, so a paused game or an advert does not hold the script up.\n"
     "Display settings: $XDG_CONFIG_HOME/haulway/settings.toml (resolution, fullscreen, vsync,\n"
     "display); the flags override it. Without a display, play exits 2: use haulway autoplay."});
 

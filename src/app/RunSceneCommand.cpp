@@ -25,8 +25,6 @@ namespace hw::app {
 
 namespace {
 
-namespace fs = std::filesystem;
-
 struct RunSceneArgs {
     CommonOptions common;
     std::string scene;
@@ -37,22 +35,9 @@ struct RunSceneArgs {
     std::string adSettingsFile;
 };
 
-// The script's clock: unscaled seconds since the scene started, so that a paused game, an
-// advert or a slowed game does not hold the script up.
-class ScriptClock {
-public:
-    explicit ScriptClock(const Engine& engine) : engine_(engine), start_(engine.time().realTime()) {}
-    double now() const { return engine_.time().realTime() - start_; }
-    double start() const { return start_; }
-
-private:
-    const Engine& engine_;
-    double start_;
-};
-
 void runDueShots(Engine& engine, const ScriptClock& clock, std::vector<AtTime>& shots) {
     for (AtTime& s : shots) {
-        if (s.done || clock.now() + 1e-9 < s.at) continue;
+        if (s.done || !clock.reached(s.at)) continue;
         s.done = true;
         if (captureScreenToFile(engine, s.what))
             Log::info("run-scene: screenshot {} at {:.2f} s", s.what, clock.now());
@@ -65,7 +50,7 @@ void runDueShots(Engine& engine, const ScriptClock& clock, std::vector<AtTime>& 
 // on screen is pressed as soon as it is.
 void runDueClicks(Engine& engine, const ScriptClock& clock, std::vector<AtTime>& clicks) {
     for (AtTime& c : clicks) {
-        if (c.done || clock.now() + 1e-9 < c.at) continue;
+        if (c.done || !clock.reached(c.at)) continue;
         GameObject* target = engine.find(c.what);
         if (!target) continue;
         c.done = true;
@@ -76,24 +61,6 @@ void runDueClicks(Engine& engine, const ScriptClock& clock, std::vector<AtTime>&
             Log::info("run-scene: clicked {}", c.what);
         }
     }
-}
-
-// A scene by build-list name, or a file: as given (relative to the working directory),
-// else under the assets folder (a leading "assets/" names that folder).
-std::string resolveScene(Engine& engine, const std::string& scene) {
-    if (engine.scenes().buildIndexOf(scene) >= 0) return scene;
-    const fs::path given(scene);
-    std::error_code ec;
-    if (given.is_absolute() || fs::is_regular_file(given, ec)) return scene;
-    const fs::path root = engine.config().assetDir;
-    fs::path underAssets = root / given;
-    if (auto first = given.begin(); first != given.end() && *first == "assets") {
-        fs::path rest;
-        for (auto it = std::next(first); it != given.end(); ++it) rest /= *it;
-        if (fs::is_regular_file(root / rest, ec)) underAssets = root / rest;
-    }
-    if (fs::is_regular_file(underAssets, ec)) return underAssets.string();
-    return scene;  // a name under scenes/, or the scene manager's error
 }
 
 int runScene(RunSceneArgs& a) {
@@ -147,25 +114,7 @@ int runScene(RunSceneArgs& a) {
             afterFrame();
         }
     }
-    for (const AtTime& s : a.shots) {
-        if (!s.done) {
-            Log::error("run-scene: the run ended before the screenshot {} at {:.2f} s", s.what, s.at);
-            failed.push_back(fmt::format("screenshot {} (the run ended first)", s.what));
-        } else if (!s.failure.empty()) {
-            failed.push_back(fmt::format("screenshot {} ({})", s.what, s.failure));
-        }
-    }
-    for (const AtTime& c : a.clicks) {
-        if (c.done) {
-            if (!c.failure.empty()) failed.push_back(fmt::format("click '{}' ({})", c.what, c.failure));
-        } else if (clock.now() + 1e-9 >= c.at) {
-            Log::error("run-scene: no active object '{}' to click from {:.2f} s to the end", c.what, c.at);
-            failed.push_back(fmt::format("click '{}' (never active)", c.what));
-        } else {
-            Log::error("run-scene: the run ended before the click on '{}' at {:.2f} s", c.what, c.at);
-            failed.push_back(fmt::format("click '{}' (the run ended first)", c.what));
-        }
-    }
+    for (std::string& f : failedRequests("run-scene", clock, a.clicks, a.shots)) failed.push_back(std::move(f));
     const bool saved = engine.savedState().save();
     Log::info("run-scene: {} frames, {:.2f} game seconds", engine.time().frameCount(), engine.time().time());
     if (!saved) failed.push_back("saving the state (" + engine.savedState().cannotSaveReason() + ")");

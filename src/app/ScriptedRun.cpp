@@ -1,6 +1,9 @@
 #include "app/ScriptedRun.h"
 
 #include <cstdlib>
+#include <filesystem>
+
+#include <fmt/format.h>
 
 #include "platform/core/Log.h"
 
@@ -29,11 +32,46 @@ bool parseAtTime(const std::string& v, AtTime& out) {
     return !when.empty() && !*end && out.at >= 0;
 }
 
-void warnUndone(const char* command, const std::vector<AtTime>& clicks, const std::vector<AtTime>& shots) {
-    for (const AtTime& s : shots)
-        if (!s.done) Log::warning("{}: the run ended before the screenshot {} at {:.2f} s", command, s.what, s.at);
-    for (const AtTime& c : clicks)
-        if (!c.done) Log::warning("{}: the run ended before the click on '{}' at {:.2f} s", command, c.what, c.at);
+std::string resolveScene(Engine& engine, const std::string& scene) {
+    namespace fs = std::filesystem;
+    if (engine.scenes().buildIndexOf(scene) >= 0) return scene;
+    const fs::path given(scene);
+    std::error_code ec;
+    if (given.is_absolute() || fs::is_regular_file(given, ec)) return scene;
+    const fs::path root = engine.config().assetDir;
+    fs::path underAssets = root / given;
+    if (auto first = given.begin(); first != given.end() && *first == "assets") {
+        fs::path rest;
+        for (auto it = std::next(first); it != given.end(); ++it) rest /= *it;
+        if (fs::is_regular_file(root / rest, ec)) underAssets = root / rest;
+    }
+    if (fs::is_regular_file(underAssets, ec)) return underAssets.string();
+    return scene;  // a name under scenes/, or the scene manager's error
+}
+
+std::vector<std::string> failedRequests(const char* command, const ScriptClock& clock,
+                                        const std::vector<AtTime>& clicks, const std::vector<AtTime>& shots) {
+    std::vector<std::string> failed;
+    for (const AtTime& s : shots) {
+        if (!s.done) {
+            Log::error("{}: the run ended before the screenshot {} at {:.2f} s", command, s.what, s.at);
+            failed.push_back(fmt::format("screenshot {} (the run ended first)", s.what));
+        } else if (!s.failure.empty()) {
+            failed.push_back(fmt::format("screenshot {} ({})", s.what, s.failure));
+        }
+    }
+    for (const AtTime& c : clicks) {
+        if (c.done) {
+            if (!c.failure.empty()) failed.push_back(fmt::format("click '{}' ({})", c.what, c.failure));
+        } else if (clock.reached(c.at)) {
+            Log::error("{}: no active object '{}' to click from {:.2f} s to the end", command, c.what, c.at);
+            failed.push_back(fmt::format("click '{}' (never active)", c.what));
+        } else {
+            Log::error("{}: the run ended before the click on '{}' at {:.2f} s", command, c.what, c.at);
+            failed.push_back(fmt::format("click '{}' (the run ended first)", c.what));
+        }
+    }
+    return failed;
 }
 
 }  // namespace hw::app

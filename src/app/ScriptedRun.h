@@ -1,6 +1,6 @@
 #pragma once
 // Scripting of a run, shared by run-scene and play: keys held over a span of time, buttons
-// clicked and screenshots taken at game times.
+// clicked and screenshots taken, all on one clock.
 
 #include <string>
 #include <vector>
@@ -22,14 +22,36 @@ bool parseHold(const std::string& value, Hold& out);
 // screenshot ("shots/start.png@2.5").
 struct AtTime {
     std::string what;  // the button's path or the file
-    double at = 0;     // seconds: run-scene's script clock, play's game time
+    double at = 0;     // seconds on the script clock
     bool done = false;
     std::string failure;  // why it could not be done, once it could not
 };
 
 bool parseAtTime(const std::string& value, AtTime& out);
 
-// Logs the clicks and screenshots the run ended before, under the command's name.
-void warnUndone(const char* command, const std::vector<AtTime>& clicks, const std::vector<AtTime>& shots);
+// The script's clock: unscaled seconds since the scene started, so that a paused game, an
+// advert or a slowed game does not hold the script up.
+class ScriptClock {
+public:
+    explicit ScriptClock(const Engine& engine) : engine_(engine), start_(engine.time().realTime()) {}
+    double now() const { return engine_.time().realTime() - start_; }
+    double start() const { return start_; }
+    // Whether `at` has come (a hair early counts, so a time of 2 lands in the frame at 2).
+    bool reached(double at) const { return now() + 1e-9 >= at; }
+
+private:
+    const Engine& engine_;
+    double start_;
+};
+
+// A scene by build-list name, or a file: as given (relative to the working directory),
+// else under the assets folder (a leading "assets/" names that folder).
+std::string resolveScene(Engine& engine, const std::string& scene);
+
+// The requests that failed, each with why, for the run's last line: clicks and screenshots
+// that failed or that the run ended before, and clicks whose object never became active.
+// Logs one line for each that was not done.
+std::vector<std::string> failedRequests(const char* command, const ScriptClock& clock,
+                                        const std::vector<AtTime>& clicks, const std::vector<AtTime>& shots);
 
 }  // namespace hw::app

@@ -1,5 +1,6 @@
 #include "gameplay/ActivateGamePlay.h"
 
+#include "ads/AdRequests.h"
 #include "cameras/MusicController.h"
 #include "gameplay/CutSceneManager.h"
 #include "gameplay/GameController.h"
@@ -84,7 +85,7 @@ void ActivateGamePlay::handBack() {
     for (const auto& o : ObjectsToDisable) setActiveIfSet(o, false);
 
     CutSceneManager* manager = CutSceneManager::Instance;
-    if (!manager || !manager->isSkipPressed) gameplay::showLoadingInterstitial();
+    if (!manager || !manager->isSkipPressed) ads::showLoadingInterstitial();
     if (manager) manager->isSkipPressed = false;
 }
 

@@ -1,5 +1,6 @@
 #include "gameplay/CutSceneManager.h"
 
+#include "ads/AdRequests.h"
 #include "gameplay/GameController.h"
 #include "gameplay/GameplayScreensHandler.h"
 #include "gameplay/LevelActivationObj.h"
@@ -48,7 +49,7 @@ void CutSceneManager::SkipCutscene_WatchAd() {
     setSkipButton(false);
     // The countdown in front of the advert may hold the time scale at 0; the hand-back below
     // waits in game time, so it comes after the advert.
-    gameplay::showLoadingInterstitial();
+    ads::showLoadingInterstitial();
     SkipCutscene_AfterDelay();
 }
 
@@ -56,7 +57,7 @@ void CutSceneManager::SkipCutscene_AfterDelay() { invoke("SkipCutscene", 2.f); }
 
 void CutSceneManager::SkipCutscene() {
     isSkipPressed = true;
-    gameplay::hideBanner(2);
+    ads::hideBanner(2);
 
     GameController* gc = GameController::Instance;
     LevelInfo* level = gc ? gc->selectedLevelInfo : nullptr;

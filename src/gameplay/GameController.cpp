@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "ads/AdRequests.h"
 #include "cameras/MusicController.h"
 #include "gameplay/GameplayScreensHandler.h"
 #include "gameplay/LevelActivationObj.h"
@@ -80,9 +81,9 @@ void GameController::onFirstRun() {
         }
         Log::info("Mode 1");
     }
-    gameplay::showBanner(0);
-    gameplay::hideBanner(1);
-    gameplay::hideBanner(2);
+    ads::showBanner(0);
+    ads::hideBanner(1);
+    ads::hideBanner(2);
 }
 
 void GameController::checkStoredChoices() {
@@ -228,14 +229,14 @@ void GameController::OfferDeclined() {}
 void GameController::RestartGPForFreeMode() {
     engine().time().setTimeScale(1.f);
     engine().scenes().load("GamePlay");
-    gameplay::showLoadingInterstitial();
-    gameplay::hideBanner(2);
+    ads::showLoadingInterstitial();
+    ads::hideBanner(2);
 }
 
 void GameController::ShowSkipLevelButton() { setActive(SkipLevelButton, true); }
 
 void GameController::SkipLevelButtonPressed() {
-    gameplay::showLoadingInterstitial();
+    ads::showLoadingInterstitial();
     SkipTheLevel();
 }
 
@@ -566,12 +567,12 @@ void GameController::HornBtnClicked3() { playHorn(hornAudioSource3); }
 
 void GameController::HornBtnClicked2_WatchAd() {
     // The horn does not wait for the advert, nor depend on one being shown.
-    gameplay::showLoadingInterstitial();
+    ads::showLoadingInterstitial();
     HornBtnClicked2();
 }
 
 void GameController::HornBtnClicked3_WatchAd() {
-    gameplay::showLoadingInterstitial();
+    ads::showLoadingInterstitial();
     HornBtnClicked3();
 }
 

@@ -1,39 +1,12 @@
 #include "gameplay/GameplayScreensHandler.h"
 
+#include "ads/AdRequests.h"
 #include "ads/AdsController.h"
 #include "gameplay/SavedKeys.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 
 namespace hw {
-
-namespace gameplay {
-
-void showBanner(int slot) {
-    if (!AdsController::Instance) {
-        Log::info("No AdsController in this scene: skipped showing banner {}", slot);
-        return;
-    }
-    AdsController::Instance->ShowBannerAd_Admob(slot);
-}
-
-void hideBanner(int slot) {
-    if (!AdsController::Instance) {
-        Log::info("No AdsController in this scene: skipped hiding banner {}", slot);
-        return;
-    }
-    AdsController::Instance->HideBannerAd_Admob(slot);
-}
-
-void showLoadingInterstitial() {
-    if (!AdsController::Instance) {
-        Log::info("No AdsController in this scene: skipped the loading interstitial");
-        return;
-    }
-    AdsController::Instance->ShowInterstitialAd_Loading_Admob(0);
-}
-
-}  // namespace gameplay
 
 namespace {
 
@@ -43,9 +16,9 @@ void fillByName(Engine& engine, Ref<GameObject>& field, const char* name) {
 }
 
 void showEndBanners() {
-    gameplay::showBanner(0);
-    gameplay::showBanner(1);
-    gameplay::showBanner(2);
+    ads::showBanner(0);
+    ads::showBanner(1);
+    ads::showBanner(2);
 }
 
 }  // namespace
@@ -67,19 +40,19 @@ void GameplayScreensHandler::PauseButtonPressed() {
     engine().time().setTimeScale(0.f);
     if (PauseScreen->activeSelf()) return;
     PauseScreen->setActive(true);
-    gameplay::showBanner(2);
+    ads::showBanner(2);
 }
 
 void GameplayScreensHandler::ResumeButtonPressed() {
     engine().time().setTimeScale(1.f);
     if (!PauseScreen->activeSelf()) return;
     PauseScreen->setActive(false);
-    gameplay::hideBanner(2);
+    ads::hideBanner(2);
 }
 
 void GameplayScreensHandler::LevelDidCompleted() {
     showEndBanners();
-    gameplay::showLoadingInterstitial();
+    ads::showLoadingInterstitial();
     invoke("ShowLevelCompleteScreen", 0.1f);
 }
 
@@ -106,30 +79,30 @@ void GameplayScreensHandler::LevelDidFailed() {
     if (GFScreen->activeSelf()) return;
     GFScreen->setActive(true);
     showEndBanners();
-    gameplay::showLoadingInterstitial();
+    ads::showLoadingInterstitial();
 }
 
 void GameplayScreensHandler::RestartButtonPressed() {
     engine().time().setTimeScale(1.f);
     engine().savedState().setInt(keys::PlayForFreeMode, 0);
     engine().scenes().load("GamePlay");
-    gameplay::showLoadingInterstitial();
-    gameplay::hideBanner(2);
+    ads::showLoadingInterstitial();
+    ads::hideBanner(2);
 }
 
 void GameplayScreensHandler::RestartButtonPressed_Next() {
     engine().time().setTimeScale(1.f);
     engine().scenes().load("GamePlay");
-    gameplay::showLoadingInterstitial();
-    gameplay::hideBanner(2);
+    ads::showLoadingInterstitial();
+    ads::hideBanner(2);
 }
 
 void GameplayScreensHandler::HomeButtonPressed() {
     engine().time().setTimeScale(1.f);
     engine().savedState().setInt(keys::PlayForFreeMode, 0);
     engine().scenes().load("MainMenu");
-    gameplay::showLoadingInterstitial();
-    gameplay::hideBanner(2);
+    ads::showLoadingInterstitial();
+    ads::hideBanner(2);
 }
 
 void GameplayScreensHandler::NextLevelButtonPressed() {

@@ -30,13 +30,4 @@ public:
     void NextLevelButtonPressed();
 };
 
-// Advert requests of the gameplay scene. A scene without the ad facade (a test scene, a
-// scene started on its own) skips the request with a log line.
-namespace gameplay {
-void showBanner(int slot);
-void hideBanner(int slot);
-// The interstitial behind the loading countdown, always slot 0.
-void showLoadingInterstitial();
-}  // namespace gameplay
-
 }  // namespace hw

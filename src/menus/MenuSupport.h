@@ -3,8 +3,9 @@
 // advert services, as in a test bench, logs and carries on) and checked reads of stored
 // indices.
 
-#include <functional>
 #include <string_view>
+
+#include "ads/AdRequests.h"
 
 namespace hw {
 
@@ -12,12 +13,10 @@ class SavedState;
 
 namespace menus {
 
-void showBanner(int slot);
-void hideBanner(int slot);
-// Interstitial slot 0 behind the facade's countdown overlay.
-void showLoadingInterstitial();
-// Rewarded slot 0; without the advert services the failure callback runs.
-void showRewarded(std::function<void()> reward, std::function<void()> failed);
+using ads::hideBanner;
+using ads::showBanner;
+using ads::showLoadingInterstitial;
+using ads::showRewarded;
 
 // The integer stored under `key`: `fallback` when absent; when it holds another type or
 // lies outside [lo, hi), one log line naming `what` and `fallback`. Nothing is written, so a

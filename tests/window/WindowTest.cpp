@@ -338,7 +338,21 @@ TEST(PlayCommand, WritesTheWindowsPixelsAndSavesOnSigterm) {
                                           dir.str() + "' 2>&1 & pid=$!; sleep 2; kill -TERM $pid; wait $pid");
     EXPECT_EQ(stopped.exitCode, 0) << stopped.output;
     EXPECT_NE(stopped.output.find("play: stop signal received"), std::string::npos) << stopped.output;
-    EXPECT_EQ(stopped.output.find("could not be written"), std::string::npos) << stopped.output;
+    EXPECT_EQ(stopped.output.find("failed requests"), std::string::npos) << stopped.output;
+}
+
+TEST(PlayCommand, EachFailedRequestFailsTheRunAndIsNamedInTheLastLine) {
+    test::XvfbServer xvfb;
+    HW_START_XVFB(xvfb);
+    test::TempDir dir;
+    const auto r = test::runHaulway("play TruckSample --resolution 320x180 --seconds 1 --data-dir '" + dir.str() +
+                                    "' --click NoSuchButton@0.2 --screenshot '" + (dir.path() / "late.png").string() +
+                                    "@5' 2>&1");
+    EXPECT_EQ(r.exitCode, 1) << r.output;
+    const std::string last = r.output.substr(r.output.rfind("play:"));
+    EXPECT_NE(last.find("failed requests"), std::string::npos) << r.output;
+    EXPECT_NE(last.find("click 'NoSuchButton' (never active)"), std::string::npos) << r.output;
+    EXPECT_NE(last.find("late.png (the run ended first)"), std::string::npos) << r.output;
 }
 
 }  // namespace

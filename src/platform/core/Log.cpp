@@ -23,8 +23,9 @@ std::atomic<LogLevel> threshold{LogLevel::Debug};
 
 // Plain stdio: fmt::print throws when the write fails, and a log line is never worth that.
 void writeLine(FILE* out, std::string_view prefix, std::string_view text) {
-    std::fwrite(prefix.data(), 1, prefix.size(), out);
-    std::fwrite(text.data(), 1, text.size(), out);
+    // An empty view may have no data at all, which fwrite must not be given.
+    if (!prefix.empty()) std::fwrite(prefix.data(), 1, prefix.size(), out);
+    if (!text.empty()) std::fwrite(text.data(), 1, text.size(), out);
     std::fputc('\n', out);
     std::fflush(out);
 }
