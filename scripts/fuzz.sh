@@ -8,7 +8,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${FUZZ_SECONDS:-45}"
 cmake --preset fuzz
-cmake --build --preset fuzz ${FUZZ_BUILD_JOBS:+-j "$FUZZ_BUILD_JOBS"}
+# Only the fuzz programs (named in fuzz/CMakeLists.txt): the other presets build and run the
+# tests and the game.
+targets=$(sed -n 's/^set(HAULWAY_FUZZ_TARGETS \(.*\))$/\1/p' fuzz/CMakeLists.txt)
+cmake --build --preset fuzz ${FUZZ_BUILD_JOBS:+-j "$FUZZ_BUILD_JOBS"} --target $(printf 'fuzz_%s ' $targets)
 
 findings=build/fuzz/findings
 mkdir -p "$findings"

@@ -154,7 +154,7 @@ public:
     void show(Callback reward, Callback failed) {
         std::shared_ptr<RewardedAnswer> answer;
         if (f_.rewarded)
-            answer = std::make_shared<RewardedAnswer>(std::move(reward), std::move(failed));
+            answer = std::make_shared<RewardedAnswer>(RewardedAnswer{std::move(reward), std::move(failed)});
         const auto refuse = [&answer] {
             if (answer) answer->refused();
         };

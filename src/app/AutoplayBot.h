@@ -52,6 +52,8 @@ struct AutoplayOptions {
     std::string profile = "Autoplay";
     // After the level-complete screen, press its home button and wait for the main menu.
     bool thenHome = false;
+    // On the main menu, claim the daily reward when it is due.
+    bool claimDaily = false;
 };
 
 inline constexpr int kAutoplayLevels = 5;

@@ -95,6 +95,7 @@ bool playMenus(Engine& engine, const AutoplayOptions& options, Screenshots& shot
     mo.freeMode = options.mode == AutoplayMode::Free;
     mo.profileName = options.profile;
     mo.clickDelay = options.clickDelay;
+    mo.claimDaily = options.claimDaily;
     MenuBot menus(engine, mo);
     const double startReal = engine.time().realTime();
     while (!menus.gameplayReached() && !engine.quitRequested()) {
@@ -326,6 +327,7 @@ const bool registered = addCommand({
             ->type_name("NAME")
             ->check([](const std::string& v) { return v.empty() ? std::string("needs a name") : std::string(); });
         cmd.add_flag("--then-home", o.thenHome, "press home on the level-complete screen and wait for the main menu");
+        cmd.add_flag("--claim-daily", o.claimDaily, "on the main menu, claim the daily reward when it is due");
         cmd.add_flag("--direct", o.direct,
                      "skip the menus: write the choices into the saved state and load GamePlay at once");
         addCommonOptions(cmd, a->common);

@@ -3,10 +3,12 @@
 #include <cstdlib>
 
 #include "ads/AdmobManager.h"
+#include "menus/DailyRewards.h"
 #include "menus/SceneFlow.h"
 #include "menus/Vehicles.h"
 #include "platform/core/Log.h"
 #include "platform/kit/LevelButton.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
@@ -106,6 +108,8 @@ void MenuBot::onMainMenu() {
         if (ready() && !advertShowing()) click(at("PrivacyPolicy/Panel/AcceptButton"));
     } else if (engine_.find(at("PlayerPrfl"))) {
         onProfile();
+    } else if (engine_.find(at("DailyRewards"))) {
+        onDaily();
     } else if (engine_.find(at("VehicleSelection"))) {
         onShowroom();
     } else {
@@ -123,7 +127,8 @@ void MenuBot::onMainMenu() {
                 click(at(options_.freeMode ? "ModeSelection/FreeRoamButton" : "ModeSelection/StoryButton"));
         } else if (engine_.find(at("MainMenu"))) {
             setScreen("MainMenu");
-            if (ready() && !advertShowing()) click(at("MainMenu/PlayButton"));
+            if (ready() && !advertShowing())
+                click(at(options_.claimDaily && !dailyDone_ ? "MainMenu/DailyButton" : "MainMenu/PlayButton"));
         }
     }
     noteSettled(kSettleSeconds);
@@ -170,6 +175,41 @@ void MenuBot::onProfile() {
         if (!ready() || advertShowing()) return;
         if (!flagPicked_ && click(pages + "FlagPage/Flag 2")) flagPicked_ = true;
         else if (flagPicked_) click(buttons + "FlagNext/SaveButton");
+    }
+}
+
+void MenuBot::onDaily() {
+    setScreen("DailyRewards");
+    // Once claimed the panel closes itself; nothing more to press.
+    if (!ready() || advertShowing() || dailyDone_) return;
+    GameObject* panel = engine_.find(at("DailyRewards"));
+    auto* daily = panel ? panel->getComponent<DailyRewardsSystem>() : nullptr;
+    if (!daily) return;
+    const int day = daily->claimableDay();
+    if (day < 0) {
+        const int next = engine_.savedState().getInt(DailyRewardsSystem::nextRewardKey);
+        if (next >= daily->dayCount()) acquired_.push_back("daily calendar already finished");
+        else {
+            const Text* t = daily->timerText.get();
+            std::string left = t ? t->text : "";
+            left.erase(0, left.find_first_not_of(' '));
+            acquired_.push_back("daily reward not due (" + left + " left)");
+        }
+        dailyDone_ = true;
+        click(at("DailyRewards/BackButton"));
+        return;
+    }
+    const std::string dayButton = at("DailyRewards/Days/Day " + std::to_string(day + 1));
+    const Button* claim = daily->ClaimButton.get();
+    if (!claim || !claim->interactable) {
+        click(dayButton);
+        return;
+    }
+    const int before = engine_.savedState().getInt("TotalCoins");
+    if (click(at("DailyRewards/ClaimButton"))) {
+        dailyDone_ = true;
+        acquired_.push_back("claimed daily reward day " + std::to_string(day + 1) + " (" +
+                            std::to_string(engine_.savedState().getInt("TotalCoins") - before) + " coins)");
     }
 }
 

@@ -26,6 +26,8 @@ struct MenuBotOptions {
     std::string profileName = "Autoplay";
     // The age set with the counter on a first run (0 to 25).
     int age = 21;
+    // Open the daily reward panel on the main menu and claim the day when one is due.
+    bool claimDaily = false;
     // Real seconds between seeing a button and pressing it.
     double clickDelay = 0.3;
 };
@@ -60,6 +62,7 @@ private:
     void onProfile();
     void onLevels();
     void onShowroom();
+    void onDaily();
     void setScreen(const std::string& name);
     void noteSettled(double settleSeconds);
     void watchAdverts();
@@ -74,6 +77,7 @@ private:
     bool screenShown_ = false;  // screenChanged already raised for this screen
     double lastClick_ = -1;
     bool levelPicked_ = false;
+    bool dailyDone_ = false;
     bool nameTyped_ = false;
     bool avatarPicked_ = false, flagPicked_ = false;
     // A full-screen advert covers the screen from its shown event to its closed one.

@@ -3,6 +3,7 @@
 #include "app/CliParser.h"
 
 #include <charconv>
+#include <optional>
 #include <cstdlib>
 #include <fstream>
 
@@ -23,6 +24,7 @@
 #include "services/remoteconfig/TemplateRemoteConfig.h"
 #include "uikit/register.h"
 #include "platform/core/Log.h"
+#include "platform/core/WallClock.h"
 
 namespace hw::app {
 
@@ -53,6 +55,16 @@ void addCommonOptions(CLI::App& cmd, CommonOptions& options) {
            "random seed: the same seed gives the same run (default 1)")
         ->type_name("N");
     cmd.add_flag("--trace", options.trace, "log every hook call with its frame");
+    cmd.add_option_function<std::string>(
+           "--clock",
+           [](const std::string& v) {
+               const std::optional<LocalTime> start = WallClock::parseLocal(v);
+               if (!start)
+                   throw CLI::ValidationError("--clock takes a local time YYYY-MM-DDTHH:MM:SS, got '" + v + "'");
+               WallClock::startAt(*start);
+           },
+           "start the calendar clock at this local time; it runs on from there (default: the system's)")
+        ->type_name("YYYY-MM-DDTHH:MM:SS");
     addServiceOptions(cmd, options);
 }
 

@@ -1,8 +1,10 @@
 #include "menus/register.h"
 
 #include "menus/CoinsDiamondsDisplayCount.h"
+#include "menus/DailyRewards.h"
 #include "menus/MainMenuScript.h"
 #include "menus/SceneFlow.h"
+#include "menus/Settings.h"
 #include "menus/SelectionSceneButtons.h"
 #include "menus/Vehicles.h"
 #include "platform/audio/AudioSource.h"
@@ -10,10 +12,13 @@
 #include "platform/kit/AsyncSceneLoader.h"
 #include "platform/kit/KitTypes.h"
 #include "platform/kit/OrbitCamera.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
+#include "platform/ui/ToggleGroup.h"
 
 namespace hw {
 
@@ -257,6 +262,79 @@ void registerCoinDisplays(TypeRegistry& r) {
         .op("RefreshDisplay", &CoinsDiamondsDisplayCount::RefreshDisplay);
 }
 
+void registerDailyRewards(TypeRegistry& r) {
+    using D = DailyRewardsSystem;
+    r.component<D>("DailyRewardsSystem")
+        .field("dailyRewardsButtons", &D::dailyRewardsButtons)
+        .field("LockIcons", &D::LockIcons)
+        .field("timerText", &D::timerText)
+        .field("hours", &D::hours)
+        .field("DayCoins", &D::DayCoins)
+        .field("timerRunning", &D::timerRunning)
+        .field("CashBurst", &D::CashBurst)
+        .field("ClaimButton", &D::ClaimButton)
+        .field("CoinSound", &D::CoinSound)
+        .op("GetRewardForClaim", &D::GetRewardForClaim)
+        .op("ClaimReward", &D::ClaimReward)
+        .op("ClaimButtonPressed", &D::ClaimButtonPressed)
+        .op("StartTimer", &D::StartTimer)
+        .op("StopTimer", &D::StopTimer)
+        .op("UpdateTimerDisplay", &D::UpdateTimerDisplay)
+        .op("CollectPanel_Yes", &D::CollectPanel_Yes)
+        .op("ShowAdAfterCoins", &D::ShowAdAfterCoins)
+        .op("BackButon", &D::BackButon)
+        .op("ClosingRewardPanel", &D::ClosingRewardPanel)
+        .op("wait", &D::wait)
+        .op("UpdateScore", &D::UpdateScore);
+}
+
+void registerSettings(TypeRegistry& r) {
+    using S = Settings;
+    r.component<S>("Settings")
+        .field("settingsPanel", &S::settingsPanel)
+        .field("bgMusic", &S::bgMusic)
+        .field("touchBtn", &S::touchBtn)
+        .field("steeringBtn", &S::steeringBtn)
+        .field("tiltBtn", &S::tiltBtn)
+        .field("controller", &S::controller)
+        .field("bgSource", &S::bgSource)
+        .field("controlsPanel", &S::controlsPanel)
+        .field("yellowimg", &S::yellowimg)
+        .op("Touch", &S::Touch)
+        .op("Steering", &S::Steering)
+        .op("Tilt", &S::Tilt)
+        .op("Touch_AfterAds", &S::Touch_AfterAds)
+        .op("Steering_AfterAds", &S::Steering_AfterAds)
+        .op("Tilt_AfterAds", &S::Tilt_AfterAds)
+        .op("Arrow_WatchAd", &S::Arrow_WatchAd)
+        .op("Steering_WatchAd", &S::Steering_WatchAd)
+        .op("SaveSettings", &S::SaveSettings)
+        .op("CloseSettings", &S::CloseSettings)
+        .op("ResetSettings", &S::ResetSettings)
+        .op("UpdateSoundVolumes", &S::UpdateSoundVolumes)
+        .op("UpdateBackgroundMusicVolume", &S::UpdateBackgroundMusicVolume)
+        .op("OnOffVolume", &S::OnOffVolume)
+        .op("ShowNotAdScreen", &S::ShowNotAdScreen)
+        .op("HideScreen", &S::HideScreen);
+    using Q = QualitySettingsManager;
+    r.component<Q>("QualitySettingsManager")
+        .field("lowButton", &Q::lowButton)
+        .field("mediumButton", &Q::mediumButton)
+        .field("highButton", &Q::highButton)
+        .field("lowSelector", &Q::lowSelector)
+        .field("mediumSelector", &Q::mediumSelector)
+        .field("highSelector", &Q::highSelector)
+        .op("SetQuality", &Q::SetQuality)
+        .op("ApplyQuality", &Q::ApplyQuality);
+    using T = QualitySettingsToggleGroup;
+    r.component<T>("QualitySettingsToggleGroup")
+        .field("AllToggles", &T::AllToggles)
+        .field("toggleGroup", &T::toggleGroup)
+        .op("SetInitialValue", &T::SetInitialValue)
+        .op("SetValue", &T::SetValue)
+        .op("ResetToDefault", &T::ResetToDefault);
+}
+
 }  // namespace
 
 void registerMenuTypes() {
@@ -270,6 +348,8 @@ void registerMenuTypes() {
     registerLevelSelection(r);
     registerShowroom(r);
     registerCoinDisplays(r);
+    registerDailyRewards(r);
+    registerSettings(r);
 }
 
 }  // namespace hw

@@ -51,6 +51,8 @@ C = "/MenuCanvas"
 LEVELS = f"{C}/LevelsSelection"
 VS = f"{C}/VehicleSelection"
 PROFILE = f"{C}/PlayerPrfl"
+DAILY = f"{C}/DailyRewards"
+SETTINGS = f"{C}/Settings"
 
 # One free truck, then rising prices (coins).
 PRICES = [0, 2500, 5000, 8000]
@@ -64,6 +66,9 @@ SPECS = [
 AVATARS = [(0.95, 0.6, 0.3, 1), (0.35, 0.7, 0.95, 1), (0.55, 0.85, 0.4, 1), (0.85, 0.45, 0.8, 1)]
 FLAGS = [(0.85, 0.2, 0.2, 1), (0.2, 0.35, 0.85, 1), (0.1, 0.6, 0.3, 1), (0.95, 0.8, 0.15, 1)]
 WEATHERS = ["Sunny day", "Night", "Rain", "Snow", "Storm"]
+# The daily calendar: coins of each day, rising, and the wait after a claim (hours).
+DAILY_COINS = [100, 200, 300, 500, 800, 1200, 2000]
+DAILY_WAIT_HOURS = 24
 GOLD = (1, 0.85, 0.2, 1)
 DARK = (0.05, 0.07, 0.12, 0.97)
 
@@ -251,6 +256,9 @@ def main_menu_panel():
         button("WeatherButton", "Weather", switch(p, f"{C}/WeatherSelection"), (0, 45), (420, 80)),
         button("FreeCoinsButton", "Free coins +500", [mm("RewardLoad")], (0, -50), (420, 80),
                color=(0.75, 0.55, 0.1, 1)),
+        button("DailyButton", "Daily reward", switch(p, DAILY), (620, 130), (420, 110), font=34,
+               color=(0.75, 0.55, 0.1, 1)),
+        button("SettingsButton", "Settings", switch(p, SETTINGS) + [mm("BtnSettings")], (620, 0), (420, 90)),
         button("AdsTestButton", "Advert test bench", [call(MENU, "LoadAdsTestSceneWithLoadingScreen",
                                                              "MainMenuHandler")], (0, -145), (420, 80), font=28),
         button("RateButton", "Rate us", [mm("BtnRateUs")], (-400, -350), (300, 80)),
@@ -283,6 +291,126 @@ def weather_panel():
         label("Title", "Choose the weather", (0, 300), (1200, 100), 60, color=GOLD),
         *buttons,
         button("BackButton", "Back", switch(p, f"{C}/MainMenu"), (0, -350), (300, 80)),
+    ]))
+
+
+def daily_day(i, coins):
+    """One day of the calendar. The code addresses the markers by position: 0 claimable now,
+    1 claimed, 4 claimed or picked; the lock picture is the last child."""
+    return obj(f"Day {i + 1}", comps=[
+        rect((-690 + 230 * i, 60), (200, 260)), comp("Image", color=[0.12, 0.16, 0.26, 1]),
+        comp("Button", interactable=False, onClick=[call(DAILY, "ClaimReward", "DailyRewardsSystem", coins)]),
+    ], children=[
+        image("Claimable", (0.1, 0.6, 0.25, 1), (0, 0), (200, 260), active=False),
+        image("Claimed", (0.1, 0.6, 0.25, 1), (0, -90), (150, 36), active=False,
+              children=[label("Text", "Claimed", font=22)]),
+        label("Caption", f"Day {i + 1}", (0, 95), (200, 50), 30, color=GOLD),
+        label("Amount", str(coins), (0, 20), (200, 60), 40),
+        image("Frame", GOLD, (0, 135), (200, 10), active=False),
+        image("Lock", (0, 0, 0, 0.55), (0, 0), (200, 260), children=[label("Text", "Locked", (0, -80), (200, 40), 24)]),
+    ])
+
+
+def daily_panel():
+    days = [daily_day(i, c) for i, c in enumerate(DAILY_COINS)]
+    return pops_up(obj("DailyRewards", active=False, comps=[
+        stretch(),
+        comp("DailyRewardsSystem",
+             dailyRewardsButtons=[f"{DAILY}/Days/Day {i + 1}" for i in range(len(DAILY_COINS))],
+             LockIcons=[f"{DAILY}/Days/Day {i + 1}/Lock" for i in range(len(DAILY_COINS))],
+             timerText=f"{DAILY}/Timer", hours=DAILY_WAIT_HOURS, DayCoins=DAILY_COINS,
+             CashBurst=f"{DAILY}/Days/CashBurst", ClaimButton=f"{DAILY}/ClaimButton",
+             CoinSound=f"{DAILY}/CoinSound"),
+    ], children=[
+        image("Shade", (0, 0, 0, 0.6), full=True),
+        label("Title", "Daily reward", (0, 330), (1200, 100), 64, color=GOLD),
+        label("Hint", f"One day every {DAILY_WAIT_HOURS} hours, in order", (0, 250), (1200, 50), 30),
+        obj("Days", comps=[stretch()], children=days + [
+            image("CashBurst", GOLD, (0, 0), (160, 160), active=False,
+                  children=[label("Text", "+", font=80, color=(0.4, 0.25, 0, 1))]),
+        ]),
+        label("Timer", "", (0, -160), (600, 70), 48),
+        button("ClaimButton", "Claim", [call(DAILY, "ClaimButtonPressed", "DailyRewardsSystem"),
+                                        call(DAILY, "CollectPanel_Yes", "DailyRewardsSystem")],
+               (0, -260), (360, 100), font=40, color=(0.1, 0.6, 0.25, 1)),
+        button("BackButton", "Back", [call(DAILY, "BackButon", "DailyRewardsSystem")], (0, -380), (300, 80)),
+        obj("CoinSound", comps=[audio("Sounds/Effects/CoinCount")]),
+    ]))
+
+
+SCHEMES = [("Touch", "Buttons", "Touch"), ("Steering", "Steering wheel", "Steering_WatchAd"), ("Tilt", "Tilt", "Tilt")]
+QUALITIES = ["Low", "Medium", "High"]
+
+
+def settings_fields():
+    """The settings component and the three-button quality selector sit on the menu's
+    controller, so the stored volumes and quality apply as the menu starts."""
+    q = f"{SETTINGS}/Quality"
+    return [
+        comp("Settings", settingsPanel=SETTINGS, bgMusic=f"{SETTINGS}/Music/Slider",
+             touchBtn=f"{SETTINGS}/Controls/Touch", steeringBtn=f"{SETTINGS}/Controls/Steering",
+             tiltBtn=f"{SETTINGS}/Controls/Tilt", bgSource="/MenuMusic", controlsPanel=f"{SETTINGS}/Controls",
+             yellowimg=[f"{SETTINGS}/Controls/{n}/Highlight" for n, _, _ in SCHEMES]),
+        comp("QualitySettingsManager", lowButton=f"{q}/Low", mediumButton=f"{q}/Medium", highButton=f"{q}/High",
+             lowSelector=f"{q}/Low/Selected", mediumSelector=f"{q}/Medium/Selected",
+             highSelector=f"{q}/High/Selected"),
+    ]
+
+
+def volume_row(name, caption, y, on_change):
+    return obj(name, comps=[rect((-330, y), (600, 60))], children=[
+        label("Caption", caption, (-200, 0), (200, 50), 28, align="MiddleLeft", color=GOLD),
+        obj("Slider", comps=[rect((120, 0), (380, 30)), comp("Image", color=[0.15, 0.15, 0.2, 1]),
+                             comp("Slider", minValue=0, maxValue=1, value=1, onValueChanged=on_change,
+                                  fillRect=f"{SETTINGS}/{name}/Slider/Fill")],
+            children=[obj("Fill", comps=[stretch(), comp("Image", color=list(GOLD))])]),
+    ])
+
+
+def settings_panel():
+    schemes = []
+    for i, (name, caption, op) in enumerate(SCHEMES):
+        children = [image("Highlight", GOLD, (0, -62), (240, 10), active=i == 0),
+                    obj("Label", comps=[stretch(), comp("Text", text=caption, fontSize=28, color=[1, 1, 1, 1],
+                                                        alignment="MiddleCenter")])]
+        if name == "Steering":
+            children.insert(0, image("AdBadge", GOLD, (100, 40), (50, 30),
+                                     children=[label("Text", "AD", font=18, color=(0.2, 0.1, 0, 1))]))
+        schemes.append(obj(name, comps=[rect((-260 + 260 * i, 0), (240, 110)),
+                                        comp("Image", color=[0.15, 0.45, 0.85, 1]),
+                                        comp("Button", onClick=[call(MENU, op, "Settings")])], children=children))
+    q = f"{SETTINGS}/Quality"
+    quality = [obj(n, comps=[rect((-200 + 200 * i, 0), (180, 80)), comp("Image", color=[0.15, 0.45, 0.85, 1]),
+                             comp("Button")],
+                   children=[image("Selected", GOLD, (0, -45), (180, 10), active=False),
+                             obj("Label", comps=[stretch(), comp("Text", text=n, fontSize=28, color=[1, 1, 1, 1],
+                                                                 alignment="MiddleCenter")])])
+               for i, n in enumerate(QUALITIES)]
+    d = f"{SETTINGS}/Detail"
+    detail = [obj(n, comps=[rect((-200 + 200 * i, 0), (180, 70)), comp("Image", color=[0.2, 0.25, 0.35, 1]),
+                            comp("Toggle", isOn=False, group=d, graphic=f"{d}/{n}/Check")],
+                  children=[image("Check", (0.1, 0.6, 0.25, 1), (0, 0), (180, 70), active=False),
+                            obj("Label", comps=[stretch(), comp("Text", text=n, fontSize=26, color=[1, 1, 1, 1],
+                                                                alignment="MiddleCenter")])])
+              for i, n in enumerate(QUALITIES)]
+    return pops_up(obj("Settings", active=False, comps=[stretch()], children=[
+        image("Shade", (0, 0, 0, 0.85), full=True),
+        label("Title", "Settings", (0, 420), (1200, 100), 64, color=GOLD),
+        label("ControlsCaption", "Driving controls", (0, 320), (800, 50), 30),
+        obj("Controls", comps=[rect((0, 220), (800, 120))], children=schemes),
+        volume_row("Music", "Music", 100, []),
+        volume_row("Effects", "Effects", 20, [call(MENU, "UpdateSoundVolumes", "Settings")]),
+        label("QualityCaption", "Graphics", (-450, -80), (300, 50), 30),
+        obj("Quality", comps=[rect((0, -80), (600, 90))], children=quality),
+        label("DetailCaption", "Detail", (-450, -190), (300, 50), 30),
+        obj("Detail", comps=[rect((0, -190), (600, 80)), comp("ToggleGroup"),
+                             comp("QualitySettingsToggleGroup", AllToggles=[f"{d}/{n}" for n in QUALITIES],
+                                  toggleGroup=d)], children=detail),
+        button("ResetButton", "Reset", [call(MENU, "ResetSettings", "Settings"),
+                                        call(d, "ResetToDefault", "QualitySettingsToggleGroup")],
+               (-220, -330), (300, 90)),
+        button("CloseButton", "Close", [call(MENU, "CloseSettings", "Settings"), set_active(f"{C}/MainMenu", True)],
+               (220, -330), (300, 90), color=(0.1, 0.6, 0.25, 1)),
     ]))
 
 
@@ -562,6 +690,8 @@ def main_menu():
         main_menu_panel(),
         mode_panel(),
         weather_panel(),
+        daily_panel(),
+        settings_panel(),
         levels_panel(),
         showroom_panel(),
         *truck_panels(),
@@ -578,7 +708,9 @@ def main_menu():
             comp("MainMenuHandler"),
             comp("BackHandler"),
             comp("FirstTimeSceneLoad", OnLoad=f"{C}/MainMenu/WelcomeHint"),
+            *settings_fields(),
         ]),
+        obj("MenuMusic", comps=[audio("Sounds/Music/Background Music", loop=True, play_on_awake=True, volume=0.5)]),
         *showroom(),
         ui,
     ]}

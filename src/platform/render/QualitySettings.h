@@ -20,6 +20,11 @@ struct QualityLevel {
     int textureLimit = 0;
     // Size of the 3D render as a share of the screen size (1 = full).
     float renderScale = 1.f;
+    // Meshes farther than this from the camera (metres, to their bounds) are not drawn;
+    // 0 leaves it to the camera's far clip.
+    float drawDistance = 0.f;
+    // Most live particles an emitter keeps at this level.
+    int particleBudget = 1000;
 };
 
 class QualitySettings final : public EngineSystem {

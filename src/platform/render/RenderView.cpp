@@ -9,6 +9,7 @@
 #include "platform/render/MaterialLibrary.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/QualitySettings.h"
 #include "platform/render/RenderSettings.h"
 #include "platform/render/Screen.h"
 #include "platform/ui/Canvas.h"
@@ -82,6 +83,9 @@ SceneView readScene(Engine& engine, const Camera& camera, float aspect) {
     v.clearColor = !camera.clearToColor && settings.skybox ? surfaceColor(*settings.skybox) : clearColorOf(camera);
     if (!camera.clearToColor) v.clearColor.a = 1.f;
     v.lighting = readLighting(engine);
+    const QualityLevel& quality = engine.system<QualitySettings>().current();
+    if (!quality.shadows)
+        for (SceneLighting::Directional& d : v.lighting.directional) d.shadows = false;
     v.fog = {settings.fog, static_cast<int>(settings.fogMode), settings.fogColor, settings.fogDensity,
              settings.fogStartDistance, settings.fogEndDistance};
     for (MeshRenderer* r : engine.findObjectsOfType<MeshRenderer>()) {
@@ -91,10 +95,18 @@ SceneView readScene(Engine& engine, const Camera& camera, float aspect) {
         std::shared_ptr<const Mesh> mesh = filter->mesh();
         if (!mesh || mesh->indices.empty()) continue;
         MeshDraw d;
+        d.model = r->transform().localToWorld();
+        if (quality.drawDistance > 0.f) {
+            // The bounds' sphere in the world: centre and the largest scale on the radius.
+            const Vec3 centre = Vec3(d.model * glm::vec4((mesh->boundsMin + mesh->boundsMax) * 0.5f, 1.f));
+            const float scale = std::max({glm::length(Vec3(d.model[0])), glm::length(Vec3(d.model[1])),
+                                          glm::length(Vec3(d.model[2]))});
+            const float radius = glm::length(mesh->boundsMax - mesh->boundsMin) * 0.5f * scale;
+            if (glm::length(centre - v.eye) - radius > quality.drawDistance) continue;
+        }
         d.renderer = r;
         d.mesh = std::move(mesh);
-        d.model = r->transform().localToWorld();
-        d.castShadows = r->castShadows;
+        d.castShadows = r->castShadows && quality.shadows;
         if (const Material* m = r->sharedMaterial(0)) {
             d.color = r->resolvedColor(0, prop::kColor, Color::white());
             d.texture = r->resolvedTexture(0, prop::kMainTex);
