@@ -20,6 +20,8 @@ void adSettings(const uint8_t* data, size_t size);
 // A saved-state file as found in the data directory; the first byte says whether it stands
 // in for the store itself or for its last good copy beside a damaged store.
 void savedState(const uint8_t* data, size_t size);
+// A remote-config template as the service stand-in reads it from a file or a server.
+void remoteConfigTemplate(const uint8_t* data, size_t size);
 
 struct Target {
     std::string_view name;  // also the folder of its corpus
@@ -30,6 +32,7 @@ inline constexpr Target kTargets[] = {
     {"scene_file", sceneFile},
     {"ad_settings", adSettings},
     {"saved_state", savedState},
+    {"remote_config", remoteConfigTemplate},
 };
 
 inline const Target* findTarget(std::string_view name) {
