@@ -305,8 +305,10 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, BackEndComparison, testing::ValuesIn(kFixture
 // ---- the play command ----
 
 TEST(PlayCommand, WithoutADisplayExitsTwoAndNamesAutoplay) {
+    test::TempDir dir;
     // runHaulway inherits the environment; the display is removed for this run only.
-    const std::string cmd = std::string("env -u DISPLAY -u WAYLAND_DISPLAY ") + HAULWAY_EXE + " play Sample --seconds 1 2>&1";
+    const std::string cmd = std::string("env -u DISPLAY -u WAYLAND_DISPLAY ") + HAULWAY_EXE +
+                            " play Sample --seconds 1 --data-dir '" + dir.str() + "' 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
     ASSERT_NE(p, nullptr);
     std::string out;

@@ -11,6 +11,8 @@
 #include <limits>
 #include <system_error>
 
+#include <unistd.h>
+
 #include "platform/core/Log.h"
 
 namespace hw {
@@ -632,7 +634,9 @@ void SavedState::keepLastGoodCopy() {
     if (lastGoodWritten_ || !db_) return;
     lastGoodWritten_ = true;
     const fs::path target = lastGoodFile();
-    const fs::path tmp = withSuffix(target, ".new");
+    // Named per process: two games started at once on one data folder must not write into
+    // each other's half-made copy.
+    const fs::path tmp = withSuffix(target, ".new-" + std::to_string(::getpid()));
     std::error_code ec;
     for (std::string_view sibling : {"", "-journal", "-wal", "-shm"}) fs::remove(withSuffix(tmp, sibling), ec);
     sqlite3* dst = nullptr;
