@@ -37,14 +37,14 @@ class DriveHudScene : public testing::Test {
 protected:
     void SetUp() override {
         registerControllerTypes();
-        GameObject& hud = s.make("Hud");
-        this->hud = &hud.addComponent<DriveHud>();
-        speed = &s.make("Speed", &hud).addComponent<Text>();
-        coins = &s.make("Coins", &hud).addComponent<Text>();
-        progress = &s.make("Checkpoints", &hud).addComponent<Text>();
-        this->hud->SpeedText = speed;
-        this->hud->CoinsText = coins;
-        this->hud->CheckpointsText = progress;
+        GameObject& plate = s.make("Hud");
+        hud = &plate.addComponent<DriveHud>();
+        speed = &s.make("Speed", &plate).addComponent<Text>();
+        coins = &s.make("Coins", &plate).addComponent<Text>();
+        progress = &s.make("Checkpoints", &plate).addComponent<Text>();
+        hud->SpeedText = speed;
+        hud->CoinsText = coins;
+        hud->CheckpointsText = progress;
     }
 
     test::JourneyScene s{0, 3};

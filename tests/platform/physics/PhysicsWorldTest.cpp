@@ -569,7 +569,7 @@ INSTANTIATE_TEST_SUITE_P(
                         e.step();
                         cart.getComponent<RigidBody>()->setEnabled(true);
                     }}),
-    [](const ::testing::TestParamInfo<OwnerChange>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<OwnerChange>& p) { return std::string(p.param.name); });
 
 // A box that comes to rest inside a trigger and on the ground falls asleep: while it sleeps
 // it stays inside and on the ground (no leave, no second touch); pushed out, it leaves once.
