@@ -19,7 +19,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from scene import (audio, box_mesh, call, canvas, comp, image, label, mesh,  # noqa: E402
                    obj, panel, rect, set_active, stretch, write_scene)
 from scene import button as plain_button  # noqa: E402
-from gameplay import LEVEL_COUNT, LEVEL_NAMES, TRUCKS  # noqa: E402
+from gameplay import LEVEL_COUNT, LEVEL_NAMES, TRUCKS, material_objects, wheel  # noqa: E402
+import models  # noqa: E402
 from remoteconfig import released_ad_services  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -190,13 +191,16 @@ def showroom_truck(i):
     name, paint, axles, length, cab_y = TRUCKS[i]
     speed, brakes, power, accel, nos, drive = SPECS[i]
     root = f"/Showroom/Truck {i}"
-    wheels = []
-    for a, z in enumerate(axles):
-        for side, x in (("L", -1.05), ("R", 1.05)):
-            wheels.append(obj(f"Wheel {a}{side}", pos=(x, 0.45, z), rot=(0, 0, 90),
-                              comps=mesh("Cylinder", (1.0, 0.45, 1.0), "Rubber")))
-    cab = obj("Cab", pos=(0, cab_y, axles[0]), comps=box_mesh((2.4, 1.2, 2.0), paint), children=[
-        obj("Windscreen", pos=(0, 0.2, 1.01), comps=box_mesh((2.2, 0.7, 0.05), "Glass"))])
+    # The same look as the truck the player drives in GamePlay.
+    wheels = [wheel(f"Wheel {a}{side}", (x, 0.45, z))
+              for a, z in enumerate(axles) for side, x in (("L", -1.05), ("R", 1.05))]
+    look = models.truck_model(i, axles, length, cab_y)
+    cab = obj("Cab", pos=(0, cab_y, axles[0]), comps=models.parts_mesh(look["cab"][paint], paint),
+              children=[obj("Windscreen", comps=models.parts_mesh(look["glass"], "Glass"))]
+              + material_objects(look["cab"], skip=paint))
+    body_paint = look["body"][paint]
+    body = obj("Body", pos=(0, 1.4, 0), comps=models.parts_mesh(body_paint, paint) if body_paint else None,
+               children=material_objects(look["body"], skip=paint))
     confetti = obj("Celebration", pos=(0, 5, 0), active=False, children=[
         obj(f"Piece {k}", pos=((k % 3 - 1) * 1.6, (k // 3) * 0.8, (k % 2) * 1.2 - 0.6),
             comps=box_mesh((0.35, 0.35, 0.35), ["CanvasRed", "CanvasBlue", "CanvasYellow", "CanvasGreen"][k % 4]))
@@ -205,7 +209,7 @@ def showroom_truck(i):
         comp("VehicleLockController", price=PRICES[i], islocked=PRICES[i] > 0, id=i, prefix="Vehicle", VC=VS),
         comp("VehicleSpecifications", Speed=speed, Brakes=brakes, Power=power, Acceleration=accel, Nos=nos,
              DriveTerrain=drive, Name=name, Particles=f"{root}/Celebration"),
-    ], children=[obj("Body", pos=(0, 1.4, 0), comps=box_mesh((2.5, 1.4, length), paint)), cab] + wheels + [confetti])
+    ], children=[body, cab] + wheels + [confetti])
 
 
 def showroom():
