@@ -8,7 +8,7 @@ bash scripts/setup.sh
 cmake --preset release
 cmake --build --preset release -j 3 --target haulway
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-  exec ./build/release/haulway play GamePlay "$@"
+  exec ./build/release/haulway play "$@"   # from build index 0: splash, menus, then the level
 fi
 shots="build/autoplay-shots"
 echo "play.sh: no display here, so the headless demo runs; its screenshots go to $shots/"
