@@ -171,15 +171,7 @@ int playCommand(PlayOptions& o) {
     engine.step();
     std::signal(SIGINT, previousInt);
     std::signal(SIGTERM, previousTerm);
-    std::vector<std::string> failed = failedRequests("play", clock, o.clicks, o.shots);
-    const bool saved = engine.savedState().save();
-    Log::info("play: {} frames, {:.2f} game seconds", engine.time().frameCount(), engine.time().time());
-    if (!saved) failed.push_back("saving the state (" + engine.savedState().cannotSaveReason() + ")");
-    if (!failed.empty()) {
-        Log::error("play: failed requests: {}", fmt::join(failed, "; "));
-        return kExitFailure;
-    }
-    return kExitOk;
+    return finishRun("play", engine, clock, o.clicks, o.shots);
 }
 
 const bool registered = addCommand({

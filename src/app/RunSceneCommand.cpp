@@ -114,15 +114,7 @@ int runScene(RunSceneArgs& a) {
             afterFrame();
         }
     }
-    for (std::string& f : failedRequests("run-scene", clock, a.clicks, a.shots)) failed.push_back(std::move(f));
-    const bool saved = engine.savedState().save();
-    Log::info("run-scene: {} frames, {:.2f} game seconds", engine.time().frameCount(), engine.time().time());
-    if (!saved) failed.push_back("saving the state (" + engine.savedState().cannotSaveReason() + ")");
-    if (!failed.empty()) {
-        Log::error("run-scene: failed requests: {}", fmt::join(failed, "; "));
-        return kExitFailure;
-    }
-    return kExitOk;
+    return finishRun("run-scene", engine, clock, a.clicks, a.shots, std::move(failed));
 }
 
 const bool registered = addCommand({

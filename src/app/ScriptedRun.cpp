@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "app/Commands.h"
 #include "platform/core/Log.h"
 
 namespace hw::app {
@@ -72,6 +73,17 @@ std::vector<std::string> failedRequests(const char* command, const ScriptClock& 
         }
     }
     return failed;
+}
+
+int finishRun(const char* command, Engine& engine, const ScriptClock& clock, const std::vector<AtTime>& clicks,
+              const std::vector<AtTime>& shots, std::vector<std::string> failed) {
+    for (std::string& f : failedRequests(command, clock, clicks, shots)) failed.push_back(std::move(f));
+    const bool saved = engine.savedState().save();
+    Log::info("{}: {} frames, {:.2f} game seconds", command, engine.time().frameCount(), engine.time().time());
+    if (!saved) failed.push_back("saving the state (" + engine.savedState().cannotSaveReason() + ")");
+    if (failed.empty()) return kExitOk;
+    Log::error("{}: failed requests: {}", command, fmt::join(failed, "; "));
+    return kExitFailure;
 }
 
 }  // namespace hw::app

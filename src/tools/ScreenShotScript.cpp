@@ -79,24 +79,24 @@ void ScreenShotScript::TakeScreenShot() {
     }
 }
 
+Camera* ScreenShotScript::ownCamera() {
+    Camera* camera = gameObject().getComponent<Camera>();
+    if (!camera) Log::error("ScreenShot: '{}' has no camera to capture", gameObject().path());
+    return camera;
+}
+
 void ScreenShotScript::TakeScreenShotCamera() {
     const std::filesystem::path file = nextFile();
-    Camera* camera = gameObject().getComponent<Camera>();
-    if (!camera) {
-        Log::error("ScreenShot: '{}' has no camera to capture", gameObject().path());
-        return;
-    }
+    Camera* camera = ownCamera();
+    if (!camera) return;
     const Screen& screen = engine().system<Screen>();
     TakeScreenShotCamera(*camera, screen.width() * sizeFactor(), screen.height() * sizeFactor(), file);
 }
 
 void ScreenShotScript::TakeScreenShotCameraTransparent() {
     const std::filesystem::path file = nextFile();
-    Camera* camera = gameObject().getComponent<Camera>();
-    if (!camera) {
-        Log::error("ScreenShot: '{}' has no camera to capture", gameObject().path());
-        return;
-    }
+    Camera* camera = ownCamera();
+    if (!camera) return;
     const Screen& screen = engine().system<Screen>();
     TakeScreenShotCameraTransparent(*camera, screen.width() * sizeFactor(), screen.height() * sizeFactor(), file);
 }

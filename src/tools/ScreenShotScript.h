@@ -67,6 +67,8 @@ public:
 private:
     // Advances and saves the counter and picks a file name that is not taken yet.
     std::filesystem::path nextFile(bool hdrp = false);
+    // The camera on this object; one error line when there is none.
+    Camera* ownCamera();
     void moveCamera();
     // Size factor as used: below 1 counts as 1.
     int sizeFactor() const { return resolutionX < 1 ? 1 : resolutionX; }
