@@ -8,6 +8,8 @@
 
 #include <string>
 
+#include "platform/core/Engine.h"
+
 namespace hw::bench {
 
 // Registers a goal: the ratio of the run named `measured` to the run named `reference`
@@ -20,6 +22,14 @@ void setFigure(std::string name, double value);
 void addFigureRatio(std::string name, std::string figure, std::string reference);
 
 int runAndReport(int argc, char** argv);
+
+// An engine for measuring: nothing read from or written to a saved state, the game's assets.
+inline EngineConfig engineConfig() {
+    EngineConfig c;
+    c.persistState = false;
+    c.assetDir = HAULWAY_ASSET_DIR;
+    return c;
+}
 
 }  // namespace hw::bench
 

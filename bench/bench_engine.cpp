@@ -41,12 +41,6 @@ void registerBenchTypes() {
     TypeRegistry::instance().component<Repeater>("Repeater").op("Tick", &Repeater::Tick);
 }
 
-EngineConfig config() {
-    EngineConfig c;
-    c.persistState = false;
-    return c;
-}
-
 // Builds n objects, alternating component types when `twoTypes`.
 std::vector<Component*> populate(Engine& engine, int n, bool twoTypes) {
     std::vector<Component*> out;
@@ -63,13 +57,13 @@ std::vector<Component*> populate(Engine& engine, int n, bool twoTypes) {
 }
 
 void BM_FrameLoopDispatch(benchmark::State& state) {
-    Engine engine(config());
+    Engine engine(bench::engineConfig());
     populate(engine, int(state.range(0)), state.range(1) != 0);
     for (auto _ : state) engine.step();
 }
 
 void BM_PlainVirtualLoop(benchmark::State& state) {
-    Engine engine(config());
+    Engine engine(bench::engineConfig());
     auto comps = populate(engine, int(state.range(0)), state.range(1) != 0);
     for (auto _ : state) {
         for (Component* c : comps) c->onUpdate();
@@ -83,7 +77,7 @@ BENCHMARK(BM_PlainVirtualLoop)->Args({10000, 0})->Args({10000, 1});
 // 1,000 repeating calls with a period of 0.5 s at 60 frames a second.
 void BM_EngineDelayedCalls(benchmark::State& state) {
     registerBenchTypes();
-    Engine engine(config());
+    Engine engine(bench::engineConfig());
     for (int i = 0; i < 1000; ++i) {
         auto& r = engine.createObject("r").addComponent<Repeater>();
         r.invokeRepeating("Tick", 0.5f * float(i) / 1000.f, 0.5f);
@@ -118,7 +112,7 @@ void BM_PlainTimerHeap(benchmark::State& state) {
 // The same 1,000 calls not due for a long time: a frame should cost what an empty one does.
 void BM_EngineCallsNotDue(benchmark::State& state) {
     registerBenchTypes();
-    Engine engine(config());
+    Engine engine(bench::engineConfig());
     for (int i = 0; i < 1000; ++i) {
         auto& r = engine.createObject("r").addComponent<Repeater>();
         r.invokeRepeating("Tick", 1e6f, 0.5f);
@@ -129,7 +123,7 @@ void BM_EngineCallsNotDue(benchmark::State& state) {
 }
 
 void BM_EngineFrameNoCalls(benchmark::State& state) {
-    Engine engine(config());
+    Engine engine(bench::engineConfig());
     for (int i = 0; i < 2000; ++i) engine.createObject("plain").addComponent<Repeater>();
     engine.step();
     for (auto _ : state) engine.step();

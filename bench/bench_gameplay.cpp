@@ -15,16 +15,9 @@ namespace {
 
 using namespace hw;
 
-EngineConfig config() {
-    EngineConfig c;
-    c.persistState = false;
-    c.assetDir = HAULWAY_ASSET_DIR;
-    return c;
-}
-
 void BM_GamePlayFrame(benchmark::State& state) {
     app::registerAllTypes();
-    Engine engine(config());
+    Engine engine(bench::engineConfig());
     app::loadBuildList(engine);
     engine.savedState().setInt(keys::SelectedLevel, 0);
     engine.savedState().setInt(keys::SelectedMode, 0);
@@ -46,7 +39,7 @@ void BM_GamePlayFrame(benchmark::State& state) {
 
 void BM_EmptyFrame(benchmark::State& state) {
     app::registerAllTypes();
-    Engine engine(config());
+    Engine engine(bench::engineConfig());
     engine.runFrames(10);
     for (auto _ : state) engine.step();
 }

@@ -35,12 +35,6 @@ constexpr float kCruiseKmh = 30.f;
 constexpr float kKmh = 3.6f;
 constexpr double kPi = 3.14159265358979323846;
 
-EngineConfig config() {
-    EngineConfig c;
-    c.persistState = false;
-    return c;
-}
-
 // Steers round the loop (anticlockwise seen from above), aiming a little ahead on the circle.
 struct Pilot {
     float steer = 0.f, throttle = 0.f;
@@ -62,7 +56,7 @@ bool onTheLoop(const Vec3& p) {
 
 // Our world: the ground, the truck on the loop, 200 props in twenty heaps across its lane.
 struct OurWorld {
-    Engine engine{config()};
+    Engine engine{bench::engineConfig()};
     VehicleController* truck = nullptr;
     PhysicsWorld* world = nullptr;
     TruckDef def;

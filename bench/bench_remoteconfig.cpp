@@ -16,20 +16,13 @@ namespace {
 
 using namespace hw;
 
-EngineConfig config() {
-    EngineConfig c;
-    c.persistState = false;
-    c.assetDir = HAULWAY_ASSET_DIR;
-    return c;
-}
-
 // A few hundred objects with nothing to do, so a frame costs what the engine itself costs.
 void populate(Engine& engine) {
     for (int i = 0; i < 300; ++i) engine.createObject("o");
 }
 
 void BM_FrameIdle(benchmark::State& state) {
-    Engine engine(config());
+    Engine engine(bench::engineConfig());
     remoteconfig::installTemplateRemoteConfig(engine);
     populate(engine);
     for (auto _ : state) engine.step();
@@ -38,7 +31,7 @@ BENCHMARK(BM_FrameIdle);
 
 // Eight fetches that never fall due: each frame checks them and delivers nothing.
 void BM_FrameWithFetchesOutstanding(benchmark::State& state) {
-    Engine engine(config());
+    Engine engine(bench::engineConfig());
     remoteconfig::RemoteConfigSettings s;
     s.fetchLatencySeconds = 1e12;
     auto& service = remoteconfig::installTemplateRemoteConfig(engine, s);
@@ -50,7 +43,7 @@ void BM_FrameWithFetchesOutstanding(benchmark::State& state) {
 BENCHMARK(BM_FrameWithFetchesOutstanding);
 
 void BM_SwitchRead(benchmark::State& state) {
-    Engine engine(config());
+    Engine engine(bench::engineConfig());
     remoteconfig::installTemplateRemoteConfig(engine);
     auto& flags = engine.createObject("Flags").addComponent<FirebaseBoolManager>();
     for (const std::string& key : flags.BoolKeys) flags.BoolValues[key] = true;

@@ -52,12 +52,6 @@ void registerTicker() {
         "Ping", &Ticker::Ping);
 }
 
-EngineConfig config() {
-    EngineConfig c;
-    c.persistState = false;
-    return c;
-}
-
 // A scene file of `n` objects with a Ticker each, in the system's temp folder while alive.
 class TickerSceneFile {
 public:
@@ -90,7 +84,7 @@ bool loadTickers(Engine& engine, const std::string& file) {
 void BM_SceneFrame10k(benchmark::State& state) {
     registerTicker();
     const TickerSceneFile file(kObjects);
-    Engine engine(config());
+    Engine engine(bench::engineConfig());
     if (!loadTickers(engine, file.path().string())) {
         state.SkipWithError("the scene file did not load");
         return;
@@ -164,7 +158,7 @@ long residentBytes() {
 // bytes per object that building 10,000 objects adds to a fresh engine.
 int measureObjectBytes(const std::string& what) {
     registerTicker();
-    Engine engine(config());
+    Engine engine(bench::engineConfig());
     engine.step();
     const long before = residentBytes();
     if (what == "code") {

@@ -23,13 +23,6 @@ namespace {
 
 using namespace hw;
 
-EngineConfig config() {
-    EngineConfig c;
-    c.persistState = false;
-    c.assetDir = HAULWAY_ASSET_DIR;
-    return c;
-}
-
 bool openWindow(Engine& engine, benchmark::State& state) {
     frontend::WindowOptions o;
     o.width = 1280;
@@ -55,7 +48,7 @@ void windowFrame(Engine& engine) {
 
 void BM_WindowGamePlayFrame(benchmark::State& state) {
     app::registerAllTypes();
-    Engine engine(config());
+    Engine engine(bench::engineConfig());
     if (!openWindow(engine, state)) return;
     app::loadBuildList(engine);
     engine.savedState().setInt(keys::SelectedLevel, 0);
@@ -77,7 +70,7 @@ void BM_WindowGamePlayFrame(benchmark::State& state) {
 
 void BM_WindowClearFrame(benchmark::State& state) {
     app::registerAllTypes();
-    Engine engine(config());
+    Engine engine(bench::engineConfig());
     if (!openWindow(engine, state)) return;
     engine.system<frontend::FrontEnd>().setDrawing(false);
     for (int i = 0; i < 30; ++i) windowFrame(engine);
