@@ -23,6 +23,7 @@
 #include "platform/physics/RigidBody.h"
 #include "platform/vehicle/TruckDef.h"
 #include "platform/vehicle/VehicleController.h"
+#include "platform/vehicle/WheelRaycaster.h"
 
 namespace {
 
@@ -98,34 +99,6 @@ struct OurWorld {
     }
 };
 
-// Suspension rays hit solid things other than the truck itself, as ours do.
-class ChassisRaycaster final : public btVehicleRaycaster {
-public:
-    ChassisRaycaster(btDynamicsWorld& world, const btRigidBody& chassis) : world_(world), chassis_(chassis) {}
-    void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
-        struct Callback final : btCollisionWorld::ClosestRayResultCallback {
-            Callback(const btVector3& f, const btVector3& t, const btCollisionObject* self)
-                : ClosestRayResultCallback(f, t), self_(self) {}
-            bool needsCollision(btBroadphaseProxy* proxy) const override {
-                auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-                return o != self_ && !(o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE);
-            }
-            const btCollisionObject* self_;
-        } cb(from, to, &chassis_);
-        world_.rayTest(from, to, cb);
-        if (!cb.hasHit()) return nullptr;
-        result.m_hitPointInWorld = cb.m_hitPointWorld;
-        result.m_hitNormalInWorld = cb.m_hitNormalWorld.normalized();
-        result.m_distFraction = cb.m_closestHitFraction;
-        auto* body = const_cast<btRigidBody*>(btRigidBody::upcast(cb.m_collisionObject));
-        return body ? body : &btTypedConstraint::getFixedBody();
-    }
-
-private:
-    btDynamicsWorld& world_;
-    const btRigidBody& chassis_;
-};
-
 // The same bodies in a world of Bullet's own, copied from ours after the settling frames.
 struct BareWorld {
     btDefaultCollisionConfiguration config;
@@ -135,7 +108,7 @@ struct BareWorld {
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     std::vector<std::unique_ptr<btRigidBody>> bodies;
     btRigidBody* chassis = nullptr;
-    std::unique_ptr<ChassisRaycaster> raycaster;
+    std::unique_ptr<hw::WheelRaycaster> raycaster;
     std::unique_ptr<btRaycastVehicle> vehicle;
     const VehicleController& tune;
     Vec3 com;
@@ -182,7 +155,7 @@ struct BareWorld {
     }
 
     void buildVehicle(const OurWorld& ours) {
-        raycaster = std::make_unique<ChassisRaycaster>(world, *chassis);
+        raycaster = std::make_unique<hw::WheelRaycaster>(world, *chassis);
         btRaycastVehicle::btVehicleTuning tuning;
         vehicle = std::make_unique<btRaycastVehicle>(tuning, chassis, raycaster.get());
         vehicle->setCoordinateSystem(0, 1, 2);

@@ -12,6 +12,7 @@
 #include "platform/physics/RigidBody.h"
 #include "platform/vehicle/ChangeableWheels.h"
 #include "platform/vehicle/DrivingControls.h"
+#include "platform/vehicle/WheelRaycaster.h"
 
 namespace hw {
 
@@ -23,35 +24,6 @@ constexpr float kKmh = 3.6f;
 constexpr float kHoldSpeed = 0.6f;
 // The engine force fades out over this last share of the top speed.
 constexpr float kFadeShare = 0.05f;
-
-// Suspension rays hit solid geometry other than the vehicle itself; never triggers.
-class WheelRaycaster final : public btVehicleRaycaster {
-public:
-    WheelRaycaster(btDynamicsWorld& world, const btRigidBody& chassis) : world_(world), chassis_(chassis) {}
-
-    void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
-        struct Callback final : btCollisionWorld::ClosestRayResultCallback {
-            Callback(const btVector3& f, const btVector3& t, const btCollisionObject* self)
-                : ClosestRayResultCallback(f, t), self_(self) {}
-            bool needsCollision(btBroadphaseProxy* proxy) const override {
-                auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-                return o != self_ && !(o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE);
-            }
-            const btCollisionObject* self_;
-        } cb(from, to, &chassis_);
-        world_.rayTest(from, to, cb);
-        if (!cb.hasHit()) return nullptr;
-        result.m_hitPointInWorld = cb.m_hitPointWorld;
-        result.m_hitNormalInWorld = cb.m_hitNormalWorld.normalized();
-        result.m_distFraction = cb.m_closestHitFraction;
-        auto* body = const_cast<btRigidBody*>(btRigidBody::upcast(cb.m_collisionObject));
-        return body ? body : &btTypedConstraint::getFixedBody();
-    }
-
-private:
-    btDynamicsWorld& world_;
-    const btRigidBody& chassis_;
-};
 
 struct WheelKey {
     Vec3 mount;
