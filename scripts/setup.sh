@@ -11,6 +11,7 @@ packages=(
   libsdl2-dev libgl-dev libepoxy-dev libgl1-mesa-dri libtomlplusplus-dev fonts-dejavu-core
   sox espeak-ng xvfb xauth python3
   clang-14 libfuzzer-14-dev libclang-rt-14-dev
+  clang-format-14 clang-tidy-14
 )
 
 missing=()
