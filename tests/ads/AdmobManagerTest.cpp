@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "AdsFixture.h"
+#include "support/TestSupport.h"
 
 namespace hw::test {
 namespace {
@@ -442,7 +443,7 @@ TEST_F(AdsTest, SceneButtonsReachTheFacadeByOperationName) {
             {"object": "/AdServices", "component": "AdsController", "op": "ShowBannerAd_Admob", "arg": 2},
             {"object": "/AdServices", "component": "AdsController", "op": "ShowInterstitialAd_Loading_Admob", "arg": 0}]}}]})"));
     ASSERT_NO_FATAL_FAILURE(startLoaded());
-    engine->find("BannerButtons")->getComponent<Button>()->onClick.invoke();
+    test::require<Button>(*engine, "BannerButtons").onClick.invoke();
     EXPECT_TRUE(manager()._bannerShowing[2]);
     EXPECT_TRUE(panel().activeSelf());
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "AdsFixture.h"
+#include "support/TestSupport.h"
 
 namespace hw::test {
 namespace {
@@ -28,8 +29,8 @@ TEST(AdsFacadeCore, OnlyTheValueOneSetsARemoveAdsFlag) {
         }
         std::string error;
         ASSERT_TRUE(loadSceneText(engine, adsFixtureScene().dump(), error)) << error;
-        auto& facade = *engine.find("AdServices")->getComponent<AdsController>();
-        auto& manager = *engine.find("AdServices")->getComponent<AdmobManager>();
+        auto& facade = test::require<AdsController>(engine, "AdServices");
+        auto& manager = test::require<AdmobManager>(engine, "AdServices");
         EXPECT_EQ(facade._adsRemoved, c.expected);
         EXPECT_EQ(facade._adsRemovedAll, c.expected);
         // The manager's copies are taken at creation.
@@ -139,7 +140,7 @@ TEST_F(AdsTest, ShowWhenLoadedWithAHeldAdvertEndsInTheStartingCall) {
     ASSERT_NO_FATAL_FAILURE(startLoaded());
     int shownEvents = 0;
     facade().OnShowInterstitialAd.addListener([&] { ++shownEvents; });
-    auto& probe = *panel().getComponent<ActivityProbe>();
+    auto& probe = test::require<ActivityProbe>(panel());
     const int visitsBefore = probe.enabled;
 
     facade().ShowInterstitialAd_Loading_Admob_Custom(0, false, true, true, true);

@@ -148,8 +148,8 @@ protected:
         }));
     }
 
-    AdsController& facade() { return *engine->find("AdServices")->getComponent<AdsController>(); }
-    AdmobManager& manager() { return *engine->find("AdServices")->getComponent<AdmobManager>(); }
+    AdsController& facade() { return test::require<AdsController>(*engine, "AdServices"); }
+    AdmobManager& manager() { return test::require<AdmobManager>(*engine, "AdServices"); }
     GameObject& object(const std::string& path) {
         GameObject* root = engine->find("AdServices");
         GameObject* o = path.empty() ? root : root->findChild(path);
@@ -157,8 +157,8 @@ protected:
         return *o;
     }
     GameObject& panel() { return object("Overlay/TimerPanel"); }
-    std::string counter() { return object("Overlay/TimerPanel/Counter").getComponent<Text>()->text; }
-    float bar() { return object("Overlay/TimerPanel/BarView").getComponent<Slider>()->value; }
+    std::string counter() { return test::require<Text>(object("Overlay/TimerPanel/Counter")).text; }
+    float bar() { return test::require<Slider>(object("Overlay/TimerPanel/BarView")).value; }
 
     void runSeconds(double seconds) { engine->runFrames(static_cast<uint64_t>(seconds * 60.0 + 0.5)); }
     bool stepUntil(Engine& e, const std::function<bool()>& done, int maxFrames = 3000) {

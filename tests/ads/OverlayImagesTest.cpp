@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "AdsFixture.h"
+#include "support/TestSupport.h"
 
 namespace hw::test {
 namespace {
@@ -33,7 +34,7 @@ TEST(AdServicesPart, NothingCoversTheSceneUntilACountdownStarts) {
         ASSERT_NE(o, nullptr) << path;
         EXPECT_FALSE(o->activeInHierarchy()) << path << " is up at start";
     }
-    services->getComponent<AdsController>()->ShowInterstitialAd_Loading_Admob(0);
+    test::require<AdsController>(*services).ShowInterstitialAd_Loading_Admob(0);
     engine.step();
     EXPECT_TRUE(services->findChild("AdsCanvas/Backdrop")->activeInHierarchy());
 }

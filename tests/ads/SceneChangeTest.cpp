@@ -5,6 +5,7 @@
 #include <string>
 
 #include "AdsFixture.h"
+#include "support/TestSupport.h"
 
 namespace hw::test {
 namespace {
@@ -56,7 +57,7 @@ TEST_P(SceneChangeTest, ButtonsOfTheNewSceneReachTheSurvivingServices) {
     GameObject* tap = engine->find("Bench/Tap");
     ASSERT_NE(tap, nullptr);
     log.clear();
-    tap->getComponent<Button>()->onClick.invoke();
+    test::require<Button>(*tap).onClick.invoke();
     EXPECT_EQ(log.count("is gone; call skipped"), 0);
     EXPECT_TRUE(survivingManager->_bannerShowing[static_cast<size_t>(GetParam().slot)]);
 }

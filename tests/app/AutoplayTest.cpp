@@ -286,7 +286,7 @@ TEST(AutoplayWalk, ArrowKeysPointFromTheAnimalToTheNearestObjective) {
         EXPECT_EQ(bot.goal(), "Pen");
 
         // The stick switched off: the animal walk is over and the keys are let go.
-        f.engine.find("Cow")->getComponent<JoystickController>()->setEnabled(false);
+        test::require<JoystickController>(f.engine, "Cow").setEnabled(false);
         bot.update();
         f.engine.step();
         for (Key k : {Key::Up, Key::Down, Key::Left, Key::Right}) EXPECT_FALSE(input.key(k)) << toString(k);
@@ -316,7 +316,7 @@ TEST(AutoplayWalk, TheAnimalWalksOnlyOnceItsStickIsOnScreen) {
     EXPECT_TRUE(input.key(Key::Up));
     // The stick moves the animal (x east, y north) from the keys the bot holds.
     f.engine.step();
-    EXPECT_EQ(f.engine.find("Cow")->getComponent<JoystickController>()->moveInput, Vec2(0.f, 1.f));
+    EXPECT_EQ(test::require<JoystickController>(f.engine, "Cow").moveInput, Vec2(0.f, 1.f));
 }
 
 // ---- driving ----

@@ -58,7 +58,7 @@ protected:
     template <typename T> T& on(const char* path) {
         GameObject* o = engine.find(path);
         EXPECT_NE(o, nullptr) << path;
-        return *o->getComponent<T>();
+        return test::require<T>(*o);
     }
     void runSeconds(float s) { engine.runFrames(uint64_t(std::lround(s * 60.f))); }
 

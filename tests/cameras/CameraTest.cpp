@@ -187,7 +187,7 @@ TEST_F(CameraTest, PositionShakeMovesTheCameraAndPutsItBack) {
     load(R"([{"name": "DriveCam_Obj", "components": [{"type": "CameraShake", "fields": {"cameraTransform": "DriveCam_Obj/Cam"}}],
               "children": [{"name": "Cam", "position": [0, 2, -5]}]}])");
     GameObject& camObj = *engine.find("DriveCam_Obj/Cam");
-    auto& shake = *engine.find("DriveCam_Obj")->getComponent<CameraShake>();
+    auto& shake = test::require<CameraShake>(engine, "DriveCam_Obj");
     LogCapture log;
     shake.ShakeCamera();
     float moved = 0;

@@ -45,11 +45,11 @@ protected:
             music().audioClips.push_back(AudioClip::silent(n, 120.f));
         engine.step();
     }
-    MusicController& music() { return *engine.find("Radio")->getComponent<MusicController>(); }
-    AudioSource& source() { return *engine.find("Radio")->getComponent<AudioSource>(); }
-    void click(const char* button) { engine.find(std::string("Radio/") + button)->getComponent<Button>()->onClick.invoke(); }
-    const std::string& title() { return engine.find("Radio/Title")->getComponent<Text>()->text; }
-    const std::string& icon() { return engine.find("Radio/Play/Icon")->getComponent<Image>()->sprite; }
+    MusicController& music() { return test::require<MusicController>(engine, "Radio"); }
+    AudioSource& source() { return test::require<AudioSource>(engine, "Radio"); }
+    void click(const char* button) { test::require<Button>(engine, std::string("Radio/") + button).onClick.invoke(); }
+    const std::string& title() { return test::require<Text>(engine, "Radio/Title").text; }
+    const std::string& icon() { return test::require<Image>(engine, "Radio/Play/Icon").sprite; }
     std::string playingClip() { return source().isPlaying() ? source().playingClip()->name : std::string("-"); }
 
     Engine engine{test::headlessConfig()};
@@ -75,19 +75,19 @@ TEST_P(MusicFirstRunOrder, ShownStateFollowsTheMusic) {
     Engine engine{test::headlessConfig()};
     std::string error;
     ASSERT_TRUE(loadSceneText(engine, kDashboard, error)) << error;
-    auto& music = *engine.find("Radio")->getComponent<MusicController>();
+    auto& music = test::require<MusicController>(engine, "Radio");
     music.audioClips.push_back(AudioClip::silent("Highway Song", 120.f));
     if (startedBeforeFirstRun) music.TogglePlayPause();
     engine.step();
     if (!startedBeforeFirstRun) music.TogglePlayPause();
-    auto& source = *engine.find("Radio")->getComponent<AudioSource>();
-    const auto& title = engine.find("Radio/Title")->getComponent<Text>()->text;
-    const auto& icon = engine.find("Radio/Play/Icon")->getComponent<Image>()->sprite;
+    auto& source = test::require<AudioSource>(engine, "Radio");
+    const auto& title = test::require<Text>(engine, "Radio/Title").text;
+    const auto& icon = test::require<Image>(engine, "Radio/Play/Icon").sprite;
     ASSERT_TRUE(source.isPlaying());
     EXPECT_EQ(title, "Highway Song");
     EXPECT_EQ(icon, "icon_pause");
 
-    engine.find("Radio/Play")->getComponent<Button>()->onClick.invoke();
+    test::require<Button>(engine, "Radio/Play").onClick.invoke();
     EXPECT_TRUE(source.isPaused());
     EXPECT_EQ(title, "Play Multimedia");
     EXPECT_EQ(icon, "icon_play");
@@ -201,18 +201,18 @@ TEST_F(MusicControllerTest, UnsetButtonsAreLoggedAndTheOthersWork) {
       {"name": "Radio 2", "components": [{"type": "AudioSource", "fields": {"playOnAwake": false}},
         {"type": "MusicController", "fields": {"audioSource": "Radio 2", "nextButton": "Radio 2/Next", "Clips_text": ["A", "B"]}}],
        "children": [{"name": "Next", "components": [{"type": "Button"}]}]}]})", error)) << error;
-    auto& radio = *engine.find("Radio 2")->getComponent<MusicController>();
+    auto& radio = test::require<MusicController>(engine, "Radio 2");
     radio.audioClips = {AudioClip::silent("A", 10), AudioClip::silent("B", 10)};
     engine.step();
     EXPECT_TRUE(log.contains("playPauseButton is not set"));
     EXPECT_TRUE(log.contains("previousButton is not set"));
-    engine.find("Radio 2/Next")->getComponent<Button>()->onClick.invoke();
+    test::require<Button>(engine, "Radio 2/Next").onClick.invoke();
     EXPECT_EQ(radio.currentClipIndex, 1);
     EXPECT_TRUE(radio.isPlaying);
 }
 
 TEST_F(MusicControllerTest, ButtonOutlivingThePlayerDoesNothing) {
-    Button& next = *engine.find("Radio/Next")->getComponent<Button>();
+    Button& next = test::require<Button>(engine, "Radio/Next");
     engine.destroy(music());
     engine.step();
     next.onClick.invoke();

@@ -231,7 +231,7 @@ protected:
         return *o;
     }
     bool active(const std::string& path) const { return require(path).activeSelf(); }
-    std::string text(const std::string& path) const { return require(path).getComponent<Text>()->text; }
+    std::string text(const std::string& path) const { return test::require<Text>(require(path)).text; }
 
     GameController& gc() const {
         if (!GameController::Instance) throw std::logic_error("no controller: was the scene built?");

@@ -18,6 +18,7 @@
 #include "platform/core/Transform.h"
 #include "platform/vehicle/DrivingCamera.h"
 #include "platform/vehicle/VehicleController.h"
+#include "support/TestSupport.h"
 
 namespace hw::test {
 namespace {
@@ -143,7 +144,7 @@ TEST_F(ControllerStart, PlainFreeRoamDrivesAtOnceAtTheFreeModeSpot) {
     EXPECT_FALSE(active("MainCamera"));
     EXPECT_TRUE(active("FreeModeCheckpoints"));
     EXPECT_TRUE(active("PhoneCalls"));
-    EXPECT_TRUE(require("Music").getComponent<MusicController>()->isPlaying);
+    EXPECT_TRUE(test::require<MusicController>(require("Music")).isPlaying);
     // No level is touched in plain free roam.
     for (int i = 0; i < 5; ++i) EXPECT_NE(object("Level " + std::to_string(i)), nullptr);
     EXPECT_TRUE(log.contains("playing free mode without any level selected !!!"));
@@ -411,7 +412,7 @@ TEST_P(TrailerAndCargo, AttachLoadAndUnhook) {
     EXPECT_FLOAT_EQ(camera.pitch, 12.f);
     EXPECT_FLOAT_EQ(camera.minFieldOfView, 60.f);
     EXPECT_FLOAT_EQ(camera.maxFieldOfView, 60.f);
-    EXPECT_EQ(require("UI/Objective/Label").getComponent<TextAppearence>()->fullText, c.objective);
+    EXPECT_EQ(test::require<TextAppearence>(require("UI/Objective/Label")).fullText, c.objective);
     EXPECT_TRUE(active("Level " + std::to_string(c.level) + "/FinalCol"));
 
     gc().StartLoadingAssets();
@@ -426,7 +427,7 @@ TEST_P(TrailerAndCargo, AttachLoadAndUnhook) {
     EXPECT_EQ(camera.target.get(), &truck);
     for (const char* part : {"Tank", "Plane", "Boat", "Car"})
         EXPECT_EQ(truck.findChild(part)->activeSelf(), std::string(part) == c.cargo) << part;
-    EXPECT_EQ(require("UI/Objective/Label").getComponent<TextAppearence>()->fullText,
+    EXPECT_EQ(test::require<TextAppearence>(require("UI/Objective/Label")).fullText,
               "Well Done !!! Lets Start Our Journey Towards Our Destination.");
 
     gc().HideTrailer();

@@ -288,7 +288,7 @@ TEST_F(CutsceneTest, PaidSkipOfStartCutsceneShowsOneAdvertThenHandsBackTwoGameSe
     EXPECT_TRUE(gc->MC->isPlaying) << "the start hand-back starts the music";
     GameObject& timelineObject = inLevel("StartCS/Timeline");
     EXPECT_FALSE(timelineObject.activeSelf());
-    auto* timeline = timelineObject.getComponent<TimelinePlayer>();
+    auto* timeline = &test::require<TimelinePlayer>(timelineObject);
     EXPECT_DOUBLE_EQ(timeline->time(), timeline->length()) << "the skip moves the timeline to its end";
 
     runSeconds(10);

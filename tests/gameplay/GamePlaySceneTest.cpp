@@ -304,7 +304,7 @@ TEST_F(GamePlaySceneTest, AConeIsKnockedAsideAndBecomesSolid) {
     input.setHeld(Key::Up, true);
     ASSERT_TRUE(stepUntil(engine, [&] { return cone->getComponent<RigidBody>() != nullptr; }, 60 * 5));
     input.setHeld(Key::Up, false);
-    EXPECT_FALSE(cone->getComponent<BoxCollider>()->isTrigger);
+    EXPECT_FALSE(test::require<BoxCollider>(*cone).isTrigger);
     runSeconds(1.0);
     const Vec3 after = cone->transform().position();
     EXPECT_GT(glm::length(Vec3(after.x - before.x, 0.f, after.z - before.z)), 0.05f) << "the loose cone is pushed";

@@ -20,6 +20,7 @@
 #include "platform/physics/CharacterMover.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/UiSystem.h"
+#include "support/TestSupport.h"
 
 namespace hw {
 namespace {
@@ -450,7 +451,7 @@ INSTANTIATE_TEST_SUITE_P(Tags, LeverVisitor, ::testing::Values("Player", "Traffi
 TEST(Lever, EnteredAndLeftWithinOneFrameEasesBackToWhereItWas) {
     LeverScene s;
     s.truck->setTag("Player");
-    auto& collider = *s.truck->getComponent<BoxCollider>();
+    auto& collider = test::require<BoxCollider>(*s.truck);
     s.lever->onTriggerEnter(collider);
     s.lever->onTriggerExit(collider);
     s.engine.runFrames(60);

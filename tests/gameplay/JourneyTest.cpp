@@ -15,6 +15,7 @@
 #include "JourneyFixture.h"
 #include "platform/core/Reflection.h"
 #include "platform/core/SceneFile.h"
+#include "support/TestSupport.h"
 
 namespace hw {
 namespace {
@@ -258,7 +259,7 @@ TEST_P(LooseProp, KnockedAlongTheTrucksForwardOnceAndSolidAfterwards) {
     ASSERT_NE(body, nullptr);
     EXPECT_EQ(prop.getComponents<RigidBody>().size(), 1u);
     EXPECT_FALSE(prop.isStatic()) << "a knocked prop is scenery no more";
-    EXPECT_FALSE(prop.getComponent<BoxCollider>()->isTrigger);
+    EXPECT_FALSE(test::require<BoxCollider>(prop).isTrigger);
     EXPECT_FALSE(sign.activeSelf());
     EXPECT_TRUE(prop.findChild("Second")->activeSelf());
     EXPECT_TRUE(s.hitSound->isPlaying());

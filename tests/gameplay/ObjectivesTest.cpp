@@ -12,6 +12,7 @@
 #include "gameplay/ScoreCounterTwo.h"
 #include "gameplay/TextAppearence.h"
 #include "platform/audio/AudioSource.h"
+#include "support/TestSupport.h"
 
 namespace hw::test {
 namespace {
@@ -38,7 +39,7 @@ TEST_F(LevelEnd, ObjectiveIsTypedOutAndClosingItResumesTheGame) {
     gc().showObjective(objective);
     EXPECT_TRUE(active("UI/Objective"));
     EXPECT_FALSE(active("UI/Objective/Ok"));
-    EXPECT_EQ(require("UI/Objective/Label").getComponent<TextAppearence>()->fullText, objective);
+    EXPECT_EQ(test::require<TextAppearence>(require("UI/Objective/Label")).fullText, objective);
     runSeconds(0.05 * static_cast<double>(objective.size()) + 0.2);
     EXPECT_EQ(text("UI/Objective/Label"), objective);
     EXPECT_TRUE(active("UI/Objective/Ok"));
@@ -274,7 +275,7 @@ TEST_F(LevelEnd, ScreensSetInTheSceneAreKeptOverNameLookup) {
     build();
     GameObject& own = engine.createObject("MyPause");
     GameObject& screensObject = require("Screens");
-    screensObject.getComponent<GameplayScreensHandler>()->PauseScreen = &own;
+    test::require<GameplayScreensHandler>(screensObject).PauseScreen = &own;
     engine.step();
     EXPECT_EQ(screens().PauseScreen.get(), &own);
     EXPECT_FALSE(own.activeSelf());
@@ -288,7 +289,7 @@ TEST_F(LevelEnd, CompletionComponentShowsTheObjectiveThenPaysWithoutCounters) {
     startLevel(2, 3, 5, 0, 10);
     auto& done = require("Controller").addComponent<GameComplete>();
     done.showObjective();
-    EXPECT_EQ(require("UI/Objective/Label").getComponent<TextAppearence>()->fullText, "Level Completed ...!!!");
+    EXPECT_EQ(test::require<TextAppearence>(require("UI/Objective/Label")).fullText, "Level Completed ...!!!");
     runSeconds(2.9);
     EXPECT_EQ(state().getInt(keys::TotalCoins), 10);
     runSeconds(0.2);

@@ -57,8 +57,8 @@ struct Rig {
         initial = wheel->transform().localRotation();
     }
     void drive(float metresPerSecond, float steer) {
-        truck->getComponent<RigidBody>()->setVelocity(Vec3(0.f, 0.f, metresPerSecond));
-        truck->getComponent<VehicleController>()->setInputs(steer, 0.f, 0.f, false);
+        test::require<RigidBody>(*truck).setVelocity(Vec3(0.f, 0.f, metresPerSecond));
+        test::require<VehicleController>(*truck).setInputs(steer, 0.f, 0.f, false);
     }
     // How far the wheel is from the initial rotation turned by `degrees` about its own y axis.
     float gapTo(float degrees) const {

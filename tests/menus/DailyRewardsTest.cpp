@@ -10,6 +10,7 @@
 #include "menus/MenuFixture.h"
 #include "platform/core/WallClock.h"
 #include "platform/ui/Button.h"
+#include "support/TestSupport.h"
 
 namespace hw::test {
 namespace {
@@ -51,7 +52,7 @@ protected:
     std::string day(int i) const { return std::string(kPanel) + "/Days/Day " + std::to_string(i + 1); }
     bool interactable(const std::string& path) {
         GameObject* o = engine->find(path);
-        return o && o->getComponent<Button>()->interactable;
+        return o && test::require<Button>(*o).interactable;
     }
     std::vector<int> offered() {
         std::vector<int> out;

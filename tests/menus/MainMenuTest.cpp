@@ -10,6 +10,7 @@
 #include "platform/ui/InputField.h"
 #include "services/ads/AdNetworkSettings.h"
 #include "services/ads/SimulatedAdNetwork.h"
+#include "support/TestSupport.h"
 
 namespace hw::test {
 namespace {
@@ -20,7 +21,7 @@ class MainMenu : public MenuFixture {
 protected:
     MainMenuScript& menu() { return component<MainMenuScript>("MenuController"); }
     void typeName(const std::string& name) {
-        auto& field = *find(std::string(C) + "PlayerPrfl/Pages/NamePage/NameField")->getComponent<InputField>();
+        auto& field = test::require<InputField>(*find(std::string(C) + "PlayerPrfl/Pages/NamePage/NameField"));
         field.setText(name);
     }
     // The shared part of every profile save, as the name page's buttons reach it.

@@ -10,6 +10,7 @@
 #include "menus/SceneFlow.h"
 #include "platform/kit/AsyncSceneLoader.h"
 #include "platform/ui/Image.h"
+#include "support/TestSupport.h"
 
 namespace hw::test {
 namespace {
@@ -43,7 +44,7 @@ TEST_F(SceneFlow, SplashCountsWholePercentagesToOneHundredThenLoadsIndexOneOnce)
     for (int i = 0; i < 60 * 7; ++i) {
         engine->step();
         if (GameObject* c = find("Canvas/Count")) {
-            const std::string t = c->getComponent<Text>()->text;
+            const std::string t = test::require<Text>(*c).text;
             if (t.empty()) continue;
             ASSERT_EQ(t.back(), '%') << t;
             const int v = std::stoi(t);
@@ -82,8 +83,8 @@ protected:
     // Frames until the target scene is in, with the last label and fill seen before it.
     int runToSwitch(std::string& lastText, float& lastFill, int maxFrames = 60 * 10) {
         for (int i = 1; i <= maxFrames; ++i) {
-            if (GameObject* p = find("Canvas/Percent")) lastText = p->getComponent<Text>()->text;
-            if (GameObject* f = find("Canvas/Fill")) lastFill = f->getComponent<Image>()->fillAmount;
+            if (GameObject* p = find("Canvas/Percent")) lastText = test::require<Text>(*p).text;
+            if (GameObject* f = find("Canvas/Fill")) lastFill = test::require<Image>(*f).fillAmount;
             engine->step();
             if (engine->scenes().active().name() == "Target") return i;
         }

@@ -10,6 +10,7 @@
 #include "platform/ui/Toggle.h"
 #include "platform/ui/ToggleGroup.h"
 #include "platform/vehicle/DrivingControls.h"
+#include "support/TestSupport.h"
 
 namespace hw::test {
 namespace {
@@ -35,7 +36,7 @@ protected:
     AudioSource& music() { return component<AudioSource>("MenuMusic"); }
     // A sound of a panel that is not open.
     AudioSource& coinSound() {
-        return *engine->find("MenuCanvas")->findChild("DailyRewards/CoinSound")->getComponent<AudioSource>();
+        return test::require<AudioSource>(*engine->find("MenuCanvas")->findChild("DailyRewards/CoinSound"));
     }
     int highlighted() {
         int on = -1, count = 0;

@@ -8,6 +8,7 @@
 #include "remoteconfig/OnEnableShowAd.h"
 #include "remoteconfig/PluginManager.h"
 #include "remoteconfig/ShowAdInGP.h"
+#include "support/TestSupport.h"
 
 namespace hw::test {
 namespace {
@@ -37,7 +38,7 @@ protected:
     }
     GameController& gc() { return *GameController::Instance; }
     LevelInfo& level() { return gc().levelsInfo[0]; }
-    ShowAdInGP& announcer() { return *engine->find("Announcer")->getComponent<ShowAdInGP>(); }
+    ShowAdInGP& announcer() { return test::require<ShowAdInGP>(*engine, "Announcer"); }
     int announcements() const { return log.count("Ad showing in GP"); }
     bool panelUp() { return engine->find("Objective") != nullptr; }
     void closePanel() { gc().hideObjective(); }
@@ -185,7 +186,7 @@ TEST_F(RectangleBannerTest, ShowsTheRectangleAfterAFifthOfARealSecond) {
     panel().setActive(false);
     runSeconds(1);
     EXPECT_TRUE(manager()._bannerShowing[2]);
-    panel().getComponent<OnEnableShowAd>()->HideRectAd();
+    test::require<OnEnableShowAd>(panel()).HideRectAd();
     EXPECT_FALSE(manager()._bannerShowing[2]);
 }
 

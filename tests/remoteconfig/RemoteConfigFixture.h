@@ -22,6 +22,7 @@
 #include "remoteconfig/FirebaseRemoteConfigHandler.h"
 #include "remoteconfig/register.h"
 #include "services/remoteconfig/TemplateRemoteConfig.h"
+#include "support/TestSupport.h"
 
 namespace hw::test {
 
@@ -104,7 +105,7 @@ protected:
     }
 
     FirebaseRemoteConfigHandler& handler() {
-        return *engine->find("RemoteConfig")->getComponent<FirebaseRemoteConfigHandler>();
+        return test::require<FirebaseRemoteConfigHandler>(*engine, "RemoteConfig");
     }
     bool stepUntilWall(const std::function<bool()>& done, double wallSeconds = 20) {
         const auto end =

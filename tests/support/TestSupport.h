@@ -36,6 +36,11 @@ private:
 
 #include <array>
 #include <cstdio>
+#include <stdexcept>
+#include <string_view>
+#include <typeinfo>
+
+#include <gtest/gtest.h>
 
 #include "platform/core/Engine.h"
 
@@ -76,6 +81,45 @@ template <typename F> bool stepUntil(Engine& engine, F&& done, int maxFrames = 1
         engine.step();
     }
     return done();
+}
+
+// Thrown by require() after it has recorded its failure, so the test stops there instead of
+// going on through a null pointer.
+struct RequireFailed : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+std::string demangledName(const char* mangled);
+// Records the failure at the caller's line, then throws RequireFailed.
+[[noreturn]] void requireFailed(const std::string& what, const char* file, int line);
+
+// The component T on the object at `path`: a test that needs a component to go on fails here,
+// naming the path and the type, when the object or its component is missing. The caller's line
+// comes from the builtins rather than std::source_location, which clang 14 cannot compile with
+// this libstdc++.
+
+template <typename T>
+T& require(const Engine& engine, std::string_view path, const char* file = __builtin_FILE(),
+           int line = __builtin_LINE()) {
+    const GameObject* object = engine.find(path);
+    if (!object) requireFailed("no object \"" + std::string(path) + "\"", file, line);
+    T* component = object->getComponent<T>();
+    if (!component) {
+        requireFailed("the object \"" + std::string(path) + "\" has no " + demangledName(typeid(T).name()),
+                      file, line);
+    }
+    return *component;
+}
+
+// The same for an object at hand; the failure names the object's path.
+template <typename T>
+T& require(const GameObject& object, const char* file = __builtin_FILE(), int line = __builtin_LINE()) {
+    T* component = object.getComponent<T>();
+    if (!component) {
+        requireFailed("the object \"" + object.path() + "\" has no " + demangledName(typeid(T).name()), file,
+                      line);
+    }
+    return *component;
 }
 
 }  // namespace hw::test

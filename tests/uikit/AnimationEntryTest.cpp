@@ -15,6 +15,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "uikit/UIAnimationEventsBase.h"
+#include "support/TestSupport.h"
 
 namespace hw::test {
 namespace {
@@ -82,7 +83,7 @@ void PrintTo(const PropertyCase& c, std::ostream* os) {
 }
 
 float alphaOfMesh(GameObject& o) {
-    return o.getComponent<MeshRenderer>()->resolvedColor(0, prop::kColor, Color::white()).a;
+    return test::require<MeshRenderer>(o).resolvedColor(0, prop::kColor, Color::white()).a;
 }
 
 const PropertyCase kProperties[] = {
@@ -113,7 +114,7 @@ const PropertyCase kProperties[] = {
          e.Move.Method = m;
          e.Move.Move = {200.f, 0.f, 0.f};
      },
-     [](GameObject& o) { return o.getComponent<RectTransform>()->anchoredPosition.x; }, 0.f, 200.f},
+     [](GameObject& o) { return test::require<RectTransform>(o).anchoredPosition.x; }, 0.f, 200.f},
     {"MovePlainObject", "Prop",
      [](UIAnimationEvent& e, AnimationMethod m) {
          e.Move.enabled = true;
@@ -127,14 +128,14 @@ const PropertyCase kProperties[] = {
          e.Fade.Method = m;
          e.Fade.Alpha = 0.25f;
      },
-     [](GameObject& o) { return o.getComponent<Image>()->color.a; }, 1.f, 0.25f},
+     [](GameObject& o) { return test::require<Image>(o).color.a; }, 1.f, 0.25f},
     {"FadeGroup", "Canvas/Group",
      [](UIAnimationEvent& e, AnimationMethod m) {
          e.Fade.enabled = true;
          e.Fade.Method = m;
          e.Fade.Alpha = 0.25f;
      },
-     [](GameObject& o) { return o.getComponent<CanvasGroup>()->alpha; }, 1.f, 0.25f},
+     [](GameObject& o) { return test::require<CanvasGroup>(o).alpha; }, 1.f, 0.25f},
     {"FadePlainObject", "Prop",
      [](UIAnimationEvent& e, AnimationMethod m) {
          e.Fade.enabled = true;
@@ -148,7 +149,7 @@ const PropertyCase kProperties[] = {
          e.ColorAnim.Method = m;
          e.ColorAnim.Color = {0.f, 1.f, 0.f, 1.f};
      },
-     [](GameObject& o) { return o.getComponent<Image>()->color.r; }, 1.f, 0.f},
+     [](GameObject& o) { return test::require<Image>(o).color.r; }, 1.f, 0.f},
     {"ColourPlainObject", "Prop",
      [](UIAnimationEvent& e, AnimationMethod m) {
          e.ColorAnim.enabled = true;
@@ -156,7 +157,7 @@ const PropertyCase kProperties[] = {
          e.ColorAnim.Color = {0.f, 1.f, 0.f, 1.f};
      },
      [](GameObject& o) {
-         return o.getComponent<MeshRenderer>()->resolvedColor(0, prop::kColor, Color::white()).r;
+         return test::require<MeshRenderer>(o).resolvedColor(0, prop::kColor, Color::white()).r;
      },
      1.f, 0.f},
     {"Size", "Canvas/Element",
@@ -165,7 +166,7 @@ const PropertyCase kProperties[] = {
          e.sizeDelta.Method = m;
          e.sizeDelta.Size = {300.f, 50.f};
      },
-     [](GameObject& o) { return o.getComponent<RectTransform>()->sizeDelta.x; }, 100.f, 300.f},
+     [](GameObject& o) { return test::require<RectTransform>(o).sizeDelta.x; }, 100.f, 300.f},
 };
 
 class PropertyTest : public EntryTest, public ::testing::WithParamInterface<PropertyCase> {};

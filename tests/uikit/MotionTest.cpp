@@ -28,6 +28,7 @@
 #include "uikit/ScaleUpWithSound.h"
 #include "uikit/UI_SlideIn.h"
 #include "uikit/destroyAfter.h"
+#include "support/TestSupport.h"
 
 namespace hw::test {
 namespace {
@@ -133,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
             "UI_SlideIn",
             R"([{"name": "O", "components": [{"type": "RectTransform"}, {"type": "UI_SlideIn"}]}])",
             [](UiKitTest& f) {
-                return f.engine.find("Canvas/O")->getComponent<RectTransform>()->anchoredPosition.y;
+                return test::require<RectTransform>(f.engine, "Canvas/O").anchoredPosition.y;
             }}),
     [](const auto& p) { return std::string(p.param.name); });
 
@@ -211,7 +212,7 @@ TEST_F(GrowTest, GrowsFromNothingInHalfASecondThenPlaysItsSound) {
 }
 
 TEST_F(GrowTest, NoSpeedShowsItAtFullSizeAtOnce) {
-    badge().getComponent<ScaleUpWithSound>()->scaleSpeed = 0.f;
+    test::require<ScaleUpWithSound>(badge()).scaleSpeed = 0.f;
     badge().setActive(true);
     EXPECT_FLOAT_EQ(badge().transform().localScale().x, 2.f);
     EXPECT_TRUE(ding());
@@ -310,7 +311,7 @@ protected:
 };
 
 TEST_P(SlideTest, StartsAScreenAwayFromItsRestAndArrivesSmoothly) {
-    find("Canvas/Sheet")->getComponent<UI_SlideIn>()->slideType = GetParam().type;
+    test::require<UI_SlideIn>(*find("Canvas/Sheet")).slideType = GetParam().type;
     find("Canvas/Sheet")->setActive(true);
     const Vec2 rest{100.f, 50.f};
     const Vec2 start = rest + GetParam().start;

@@ -17,6 +17,7 @@
 #include "platform/render/PostProcessing.h"
 #include "platform/ui/UiSystem.h"
 #include "uikit/UIViewAnimationEvents.h"
+#include "support/TestSupport.h"
 
 namespace hw::test {
 namespace {
@@ -111,7 +112,7 @@ TEST_F(SampleTest, TheToggleAnimatesAndSwitchesItsLabels) {
 TEST_F(SampleTest, SwitchedOffCameraEffectsStayOff) {
     engine.savedState().setInt("DontUseCameraEffects", 1);
     engine.step();
-    EXPECT_FALSE(engine.find("Main Camera")->getComponent<PostProcessing>()->enabled());
+    EXPECT_FALSE(test::require<PostProcessing>(engine, "Main Camera").enabled());
 }
 
 TEST_F(SampleTest, APlainObjectFadedByAnEntryFadesInTheScreenshot) {
@@ -135,7 +136,7 @@ TEST_F(SampleTest, APlainObjectFadedByAnEntryFadesInTheScreenshot) {
     player.PlayTween(e, "", "");
     runSeconds(0.2);
     EXPECT_EQ(redAt(captureScreen(engine)), 0) << "faded out";
-    EXPECT_FLOAT_EQ(cube.getComponent<MeshRenderer>()->sharedMaterial(0)->color().a, 1.f);
+    EXPECT_FLOAT_EQ(test::require<MeshRenderer>(cube).sharedMaterial(0)->color().a, 1.f);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "uikit/SoundPlayer.h"
 #include "uikit/TogleHandler.h"
 #include "uikit/Utility.h"
+#include "support/TestSupport.h"
 
 namespace hw::test {
 namespace {
@@ -78,7 +79,7 @@ TEST_F(MissingResourcesTest, AClickSoundWithoutItsClipStaysSilent) {
         << error;
     bare.step();
     for (int i = 0; i < 3; ++i) EXPECT_TRUE(bare.system<UiSystem>().click(*bare.find("Canvas/Ok")));
-    EXPECT_FALSE(bare.find("Canvas/Ok")->getComponent<AudioSource>()->isPlaying());
+    EXPECT_FALSE(test::require<AudioSource>(bare, "Canvas/Ok").isPlaying());
     EXPECT_EQ(log.count("Sounds/Effects/Clicks/ClickSound"), 1);
     EXPECT_EQ(log.countLevel(LogLevel::Error), 0);
 }

@@ -13,6 +13,7 @@
 #include "uikit/UIButtonAnimationEvents.h"
 #include "uikit/UIToggleAnimationEvents.h"
 #include "uikit/UIViewAnimationEvents.h"
+#include "support/TestSupport.h"
 
 namespace hw::test {
 namespace {
@@ -141,7 +142,7 @@ TEST_F(ViewTest, AShowOfPropertiesThatStartNoTweenStillCompletes) {
                {"type": "UIViewAnimationEvents", "fields": {"StartBehavior": "DoNothing",
                  "OnShow": {"sizeDelta": {"enabled": true, "Size": [10, 10]}},
                  "OnHide": {"sizeDelta": {"enabled": true, "Size": [0, 0]}}}}]}])");
-    auto& plain = *find("Plain")->getComponent<UIViewAnimationEvents>();
+    auto& plain = test::require<UIViewAnimationEvents>(*find("Plain"));
     recordEntry(plain.OnShow, "show");
     recordEntry(plain.OnHide, "hide");
     plain.Loop.enabled = false;
@@ -226,9 +227,9 @@ TEST_F(ViewTest, ShownUnderAHiddenParentBeforeEverBeingOnItKeepsItsPlace) {
                   {"type": "RectTransform", "fields": {"anchoredPosition": [300, 120], "sizeDelta": [200, 80]}},
                   {"type": "UIViewAnimationEvents", "fields": {"StartBehavior": "DoNothing"}}]}]}])");
     GameObject& card = *find("Menu/Card");
-    card.getComponent<UIViewAnimationEvents>()->Show();
-    EXPECT_EQ(card.getComponent<RectTransform>()->anchoredPosition, Vec2(300.f, 120.f));
-    EXPECT_EQ(card.getComponent<RectTransform>()->sizeDelta, Vec2(200.f, 80.f));
+    test::require<UIViewAnimationEvents>(card).Show();
+    EXPECT_EQ(test::require<RectTransform>(card).anchoredPosition, Vec2(300.f, 120.f));
+    EXPECT_EQ(test::require<RectTransform>(card).sizeDelta, Vec2(200.f, 80.f));
 }
 
 TEST_F(ViewTest, TwoViewsOnOneObjectEachGetTheirOwnCallbacks) {
@@ -322,7 +323,7 @@ TEST_F(ButtonViewTest, ShowOnStartDoesNothingForAButton) {
                {"name": "B", "components": [{"type": "RectTransform"}, {"type": "Button"},
                  {"type": "UIButtonAnimationEvents", "fields": {"StartBehavior": "ShowOnStart"}}]}]}])");
     engine.runFrames(2);
-    EXPECT_FALSE(find("Canvas2/B")->getComponent<UIButtonAnimationEvents>()->Shown);
+    EXPECT_FALSE(test::require<UIButtonAnimationEvents>(*find("Canvas2/B")).Shown);
 }
 
 TEST_F(ButtonViewTest, WithoutAButtonTheComponentSaysSo) {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "ads/AdsFixture.h"
+#include "support/TestSupport.h"
 
 namespace hw::test {
 namespace {
@@ -152,8 +153,8 @@ private:
     bool chance(double p) { return uniform(0, 1) < p; }
     int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
     double now() const { return engine_->time().realTime(); }
-    AdsController& facade() { return *engine_->find("AdServices")->getComponent<AdsController>(); }
-    AdmobManager& manager() { return *engine_->find("AdServices")->getComponent<AdmobManager>(); }
+    AdsController& facade() { return test::require<AdsController>(*engine_, "AdServices"); }
+    AdmobManager& manager() { return test::require<AdmobManager>(*engine_, "AdServices"); }
     bool blackImage() {
         return engine_->find("AdServices")->findChild("Overlay/BannerBlack")->activeSelf();
     }

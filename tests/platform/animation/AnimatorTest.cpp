@@ -101,7 +101,7 @@ TEST_F(AnimatorTest, LoopingClipFiresItsEventsEveryPass) {
 
     // A frame spanning several passes fires each pass once.
     calls.clear();
-    engine.find("Crane")->getComponent<Animator>()->advance(1.0);
+    test::require<Animator>(engine, "Crane").advance(1.0);
     EXPECT_EQ(calls.size(), 2u);
 }
 

@@ -59,14 +59,14 @@ protected:
                                     {"object": "/Log", "component": "Cue", "op": "Mark", "arg": "end"}]}],
             "onEnd": [{"object": "/Log", "component": "Cue", "op": "Mark", "arg": "onEnd"}]}}]}]})";
         EXPECT_TRUE(loadSceneText(engine, scene, error)) << error;
-        return *engine.find("CutScene")->getComponent<TimelinePlayer>();
+        return test::require<TimelinePlayer>(engine, "CutScene");
     }
     GameObject& object(const char* name) {
         for (GameObject* r : engine.roots())
             if (r->name() == name) return *r;
         throw std::logic_error(std::string("no object ") + name);
     }
-    int handBacks() { return object("HandBack").getComponent<OnEnableCounter>()->count; }
+    int handBacks() { return test::require<OnEnableCounter>(object("HandBack")).count; }
 
     Engine engine{test::headlessConfig()};
     std::vector<std::string> seen;

@@ -114,7 +114,7 @@ TEST_F(AudioTest, PlayOnAwakeAndClampedVolumeFromASceneFile) {
             "clip": "Sounds/Effects/Horns/Horn1", "volume": 1.5,
             "outputAudioMixerGroup": "Sounds/AudioMixer/Music:SFX"}}]}]})", error))
         << error;
-    auto* horn = engine.find("Horn")->getComponent<AudioSource>();
+    auto* horn = &test::require<AudioSource>(engine, "Horn");
     EXPECT_TRUE(horn->isPlaying());
     ASSERT_NE(horn->playingClip(), nullptr);
     EXPECT_NEAR(horn->playingClip()->length, 0.7, 1e-3);

@@ -53,7 +53,7 @@ protected:
         EXPECT_TRUE(s.open(dir.path()));
         return s.getInt(key, -1);
     }
-    Earner& earner() { return *engine->find("Earner")->getComponent<Earner>(); }
+    Earner& earner() { return test::require<Earner>(*engine, "Earner"); }
 
     test::TempDir dir;
     std::unique_ptr<Engine> engine;

@@ -42,7 +42,7 @@ TEST(Lookups, DerivedTypesAndInterfacesAreFoundAsBefore) {
         EXPECT_EQ(o.getComponent<Component>(), &horn);
         EXPECT_EQ(o.getComponents<Component>().size(), 3u);
         ASSERT_NE(o.getComponent<Noisy>(), nullptr);
-        EXPECT_EQ(o.getComponent<Noisy>()->loudness(), 9);
+        EXPECT_EQ(test::require<Noisy>(o).loudness(), 9);
         EXPECT_EQ(dynamic_cast<Siren*>(o.getComponent<Noisy>()), &siren);
         EXPECT_EQ(o.getComponent(TypeRegistry::instance().typeOf<Part>()), &wheel);
     }
@@ -170,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
         TreeChange{"Rename", [](Engine&, GameObject& a, GameObject&) { a.setName("A2"); }, true},
         TreeChange{"AddComponent", [](Engine&, GameObject& a, GameObject&) { a.addComponent<Siren>(); }, true},
         TreeChange{"DestroyComponent",
-                   [](Engine& e, GameObject& a, GameObject&) { e.destroy(*a.getComponent<Horn>()); }, true},
+                   [](Engine& e, GameObject& a, GameObject&) { e.destroy(test::require<Horn>(a)); }, true},
         TreeChange{"DestroyObject", [](Engine& e, GameObject& a, GameObject&) { e.destroy(a); }, true},
         TreeChange{"SceneLoad", [](Engine& e, GameObject&, GameObject&) {
                        e.scenes().load("Next");

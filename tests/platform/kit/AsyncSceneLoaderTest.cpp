@@ -55,8 +55,8 @@ protected:
                 seen.switchFrame = frame;
                 break;
             }
-            seen.texts.push_back(engine.find("UI/LoadingPanel/Percent")->getComponent<Text>()->text);
-            seen.fills.push_back(engine.find("UI/LoadingPanel/Bar")->getComponent<Image>()->fillAmount);
+            seen.texts.push_back(test::require<Text>(engine, "UI/LoadingPanel/Percent").text);
+            seen.fills.push_back(test::require<Image>(engine, "UI/LoadingPanel/Bar").fillAmount);
             engine.step();
         }
         return seen;

@@ -16,6 +16,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/SphereCollider.h"
+#include "support/TestSupport.h"
 
 namespace hw {
 namespace {
@@ -207,7 +208,7 @@ class ForceModes : public PhysicsTest, public ::testing::WithParamInterface<Forc
 
 TEST_P(ForceModes, PushOnceThenCoast) {
     auto& b = box("Body", Vec3(0, 10, 0), 2.f);
-    auto& rb = *b.getComponent<RigidBody>();
+    auto& rb = test::require<RigidBody>(b);
     rb.useGravity = false;
     engine.step();  // the body exists
     rb.addForce(GetParam().amount, GetParam().mode);
@@ -239,19 +240,19 @@ TEST_F(PhysicsTest, ForceOnABodyAddedInsideATriggerHandlerPushesIt) {
     auto& prop = engine.createObject("Prop");
     prop.addComponent<BoxCollider>().isTrigger = true;
     auto& pusher = box("Truck", Vec3(0, 0, -3));
-    pusher.getComponent<RigidBody>()->isKinematic = true;
+    test::require<RigidBody>(pusher).isKinematic = true;
     pusher.addComponent<Knock>();
     engine.step();
     pusher.transform().setPosition(Vec3(0, 0, -0.5f));
     engine.runFrames(30);
-    EXPECT_NEAR(prop.getComponent<RigidBody>()->velocity().z, 200.f * 0.02f, 0.2f);
+    EXPECT_NEAR(test::require<RigidBody>(prop).velocity().z, 200.f * 0.02f, 0.2f);
     EXPECT_GT(prop.transform().position().z, 0.5f);
 }
 
 TEST_F(PhysicsTest, KinematicBodyIgnoresGravityAndForcesButFollowsCode) {
     ground();
     auto& k = box("Platform", Vec3(0, 3, 0));
-    auto& rb = *k.getComponent<RigidBody>();
+    auto& rb = test::require<RigidBody>(k);
     rb.isKinematic = true;
     engine.runFrames(30);
     rb.addForce(Vec3(1000, 0, 0));
@@ -273,7 +274,7 @@ TEST_F(PhysicsTest, KinematicBodyIgnoresGravityAndForcesButFollowsCode) {
 TEST_F(PhysicsTest, SweptKinematicBodyPushesDynamicOnes) {
     ground();
     auto& wall = box("Wall", Vec3(-3, 1, 0), 1.f, Vec3(0.5f, 2, 4));
-    auto& rb = *wall.getComponent<RigidBody>();
+    auto& rb = test::require<RigidBody>(wall);
     rb.isKinematic = true;
     auto& crate = box("Crate", Vec3(0, 0.5f, 0), 50.f);
     engine.runFrames(30);
@@ -293,7 +294,7 @@ TEST_F(PhysicsTest, NothingMovesAtTimeScaleZero) {
     auto& falling = box("Falling", Vec3(0, 10, 0));
     auto& sliding = box("Sliding", Vec3(5, 0.5f, 0));
     engine.runFrames(10);
-    sliding.getComponent<RigidBody>()->setVelocity(Vec3(3, 0, 0));
+    test::require<RigidBody>(sliding).setVelocity(Vec3(3, 0, 0));
     const Vec3 a = falling.transform().position(), b = sliding.transform().position();
     const uint64_t steps = world().stepCount();
     engine.time().setTimeScale(0.f);
@@ -310,7 +311,7 @@ TEST_F(PhysicsTest, NothingMovesAtTimeScaleZero) {
 TEST_F(PhysicsTest, BodyFollowsItsObjectWhenCodeTeleportsIt) {
     ground();
     auto& truck = box("Truck", Vec3(0, 0.5f, 0), 100.f);
-    auto& rb = *truck.getComponent<RigidBody>();
+    auto& rb = test::require<RigidBody>(truck);
     engine.runFrames(60);
     rb.setVelocity(Vec3(0, 0, 5));
     engine.step();
@@ -349,7 +350,7 @@ TEST_F(PhysicsTest, ChildColliderBelongsToTheParentBodyAndBothObjectsHear) {
 
     EXPECT_EQ(childLog.count("enter"), 1);
     EXPECT_EQ(bodyLog.count("enter"), 1);
-    EXPECT_EQ(child.getComponent<BoxCollider>()->attachedRigidBody(), &rb);
+    EXPECT_EQ(test::require<BoxCollider>(child).attachedRigidBody(), &rb);
 }
 
 // Handlers that destroy or switch off objects in the middle of the event list.
@@ -560,14 +561,14 @@ INSTANTIATE_TEST_SUITE_P(
         OwnerChange{"MovedAwayFromItsBody", true, true, false,
                     [](Engine&, GameObject&, GameObject& bumper) { bumper.setParent(nullptr); }},
         OwnerChange{"BodySwitchedOff", true, true, false,
-                    [](Engine&, GameObject& cart, GameObject&) { cart.getComponent<RigidBody>()->setEnabled(false); }},
+                    [](Engine&, GameObject& cart, GameObject&) { test::require<RigidBody>(cart).setEnabled(false); }},
         OwnerChange{"BodyDestroyed", true, true, false,
-                    [](Engine& e, GameObject& cart, GameObject&) { e.destroy(*cart.getComponent<RigidBody>()); }},
+                    [](Engine& e, GameObject& cart, GameObject&) { e.destroy(test::require<RigidBody>(cart)); }},
         OwnerChange{"BodySwitchedBackOn", true, true, true,
                     [](Engine& e, GameObject& cart, GameObject&) {
-                        cart.getComponent<RigidBody>()->setEnabled(false);
+                        test::require<RigidBody>(cart).setEnabled(false);
                         e.step();
-                        cart.getComponent<RigidBody>()->setEnabled(true);
+                        test::require<RigidBody>(cart).setEnabled(true);
                     }}),
     [](const ::testing::TestParamInfo<OwnerChange>& p) { return std::string(p.param.name); });
 
@@ -583,7 +584,7 @@ TEST_F(PhysicsTest, ContactsOfSleepingBodiesStandUntilTheyMoveAgain) {
     auto& zoneLog = zone.addComponent<ContactLog>();
     auto& crate = box("Crate", Vec3(0, 0.6f, 0), 5.f);
     auto& crateLog = crate.addComponent<ContactLog>();
-    auto& rb = *crate.getComponent<RigidBody>();
+    auto& rb = test::require<RigidBody>(crate);
     bool slept = false;
     for (int i = 0; i < 600 && !slept; ++i) {
         engine.step();

@@ -18,6 +18,7 @@
 #include "platform/vehicle/DrivingControls.h"
 #include "platform/vehicle/TruckDef.h"
 #include "platform/vehicle/VehicleController.h"
+#include "support/TestSupport.h"
 
 namespace hw {
 namespace {
@@ -45,7 +46,7 @@ protected:
         def.maxSpeed = maxSpeed;
         def.canControl = false;  // the test drives
         GameObject& t = buildTruck(engine, def);
-        return *t.getComponent<VehicleController>();
+        return test::require<VehicleController>(t);
     }
 
     // Runs until `until` says stop or `seconds` pass; returns the seconds run.

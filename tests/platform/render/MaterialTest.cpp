@@ -60,7 +60,7 @@ protected:
         cfg.assetDir = dir.path();
         return cfg;
     }
-    MeshRenderer& renderer(const char* name) { return *engine.find(name)->getComponent<MeshRenderer>(); }
+    MeshRenderer& renderer(const char* name) { return test::require<MeshRenderer>(engine, name); }
     MaterialLibrary& library() { return engine.system<MaterialLibrary>(); }
 
     test::TempDir assets;
@@ -170,13 +170,13 @@ TEST(MaterialNames, UnknownNameGetsOnePlaceholderAndOneLogLine) {
         { "name": "B", "components": [ { "type": "MeshRenderer", "fields": { "materials": ["NoSuchPaint", null] } } ] } ]})",
                               error))
         << error;
-    Material* a = engine.find("A")->getComponent<MeshRenderer>()->sharedMaterial(0);
-    Material* b = engine.find("B")->getComponent<MeshRenderer>()->sharedMaterial(0);
+    Material* a = test::require<MeshRenderer>(engine, "A").sharedMaterial(0);
+    Material* b = test::require<MeshRenderer>(engine, "B").sharedMaterial(0);
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a, b);
     EXPECT_EQ(a->color(), Color::white());
     EXPECT_EQ(log.count("NoSuchPaint"), 1);
-    EXPECT_EQ(engine.find("B")->getComponent<MeshRenderer>()->sharedMaterial(1), nullptr);
+    EXPECT_EQ(test::require<MeshRenderer>(engine, "B").sharedMaterial(1), nullptr);
 }
 
 // A game component that names a material and textures, as the customization menus do.
@@ -206,7 +206,7 @@ TEST_F(MaterialScene, ComponentFieldsNameLibraryMaterialsAndTextures) {
           "stencil": "NotATexture", "none": null } } ] } ] })",
                               error))
         << error;
-    auto& painter = *engine.find("Painter")->getComponent<Painter>();
+    auto& painter = test::require<Painter>(engine, "Painter");
     EXPECT_EQ(painter.bodyMaterial.get(engine), library().find("TruckPaint").get());
     EXPECT_EQ(painter.decal.get(engine), library().findTexture("Stripes").get());
     EXPECT_EQ(painter.stencil.get(engine), nullptr);
@@ -216,7 +216,7 @@ TEST_F(MaterialScene, ComponentFieldsNameLibraryMaterialsAndTextures) {
 
     // A copy of the object names the same shared material.
     GameObject& copy = engine.instantiate(*engine.find("Painter"));
-    EXPECT_EQ(copy.getComponent<Painter>()->bodyMaterial.get(engine), painter.bodyMaterial.get(engine));
+    EXPECT_EQ(test::require<Painter>(copy).bodyMaterial.get(engine), painter.bodyMaterial.get(engine));
 
     std::string bad;
     EXPECT_FALSE(loadSceneText(engine, R"({ "name": "Bad", "objects": [ { "name": "P", "components": [

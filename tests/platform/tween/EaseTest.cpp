@@ -142,7 +142,7 @@ TEST(Ease, SceneFilesNameCurvesAndLoopTypesByNameOrNumber) {
     EXPECT_EQ(byName->loopType, LoopType::PingPong);
     EXPECT_EQ(byNumber->easeType, Ease::Punch);
     EXPECT_EQ(byNumber->loopType, LoopType::Restart);
-    EXPECT_EQ(engine.find("Alias")->getComponent<WithEase>()->loopType, LoopType::Restart);
+    EXPECT_EQ(test::require<WithEase>(engine, "Alias").loopType, LoopType::Restart);
 
     // Every curve's name is known, at its own number.
     const EnumType* et = TypeRegistry::instance().findEnum(typeid(Ease));

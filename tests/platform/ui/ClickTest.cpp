@@ -129,7 +129,7 @@ TEST_P(BlockedClickTest, ClickOnlyReachesAnActiveInteractableButton) {
     EXPECT_EQ(log.lines().size(), 0u);
 }
 
-template <typename T> T& on(Engine& e, const char* path) { return *e.find(path)->getComponent<T>(); }
+template <typename T> T& on(Engine& e, const char* path) { return test::require<T>(e, path); }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BlockedClickTest,
@@ -225,7 +225,7 @@ TEST_P(HitTest, TheTopmostTargetTakesTheClick) {
 }
 
 void coverButtons(Engine& e) {
-    auto& rt = *e.find("Popup/Blocker")->getComponent<RectTransform>();
+    auto& rt = test::require<RectTransform>(e, "Popup/Blocker");
     rt.anchoredPosition = Vec2(0.f);
     rt.sizeDelta = Vec2(1280.f, 720.f);
 }

@@ -176,7 +176,7 @@ TEST_F(ControlsTest, SliderScenesValuesAreClampedQuietlyAndClicksSetTheValue) {
     // A quarter along the bar: 2.5, a whole number: 3 (rounded), and the fill shows it.
     ASSERT_TRUE(ui.clickAt({200.f, 110.f}));
     EXPECT_FLOAT_EQ(slider.value, 3.f);
-    EXPECT_FLOAT_EQ(fill.getComponent<Image>()->fillAmount, 0.3f);
+    EXPECT_FLOAT_EQ(test::require<Image>(fill).fillAmount, 0.3f);
     EXPECT_EQ(events, 1);
     slider.setRange(0.f, 2.f);
     EXPECT_FLOAT_EQ(slider.value, 2.f);

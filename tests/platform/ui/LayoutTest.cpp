@@ -108,7 +108,7 @@ TEST(UiLayout, DrawListPutsHigherCanvasesLastAndCombinesGroupOpacity) {
     make("Top", 10);
     auto& bottom = make("Bottom", 0);
     auto& world = make("World", 20);
-    world.getComponent<Canvas>()->renderMode = CanvasRenderMode::WorldSpace;
+    test::require<Canvas>(world).renderMode = CanvasRenderMode::WorldSpace;
     bottom.addComponent<CanvasGroup>().alpha = 0.5f;
     bottom.child(0)->addComponent<CanvasGroup>().alpha = 0.5f;
     const auto items = engine.system<UiSystem>().drawList();
