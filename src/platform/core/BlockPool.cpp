@@ -17,6 +17,8 @@
 
 namespace hw::detail {
 
+// Under the address sanitizer every block comes from the plain heap, so the pools are not built.
+#if !defined(HW_PLAIN_HEAP)
 namespace {
 
 constexpr std::size_t kGrain = 16;       // size classes step by this; also the alignment
@@ -81,6 +83,7 @@ Pools& pools() {
 }
 
 }  // namespace
+#endif
 
 void* poolAllocate(std::size_t size) {
 #if defined(HW_PLAIN_HEAP)

@@ -180,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
                    false},
         TreeChange{"SameTag", [](Engine&, GameObject& a, GameObject&) { a.setTag("Untagged"); }, false},
         TreeChange{"QuietFrames", [](Engine& e, GameObject&, GameObject&) { e.runFrames(30); }, false}),
-    [](const testing::TestParamInfo<TreeChange>& info) { return std::string(info.param.name); });
+    [](const testing::TestParamInfo<TreeChange>& p) { return std::string(p.param.name); });
 
 }  // namespace
 }  // namespace hw
