@@ -57,11 +57,6 @@ class Text;
 class TweenRunner;
 struct Tween;
 
-// Registers the Ease, LoopType and TweenSpace enumerations with the TypeRegistry, and the
-// colour channels of the UI graphics (Image, Text, RawImage: their colour) and of CanvasGroup
-// (its opacity). Idempotent.
-void registerTweenTypes();
-
 // Scene files store these by number too: None 0, Restart 1 ("Loop"), PingPong 2.
 enum class LoopType { None, Restart, PingPong };
 
