@@ -96,7 +96,14 @@ void Scheduler::runDue(double now) {
                 deferred.push_back({now + e.period, nextSeq_++, item.entry, id, false});
             }
         }
-        engine_.guarded(*c, Engine::Hook::Update, [&] { op->call(*c, {}); });
+        // Traced as the delayed call it is, under its operation's name; a failure is still
+        // reported as the update hook's.
+        if (engine_.tracing()) engine_.traceNamed(*c, ("delayed call " + op->name).c_str());
+        try {
+            op->call(*c, {});
+        } catch (const std::exception& failure) {
+            engine_.reportHookError(*c, Engine::Hook::Update, failure.what());
+        }
     }
     for (const Item& d : deferred) push(d);
 }

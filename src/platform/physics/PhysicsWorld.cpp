@@ -90,7 +90,7 @@ BodyParams paramsOf(const RigidBody& b) {
     return p;
 }
 
-// Unity-style drag (per second) to Bullet's damping (fraction lost per second).
+// Drag, a decay rate per second (speed ~ e^(-drag t)), to Bullet's damping (lost per second).
 btScalar dampingOf(float drag) {
     if (!(drag > 0.f)) return 0;
     return btScalar(std::clamp(1.0 - std::exp(-double(drag)), 0.0, 1.0));
