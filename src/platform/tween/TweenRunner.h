@@ -49,6 +49,7 @@
 #include "platform/core/Reflection.h"
 #include "platform/core/Types.h"
 #include "platform/tween/Ease.h"
+#include "platform/tween/NumberFormat.h"
 
 namespace hw {
 
@@ -208,8 +209,5 @@ private:
     size_t alive_ = 0;
     size_t endedSinceSweep_ = 0;
 };
-
-// "1,500", "-12,000,000".
-std::string formatThousands(long long value);
 
 }  // namespace hw
