@@ -22,7 +22,9 @@
 #pragma GCC diagnostic ignored "-Wpedantic"
 #pragma GCC diagnostic ignored "-Wdouble-promotion"
 #pragma GCC diagnostic ignored "-Wconversion"
+#if !defined(__clang__)  // clang has no such warning and would warn of the unknown name
 #pragma GCC diagnostic ignored "-Wuseless-cast"
+#endif
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_NO_STDIO  // files are read with our own error reporting

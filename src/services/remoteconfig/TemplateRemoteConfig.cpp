@@ -264,7 +264,7 @@ void TemplateRemoteConfig::fetchAsync(double cacheExpirationSeconds, Done done) 
     ++fetchRequests_;
     RemoteConfigFaults& f = settings_.faults;
     const SystemTime now = std::chrono::system_clock::now();
-    auto finish = [this, done = std::move(done)](TaskResult result) {
+    auto finish = [done = std::move(done)](TaskResult result) {
         if (done) done(result);
     };
     auto fail = [this, finish](FetchFailureReason reason, std::string error) {
