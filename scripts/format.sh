@@ -46,7 +46,8 @@ if ((check)); then
     printf '  %s\n' "${changed[@]}" >&2
     exit 1
   fi
-  echo "format: all ${#files[@]} files are formatted"
+  n=${#files[@]}
+  echo "format: $n file$([ "$n" -eq 1 ] || echo s) checked, all formatted"
   exit 0
 fi
 
