@@ -28,6 +28,8 @@ struct MenuBotOptions {
     int age = 21;
     // Open the daily reward panel on the main menu and claim the day when one is due.
     bool claimDaily = false;
+    // Choose this weather on the main menu's weather panel first (-1: leave it).
+    int weather = -1;
     // Real seconds between seeing a button and pressing it.
     double clickDelay = 0.3;
 };
@@ -63,6 +65,7 @@ private:
     void onLevels();
     void onShowroom();
     void onDaily();
+    void onWeather();
     void setScreen(const std::string& name);
     void noteSettled(double settleSeconds);
     void watchAdverts();
@@ -78,6 +81,7 @@ private:
     double lastClick_ = -1;
     bool levelPicked_ = false;
     bool dailyDone_ = false;
+    bool weatherDone_ = false;
     bool nameTyped_ = false;
     bool avatarPicked_ = false, flagPicked_ = false;
     // A full-screen advert covers the screen from its shown event to its closed one.

@@ -6,6 +6,7 @@ void registerGameplayTypes() {
     registerControllerTypes();
     registerJourneyTypes();
     registerCutsceneTypes();
+    registerWeatherTypes();
 }
 
 }  // namespace hw

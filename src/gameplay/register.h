@@ -6,6 +6,7 @@ namespace hw {
 void registerControllerTypes();
 void registerJourneyTypes();
 void registerCutsceneTypes();
+void registerWeatherTypes();
 
 // All of the gameplay scene's component types.
 void registerGameplayTypes();
