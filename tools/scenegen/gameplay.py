@@ -888,11 +888,12 @@ def weather():
                    spread=4, boxSize=[12, 5, 8], cameraOffset=[0, 2.5, 7], startSize=0.018, endSize=0.018,
                    stretch=0.05, simulationSpace="Local",
                    colorOverLife=[[0.85, 0.88, 0.95, 0.55], [0.85, 0.88, 0.95, 0.55]])
-    snow = dict(emissionRate=260, maxParticles=1500, lifetime=6.5, speed=2.4, speedVariation=0.4,
-                spread=25, acceleration=[0.35, 0, 0.15], boxSize=[64, 2, 64], cameraOffset=[0, 13, 20],
-                startSize=0.09, endSize=0.08,
+    # Births match the budget over a life, so a full emitter never leaves gaps in the fall.
+    snow = dict(emissionRate=230, maxParticles=1500, lifetime=6.5, speed=2.4, speedVariation=0.4,
+                spread=25, acceleration=[0.35, 0, 0.15], boxSize=[44, 2, 44], cameraOffset=[0, 12, 16],
+                startSize=0.1, endSize=0.09,
                 colorOverLife=[[1, 1, 1, 0.95], [1, 1, 1, 0.95], [1, 1, 1, 0.95], [1, 1, 1, 0]])
-    snow_cm = dict(emissionRate=50, maxParticles=200, lifetime=3, speed=1.4, spread=30, boxSize=[10, 4, 6],
+    snow_cm = dict(emissionRate=90, maxParticles=270, lifetime=3, speed=1.4, spread=30, boxSize=[10, 4, 6],
                    cameraOffset=[0, 2.5, 6], startSize=0.03, endSize=0.03, simulationSpace="Local",
                    colorOverLife=[[1, 1, 1, 0.9], [1, 1, 1, 0.9], [1, 1, 1, 0]])
     storm = dict(rain, emissionRate=1500, speed=28, direction=[0.35, -1, 0.1], spread=5,
