@@ -58,8 +58,11 @@ void ParticleEmitter::Play() {
     if (followCamera) followShownCamera();
     const bool fresh = !playing_ && particles_.empty();
     playing_ = true;
-    if (fresh && prewarm)
-        for (float t = 0.f; t < lifetime; t += kPrewarmStep) simulate(kPrewarmStep);
+    if (fresh && prewarm) warmUp();
+}
+
+void ParticleEmitter::warmUp() {
+    for (float t = 0.f; t < lifetime; t += kPrewarmStep) simulate(kPrewarmStep);
 }
 
 void ParticleEmitter::Stop() { playing_ = false; }
@@ -81,7 +84,17 @@ void ParticleEmitter::followShownCamera() {
 }
 
 void ParticleEmitter::onUpdate() {
-    if (followCamera) followShownCamera();
+    if (followCamera) {
+        const Vec3 before = transform().position();
+        followShownCamera();
+        // A cut to another camera far away: the weather is there already, not a second (or
+        // for snow, several) of empty air while the first new flakes come down.
+        const float jump = std::max({boxSize.x, boxSize.z, 10.f});
+        if (prewarm && playing_ && glm::length(transform().position() - before) > jump) {
+            Clear();
+            warmUp();
+        }
+    }
     simulate(time().deltaTime());
 }
 

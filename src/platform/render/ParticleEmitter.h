@@ -32,7 +32,8 @@ public:
     // Starts emitting when the object becomes active.
     bool playOnAwake = true;
     // A start that looks as if it had been running for one lifetime already (rain that is
-    // there the moment the weather turns, not a first curtain of drops falling in).
+    // there the moment the weather turns, not a first curtain of drops falling in); a
+    // following emitter warms up again where a camera cut takes it.
     bool prewarm = false;
     // Particles per second of game time.
     float emissionRate = 50.f;
@@ -98,6 +99,7 @@ public:
 
 private:
     void emit(float ageAtBirth);
+    void warmUp();
     void followShownCamera();
 
     Random random_;

@@ -231,6 +231,24 @@ TEST_F(ParticleTest, AFollowingEmitterSitsAheadOfTheShownCameraTurnedWithItsHead
     EXPECT_NEAR(emitter().transform().up().y, 1.f, 1e-4f);
 }
 
+TEST_F(ParticleTest, ACutToAFarCameraFindsTheWeatherAlreadyThere) {
+    ASSERT_NO_FATAL_FAILURE(load(R"({"followCamera": true, "prewarm": true, "emissionRate": 100, "lifetime": 4,
+                                     "speed": 2, "boxSize": [20, 1, 20], "cameraOffset": [0, 8, 0]})",
+                                 R"(, {"name": "Cam", "components": [{"type": "Camera"}]})"));
+    engine->step();
+    const int warm = emitter().liveCount();
+    ASSERT_GT(warm, 350);
+    engine->find("Cam")->transform().setPosition(Vec3(500, 0, 0));
+    engine->step();
+    EXPECT_GT(emitter().liveCount(), 350);
+    for (const Particle& p : emitter().particles()) ASSERT_NEAR(p.position.x, 500.f, 11.f);
+    // An ordinary move keeps the drops in the air where they are: no second warm-up.
+    engine->find("Cam")->transform().setPosition(Vec3(503, 0, 0));
+    const uint64_t born = emitter().emittedCount();
+    engine->step();
+    EXPECT_LE(emitter().emittedCount(), born + 2);
+}
+
 // White streaks falling 10 m in front of a camera over black; a wall between hides them.
 int streakPixels(bool wall) {
     registerRenderTypes();
