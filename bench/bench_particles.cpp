@@ -1,10 +1,12 @@
 // What rain costs: a CPU screenshot of a small street with a full rain emitter (1500
 // streaks, the high quality level's budget) against the same street dry, and one frame's
-// simulation of those 1500 particles against one engine frame of the dry street.
+// simulation of those 1500 particles (births, deaths and the budget included) against a
+// plain loop that only moves and ages as many.
 
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "BenchSupport.h"
 #include "platform/capture/PixelImage.h"
@@ -60,9 +62,18 @@ void screenshot(benchmark::State& state, bool rain) {
 void BM_ScreenshotDry(benchmark::State& state) { screenshot(state, false); }
 void BM_ScreenshotRain(benchmark::State& state) { screenshot(state, true); }
 
-void BM_FrameDry(benchmark::State& state) {
-    auto engine = load(false);
-    for (auto _ : state) engine->step();
+// The least a frame of 1500 particles can cost: each moved and aged in a plain loop.
+void BM_PlainParticleLoop(benchmark::State& state) {
+    std::vector<Particle> particles(1500);
+    for (size_t i = 0; i < particles.size(); ++i) particles[i].velocity = Vec3(0.f, -22.f, float(i) * 1e-3f);
+    const float dt = 1.f / 60.f;
+    for (auto _ : state) {
+        for (Particle& p : particles) {
+            p.age += dt;
+            p.position += p.velocity * dt;
+        }
+        benchmark::DoNotOptimize(particles.data());
+    }
 }
 
 void BM_SimulateRain(benchmark::State& state) {
@@ -74,12 +85,12 @@ void BM_SimulateRain(benchmark::State& state) {
 
 BENCHMARK(BM_ScreenshotDry)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScreenshotRain)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FrameDry)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainParticleLoop)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SimulateRain)->Unit(benchmark::kMicrosecond);
 
 const bool goals = [] {
     addRatio("rain_screenshot_vs_dry", "BM_ScreenshotRain", "BM_ScreenshotDry");
-    addRatio("rain_simulation_vs_dry_frame", "BM_SimulateRain", "BM_FrameDry");
+    addRatio("rain_simulation_vs_plain_loop", "BM_SimulateRain", "BM_PlainParticleLoop");
     return true;
 }();
 
