@@ -1,5 +1,7 @@
 #include "gameplay/register.h"
 
+#include "gameplay/WeatherSelection.h"
+
 namespace hw {
 
 void registerGameplayTypes() {

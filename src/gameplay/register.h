@@ -11,7 +11,6 @@ void registerControllerTypes();
 void registerJourneyTypes();
 // Cutscenes, phone calls, typed text and the steering wheel (register_cutscenes.cpp).
 void registerCutsceneTypes();
-void registerWeatherTypes();
 
 // All of the gameplay scene's component types.
 void registerGameplayTypes();
