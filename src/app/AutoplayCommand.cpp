@@ -96,6 +96,7 @@ bool playMenus(Engine& engine, const AutoplayOptions& options, Screenshots& shot
     mo.profileName = options.profile;
     mo.clickDelay = options.clickDelay;
     mo.claimDaily = options.claimDaily;
+    mo.customize = options.customize;
     MenuBot menus(engine, mo);
     const double startReal = engine.time().realTime();
     while (!menus.gameplayReached() && !engine.quitRequested()) {
@@ -328,6 +329,11 @@ const bool registered = addCommand({
             ->check([](const std::string& v) { return v.empty() ? std::string("needs a name") : std::string(); });
         cmd.add_flag("--then-home", o.thenHome, "press home on the level-complete screen and wait for the main menu");
         cmd.add_flag("--claim-daily", o.claimDaily, "on the main menu, claim the daily reward when it is due");
+        cmd.add_option("--customize", o.customize,
+                       "on the truck's customization panel, buy item N (0..2) when the balance suffices, or apply it "
+                       "when owned")
+            ->option_text("N")
+            ->check(CLI::Range(0, 2));
         cmd.add_flag("--direct", o.direct,
                      "skip the menus: write the choices into the saved state and load GamePlay at once");
         addCommonOptions(cmd, a->common);

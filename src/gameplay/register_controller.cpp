@@ -2,6 +2,7 @@
 // components (screens, completion, coin counter).
 
 #include "cameras/MusicController.h"
+#include "gameplay/ChangeWheelsAtStart.h"
 #include "gameplay/DriveHud.h"
 #include "gameplay/GameComplete.h"
 #include "gameplay/GameController.h"
@@ -15,7 +16,9 @@
 #include "platform/core/Reflection.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/ui/Text.h"
+#include "platform/vehicle/ChangeableWheels.h"
 #include "platform/vehicle/DrivingCamera.h"
+#include "platform/vehicle/VehicleController.h"
 
 namespace hw {
 
@@ -218,6 +221,15 @@ void registerEndOfLevel(TypeRegistry& r) {
         .op("StartCountingCoins", &ScoreCounterTwo::StartCountingCoins);
 }
 
+void registerTruckWheels(TypeRegistry& r) {
+    using W = ChangeWheelsAtStart;
+    r.component<W>("ChangeWheelsAtStart")
+        .field("driveVehicle", &W::driveVehicle)
+        .field("changableWheels", &W::changableWheels)
+        .field("truckIndex", &W::truckIndex)
+        .op("ChangeWheels", &W::ChangeWheels);
+}
+
 }  // namespace
 
 void registerControllerTypes() {
@@ -228,6 +240,7 @@ void registerControllerTypes() {
     registerLevelInfo(r);
     registerController(r);
     registerEndOfLevel(r);
+    registerTruckWheels(r);
 }
 
 }  // namespace hw

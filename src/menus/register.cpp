@@ -1,6 +1,7 @@
 #include "menus/register.h"
 
 #include "menus/CoinsDiamondsDisplayCount.h"
+#include "menus/Customization.h"
 #include "menus/DailyRewards.h"
 #include "menus/MainMenuScript.h"
 #include "menus/SceneFlow.h"
@@ -252,6 +253,73 @@ void registerShowroom(TypeRegistry& r) {
         .op("UnlockVehicleWithVehicleID", &UnlockVehicle::UnlockVehicleWithVehicleID);
 }
 
+void registerCustomization(TypeRegistry& r) {
+    using O = ownCustomization;
+    r.component<O>("ownCustomization")
+        .field("texturePrice", &O::texturePrice)
+        .field("PriceShow", &O::PriceShow)
+        .field("lockimg", &O::lockimg)
+        .field("TruckWheels", &O::TruckWheels)
+        .field("totalCoins", &O::totalCoins)
+        .field("NoCoin", &O::NoCoin)
+        .field("totalCoinstxt", &O::totalCoinstxt)
+        .field("pricePanel", &O::pricePanel)
+        .field("getPricetxt", &O::getPricetxt)
+        .field("getNo", &O::getNo)
+        .field("Buybtn", &O::Buybtn)
+        .field("allThreeButton", &O::allThreeButton)
+        .field("Check", &O::Check)
+        .field("defMat0", &O::defMat0)
+        .field("defMat1", &O::defMat1)
+        .field("defMat2", &O::defMat2)
+        .field("defMat3", &O::defMat3)
+        .field("VC", &O::VC)
+        .op("OpenPanel", &O::OpenPanel)
+        .op("SetTheDummyTexture", &O::SetTheDummyTexture)
+        .op("CheckLockOrUnlock", &O::CheckLockOrUnlock)
+        .op("SetTheTexture", &O::SetTheTexture)
+        .op("SetOnButnTexture", &O::SetOnButnTexture)
+        .op("SkinRewadAds", &O::SkinRewadAds)
+        .op("SkinGet", &O::SkinGet)
+        .op("Close", &O::Close)
+        .op("DummyWheelsOn", &O::DummyWheelsOn)
+        .op("GetStartMat", &O::GetStartMat)
+        .op("FailAd", &O::FailAd)
+        .op("HideNEC_CustomizationScreen", &O::HideNEC_CustomizationScreen)
+        .op("NotEnoughTheCoins", &O::NotEnoughTheCoins);
+
+    using T = TruckCustomization;
+    r.component<T>("TruckCustomization")
+        .field("targetMaterial", &T::targetMaterial)
+        .field("targetMaterial_png", &T::targetMaterial_png)
+        .field("newTexture01", &T::newTexture01)
+        .field("newTexture02", &T::newTexture02)
+        .field("newTexture03", &T::newTexture03)
+        .field("newTexture01_png", &T::newTexture01_png)
+        .field("newTexture02_png", &T::newTexture02_png)
+        .field("newTexture03_png", &T::newTexture03_png)
+        .op("ChangeMaterialTexture01", &T::ChangeMaterialTexture01)
+        .op("ChangeMaterialTexture02", &T::ChangeMaterialTexture02)
+        .op("ChangeMaterialTexture03", &T::ChangeMaterialTexture03)
+        .op("ChangeMaterialTexture01_WatchAd", &T::ChangeMaterialTexture01_WatchAd)
+        .op("ChangeMaterialTexture02_WatchAd", &T::ChangeMaterialTexture02_WatchAd)
+        .op("ChangeMaterialTexture03_WatchAd", &T::ChangeMaterialTexture03_WatchAd)
+        .op("ShowNotAdScreen", &T::ShowNotAdScreen);
+
+    using B = ChangeBodyColor;
+    r.component<B>("ChangeBodyColor")
+        .field("bodyMaterial", &B::bodyMaterial)
+        .field("colors", &B::colors)
+        .field("changeInterval", &B::changeInterval)
+        .field("currentColorIndex", &B::currentColorIndex);
+
+    void (ColorPick::*selected)(int) = &ColorPick::ColorSelected;
+    r.component<ColorPick>("ColorPick")
+        .field("Wall", &ColorPick::Wall)
+        .field("Name", &ColorPick::Name)
+        .op("ColorSelected", selected);
+}
+
 void registerCoinDisplays(TypeRegistry& r) {
     r.enumeration<UpdateType>("UpdateType", {{"OnStart", UpdateType::OnStart},
                                              {"EveryFrame", UpdateType::EveryFrame},
@@ -347,6 +415,7 @@ void registerMenuTypes() {
     registerMainMenu(r);
     registerLevelSelection(r);
     registerShowroom(r);
+    registerCustomization(r);
     registerCoinDisplays(r);
     registerDailyRewards(r);
     registerSettings(r);
