@@ -70,11 +70,15 @@ int ownCustomization::defaultItem(int truck) const {
 
 int ownCustomization::appliedItem(int truck) const {
     if (truck < 0 || truck >= kTrucks) return -1;
+    const SavedState& state = engine().savedState();
+    const std::string key = keys::appliedTexture(truck);
+    // An item of another truck, or one beyond the list, is no choice for this truck. The
+    // showroom truck (WearAppliedItem) has reported a bad value already when the menu opened.
     const int first = truck * kItemsPerTruck;
-    // An item of another truck, or one beyond the list, is no choice for this truck.
     const int hi = std::min<int>(first + kItemsPerTruck, int(TruckWheels.size()));
-    return menus::storedIndex(engine().savedState(), keys::appliedTexture(truck), first, std::max(first, hi),
-                              defaultItem(truck), "item");
+    if (!menus::holdsInt(state, key)) return defaultItem(truck);
+    const int v = state.getInt(key);
+    return v >= first && v < hi ? v : defaultItem(truck);
 }
 
 void ownCustomization::showBalance() { setText(totalCoinstxt, std::to_string(Coins(engine().savedState()))); }
@@ -214,6 +218,15 @@ Routine ownCustomization::hideNoCoin() {
     hideRoutine = {};
 }
 
+// ---- WearAppliedItem ----
+
+void WearAppliedItem::onFirstRun() {
+    const int first = truckIndex * ownCustomization::kItemsPerTruck;
+    const int item = menus::storedIndex(engine().savedState(), keys::appliedTexture(truckIndex), first,
+                                        first + int(items.size()), first, "item");
+    for (size_t k = 0; k < items.size(); ++k) setActive(items[k], int(k) == item - first);
+}
+
 // ---- TruckCustomization ----
 
 void TruckCustomization::change(const TextureRef& texture, const TextureRef& pngTexture) {
@@ -282,7 +295,10 @@ void ColorPick::ColorSelected(int index) {
                      gameObject().path());
         return;
     }
-    if (const Image* picture = swatch->getComponent<Image>(); picture && Wall) Wall->color = picture->color;
+    if (const Image* picture = swatch->getComponent<Image>()) {
+        if (Wall) Wall->color = picture->color;
+        if (Material* body = bodyMaterial.get(engine())) body->setColor(picture->color);
+    }
     setText(Name, swatch->name());
 }
 

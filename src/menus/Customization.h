@@ -86,6 +86,17 @@ private:
     Routine hideNoCoin();
 };
 
+// A showroom truck wears the item applied on it from the moment the menu opens, before its
+// customization panel is ever shown.
+class WearAppliedItem : public Component {
+public:
+    int truckIndex = 0;
+    // The truck's items in order: items 3t, 3t + 1 and 3t + 2.
+    std::vector<Ref<GameObject>> items;
+
+    void onFirstRun() override;
+};
+
 // Switches the truck body between three textures.
 class TruckCustomization : public Component {
 public:
@@ -125,12 +136,14 @@ private:
     Routine cycle();
 };
 
-// A row of colour swatches (the object's children): pressing one paints Wall in its colour
-// and shows its name.
+// A row of colour swatches (the object's children): pressing one paints Wall (and the body
+// material, when one is set) in its colour and shows its name.
 class ColorPick : public Component {
 public:
     Ref<Image> Wall;
     Ref<Text> Name;
+    // When set, the chosen colour paints this material too (the truck's body).
+    MaterialRef bodyMaterial;
 
     void onFirstRun() override;
     void ColorSelected(int index);

@@ -313,10 +313,15 @@ void registerCustomization(TypeRegistry& r) {
         .field("changeInterval", &B::changeInterval)
         .field("currentColorIndex", &B::currentColorIndex);
 
+    r.component<WearAppliedItem>("WearAppliedItem")
+        .field("truckIndex", &WearAppliedItem::truckIndex)
+        .field("items", &WearAppliedItem::items);
+
     void (ColorPick::*selected)(int) = &ColorPick::ColorSelected;
     r.component<ColorPick>("ColorPick")
         .field("Wall", &ColorPick::Wall)
         .field("Name", &ColorPick::Name)
+        .field("bodyMaterial", &ColorPick::bodyMaterial)
         .op("ColorSelected", selected);
 }
 

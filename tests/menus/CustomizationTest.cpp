@@ -1,7 +1,7 @@
 // The customization panels of the real MainMenu scene: buying a wheel item with an exact, a
 // short and an unneeded balance, winning one through its advert, the notice of a short
 // balance, leaving the panel, the other trucks' wheels, a bad price and bad stored choices,
-// and the purchase kept on disk across runs; plus the body textures, the colour cycle and the
+// the showroom trucks wearing their items, and the purchase kept on disk across runs; plus the body textures, the colour cycle and the
 // swatches on small scenes.
 
 #include <ostream>
@@ -232,6 +232,37 @@ INSTANTIATE_TEST_SUITE_P(
                       StoredCase{"Text", true, 0, 0, 1}),
     [](const ::testing::TestParamInfo<StoredCase>& p) { return std::string(p.param.label); });
 
+TEST_F(Customization, TheFailedAdvertNoticeShowsForOneSecondAndTheFirstItemGoesBackOn) {
+    openPanel(0);
+    shop().FailAd();
+    engine->step();
+    EXPECT_TRUE(shown("MenuCanvas/NotEnoughCoins_Customization"));
+    seconds(0.9);
+    EXPECT_TRUE(shown("MenuCanvas/NotEnoughCoins_Customization"));
+    seconds(0.2);
+    EXPECT_FALSE(shown("MenuCanvas/NotEnoughCoins_Customization"));
+
+    shop().SetTheDummyTexture(2);
+    shop().DummyWheelsOn();  // the first item comes on; the others are left as they are
+    EXPECT_TRUE(shown("Showroom/Truck 0/Items/Item 0"));
+    EXPECT_TRUE(shown("Showroom/Truck 0/Items/Item 2"));
+    EXPECT_EQ(worn(1), 0);
+}
+
+TEST_F(Customization, EveryShowroomTruckWearsItsAppliedItemFromTheStart) {
+    state().setInt("PlayerProfiles", 1);
+    state().setInt("AppliedTexture0", 2);
+    state().setInt("AppliedTexture2", 7);
+    state().setInt("AppliedTexture3", 40);
+    loadScene("MainMenu");
+    EXPECT_EQ(worn(0), 2);
+    EXPECT_EQ(worn(1), 0);
+    EXPECT_EQ(worn(2), 1);
+    EXPECT_EQ(worn(3), 0);
+    EXPECT_EQ(count("Saved \"AppliedTexture3\" is 40"), 1);
+    EXPECT_EQ(count("Saved \"AppliedTexture"), 1);
+}
+
 TEST(CustomizationOnDisk, APurchaseIsOnDiskAtOnceAndKeptForTheNextRun) {
     app::registerAllTypes();
     TempDir dir;
@@ -359,7 +390,8 @@ TEST_F(PaintShop, ASwatchPaintsThePreviewAndNamesItsColour) {
         {"name": "ColourName", "components": [{"type": "RectTransform", "fields": {"anchoredPosition": [0, 200]}},
                                               {"type": "Text"}]},
         {"name": "Row", "components": [{"type": "RectTransform"},
-            {"type": "ColorPick", "fields": {"Wall": "/Canvas/Preview", "Name": "/Canvas/ColourName"}}], "children": [
+            {"type": "ColorPick", "fields": {"Wall": "/Canvas/Preview", "Name": "/Canvas/ColourName",
+                                             "bodyMaterial": "TestBody"}}], "children": [
           {"name": "Red", "components": [{"type": "RectTransform", "fields": {"anchoredPosition": [-200, 0]}},
              {"type": "Image", "fields": {"color": [1, 0, 0, 1]}}, {"type": "Button"}]},
           {"name": "Teal", "components": [{"type": "RectTransform", "fields": {"anchoredPosition": [0, 0]}},
@@ -370,6 +402,7 @@ TEST_F(PaintShop, ASwatchPaintsThePreviewAndNamesItsColour) {
     for (int i = 0; i < 3; ++i) EXPECT_EQ(count("Index i " + std::to_string(i)), 1);
     ASSERT_TRUE(click("Canvas/Row/Teal"));
     EXPECT_EQ(component<Image>("Canvas/Preview").color, (Color{0.f, 0.5f, 0.5f, 1.f}));
+    EXPECT_EQ(material("TestBody").color(), (Color{0.f, 0.5f, 0.5f, 1.f})) << "the body takes the colour too";
     EXPECT_EQ(text("Canvas/ColourName"), "Teal");
     EXPECT_EQ(count("Color Selected Index 1"), 1);
     ASSERT_TRUE(click("Canvas/Row/Gold"));

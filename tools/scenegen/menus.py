@@ -220,6 +220,7 @@ def showroom_truck(i):
         comp("VehicleLockController", price=PRICES[i], islocked=PRICES[i] > 0, id=i, prefix="Vehicle", VC=VS),
         comp("VehicleSpecifications", Speed=speed, Brakes=brakes, Power=power, Acceleration=accel, Nos=nos,
              DriveTerrain=drive, Name=name, Particles=f"{root}/Celebration"),
+        comp("WearAppliedItem", truckIndex=i, items=[f"{root}/Items/Item {k}" for k in range(len(WHEEL_ITEMS))]),
     ], children=[body, cab, items, confetti])
 
 
@@ -618,7 +619,8 @@ def customization_panel(truck):
                        (-205 + 205 * k, -190), (190, 70), font=28)
                 for k, (caption, _) in enumerate(BODY_TEXTURES)]
     swatches = obj("Swatches", comps=[rect((-80, -315), (440, 60)),
-                                      comp("ColorPick", Wall=f"{p}/ColourPreview", Name=f"{p}/ColourName")],
+                                      comp("ColorPick", Wall=f"{p}/ColourPreview", Name=f"{p}/ColourName",
+                                           bodyMaterial=TRUCKS[truck][1])],
                    children=[obj(name, comps=[rect((-187 + 75 * k, 0), (62, 56)), comp("Image", color=list(c)),
                                               comp("Button")])
                              for k, (name, c) in enumerate(SWATCHES)])
