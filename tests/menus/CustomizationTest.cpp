@@ -10,6 +10,7 @@
 #include "menus/MenuFixture.h"
 #include "menus/Vehicles.h"
 #include "platform/render/MaterialLibrary.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/ui/Image.h"
 
 namespace hw::test {
@@ -247,6 +248,26 @@ TEST_F(Customization, TheFailedAdvertNoticeShowsForOneSecondAndTheFirstItemGoesB
     EXPECT_TRUE(shown("Showroom/Truck 0/Items/Item 0"));
     EXPECT_TRUE(shown("Showroom/Truck 0/Items/Item 2"));
     EXPECT_EQ(worn(1), 0);
+}
+
+TEST_F(Customization, ThePaintAndColourChosenInTheMenuAreOnTheDrivenTruck) {
+    openPanel(0);
+    ASSERT_TRUE(click(panel + "/Texture 3"));
+    ASSERT_TRUE(click(panel + "/Swatches/Blue"));
+    const Color blue = component<Image>(panel + "/Swatches/Blue").color;
+    EXPECT_EQ(component<Image>(panel + "/ColourPreview").color, blue);
+    EXPECT_EQ(text(panel + "/ColourName"), "Blue");
+    state().setInt("SelectedVehicle", 0);
+    loadScene("GamePlay");
+    GameObject* cab = find("Vehicles/Truck 0/Cab");
+    ASSERT_NE(cab, nullptr);
+    const MeshRenderer* renderer = cab->getComponent<MeshRenderer>();
+    ASSERT_NE(renderer, nullptr);
+    const Material* paint = renderer->sharedMaterial(0);
+    ASSERT_NE(paint, nullptr);
+    EXPECT_EQ(paint->name(), "TruckPaint0");
+    EXPECT_EQ(paint->mainTexture(), engine->system<MaterialLibrary>().findTexture("PaintCamo"));
+    EXPECT_EQ(paint->color(), blue);
 }
 
 TEST_F(Customization, EveryShowroomTruckWearsItsAppliedItemFromTheStart) {
