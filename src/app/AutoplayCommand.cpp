@@ -174,6 +174,8 @@ AutoplayResult runAutoplay(Engine& engine, const AutoplayOptions& options, uint6
     const uint64_t startFrame = engine.time().frameCount();
     Screenshots shots(engine, options);
     if (options.direct) {
+        if (options.customize >= 0)
+            Log::warning("autoplay: --customize buys on the truck's panel in the menus, which --direct skips; nothing bought");
         prepareAutoplay(engine, options, seed);
         r.coinsBefore = state.getInt(keys::TotalCoins);
         r.unlockedBefore = state.getInt(keys::UnlockedLevelsCount);

@@ -90,6 +90,10 @@ void ownCustomization::markBought(int noo) {
 }
 
 void ownCustomization::onEnabled() {
+    // A notice left up when the panel was closed lost its timer with it.
+    if (isRoutineRunning(hideRoutine)) stopRoutine(hideRoutine);
+    hideRoutine = {};
+    setActive(NoCoin, false);
     for (int p = 0; p < int(TruckWheels.size()); ++p)
         if (owned(p)) markBought(p);
     // The panel shows the balance from the start, not only after a purchase.

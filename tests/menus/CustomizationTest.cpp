@@ -121,6 +121,15 @@ TEST_F(Customization, TheNoticeOfAShortBalanceStaysUntilOneSecondAfterTheLastPre
     EXPECT_FALSE(shown(panel + "/NoCoin"));
     EXPECT_EQ(state().getInt("TotalCoins"), 10);
     EXPECT_EQ(count("Not valid"), 3);
+
+    // Closed while the notice is up: it does not greet the player when the panel comes back.
+    shop().SetTheTexture(2);
+    ASSERT_TRUE(click(panel + "/BackButton"));
+    seconds(2.2);
+    ASSERT_TRUE(click(kVs + "/CarMenu/ContinueButton"));
+    frames(2);
+    ASSERT_TRUE(shown(panel));
+    EXPECT_FALSE(shown(panel + "/NoCoin"));
 }
 
 TEST_F(Customization, TheAdvertButtonGivesTheItemWithoutCoinsAndAppliesIt) {
