@@ -29,7 +29,8 @@ struct Played {
 Played autoplay(const std::string& args) {
     Played run;
     run.r = runHaulway("autoplay " + args);
-    const std::regex line(R"(autoplay: level 1 \(index 0\) story complete, reward (\d+), coins (\d+) -> (\d+))");
+    const std::regex line(
+        R"(autoplay: level 1 \(index 0\) story complete, reward (\d+), coins (\d+) -> (\d+))");
     std::smatch m;
     if (std::regex_search(run.r.output, m, line)) {
         run.found = true;
@@ -53,7 +54,9 @@ int savedInt(const TempDir& dir, const char* key) {
     return state.getInt(key, -1);
 }
 
-bool has(const std::string& text, const std::string& needle) { return text.find(needle) != std::string::npos; }
+bool has(const std::string& text, const std::string& needle) {
+    return text.find(needle) != std::string::npos;
+}
 
 // Pixels of the magenta rims (RimMagenta, lit or in shade) inside the given share of the picture.
 int magentaPixels(const std::filesystem::path& file, float x0, float x1, float y0, float y1) {
@@ -81,16 +84,19 @@ std::vector<std::filesystem::path> shots(const TempDir& dir, const std::string& 
 TEST(AutoplayCustomize, FiveThousandCoinsBuyItemOneAndTheTruckWearsIt) {
     TempDir dir, pictures;
     seedCoins(dir, 5000);
-    const Played run = autoplay("--level 0 --customize 1 --data-dir " + dir.str() + " --screenshots " + pictures.str());
+    const Played run = autoplay("--level 0 --customize 1 --data-dir " + dir.str() +
+                                " --screenshots " + pictures.str());
     ASSERT_EQ(run.r.exitCode, 0) << run.r.output;
     ASSERT_TRUE(run.found) << run.r.output;
-    EXPECT_TRUE(has(run.r.output, "on the way: bought item 1 of truck 0 for 1500 coins")) << run.r.output;
+    EXPECT_TRUE(has(run.r.output, "on the way: bought item 1 of truck 0 for 1500 coins"))
+        << run.r.output;
     EXPECT_EQ(run.coinsBefore, 5000);
     EXPECT_EQ(run.coinsAfter, 5000 - kItem1Price + run.reward);
     EXPECT_EQ(savedInt(dir, "TotalCoins"), 5000 - kItem1Price + run.reward);
     EXPECT_EQ(savedInt(dir, "UnlockedTexture1"), 1);
     EXPECT_EQ(savedInt(dir, "AppliedTexture0"), 1);
-    EXPECT_TRUE(has(run.r.output, "ChangeWheelsAtStart: truck 0 puts on the wheels of item 1")) << run.r.output;
+    EXPECT_TRUE(has(run.r.output, "ChangeWheelsAtStart: truck 0 puts on the wheels of item 1"))
+        << run.r.output;
 
     // The showroom truck, left of the panel: standard wheels before, magenta ones after.
     const auto panel = shots(pictures, "-TruckReady.png");
@@ -100,7 +106,8 @@ TEST(AutoplayCustomize, FiveThousandCoinsBuyItemOneAndTheTruckWearsIt) {
 
     // On the road: the rims show on the truck in the middle of the picture.
     int best = 0;
-    for (const auto& f : shots(pictures, "autoplay-")) best = std::max(best, magentaPixels(f, 0.3f, 0.7f, 0.4f, 0.9f));
+    for (const auto& f : shots(pictures, "autoplay-"))
+        best = std::max(best, magentaPixels(f, 0.3f, 0.7f, 0.4f, 0.9f));
     EXPECT_GT(best, 100) << "no driving screenshot shows the magenta wheels on the truck";
 }
 
@@ -110,9 +117,11 @@ TEST(AutoplayCustomize, AShortBalanceBuysNothingAndThePlayGoesOn) {
     const Played run = autoplay("--level 0 --customize 2 --data-dir " + dir.str());
     ASSERT_EQ(run.r.exitCode, 0) << run.r.output;
     ASSERT_TRUE(run.found) << run.r.output;
-    EXPECT_TRUE(has(run.r.output, "item 2 of truck 0 costs 3000 coins and the balance is 2999; not bought"))
+    EXPECT_TRUE(
+        has(run.r.output, "item 2 of truck 0 costs 3000 coins and the balance is 2999; not bought"))
         << run.r.output;
-    EXPECT_TRUE(has(run.r.output, "on the way: item 2 of truck 0 not bought (3000 coins, balance 2999)"))
+    EXPECT_TRUE(
+        has(run.r.output, "on the way: item 2 of truck 0 not bought (3000 coins, balance 2999)"))
         << run.r.output;
     EXPECT_EQ(run.coinsAfter, kItem2Price - 1 + run.reward);
     EXPECT_EQ(savedInt(dir, "UnlockedTexture2"), -1);

@@ -26,7 +26,10 @@ namespace {
 std::string truckScene(int truckIndex, int entries = 10, bool wired = true) {
     std::string list;
     for (int i = 0; i < entries; ++i) {
-        const char* t = i == 7 ? "\"/Templates/A\"" : i == 8 ? "\"/Templates/B\"" : i == 9 ? "\"/Templates/C\"" : "null";
+        const char* t = i == 7   ? "\"/Templates/A\""
+                        : i == 8 ? "\"/Templates/B\""
+                        : i == 9 ? "\"/Templates/C\""
+                                 : "null";
         list += std::string(i ? ", " : "") + "{\"wheel\": " + t + "}";
     }
     return R"({"name": "Wheels", "objects": [
@@ -35,9 +38,11 @@ std::string truckScene(int truckIndex, int entries = 10, bool wired = true) {
           {"model": "/Truck/Left", "position": [-1, 0.9, 1]},
           {"model": "/Truck/Centre", "position": [0, 0.9, -1]},
           {"model": "/Truck/Right", "position": [1, 0.9, 1]}]}},
-        {"type": "ChangeableWheels", "fields": {"wheels": [)" + list + R"(]}},
+        {"type": "ChangeableWheels", "fields": {"wheels": [)" +
+           list + R"(]}},
         {"type": "ChangeWheelsAtStart", "fields": {)" +
-           (wired ? std::string(R"("driveVehicle": "/Truck", "changableWheels": "/Truck", )") : std::string()) +
+           (wired ? std::string(R"("driveVehicle": "/Truck", "changableWheels": "/Truck", )")
+                  : std::string()) +
            R"("truckIndex": )" + std::to_string(truckIndex) + R"(}}],
        "children": [{"name": "Left"}, {"name": "Centre"}, {"name": "Right"}]},
       {"name": "Templates", "active": false, "children": [{"name": "A"}, {"name": "B"}, {"name": "C"}]}]})";
@@ -56,7 +61,8 @@ protected:
     // The name of every wheel's model, in the vehicle's order ("Left,Centre,Right").
     static std::string models(const VehicleController& v) {
         std::string names;
-        for (const VehicleWheel& w : v.wheels) names += (names.empty() ? "" : ",") + (w.model ? w.model->name() : "-");
+        for (const VehicleWheel& w : v.wheels)
+            names += (names.empty() ? "" : ",") + (w.model ? w.model->name() : "-");
         return names;
     }
     Engine engine{headlessConfig()};
@@ -73,15 +79,19 @@ struct StoredCase {
     int warnings;
 };
 
-std::ostream& operator<<(std::ostream& out, const StoredCase& c) { return out << c.label; }
+std::ostream& operator<<(std::ostream& out, const StoredCase& c) {
+    return out << c.label;
+}
 
 class StoredItem : public ChangeWheels, public ::testing::WithParamInterface<StoredCase> {};
 
 TEST_P(StoredItem, PicksTheWheelsOfTheTrucksAppliedItem) {
     const StoredCase& c = GetParam();
     const std::string key = keys::appliedTexture(c.truck);
-    if (c.stored && c.text) engine.savedState().setString(key, "gold");
-    else if (c.stored) engine.savedState().setInt(key, c.value);
+    if (c.stored && c.text)
+        engine.savedState().setString(key, "gold");
+    else if (c.stored)
+        engine.savedState().setInt(key, c.value);
     VehicleController& v = load(truckScene(c.truck));
     const std::string w = c.wheel;
     EXPECT_EQ(models(v), w + "," + w + "," + w);
@@ -126,7 +136,9 @@ struct BrokenCase {
     const char* line;
 };
 
-std::ostream& operator<<(std::ostream& out, const BrokenCase& c) { return out << c.label; }
+std::ostream& operator<<(std::ostream& out, const BrokenCase& c) {
+    return out << c.label;
+}
 
 class BrokenWiring : public ChangeWheels, public ::testing::WithParamInterface<BrokenCase> {};
 
@@ -147,8 +159,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(GamePlayWheels, TheDrivenTruckWearsTheItemTheMenuStored) {
     app::registerAllTypes();
-    for (const auto& [stored, wheel] : {std::pair{-1, "Item Standard"}, std::pair{1, "Item Magenta sport"},
-                                        std::pair{2, "Item Lime off-road"}}) {
+    for (const auto& [stored, wheel] :
+         {std::pair{-1, "Item Standard"}, std::pair{1, "Item Magenta sport"},
+          std::pair{2, "Item Lime off-road"}}) {
         Engine engine(headlessConfig());
         SavedState& state = engine.savedState();
         state.setInt(keys::SelectedVehicle, 0);
