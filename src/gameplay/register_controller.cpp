@@ -226,10 +226,10 @@ void registerEndOfLevel(TypeRegistry& r) {
 void registerTruckWheels(TypeRegistry& r) {
     using W = ChangeWheelsAtStart;
     r.component<W>("ChangeWheelsAtStart")
-        .field("driveVehicle", &W::driveVehicle)
-        .field("changableWheels", &W::changableWheels)
-        .field("truckIndex", &W::truckIndex)
-        .op("ChangeWheels", &W::ChangeWheels);
+        .field(HW_MEMBER(W::driveVehicle))
+        .field(HW_MEMBER(W::changableWheels))
+        .field(HW_MEMBER(W::truckIndex))
+        .op(HW_MEMBER(W::ChangeWheels));
 }
 
 }  // namespace
