@@ -98,6 +98,7 @@ bool playMenus(Engine& engine, const AutoplayOptions& options, Screenshots& shot
     mo.clickDelay = options.clickDelay;
     mo.claimDaily = options.claimDaily;
     mo.weather = options.weather;
+    mo.customize = options.customize;
     MenuBot menus(engine, mo);
     const double startReal = engine.time().realTime();
     while (!menus.gameplayReached() && !engine.quitRequested()) {
@@ -175,6 +176,8 @@ AutoplayResult runAutoplay(Engine& engine, const AutoplayOptions& options, uint6
     const uint64_t startFrame = engine.time().frameCount();
     Screenshots shots(engine, options);
     if (options.direct) {
+        if (options.customize >= 0)
+            Log::warning("autoplay: --customize buys on the truck's panel in the menus, which --direct skips; nothing bought");
         prepareAutoplay(engine, options, seed);
         r.coinsBefore = state.getInt(keys::TotalCoins);
         r.unlockedBefore = state.getInt(keys::UnlockedLevelsCount);
@@ -338,6 +341,11 @@ const bool registered = addCommand({
         cmd.add_flag("--claim-daily", o.claimDaily, "on the main menu, claim the daily reward when it is due");
         addChoice(cmd, "--weather", o.weather, {{"day", 0}, {"night", 1}, {"rain", 2}, {"snow", 3}, {"storm", 4}},
                   "on the main menu, choose the weather the level is played in");
+        cmd.add_option("--customize", o.customize,
+                       "on the truck's customization panel, buy item N (0..2) when the balance suffices, or apply it "
+                       "when owned")
+            ->option_text("N")
+            ->check(CLI::Range(0, 2));
         cmd.add_flag("--direct", o.direct,
                      "skip the menus: write the choices into the saved state and load GamePlay at once");
         addCommonOptions(cmd, a->common);

@@ -30,6 +30,9 @@ struct MenuBotOptions {
     bool claimDaily = false;
     // Choose this weather on the main menu's weather panel first (-1: leave it).
     int weather = -1;
+    // On the chosen truck's customization panel, buy (or apply, when owned) its item N
+    // (0..2); -1 leaves the truck as it is.
+    int customize = -1;
     // Real seconds between seeing a button and pressing it.
     double clickDelay = 0.3;
 };
@@ -66,6 +69,7 @@ private:
     void onShowroom();
     void onDaily();
     void onWeather();
+    void onTruckPanel(const std::string& panel, int truck);
     void setScreen(const std::string& name);
     void noteSettled(double settleSeconds);
     void watchAdverts();
@@ -82,6 +86,7 @@ private:
     bool levelPicked_ = false;
     bool dailyDone_ = false;
     bool weatherDone_ = false;
+    bool customizeDone_ = false;
     bool nameTyped_ = false;
     bool avatarPicked_ = false, flagPicked_ = false;
     // A full-screen advert covers the screen from its shown event to its closed one.
