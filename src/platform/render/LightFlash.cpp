@@ -77,13 +77,13 @@ void registerLightFlashType() {
     done = true;
     TypeRegistry::instance()
         .component<LightFlash>("LightFlash")
-        .field("light", &LightFlash::light)
-        .field("flashIntensity", &LightFlash::flashIntensity)
-        .field("ambientBoost", &LightFlash::ambientBoost)
-        .field("flashes", &LightFlash::flashes)
-        .field("flashLength", &LightFlash::flashLength)
-        .field("gap", &LightFlash::gap)
-        .op("Flash", &LightFlash::Flash);
+        .field(HW_MEMBER(LightFlash::light))
+        .field(HW_MEMBER(LightFlash::flashIntensity))
+        .field(HW_MEMBER(LightFlash::ambientBoost))
+        .field(HW_MEMBER(LightFlash::flashes))
+        .field(HW_MEMBER(LightFlash::flashLength))
+        .field(HW_MEMBER(LightFlash::gap))
+        .op(HW_MEMBER(LightFlash::Flash));
 }
 
 }  // namespace hw
