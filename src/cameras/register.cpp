@@ -7,6 +7,7 @@
 #include "cameras/CameraShake.h"
 #include "cameras/CameraShaking.h"
 #include "cameras/FollowCamera.h"
+#include "cameras/LookAtTarget.h"
 #include "cameras/MarketAmbience.h"
 #include "cameras/Movement.h"
 #include "cameras/MusicController.h"
@@ -62,6 +63,14 @@ void registerCameras(TypeRegistry& r) {
         .field("randomness", &CameraShake::randomness)
         .field("cameraTransform", &CameraShake::cameraTransform)
         .op("ShakeCamera", &CameraShake::ShakeCamera);
+
+    r.component<LookAtTarget>("LookAtTarget")
+        .field("target", &LookAtTarget::target)
+        .field("targetTag", &LookAtTarget::targetTag)
+        .field("offset", &LookAtTarget::offset)
+        .op("Aim", &LookAtTarget::Aim)
+        .op("AimAtTag", &LookAtTarget::AimAtTag)
+        .op("ClearAim", &LookAtTarget::ClearAim);
 }
 
 void registerAmbience(TypeRegistry& r) {

@@ -1,0 +1,145 @@
+#include "support/Framing.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <fmt/format.h>
+#include <map>
+
+#include "platform/render/Camera.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RawImage.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/UiSystem.h"
+
+namespace hw::test {
+
+namespace {
+
+// Samples per side of the box's screen rectangle when measuring what covers it.
+constexpr int kCoverSamples = 24;
+
+std::array<Vec3, 8> corners(const Vec3& lo, const Vec3& hi) {
+    return {Vec3(lo.x, lo.y, lo.z), Vec3(hi.x, lo.y, lo.z), Vec3(lo.x, hi.y, lo.z), Vec3(hi.x, hi.y, lo.z),
+            Vec3(lo.x, lo.y, hi.z), Vec3(hi.x, lo.y, hi.z), Vec3(lo.x, hi.y, hi.z), Vec3(hi.x, hi.y, hi.z)};
+}
+
+const GameObject& rootOf(const GameObject& o) {
+    const GameObject* r = &o;
+    while (r->parent()) r = r->parent();
+    return *r;
+}
+
+// The control a graphic belongs to: a shown, interactable selectable on it or above it.
+const Selectable* controlOf(const Graphic& g) {
+    const auto* s = g.gameObject().getComponentInParent<Selectable>();
+    return s && s->isInteractable() ? s : nullptr;
+}
+
+std::string percent(float share) { return fmt::format("{:.0f}%", share * 100.f); }
+
+}  // namespace
+
+Framing checkFraming(Engine& engine, const Camera& camera, const WorldBounds& box, const FramingRules& rules) {
+    Framing f;
+    // `problem` says what is wrong in words that stay the same from frame to frame; `detail`
+    // adds this frame's figures.
+    auto fail = [&f](std::string problem, const std::string& detail = {}) {
+        f.ok = false;
+        f.problem = std::move(problem);
+        f.fault = detail.empty() ? f.problem : f.problem + " (" + detail + ")";
+        return f;
+    };
+    const float width = float(camera.pixelWidth()), height = float(camera.pixelHeight());
+    const glm::mat4 viewProjection = camera.projectionMatrix(camera.aspect()) * camera.viewMatrix();
+
+    // Clip space: w is the distance in front of the camera along its view.
+    int behind = 0;
+    Vec2 lo(1e9f), hi(-1e9f);
+    for (const Vec3& c : corners(box.min, box.max)) {
+        const glm::vec4 clip = viewProjection * glm::vec4(c, 1.f);
+        if (clip.w < camera.nearClip) {
+            ++behind;
+            continue;
+        }
+        const Vec2 ndc(clip.x / clip.w, clip.y / clip.w);
+        lo = glm::min(lo, ndc);
+        hi = glm::max(hi, ndc);
+    }
+    if (behind == 8) return fail("behind the camera");
+    if (behind > 0)
+        return fail("too close: part of it is behind the camera's near plane",
+                    fmt::format("{} of its box's 8 corners", behind));
+
+    f.screenMin = Vec2((lo.x * 0.5f + 0.5f) * width, (lo.y * 0.5f + 0.5f) * height);
+    f.screenMax = Vec2((hi.x * 0.5f + 0.5f) * width, (hi.y * 0.5f + 0.5f) * height);
+    if (hi.x < -1.f || lo.x > 1.f || hi.y < -1.f || lo.y > 1.f) {
+        const char* side = hi.x < -1.f ? "left" : lo.x > 1.f ? "right" : hi.y < -1.f ? "bottom" : "top";
+        return fail(fmt::format("outside the view, off to the {}", side));
+    }
+    // How far the box reaches past each edge, as a share of the screen (NDC spans 2).
+    const std::array<std::pair<float, const char*>, 4> past = {{{(-1.f - lo.x) / 2.f, "left"},
+                                                               {(hi.x - 1.f) / 2.f, "right"},
+                                                               {(-1.f - lo.y) / 2.f, "bottom"},
+                                                               {(hi.y - 1.f) / 2.f, "top"}}};
+    const auto worst = std::max_element(past.begin(), past.end(), [](auto& a, auto& b) { return a.first < b.first; });
+    if (worst->first > rules.edgeAllowance)
+        return fail(fmt::format("cut off at the {}", worst->second),
+                    fmt::format("its box reaches {} of the screen past the edge", percent(worst->first)));
+
+    // What of the UI drawn over it would hide it: opaque enough images of the covering roots,
+    // and every shown control.
+    struct Cover {
+        UiRect rect;
+        std::string path;
+        bool control;
+    };
+    std::vector<Cover> covers;
+    for (const UiDrawItem& item : engine.system<UiSystem>().drawList()) {
+        const Graphic& g = *item.graphic;
+        if (!dynamic_cast<const Image*>(&g) && !dynamic_cast<const RawImage*>(&g)) continue;
+        if (g.color.a * item.groupAlpha < rules.minOpaque) continue;
+        const bool control = controlOf(g) != nullptr;
+        const std::string& root = rootOf(g.gameObject()).name();
+        const bool listed = rules.coveringRoots.empty() ||
+                            std::find(rules.coveringRoots.begin(), rules.coveringRoots.end(), root) != rules.coveringRoots.end();
+        if (!control && !listed) continue;
+        covers.push_back({item.screenRect, g.gameObject().path(), control});
+    }
+
+    const Vec2 a = glm::max(f.screenMin, Vec2(0.f)), b = glm::min(f.screenMax, Vec2(width, height));
+    int samples = 0, hidden = 0;
+    std::map<size_t, int> perCover;
+    for (int j = 0; j < kCoverSamples; ++j)
+        for (int i = 0; i < kCoverSamples; ++i) {
+            const Vec2 p(a.x + (b.x - a.x) * (float(i) + 0.5f) / kCoverSamples,
+                         a.y + (b.y - a.y) * (float(j) + 0.5f) / kCoverSamples);
+            ++samples;
+            bool any = false;
+            for (size_t c = 0; c < covers.size(); ++c)
+                if (covers[c].rect.contains(p)) {
+                    any = true;
+                    ++perCover[c];
+                }
+            if (any) ++hidden;
+        }
+    f.covered = samples ? float(hidden) / float(samples) : 0.f;
+    size_t most = 0;
+    int mostSamples = 0;
+    for (const auto& [c, n] : perCover)
+        if (n > mostSamples) most = c, mostSamples = n;
+    if (mostSamples > 0) f.coveredBy = covers[most].path;
+    if (f.covered > rules.maxCovered)
+        return fail("hidden behind the UI, most by " + f.coveredBy, percent(f.covered) + " of it is covered");
+    for (const auto& [c, n] : perCover) {
+        const float share = float(n) / float(samples);
+        if (covers[c].control && share > rules.maxCoveredByOneControl)
+            return fail("behind a control: " + covers[c].path + " is drawn over it",
+                        "it covers " + percent(share) + " of it");
+    }
+    return f;
+}
+
+}  // namespace hw::test

@@ -1,0 +1,57 @@
+#pragma once
+// Whether a camera shows an object the way a player needs to see it: the object's drawn
+// shape (the combined world box of its mesh renderers) lies in front of the camera and
+// inside the picture, and the screen UI drawn over it does not hide most of it.
+//
+//     const auto box = drawnBounds(*truck);
+//     const Framing f = checkFraming(engine, *camera, *box, rules);
+//     EXPECT_TRUE(f.ok) << f.fault;   // "cut off at the bottom (box reaches 18% past the edge)"
+//
+// The box is a conservative stand-in for the shape: its corners stick out past the
+// silhouette, so the rules allow it to reach a little past the screen's edges.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Types.h"
+#include "platform/render/MeshRenderer.h"
+
+namespace hw {
+class Camera;
+}
+
+namespace hw::test {
+
+struct FramingRules {
+    // Share of the screen's width and height by which the box may reach past an edge.
+    float edgeAllowance = 0.06f;
+    // The share of the box's screen rectangle that shown UI may cover.
+    float maxCovered = 0.5f;
+    // A control (a button, a toggle) may not sit on it: the share of it that any one control
+    // covers stays below this (a tap meant for the truck's surroundings must not be needed
+    // where the truck is, nor the truck hide behind a button).
+    float maxCoveredByOneControl = 0.03f;
+    // UI drawn fainter than this does not hide what is behind it.
+    float minOpaque = 0.35f;
+    // Images under these root objects cover (their names, as "DriveCanvas"); empty: the
+    // images of every shown canvas. Shown interactable controls of any canvas always cover.
+    std::vector<std::string> coveringRoots;
+};
+
+struct Framing {
+    bool ok = true;
+    std::string fault;    // what is wrong, with this frame's figures; empty when ok
+    std::string problem;  // the same without the figures, alike from frame to frame
+    // The box's rectangle on the screen in pixels, origin at the bottom left, y up (as the
+    // UI's rectangles); not clipped to the screen.
+    Vec2 screenMin{0.f}, screenMax{0.f};
+    float covered = 0.f;      // share of the on-screen part under covering UI
+    std::string coveredBy;    // the UI object covering the most of it
+};
+
+Framing checkFraming(Engine& engine, const Camera& camera, const WorldBounds& box, const FramingRules& rules = {});
+
+}  // namespace hw::test
