@@ -46,9 +46,10 @@ struct Shot {
     GameObject* subject = nullptr;
 };
 
-// What the frame's camera is meant to show.
+// What the frame's camera is meant to show. While the player can drive (the truck and the
+// driving camera are on) that is the truck, whichever camera draws the screen.
 Shot shotOf(const GameController& gc, const Camera& camera) {
-    if (&camera.gameObject() == gc.DriveCam_Obj.get()) return {"driving", gc.selectedVehicle.get()};
+    if (shown(gc.selectedVehicle) && shown(gc.DriveCam)) return {"driving", gc.selectedVehicle.get()};
     if (const auto* aim = camera.gameObject().getComponent<LookAtTarget>(); aim && aim->subject())
         return {"shot", aim->subject()};
     if (const auto* follow = camera.gameObject().getComponent<FollowCamera>(); follow && follow->target)

@@ -402,15 +402,15 @@ def crane_loading(k):
     return [crane_area, dummy, anim]
 
 
-def timeline_loading(k, name, length, camera_pos, camera_rot, tracks, children, done_calls):
-    """A loading animation that ends in the controller's AssetsLoaded. Its camera looks at the
-    whole of it: the cargo and the truck waiting for it."""
+def timeline_loading(k, name, length, camera_pos, camera_rot, tracks, children, done_calls, subject=None):
+    """A loading animation that ends in the controller's AssetsLoaded. Its camera looks at
+    `subject`, by default the whole of it: the cargo and the truck waiting for it."""
     base = level_path(k)
     return obj(name, active=False, comps=[
         comp("TimelinePlayer", duration=length, animationTracks=tracks, signals=[
             signal(length, [call(GC, "AssetsLoaded", GC_T)] + done_calls + [set_active(f"{base}/{name}", False)])]),
     ], children=[obj("LoadCam", pos=camera_pos, rot=camera_rot, comps=[
-        comp("Camera", fieldOfView=55), comp(AIM, target=f"{base}/{name}")])]
+        comp("Camera", fieldOfView=55), comp(AIM, target=subject or f"{base}/{name}")])]
         + children)
 
 
@@ -463,20 +463,27 @@ def army_loading(k):
     x = level_x(k)
     base = level_path(k)
     animal = f"{base}/Loading/AnimalLoading/Cow"
+    # The stand-in truck waits at the loading point from the truck's arrival (the real one is
+    # put away then) through the cow's walk until the army car is on its trailer.
+    waiting = f"{base}/WaitingTruck"
+    rig = waiting_rig(k, -172)
+    rig["active"] = False
     load = timeline_loading(
         k, "ArmyCarLoad", 4.0, (x + 24, 10, -146), (20, -140, 0),
         [{"target": f"{base}/ArmyCarLoad/ArmyCar", "start": 0, "clip": clip("DriveOn", 4.0, curves=[
             curve("", "position", [(0, (x + 14, 0, -160)), (4.0, (x, 2.0, -172))])])}],
-        [obj("ArmyCar", pos=(x + 14, 0, -160), comps=box_mesh((2.2, 1.6, 4.6), "CargoCar")),
-         waiting_rig(k, -172)], [])
+        [obj("ArmyCar", pos=(x + 14, 0, -160), comps=box_mesh((2.2, 1.6, 4.6), "CargoCar"))],
+        [set_active(waiting, False)], subject=waiting)
     animal_loading = obj("AnimalLoading", comps=[
         comp("ShowAnimalForLoading", TruckCam=f"{base}/Loading/AnimalLoading/TruckCam",
              AnimalCam=f"{base}/Loading/AnimalLoading/AnimalCam",
              SliderButton=f"{CANVAS}/AnimalHint", JoystickForCowMovement=f"{CANVAS}/AnimalJoystick",
              ColliderObj=f"{base}/Loading/AnimalLoading/CargoTruck/Goal"),
     ], children=[
-        obj("TruckCam", pos=(x + 10, 6, -185), rot=(20, -30, 0), comps=[
-            comp("Camera", fieldOfView=55), comp(AIM, target=animal)]),
+        # Off until the truck is at the loading point: switched on with the rest of the
+        # loading area, it took the screen from the driving camera on the way there.
+        obj("TruckCam", active=False, pos=(x + 18, 8, -192), rot=(20, -30, 0), comps=[
+            comp("Camera", fieldOfView=55), comp(AIM, target=waiting)]),
         obj("AnimalCam", active=False, pos=(x - 14, 5, -196), comps=[
             comp("Camera", fieldOfView=55), comp("FollowCamera", target=animal, distance=7, height=4)]),
         obj("Cow", tag="Animal", pos=(x - 14, 0, -190), comps=[
@@ -504,12 +511,13 @@ def army_loading(k):
                       obj("Pivot", pos=(0, 1.1, 0), children=[
                           obj("Bar", pos=(-4, 0, 0), comps=box_mesh((8, 0.2, 0.2), "Hazard"))])]),
         relay("LoadingPoint", (x, 0, -172), (12, 4, 8), [
-            call(GC, "StartLoadingAssets", GC_T),
+            call(GC, "StartLoadingAssets", GC_T), set_active(waiting, True),
+            set_active(f"{base}/Loading/AnimalLoading/TruckCam", True),
             call(f"{base}/Loading/AnimalLoading", "ShowAnimalNow", "ShowAnimalForLoading")],
               path=f"{base}/Loading/LoadingPoint"),
         animal_loading,
     ])
-    return [trailer_level_anim(k), loading, load]
+    return [trailer_level_anim(k), loading, load, rig]
 
 
 def oil_loading(k):
