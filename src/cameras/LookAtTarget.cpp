@@ -6,15 +6,9 @@
 
 namespace hw {
 
-void LookAtTarget::Aim(GameObject* subject) {
-    target = subject;
-    targetTag.clear();
-}
+void LookAtTarget::Aim(GameObject* subject) { target = subject; }
 
-void LookAtTarget::AimAtTag(const std::string& tag) {
-    target = nullptr;
-    targetTag = tag;
-}
+void LookAtTarget::AimAtTag(const std::string& tag) { targetTag = tag; }
 
 void LookAtTarget::ClearAim() {
     target = nullptr;
@@ -22,11 +16,12 @@ void LookAtTarget::ClearAim() {
 }
 
 GameObject* LookAtTarget::subject() const {
-    if (GameObject* t = target.get()) return t;
-    if (targetTag.empty()) return nullptr;
-    for (GameObject* o : engine().findAllWithTag(targetTag))
-        if (drawnBounds(*o)) return o;
-    return nullptr;
+    GameObject* t = target.get();
+    if (t && drawnBounds(*t)) return t;
+    if (!targetTag.empty())
+        for (GameObject* o : engine().findAllWithTag(targetTag))
+            if (drawnBounds(*o)) return o;
+    return t;
 }
 
 bool LookAtTarget::aimPoint(Vec3& out) const {

@@ -15,17 +15,18 @@ namespace hw {
 class LookAtTarget : public Component {
 public:
     Ref<GameObject> target;
-    // Used when no target is set.
+    // Looked at when the target is unset or draws nothing.
     std::string targetTag;
     // Added to the aim point, in world units.
     Vec3 offset{0.f};
 
+    // Set one of the two and keep the other; ClearAim clears both.
     void Aim(GameObject* subject);
     void AimAtTag(const std::string& tag);
     void ClearAim();
 
-    // What the camera looks at now: the target, or else the first active object tagged
-    // targetTag that draws; null when neither.
+    // What the camera looks at now: the target when it draws, else the first active object
+    // tagged targetTag that draws, else the target as it is; null when there is none.
     GameObject* subject() const;
     // The middle of the subject's drawn bounds (its position when it draws nothing), plus the
     // offset; false without a subject.

@@ -1,7 +1,8 @@
 // The framing check that the camera end-to-end tests use, on small fixture scenes: a camera
 // at the origin looking along +Z and a two-part "truck" (cab and trailer) placed in front of
-// it, behind it, off to a side, half out of the picture, too close, and under UI of the
-// driving canvas and of another canvas.
+// it, behind it, off to a side, half out of the picture, too close, under UI of the driving
+// canvas and of another canvas, and with a button over its shape or only over the empty part
+// of its box.
 
 #include <gtest/gtest.h>
 
@@ -19,18 +20,18 @@
 namespace hw::test {
 namespace {
 
-std::string boxPart(const std::string& name, float z, float length) {
-    return R"({"name": ")" + name + R"(", "position": [0, 1.5, )" + std::to_string(z) +
-           R"(], "components": [{"type": "MeshFilter", "fields": {"primitive": "Box", "size": [2.5, 3, )" +
-           std::to_string(length) + R"(]}}, {"type": "MeshRenderer"}]})";
+std::string boxPart(const std::string& name, float z, float length, float height = 3) {
+    return R"({"name": ")" + name + R"(", "position": [0, )" + std::to_string(height / 2) + "," + std::to_string(z) +
+           R"(], "components": [{"type": "MeshFilter", "fields": {"primitive": "Box", "size": [2.5, )" +
+           std::to_string(height) + "," + std::to_string(length) + R"(]}}, {"type": "MeshRenderer"}]})";
 }
 
 // A cab 2 m long and a trailer 8 m long behind it; the truck's origin is at its front axle.
-std::string truck(float x, float y, float z, bool trailerShown = true) {
+std::string truck(float x, float y, float z, bool trailerShown = true, float deckHeight = 3) {
     return R"({"name": "Truck", "position": [)" + std::to_string(x) + "," + std::to_string(y) + "," +
            std::to_string(z) + R"(], "children": [)" + boxPart("Cab", 0, 2) + "," +
            R"({"name": "Trailer", "active": )" + (trailerShown ? "true" : "false") +
-           R"(, "children": [)" + boxPart("Deck", -6, 8) + "]}]}";
+           R"(, "children": [)" + boxPart("Deck", -6, 8, deckHeight) + "]}]}";
 }
 
 // A canvas of the given name with one image or button in canvas units (1920 x 1080).
@@ -71,11 +72,9 @@ TEST_P(FramingCase, ReportsWhatIsWrongWithTheView) {
     engine.step();
     GameObject* t = engine.find("Truck");
     ASSERT_NE(t, nullptr);
-    const auto box = drawnBounds(*t);
-    ASSERT_TRUE(box);
     FramingRules rules;
     rules.coveringRoots = {"DriveCanvas"};
-    const Framing f = checkFraming(engine, *engine.find("Cam")->getComponent<Camera>(), *box, rules);
+    const Framing f = checkFraming(engine, *engine.find("Cam")->getComponent<Camera>(), *t, rules);
     EXPECT_EQ(f.ok, c.ok) << f.fault;
     if (c.fault) {
         EXPECT_NE(f.fault.find(c.fault), std::string::npos) << f.fault;
@@ -111,6 +110,14 @@ INSTANTIATE_TEST_SUITE_P(
         // A button on the cab's roof: little of the truck, but a button sits on it.
         Case{"AButtonOnTheRoof", kInView + "," + canvasWith("MainCanvas", "OkButton", 0, 185, 220, 70, 1, true), false,
              "behind a control"},
+        // A low deck leaves the box above it empty: a button there, beside the cab, is over
+        // no part of the truck.
+        Case{"AButtonInTheBoxButBesideTheShape",
+             truck(0, -1, 25, true, 0.5f) + "," + canvasWith("MainCanvas", "OkButton", 102, 150, 35, 60, 1, true), true,
+             nullptr},
+        Case{"AButtonOverTheLowDeck",
+             truck(0, -1, 25, true, 0.5f) + "," + canvasWith("MainCanvas", "OkButton", 60, -60, 60, 40, 1, true), false,
+             "behind a control"},
         Case{"AButtonBesideTheTruck", kInView + "," + canvasWith("MainCanvas", "OkButton", 0, 300, 220, 70, 1, true),
              true, nullptr}),
     [](const testing::TestParamInfo<Case>& p) { return std::string(p.param.name); });
@@ -138,6 +145,15 @@ TEST_F(TruckInViewBounds, TheBoundsCoverOnlyWhatIsShown) {
     ASSERT_TRUE(cab);
     EXPECT_FLOAT_EQ(cab->min.z, -1.f) << "a hidden trailer is not part of the truck's shape";
     EXPECT_FALSE(drawnBounds(*engine.find("Other"))) << "an object that draws nothing has no bounds";
+}
+
+TEST_F(TruckInViewBounds, ASubjectThatDrawsNothingFails) {
+    load(R"({"name": "Cam", "components": [{"type": "Camera"}]}, )" + truck(0, -1, 25));
+    engine.find("Truck/Cab")->setActive(false);
+    engine.find("Truck/Trailer")->setActive(false);
+    const Framing f = checkFraming(engine, *engine.find("Cam")->getComponent<Camera>(), *engine.find("Truck"));
+    EXPECT_FALSE(f.ok);
+    EXPECT_EQ(f.problem, "draws nothing");
 }
 
 }  // namespace

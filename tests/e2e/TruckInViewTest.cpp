@@ -2,12 +2,15 @@
 // driving frame the truck is in the picture and not hidden behind the driving UI or a shown
 // button; every other shot (cutscenes, the trailer and loading clips) frames the subject it
 // names (its camera's look or follow target). Frames are sampled every few frames; each
-// fault names the level, the game time, the camera and what is wrong.
+// fault names the level, the game time, the camera and what is wrong. With
+// HAULWAY_FRAMING_SHOTS=DIR set, the first frame of each fault is also written there as a PNG.
 
 #include <gtest/gtest.h>
 
 #include <fmt/format.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +21,8 @@
 #include "cameras/LookAtTarget.h"
 #include "gameplay/GameController.h"
 #include "gameplay/GameplayScreensHandler.h"
+#include "platform/capture/Capture.h"
+#include "platform/capture/SoftwareRenderer.h"
 #include "platform/core/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderView.h"
@@ -57,17 +62,25 @@ Shot shotOf(const GameController& gc, const Camera& camera) {
     return {"shot", nullptr};
 }
 
-class StoryLevelCameras : public testing::TestWithParam<int> {};
+struct Run {
+    int level;    // index
+    int vehicle;  // index
+};
+
+class StoryLevelCameras : public testing::TestWithParam<Run> {};
 
 TEST_P(StoryLevelCameras, EveryDrivingFrameShowsTheTruckAndEveryShotItsSubject) {
-    const int level = GetParam();
+    const int level = GetParam().level;
     app::registerAllTypes();
     Engine engine(headlessConfig());
     app::loadBuildList(engine);
     app::AutoplayOptions options;
     options.level = level;
+    options.vehicle = GetParam().vehicle;
     options.direct = true;
     app::prepareAutoplay(engine, options, 1);
+    const char* shotDir = std::getenv("HAULWAY_FRAMING_SHOTS");
+    if (shotDir) installSoftwareRenderer(engine);
     ASSERT_TRUE(engine.scenes().load("GamePlay"));
     app::AutoplayBot bot(engine, options);
 
@@ -87,6 +100,9 @@ TEST_P(StoryLevelCameras, EveryDrivingFrameShowsTheTruckAndEveryShotItsSubject) 
             return;
         }
         faults.push_back({camera, problem, what, at, at, 1});
+        if (shotDir)
+            captureScreenToFile(engine, std::filesystem::path(shotDir) /
+                                            fmt::format("level{}-{:07.2f}.png", level + 1, at));
     };
     int driving = 0, shots = 0;
     for (uint64_t frame = 0; !bot.done(); ++frame) {
@@ -107,13 +123,7 @@ TEST_P(StoryLevelCameras, EveryDrivingFrameShowsTheTruckAndEveryShotItsSubject) 
             note(cam, what, what, at);
             continue;
         }
-        const auto box = drawnBounds(*shot.subject);
-        if (!box) {
-            const std::string what = "its subject " + shot.subject->path() + " draws nothing";
-            note(cam, what, what, at);
-            continue;
-        }
-        const Framing f = checkFraming(engine, *camera, *box, rules);
+        const Framing f = checkFraming(engine, *camera, *shot.subject, rules);
         if (!f.ok) note(cam, shot.subject->path() + " " + f.problem, shot.subject->path() + " " + f.fault, at);
     }
     EXPECT_EQ(bot.outcome(), app::AutoplayOutcome::Complete) << "last goal " << bot.goal();
@@ -122,7 +132,7 @@ TEST_P(StoryLevelCameras, EveryDrivingFrameShowsTheTruckAndEveryShotItsSubject) 
     std::string report;
     for (size_t i = 0; i < faults.size() && i < kShownFaults; ++i) {
         const Fault& f = faults[i];
-        report += fmt::format("\n  level {}, {:.2f} s", level + 1, f.from);
+        report += fmt::format("\n  level {} with truck {}, {:.2f} s", level + 1, options.vehicle + 1, f.from);
         if (f.frames > 1) report += fmt::format(" to {:.2f} s ({} frames looked at)", f.to, f.frames);
         report += ", " + f.camera + ": " + f.what;
     }
@@ -130,8 +140,14 @@ TEST_P(StoryLevelCameras, EveryDrivingFrameShowsTheTruckAndEveryShotItsSubject) 
     EXPECT_TRUE(faults.empty()) << faults.size() << " runs of frames do not show what they should:" << report;
 }
 
-INSTANTIATE_TEST_SUITE_P(TruckInView, StoryLevelCameras, testing::Range(0, app::kAutoplayLevels),
-                         [](const testing::TestParamInfo<int>& p) { return "Level" + std::to_string(p.param + 1); });
+// Every level with the first truck, and the other trucks (longer, shorter, with more axles)
+// on levels of each kind of loading.
+INSTANTIATE_TEST_SUITE_P(TruckInView, StoryLevelCameras,
+                         testing::Values(Run{0, 0}, Run{1, 0}, Run{2, 0}, Run{3, 0}, Run{4, 0}, Run{1, 3}, Run{2, 2},
+                                         Run{3, 1}, Run{4, 3}),
+                         [](const testing::TestParamInfo<Run>& p) {
+                             return fmt::format("Level{}Truck{}", p.param.level + 1, p.param.vehicle + 1);
+                         });
 
 }  // namespace
 }  // namespace hw::test

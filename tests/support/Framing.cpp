@@ -4,9 +4,12 @@
 #include <array>
 #include <cmath>
 #include <fmt/format.h>
+#include <glm/gtc/matrix_transform.hpp>
 #include <map>
 
 #include "platform/render/Camera.h"
+#include "platform/core/Transform.h"
+#include "platform/render/MeshFilter.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Image.h"
@@ -19,7 +22,7 @@ namespace hw::test {
 namespace {
 
 // Samples per side of the box's screen rectangle when measuring what covers it.
-constexpr int kCoverSamples = 24;
+constexpr int kCoverSamples = 32;
 
 std::array<Vec3, 8> corners(const Vec3& lo, const Vec3& hi) {
     return {Vec3(lo.x, lo.y, lo.z), Vec3(hi.x, lo.y, lo.z), Vec3(lo.x, hi.y, lo.z), Vec3(hi.x, hi.y, lo.z),
@@ -40,9 +43,60 @@ const Selectable* controlOf(const Graphic& g) {
 
 std::string percent(float share) { return fmt::format("{:.0f}%", share * 100.f); }
 
-}  // namespace
+float cross(const Vec2& o, const Vec2& a, const Vec2& b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
 
-Framing checkFraming(Engine& engine, const Camera& camera, const WorldBounds& box, const FramingRules& rules) {
+// The convex hull of the points, counter-clockwise (Andrew's monotone chain).
+std::vector<Vec2> convexHull(std::vector<Vec2> p) {
+    std::sort(p.begin(), p.end(), [](const Vec2& a, const Vec2& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    std::vector<Vec2> h(2 * p.size());
+    size_t k = 0;
+    for (size_t i = 0; i < p.size(); ++i) {
+        while (k >= 2 && cross(h[k - 2], h[k - 1], p[i]) <= 0) --k;
+        h[k++] = p[i];
+    }
+    for (size_t i = p.size() - 1, t = k + 1; i-- > 0;) {
+        while (k >= t && cross(h[k - 2], h[k - 1], p[i]) <= 0) --k;
+        h[k++] = p[i];
+    }
+    h.resize(k > 1 ? k - 1 : k);
+    return h;
+}
+
+bool insideHull(const std::vector<Vec2>& hull, const Vec2& q) {
+    if (hull.size() < 3) return false;
+    for (size_t i = 0; i < hull.size(); ++i)
+        if (cross(hull[i], hull[(i + 1) % hull.size()], q) < 0) return false;
+    return true;
+}
+
+// The outline on the screen of one drawn part (the hull of its box's corners), with the
+// rectangle around it to test against first.
+struct Outline {
+    std::vector<Vec2> hull;
+    Vec2 min{1e9f}, max{-1e9f};
+    bool contains(const Vec2& p) const {
+        return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y && insideHull(hull, p);
+    }
+};
+
+Outline outlineOf(const std::array<Vec3, 8>& worldCorners, const glm::mat4& viewProjection, float width, float height,
+                  float nearClip) {
+    Outline o;
+    std::vector<Vec2> points;
+    for (const Vec3& c : worldCorners) {
+        const glm::vec4 clip = viewProjection * glm::vec4(c, 1.f);
+        if (clip.w < nearClip) return {};
+        const Vec2 p((clip.x / clip.w * 0.5f + 0.5f) * width, (clip.y / clip.w * 0.5f + 0.5f) * height);
+        points.push_back(p);
+        o.min = glm::min(o.min, p);
+        o.max = glm::max(o.max, p);
+    }
+    o.hull = convexHull(std::move(points));
+    return o;
+}
+
+Framing check(Engine& engine, const Camera& camera, const WorldBounds& box, const std::vector<std::array<Vec3, 8>>* parts,
+              const FramingRules& rules) {
     Framing f;
     // `problem` says what is wrong in words that stay the same from frame to frame; `detail`
     // adds this frame's figures.
@@ -109,6 +163,15 @@ Framing checkFraming(Engine& engine, const Camera& camera, const WorldBounds& bo
         covers.push_back({item.screenRect, g.gameObject().path(), control});
     }
 
+    // Samples over the on-screen part of the subject's outline: the outlines of its drawn
+    // parts when known, else its whole box's; both hug the shape better than a rectangle.
+    std::vector<Outline> outlines;
+    if (parts)
+        for (const auto& partCorners : *parts) {
+            Outline o = outlineOf(partCorners, viewProjection, width, height, camera.nearClip);
+            if (o.hull.size() >= 3) outlines.push_back(std::move(o));
+        }
+    if (outlines.empty()) outlines.push_back(outlineOf(corners(box.min, box.max), viewProjection, width, height, camera.nearClip));
     const Vec2 a = glm::max(f.screenMin, Vec2(0.f)), b = glm::min(f.screenMax, Vec2(width, height));
     int samples = 0, hidden = 0;
     std::map<size_t, int> perCover;
@@ -116,6 +179,8 @@ Framing checkFraming(Engine& engine, const Camera& camera, const WorldBounds& bo
         for (int i = 0; i < kCoverSamples; ++i) {
             const Vec2 p(a.x + (b.x - a.x) * (float(i) + 0.5f) / kCoverSamples,
                          a.y + (b.y - a.y) * (float(j) + 0.5f) / kCoverSamples);
+            if (std::none_of(outlines.begin(), outlines.end(), [&](const Outline& o) { return o.contains(p); }))
+                continue;
             ++samples;
             bool any = false;
             for (size_t c = 0; c < covers.size(); ++c)
@@ -140,6 +205,47 @@ Framing checkFraming(Engine& engine, const Camera& camera, const WorldBounds& bo
                         "it covers " + percent(share) + " of it");
     }
     return f;
+}
+
+}  // namespace
+
+Framing checkFraming(Engine& engine, const Camera& camera, const WorldBounds& box, const FramingRules& rules) {
+    return check(engine, camera, box, nullptr, rules);
+}
+
+Framing checkFraming(Engine& engine, const Camera& camera, const GameObject& subject, const FramingRules& rules) {
+    const std::optional<WorldBounds> box = drawnBounds(subject);
+    if (!box) {
+        Framing f;
+        f.ok = false;
+        f.problem = f.fault = "draws nothing";
+        return f;
+    }
+    // Each drawn part's box as placed in the world (turned with its object, not squared off).
+    std::vector<std::array<Vec3, 8>> parts;
+    for (MeshRenderer* r : subject.getComponentsInChildren<MeshRenderer>()) {
+        if (!r->isActiveAndEnabled()) continue;
+        const MeshFilter* filter = r->meshFilter();
+        const std::shared_ptr<const Mesh> mesh = filter ? filter->mesh() : nullptr;
+        if (!mesh || mesh->indices.empty()) continue;
+        const glm::mat4 model = r->transform().localToWorld();
+        auto place = [&](std::array<Vec3, 8> c, const glm::mat4& m) {
+            for (Vec3& v : c) v = Vec3(m * glm::vec4(v, 1.f));
+            parts.push_back(c);
+        };
+        if (filter->parts.empty()) {
+            place(corners(mesh->boundsMin, mesh->boundsMax), model);
+            continue;
+        }
+        // A mesh combined of shapes (a plane's wings, body and fin): each shape's own box, so
+        // the space between them is not taken for the subject.
+        for (const MeshPart& part : filter->parts) {
+            const glm::mat4 m = model * glm::translate(glm::mat4(1.f), part.position) *
+                                glm::mat4_cast(quatFromEuler(part.rotation));
+            place(corners(-part.size * 0.5f, part.size * 0.5f), m);
+        }
+    }
+    return check(engine, camera, *box, &parts, rules);
 }
 
 }  // namespace hw::test

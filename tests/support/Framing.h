@@ -3,12 +3,12 @@
 // shape (the combined world box of its mesh renderers) lies in front of the camera and
 // inside the picture, and the screen UI drawn over it does not hide most of it.
 //
-//     const auto box = drawnBounds(*truck);
-//     const Framing f = checkFraming(engine, *camera, *box, rules);
+//     const Framing f = checkFraming(engine, *camera, *truck, rules);
 //     EXPECT_TRUE(f.ok) << f.fault;   // "cut off at the bottom (box reaches 18% past the edge)"
 //
 // The box is a conservative stand-in for the shape: its corners stick out past the
-// silhouette, so the rules allow it to reach a little past the screen's edges.
+// silhouette, so the rules allow it to reach a little past the screen's edges. What covers
+// it is measured on the outlines of its drawn parts, which hug the shape.
 
 #include <optional>
 #include <string>
@@ -48,10 +48,14 @@ struct Framing {
     // The box's rectangle on the screen in pixels, origin at the bottom left, y up (as the
     // UI's rectangles); not clipped to the screen.
     Vec2 screenMin{0.f}, screenMax{0.f};
-    float covered = 0.f;      // share of the on-screen part under covering UI
+    float covered = 0.f;      // share of its on-screen outline under covering UI
     std::string coveredBy;    // the UI object covering the most of it
 };
 
+// The subject's drawn bounds (drawnBounds) against the picture, and the outlines of its drawn
+// parts against the UI over them. Fails with "draws nothing" when nothing of it is drawn.
+Framing checkFraming(Engine& engine, const Camera& camera, const GameObject& subject, const FramingRules& rules = {});
+// The same for a bare box, whose own outline then stands for the shape.
 Framing checkFraming(Engine& engine, const Camera& camera, const WorldBounds& box, const FramingRules& rules = {});
 
 }  // namespace hw::test

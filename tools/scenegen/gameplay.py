@@ -162,15 +162,20 @@ def camera_track(shots):
 
 def shot(start, subject, keys):
     """One shot of a cutscene from `start`: the camera moves through (time from the shot's
-    start, position) keys looking at `subject`, an object path or "tag:NAME" (the active
-    object with that tag, as the truck being driven)."""
+    start, position) keys looking at `subject`: an object path, "tag:NAME" (the active object
+    with that tag, as the truck being driven), or "PATH|tag:NAME" (the object, or the tagged
+    one when the object shows nothing)."""
     return {"start": start, "subject": subject, "keys": keys}
 
 
-def aim_call(subject):
-    if subject.startswith("tag:"):
-        return call(MAIN_CAMERA, "AimAtTag", AIM, subject[4:])
-    return call(MAIN_CAMERA, "Aim", AIM, subject)
+def aim_calls(subject):
+    calls = [call(MAIN_CAMERA, "ClearAim", AIM)]
+    for s in subject.split("|"):
+        if s.startswith("tag:"):
+            calls.append(call(MAIN_CAMERA, "AimAtTag", AIM, s[4:]))
+        else:
+            calls.append(call(MAIN_CAMERA, "Aim", AIM, s))
+    return calls
 
 
 def cutscene(k, which, length, lines, shots, extra_children=None, extra_tracks=None):
@@ -181,7 +186,7 @@ def cutscene(k, which, length, lines, shots, extra_children=None, extra_tracks=N
     handback = level_path(k, "HandBacks", which)
     signals = [signal(round(i * length / len(lines), 2), [caption(t)]) for i, t in enumerate(lines)]
     for i, sh in enumerate(shots):
-        calls = [aim_call(sh["subject"])]
+        calls = aim_calls(sh["subject"])
         if i:
             calls.append(set_active(f"{CANVAS}/BlackOut", True))
         signals.append(signal(sh["start"], calls))
@@ -559,8 +564,9 @@ def level(k):
     start_lines = [f"Level {k + 1}: {LEVEL_NAMES[k]}", "The yard boss has a job for you.",
                    "Hitch the trailer and load the cargo.", "Drive it safely through every checkpoint."]
     # The yard truck parked beside the road at (x + 8, -262): round it from behind, then
-    # from the front across the road.
-    yard = f"{base}/StartCutScene/DummyTrucks"
+    # from the front across the road. The yard has no stand-in for some trucks; the shots
+    # then look at the player's own truck waiting at the start.
+    yard = f"{base}/StartCutScene/DummyTrucks|tag:Player"
     start = cutscene(k, "Start", 10.0, start_lines,
                      [shot(0, yard, [(0, (x + 30, 12, -292)), (5, (x + 24, 7, -280))]),
                       shot(5, yard, [(0, (x - 10, 4, -238)), (5, (x - 14, 5, -250))])],
