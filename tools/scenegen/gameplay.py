@@ -585,7 +585,7 @@ def level(k):
                        obj("LightBar", pos=(0, 1.5, 0), comps=box_mesh((1.2, 0.2, 0.4), "LightBar"))])])
     delivered = f"{base}/EndCutScene/DeliveredTruck"
     end = cutscene(k, "End", 8.0, ["Delivered!", f"The client pays {REWARDS[k]} coins."],
-                   [shot(0, delivered, [(0, (end_x + 26, 11, end_z - 2)), (4, (end_x + 20, 7, end_z + 6))]),
+                   [shot(0, delivered, [(0, (end_x + 20, 9, end_z + 2)), (4, (end_x + 15, 6, end_z + 8))]),
                     shot(4, delivered, [(0, (end_x - 12, 4, end_z + 36)), (4, (end_x - 18, 5, end_z + 28))])],
                    extra_children=[dummy_truck("DeliveredTruck", (end_x, 0, end_z + 15), "TruckPaint0")])
     start_enable = ["/DriveControls"]
