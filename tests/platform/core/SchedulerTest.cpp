@@ -127,7 +127,7 @@ TEST_F(SchedulerTest, KeepsRunningWhileDisabledOrInactiveAndEndsWithTheComponent
     engine.runRealSeconds(0.25);
     engine.destroy(other.gameObject());
     engine.runRealSeconds(1.0);
-    EXPECT_EQ(engine.scheduler().pendingCount(), 0u);
+    EXPECT_EQ(engine.delayedCalls().pendingCount(), 0u);
 }
 
 TEST_F(SchedulerTest, RefusesUnknownOperationsAndBadPeriods) {
@@ -135,7 +135,7 @@ TEST_F(SchedulerTest, RefusesUnknownOperationsAndBadPeriods) {
     ticker.invoke("Missing", 1.f);
     ticker.invoke("WithArgument", 1.f);
     ticker.invokeRepeating("Tick", 0.f, 0.f);
-    EXPECT_EQ(engine.scheduler().pendingCount(), 0u);
+    EXPECT_EQ(engine.delayedCalls().pendingCount(), 0u);
     EXPECT_EQ(log.countLevel(LogLevel::Error), 3);
     EXPECT_TRUE(log.contains("Ticker has no operation 'Missing'"));
 }
@@ -181,7 +181,7 @@ TEST_P(FarBehind, RunsABoundedNumberOfTimesAFrameWithOneWarning) {
     engine.time().setTimeScale(GetParam().timeScale);
     ticker.invokeRepeating("Tick", 0.f, GetParam().period);
     engine.runFrames(31);
-    EXPECT_EQ(ticker.fired.size(), 31u * Scheduler::kMaxCatchUp);
+    EXPECT_EQ(ticker.fired.size(), 31u * DelayedCalls::kMaxCatchUp);
     EXPECT_EQ(log.count("calls behind"), 1);
     // It goes on at its own pace once frames are short enough again; a period below the
     // scheduler's time resolution stays at the bound.
@@ -193,7 +193,7 @@ TEST_P(FarBehind, RunsABoundedNumberOfTimesAFrameWithOneWarning) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engine, FarBehind,
-                         testing::Values(BehindCase{"TinyPeriod", 1e-12f, 1.f, Scheduler::kMaxCatchUp},
+                         testing::Values(BehindCase{"TinyPeriod", 1e-12f, 1.f, DelayedCalls::kMaxCatchUp},
                                          BehindCase{"LongFrames", 0.01f, 600.f, 4}),
                          [](const auto& p) { return std::string(p.param.name); });
 
