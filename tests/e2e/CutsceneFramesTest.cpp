@@ -82,7 +82,7 @@ protected:
 };
 
 TEST_F(CutsceneFrames, ShotsAreLitInTheirMiddleAndTheCutsFadeThroughBlack) {
-    // The start cutscene: two shots of five seconds, the cut at 5 s.
+    // The start cutscene: two shots, the cut at 5.5 s.
     ASSERT_TRUE(playTo(0.3));
     ASSERT_TRUE(blackOutShown()) << "the cutscene opens from black";
     EXPECT_GT(brightestIn(captureScreen(*engine), 0.85f, 1.f), 0.85f)
@@ -93,12 +93,12 @@ TEST_F(CutsceneFrames, ShotsAreLitInTheirMiddleAndTheCutsFadeThroughBlack) {
         const float lit = middleLuminance(captureScreen(*engine));
         EXPECT_GT(lit, kLitScene) << "the shot at " << middle << " s is dimmed to near-black";
     };
-    expectLitAt(2.5);
-    ASSERT_TRUE(playTo(5.05));
-    EXPECT_TRUE(blackOutShown()) << "the cut at 5 s does not fade";
-    ASSERT_TRUE(playTo(5.9));
+    expectLitAt(2.75);
+    ASSERT_TRUE(playTo(5.55));
+    EXPECT_TRUE(blackOutShown()) << "the cut at 5.5 s does not fade";
+    ASSERT_TRUE(playTo(6.4));
     EXPECT_FALSE(blackOutShown()) << "the cut's fade lasts too long";
-    expectLitAt(7.5);
+    expectLitAt(7.75);
 }
 
 TEST_F(CutsceneFrames, TheTrailerClipShowsTheSceneUnderItsOverlay) {

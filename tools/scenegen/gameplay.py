@@ -568,8 +568,8 @@ def level(k):
     # then look at the player's own truck waiting at the start.
     yard = f"{base}/StartCutScene/DummyTrucks|tag:Player"
     start = cutscene(k, "Start", 10.0, start_lines,
-                     [shot(0, yard, [(0, (x + 30, 12, -292)), (5, (x + 24, 7, -280))]),
-                      shot(5, yard, [(0, (x - 10, 4, -238)), (5, (x - 14, 5, -250))])],
+                     [shot(0, yard, [(0, (x + 30, 12, -292)), (5.5, (x + 23, 7, -279))]),
+                      shot(5.5, yard, [(0, (x - 10, 4, -238)), (4.5, (x - 14, 5, -250))])],
                      extra_children=[
                          obj("DummyTrucks", comps=[comp(
                              "DummyTruckCheck", Trucks_01=[f"{base}/StartCutScene/DummyTrucks/Truck01"],
