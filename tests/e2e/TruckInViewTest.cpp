@@ -39,11 +39,14 @@ constexpr size_t kShownFaults = 12;
 
 bool shown(const Ref<GameObject>& o) { return o && o->activeInHierarchy(); }
 
-// The pause, complete and fail screens stand in front of the game on purpose: the road
-// behind them is a backdrop, not a view to drive by.
-bool resultOrPauseShown() {
+// The pause, complete and fail screens and free roam's level offers stand in front of the
+// game on purpose: the road behind them is a backdrop, not a view to drive by.
+bool screenInFront(const GameController& gc) {
     const GameplayScreensHandler* screens = GameplayScreensHandler::Instance;
-    return screens && (shown(screens->PauseScreen) || shown(screens->GCScreen) || shown(screens->GFScreen));
+    if (screens && (shown(screens->PauseScreen) || shown(screens->GCScreen) || shown(screens->GFScreen))) return true;
+    for (const Ref<GameObject>* offer : {&gc.L1_Screen, &gc.L2_Screen, &gc.L3_Screen, &gc.L4_Screen, &gc.L5_Screen})
+        if (shown(*offer)) return true;
+    return false;
 }
 
 struct Shot {
@@ -65,6 +68,8 @@ Shot shotOf(const GameController& gc, const Camera& camera) {
 struct Run {
     int level;    // index
     int vehicle;  // index
+    // Free roam, driving to the level's offer, then the level it reloads into.
+    bool freeRoam = false;
 };
 
 class StoryLevelCameras : public testing::TestWithParam<Run> {};
@@ -77,6 +82,7 @@ TEST_P(StoryLevelCameras, EveryDrivingFrameShowsTheTruckAndEveryShotItsSubject) 
     app::AutoplayOptions options;
     options.level = level;
     options.vehicle = GetParam().vehicle;
+    if (GetParam().freeRoam) options.mode = app::AutoplayMode::Free;
     options.direct = true;
     app::prepareAutoplay(engine, options, 1);
     const char* shotDir = std::getenv("HAULWAY_FRAMING_SHOTS");
@@ -111,7 +117,7 @@ TEST_P(StoryLevelCameras, EveryDrivingFrameShowsTheTruckAndEveryShotItsSubject) 
         GameController* gc = GameController::Instance;
         if (frame % kSampleEvery != 0 || !gc) continue;
         // Only a picture the player sees counts: none is drawn while the screen is black.
-        if (shown(gc->BlackOut) || resultOrPauseShown()) continue;
+        if (shown(gc->BlackOut) || screenInFront(*gc)) continue;
         Camera* camera = shownScreenCamera(engine);
         if (!camera) continue;
         const Shot shot = shotOf(*gc, *camera);
@@ -140,13 +146,14 @@ TEST_P(StoryLevelCameras, EveryDrivingFrameShowsTheTruckAndEveryShotItsSubject) 
     EXPECT_TRUE(faults.empty()) << faults.size() << " runs of frames do not show what they should:" << report;
 }
 
-// Every level with the first truck, and the other trucks (longer, shorter, with more axles)
-// on levels of each kind of loading.
+// Every level with the first truck, the other trucks (longer, shorter, with more axles) on
+// levels of each kind of loading, and a level taken up in free roam.
 INSTANTIATE_TEST_SUITE_P(TruckInView, StoryLevelCameras,
                          testing::Values(Run{0, 0}, Run{1, 0}, Run{2, 0}, Run{3, 0}, Run{4, 0}, Run{1, 3}, Run{2, 2},
-                                         Run{3, 1}, Run{4, 3}),
+                                         Run{3, 1}, Run{4, 3}, Run{2, 0, true}),
                          [](const testing::TestParamInfo<Run>& p) {
-                             return fmt::format("Level{}Truck{}", p.param.level + 1, p.param.vehicle + 1);
+                             return fmt::format("{}Level{}Truck{}", p.param.freeRoam ? "FreeRoam" : "",
+                                                p.param.level + 1, p.param.vehicle + 1);
                          });
 
 }  // namespace
