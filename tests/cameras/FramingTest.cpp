@@ -21,28 +21,32 @@ namespace hw::test {
 namespace {
 
 std::string boxPart(const std::string& name, float z, float length, float height = 3) {
-    return R"({"name": ")" + name + R"(", "position": [0, )" + std::to_string(height / 2) + "," + std::to_string(z) +
+    return R"({"name": ")" + name + R"(", "position": [0, )" + std::to_string(height / 2) + "," +
+           std::to_string(z) +
            R"(], "components": [{"type": "MeshFilter", "fields": {"primitive": "Box", "size": [2.5, )" +
-           std::to_string(height) + "," + std::to_string(length) + R"(]}}, {"type": "MeshRenderer"}]})";
+           std::to_string(height) + "," + std::to_string(length) +
+           R"(]}}, {"type": "MeshRenderer"}]})";
 }
 
 // A cab 2 m long and a trailer 8 m long behind it; the truck's origin is at its front axle.
 std::string truck(float x, float y, float z, bool trailerShown = true, float deckHeight = 3) {
-    return R"({"name": "Truck", "position": [)" + std::to_string(x) + "," + std::to_string(y) + "," +
-           std::to_string(z) + R"(], "children": [)" + boxPart("Cab", 0, 2) + "," +
+    return R"({"name": "Truck", "position": [)" + std::to_string(x) + "," + std::to_string(y) +
+           "," + std::to_string(z) + R"(], "children": [)" + boxPart("Cab", 0, 2) + "," +
            R"({"name": "Trailer", "active": )" + (trailerShown ? "true" : "false") +
            R"(, "children": [)" + boxPart("Deck", -6, 8, deckHeight) + "]}]}";
 }
 
 // A canvas of the given name with one image or button in canvas units (1920 x 1080).
-std::string canvasWith(const std::string& name, const std::string& child, float x, float y, float w, float h,
-                       float alpha, bool isButton) {
+std::string canvasWith(const std::string& name, const std::string& child, float x, float y, float w,
+                       float h, float alpha, bool isButton) {
     return R"({"name": ")" + name +
            R"(", "components": [{"type": "Canvas", "fields": {"referenceResolution": [1920, 1080]}}], "children": [
                {"name": ")" +
-           child + R"(", "components": [{"type": "RectTransform", "fields": {"anchoredPosition": [)" +
-           std::to_string(x) + "," + std::to_string(y) + R"(], "sizeDelta": [)" + std::to_string(w) + "," +
-           std::to_string(h) + R"(]}}, {"type": "Image", "fields": {"color": [0.2, 0.4, 0.8, )" +
+           child +
+           R"(", "components": [{"type": "RectTransform", "fields": {"anchoredPosition": [)" +
+           std::to_string(x) + "," + std::to_string(y) + R"(], "sizeDelta": [)" +
+           std::to_string(w) + "," + std::to_string(h) +
+           R"(]}}, {"type": "Image", "fields": {"color": [0.2, 0.4, 0.8, )" +
            std::to_string(alpha) + "]}}" + (isButton ? R"(, {"type": "Button"})" : "") + "]}]}";
 }
 
@@ -53,7 +57,9 @@ struct Case {
     const char* fault;  // a part of the expected message
 };
 
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class FramingCase : public testing::TestWithParam<Case> {
 protected:
@@ -67,8 +73,10 @@ protected:
 TEST_P(FramingCase, ReportsWhatIsWrongWithTheView) {
     const Case& c = GetParam();
     std::string error;
-    const std::string camera = R"({"name": "Cam", "components": [{"type": "Camera", "fields": {"fieldOfView": 40}}]})";
-    ASSERT_TRUE(loadSceneText(engine, R"({"objects": [)" + camera + "," + c.objects + "]}", error)) << error;
+    const std::string camera =
+        R"({"name": "Cam", "components": [{"type": "Camera", "fields": {"fieldOfView": 40}}]})";
+    ASSERT_TRUE(loadSceneText(engine, R"({"objects": [)" + camera + "," + c.objects + "]}", error))
+        << error;
     engine.step();
     GameObject* t = engine.find("Truck");
     ASSERT_NE(t, nullptr);
@@ -101,25 +109,32 @@ INSTANTIATE_TEST_SUITE_P(
              kInView + "," + canvasWith("DriveCanvas", "Panel", 0, -60, 600, 500, 1, false), false,
              "hidden behind the UI"},
         Case{"APanelOfAnotherCanvasDoesNotCount",
-             kInView + "," + canvasWith("MainCanvas", "Panel", 0, -60, 600, 500, 1, false), true, nullptr},
+             kInView + "," + canvasWith("MainCanvas", "Panel", 0, -60, 600, 500, 1, false), true,
+             nullptr},
         Case{"AFaintImageDoesNotHide",
-             kInView + "," + canvasWith("DriveCanvas", "Panel", 0, -60, 600, 500, 0.2f, false), true, nullptr},
+             kInView + "," + canvasWith("DriveCanvas", "Panel", 0, -60, 600, 500, 0.2f, false),
+             true, nullptr},
         // A button of any canvas, here one covering the middle of the truck.
-        Case{"BehindAButton", kInView + "," + canvasWith("MainCanvas", "OkButton", 0, -40, 220, 120, 1, true), false,
+        Case{"BehindAButton",
+             kInView + "," + canvasWith("MainCanvas", "OkButton", 0, -40, 220, 120, 1, true), false,
              "behind a control: MainCanvas/OkButton"},
         // A button on the cab's roof: little of the truck, but a button sits on it.
-        Case{"AButtonOnTheRoof", kInView + "," + canvasWith("MainCanvas", "OkButton", 0, 185, 220, 70, 1, true), false,
+        Case{"AButtonOnTheRoof",
+             kInView + "," + canvasWith("MainCanvas", "OkButton", 0, 185, 220, 70, 1, true), false,
              "behind a control"},
         // A low deck leaves the box above it empty: a button there, beside the cab, is over
         // no part of the truck.
         Case{"AButtonInTheBoxButBesideTheShape",
-             truck(0, -1, 25, true, 0.5f) + "," + canvasWith("MainCanvas", "OkButton", 102, 150, 35, 60, 1, true), true,
-             nullptr},
+             truck(0, -1, 25, true, 0.5f) + "," +
+                 canvasWith("MainCanvas", "OkButton", 102, 150, 35, 60, 1, true),
+             true, nullptr},
         Case{"AButtonOverTheLowDeck",
-             truck(0, -1, 25, true, 0.5f) + "," + canvasWith("MainCanvas", "OkButton", 60, -60, 60, 40, 1, true), false,
-             "behind a control"},
-        Case{"AButtonBesideTheTruck", kInView + "," + canvasWith("MainCanvas", "OkButton", 0, 300, 220, 70, 1, true),
-             true, nullptr}),
+             truck(0, -1, 25, true, 0.5f) + "," +
+                 canvasWith("MainCanvas", "OkButton", 60, -60, 60, 40, 1, true),
+             false, "behind a control"},
+        Case{"AButtonBesideTheTruck",
+             kInView + "," + canvasWith("MainCanvas", "OkButton", 0, 300, 220, 70, 1, true), true,
+             nullptr}),
     [](const testing::TestParamInfo<Case>& p) { return std::string(p.param.name); });
 
 class TruckInViewBounds : public testing::Test {
@@ -144,14 +159,16 @@ TEST_F(TruckInViewBounds, TheBoundsCoverOnlyWhatIsShown) {
     auto cab = drawnBounds(*engine.find("Truck"));
     ASSERT_TRUE(cab);
     EXPECT_FLOAT_EQ(cab->min.z, -1.f) << "a hidden trailer is not part of the truck's shape";
-    EXPECT_FALSE(drawnBounds(*engine.find("Other"))) << "an object that draws nothing has no bounds";
+    EXPECT_FALSE(drawnBounds(*engine.find("Other")))
+        << "an object that draws nothing has no bounds";
 }
 
 TEST_F(TruckInViewBounds, ASubjectThatDrawsNothingFails) {
     load(R"({"name": "Cam", "components": [{"type": "Camera"}]}, )" + truck(0, -1, 25));
     engine.find("Truck/Cab")->setActive(false);
     engine.find("Truck/Trailer")->setActive(false);
-    const Framing f = checkFraming(engine, *engine.find("Cam")->getComponent<Camera>(), *engine.find("Truck"));
+    const Framing f =
+        checkFraming(engine, *engine.find("Cam")->getComponent<Camera>(), *engine.find("Truck"));
     EXPECT_FALSE(f.ok);
     EXPECT_EQ(f.problem, "draws nothing");
 }

@@ -1,16 +1,15 @@
 #include "support/Framing.h"
 
+#include <fmt/format.h>
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <fmt/format.h>
 #include <glm/gtc/matrix_transform.hpp>
 #include <map>
 
-#include "platform/render/Camera.h"
 #include "platform/core/Transform.h"
+#include "platform/render/Camera.h"
 #include "platform/render/MeshFilter.h"
-#include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RawImage.h"
@@ -25,8 +24,9 @@ namespace {
 constexpr int kCoverSamples = 32;
 
 std::array<Vec3, 8> corners(const Vec3& lo, const Vec3& hi) {
-    return {Vec3(lo.x, lo.y, lo.z), Vec3(hi.x, lo.y, lo.z), Vec3(lo.x, hi.y, lo.z), Vec3(hi.x, hi.y, lo.z),
-            Vec3(lo.x, lo.y, hi.z), Vec3(hi.x, lo.y, hi.z), Vec3(lo.x, hi.y, hi.z), Vec3(hi.x, hi.y, hi.z)};
+    return {Vec3(lo.x, lo.y, lo.z), Vec3(hi.x, lo.y, lo.z), Vec3(lo.x, hi.y, lo.z),
+            Vec3(hi.x, hi.y, lo.z), Vec3(lo.x, lo.y, hi.z), Vec3(hi.x, lo.y, hi.z),
+            Vec3(lo.x, hi.y, hi.z), Vec3(hi.x, hi.y, hi.z)};
 }
 
 const GameObject& rootOf(const GameObject& o) {
@@ -41,13 +41,18 @@ const Selectable* controlOf(const Graphic& g) {
     return s && s->isInteractable() ? s : nullptr;
 }
 
-std::string percent(float share) { return fmt::format("{:.0f}%", share * 100.f); }
+std::string percent(float share) {
+    return fmt::format("{:.0f}%", share * 100.f);
+}
 
-float cross(const Vec2& o, const Vec2& a, const Vec2& b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
+float cross(const Vec2& o, const Vec2& a, const Vec2& b) {
+    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+}
 
 // The convex hull of the points, counter-clockwise (Andrew's monotone chain).
 std::vector<Vec2> convexHull(std::vector<Vec2> p) {
-    std::sort(p.begin(), p.end(), [](const Vec2& a, const Vec2& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    std::sort(p.begin(), p.end(),
+              [](const Vec2& a, const Vec2& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
     std::vector<Vec2> h(2 * p.size());
     size_t k = 0;
     for (size_t i = 0; i < p.size(); ++i) {
@@ -79,14 +84,15 @@ struct Outline {
     }
 };
 
-Outline outlineOf(const std::array<Vec3, 8>& worldCorners, const glm::mat4& viewProjection, float width, float height,
-                  float nearClip) {
+Outline outlineOf(const std::array<Vec3, 8>& worldCorners, const glm::mat4& viewProjection,
+                  float width, float height, float nearClip) {
     Outline o;
     std::vector<Vec2> points;
     for (const Vec3& c : worldCorners) {
         const glm::vec4 clip = viewProjection * glm::vec4(c, 1.f);
         if (clip.w < nearClip) return {};
-        const Vec2 p((clip.x / clip.w * 0.5f + 0.5f) * width, (clip.y / clip.w * 0.5f + 0.5f) * height);
+        const Vec2 p((clip.x / clip.w * 0.5f + 0.5f) * width,
+                     (clip.y / clip.w * 0.5f + 0.5f) * height);
         points.push_back(p);
         o.min = glm::min(o.min, p);
         o.max = glm::max(o.max, p);
@@ -95,8 +101,8 @@ Outline outlineOf(const std::array<Vec3, 8>& worldCorners, const glm::mat4& view
     return o;
 }
 
-Framing check(Engine& engine, const Camera& camera, const WorldBounds& box, const std::vector<std::array<Vec3, 8>>* parts,
-              const FramingRules& rules) {
+Framing check(Engine& engine, const Camera& camera, const WorldBounds& box,
+              const std::vector<std::array<Vec3, 8>>* parts, const FramingRules& rules) {
     Framing f;
     // `problem` says what is wrong in words that stay the same from frame to frame; `detail`
     // adds this frame's figures.
@@ -130,18 +136,23 @@ Framing check(Engine& engine, const Camera& camera, const WorldBounds& box, cons
     f.screenMin = Vec2((lo.x * 0.5f + 0.5f) * width, (lo.y * 0.5f + 0.5f) * height);
     f.screenMax = Vec2((hi.x * 0.5f + 0.5f) * width, (hi.y * 0.5f + 0.5f) * height);
     if (hi.x < -1.f || lo.x > 1.f || hi.y < -1.f || lo.y > 1.f) {
-        const char* side = hi.x < -1.f ? "left" : lo.x > 1.f ? "right" : hi.y < -1.f ? "bottom" : "top";
+        const char* side = hi.x < -1.f   ? "left"
+                           : lo.x > 1.f  ? "right"
+                           : hi.y < -1.f ? "bottom"
+                                         : "top";
         return fail(fmt::format("outside the view, off to the {}", side));
     }
     // How far the box reaches past each edge, as a share of the screen (NDC spans 2).
     const std::array<std::pair<float, const char*>, 4> past = {{{(-1.f - lo.x) / 2.f, "left"},
-                                                               {(hi.x - 1.f) / 2.f, "right"},
-                                                               {(-1.f - lo.y) / 2.f, "bottom"},
-                                                               {(hi.y - 1.f) / 2.f, "top"}}};
-    const auto worst = std::max_element(past.begin(), past.end(), [](auto& a, auto& b) { return a.first < b.first; });
+                                                                {(hi.x - 1.f) / 2.f, "right"},
+                                                                {(-1.f - lo.y) / 2.f, "bottom"},
+                                                                {(hi.y - 1.f) / 2.f, "top"}}};
+    const auto worst = std::max_element(past.begin(), past.end(),
+                                        [](auto& a, auto& b) { return a.first < b.first; });
     if (worst->first > rules.edgeAllowance)
-        return fail(fmt::format("cut off at the {}", worst->second),
-                    fmt::format("its box reaches {} of the screen past the edge", percent(worst->first)));
+        return fail(
+            fmt::format("cut off at the {}", worst->second),
+            fmt::format("its box reaches {} of the screen past the edge", percent(worst->first)));
 
     // What of the UI drawn over it would hide it: opaque enough images of the covering roots,
     // and every shown control.
@@ -158,7 +169,8 @@ Framing check(Engine& engine, const Camera& camera, const WorldBounds& box, cons
         const bool control = controlOf(g) != nullptr;
         const std::string& root = rootOf(g.gameObject()).name();
         const bool listed = rules.coveringRoots.empty() ||
-                            std::find(rules.coveringRoots.begin(), rules.coveringRoots.end(), root) != rules.coveringRoots.end();
+                            std::find(rules.coveringRoots.begin(), rules.coveringRoots.end(),
+                                      root) != rules.coveringRoots.end();
         if (!control && !listed) continue;
         covers.push_back({item.screenRect, g.gameObject().path(), control});
     }
@@ -171,7 +183,9 @@ Framing check(Engine& engine, const Camera& camera, const WorldBounds& box, cons
             Outline o = outlineOf(partCorners, viewProjection, width, height, camera.nearClip);
             if (o.hull.size() >= 3) outlines.push_back(std::move(o));
         }
-    if (outlines.empty()) outlines.push_back(outlineOf(corners(box.min, box.max), viewProjection, width, height, camera.nearClip));
+    if (outlines.empty())
+        outlines.push_back(
+            outlineOf(corners(box.min, box.max), viewProjection, width, height, camera.nearClip));
     const Vec2 a = glm::max(f.screenMin, Vec2(0.f)), b = glm::min(f.screenMax, Vec2(width, height));
     int samples = 0, hidden = 0;
     std::map<size_t, int> perCover;
@@ -179,7 +193,8 @@ Framing check(Engine& engine, const Camera& camera, const WorldBounds& box, cons
         for (int i = 0; i < kCoverSamples; ++i) {
             const Vec2 p(a.x + (b.x - a.x) * (float(i) + 0.5f) / kCoverSamples,
                          a.y + (b.y - a.y) * (float(j) + 0.5f) / kCoverSamples);
-            if (std::none_of(outlines.begin(), outlines.end(), [&](const Outline& o) { return o.contains(p); }))
+            if (std::none_of(outlines.begin(), outlines.end(),
+                             [&](const Outline& o) { return o.contains(p); }))
                 continue;
             ++samples;
             bool any = false;
@@ -197,7 +212,8 @@ Framing check(Engine& engine, const Camera& camera, const WorldBounds& box, cons
         if (n > mostSamples) most = c, mostSamples = n;
     if (mostSamples > 0) f.coveredBy = covers[most].path;
     if (f.covered > rules.maxCovered)
-        return fail("hidden behind the UI, most by " + f.coveredBy, percent(f.covered) + " of it is covered");
+        return fail("hidden behind the UI, most by " + f.coveredBy,
+                    percent(f.covered) + " of it is covered");
     for (const auto& [c, n] : perCover) {
         const float share = float(n) / float(samples);
         if (covers[c].control && share > rules.maxCoveredByOneControl)
@@ -209,11 +225,13 @@ Framing check(Engine& engine, const Camera& camera, const WorldBounds& box, cons
 
 }  // namespace
 
-Framing checkFraming(Engine& engine, const Camera& camera, const WorldBounds& box, const FramingRules& rules) {
+Framing checkFraming(Engine& engine, const Camera& camera, const WorldBounds& box,
+                     const FramingRules& rules) {
     return check(engine, camera, box, nullptr, rules);
 }
 
-Framing checkFraming(Engine& engine, const Camera& camera, const GameObject& subject, const FramingRules& rules) {
+Framing checkFraming(Engine& engine, const Camera& camera, const GameObject& subject,
+                     const FramingRules& rules) {
     const std::optional<WorldBounds> box = drawnBounds(subject);
     if (!box) {
         Framing f;

@@ -48,14 +48,16 @@ struct Framing {
     // The box's rectangle on the screen in pixels, origin at the bottom left, y up (as the
     // UI's rectangles); not clipped to the screen.
     Vec2 screenMin{0.f}, screenMax{0.f};
-    float covered = 0.f;      // share of its on-screen outline under covering UI
-    std::string coveredBy;    // the UI object covering the most of it
+    float covered = 0.f;    // share of its on-screen outline under covering UI
+    std::string coveredBy;  // the UI object covering the most of it
 };
 
 // The subject's drawn bounds (drawnBounds) against the picture, and the outlines of its drawn
 // parts against the UI over them. Fails with "draws nothing" when nothing of it is drawn.
-Framing checkFraming(Engine& engine, const Camera& camera, const GameObject& subject, const FramingRules& rules = {});
+Framing checkFraming(Engine& engine, const Camera& camera, const GameObject& subject,
+                     const FramingRules& rules = {});
 // The same for a bare box, whose own outline then stands for the shape.
-Framing checkFraming(Engine& engine, const Camera& camera, const WorldBounds& box, const FramingRules& rules = {});
+Framing checkFraming(Engine& engine, const Camera& camera, const WorldBounds& box,
+                     const FramingRules& rules = {});
 
 }  // namespace hw::test
