@@ -666,7 +666,7 @@ def materials():
         "Grass": std([1, 1, 1, 1], mainTexture="GrassChecker", mainTextureScale=[140, 140],
                      floats={"_Glossiness": 0.05}),
         "RoadLine": std([0.95, 0.95, 0.9, 1], floats={"_Glossiness": 0.2}),
-        "Kerb": std([0.78, 0.77, 0.72, 1], floats={"_Glossiness": 0.1}),
+        "Kerb": std([0.6, 0.6, 0.57, 1], floats={"_Glossiness": 0.1}),
         "Sand": std([0.82, 0.74, 0.55, 1]),
         "Water": std([1, 1, 1, 0.85], mainTexture="WaterRipple", mainTextureScale=[8, 8],
                      floats={"_Glossiness": 0.9, "_Mode": 3}),
