@@ -1,8 +1,8 @@
 // The framing check that the camera end-to-end tests use, on small fixture scenes: a camera
 // at the origin looking along +Z and a two-part "truck" (cab and trailer) placed in front of
 // it, behind it, off to a side, half out of the picture, too close, under UI of the driving
-// canvas and of another canvas, and with a button over its shape or only over the empty part
-// of its box.
+// canvas and of another canvas, with a button over its shape or only over the empty part of
+// its box, and behind a wall.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/SceneFile.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderTypes.h"
 #include "platform/ui/UiTypes.h"
@@ -66,6 +67,7 @@ protected:
     void SetUp() override {
         registerRenderTypes();
         registerUiTypes();
+        registerPhysicsTypes();
     }
     Engine engine{headlessConfig()};
 };
@@ -105,6 +107,10 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"CutOffAtTheRight", truck(12, -1, 25), false, "cut off at the right"},
         // The camera inside the trailer's length: part of the box is behind the near plane.
         Case{"TooClose", truck(0, -1, 5), false, "too close"},
+        // A solid wall (a collider) between the camera and the truck.
+        Case{"BehindAWall", kInView + R"(, {"name": "Wall", "position": [0, 0, 10], "components": [
+                 {"type": "BoxCollider", "fields": {"size": [20, 10, 1]}}]})",
+             false, "hidden behind Wall"},
         Case{"BehindAPanelOfTheDrivingCanvas",
              kInView + "," + canvasWith("DriveCanvas", "Panel", 0, -60, 600, 500, 1, false), false,
              "hidden behind the UI"},

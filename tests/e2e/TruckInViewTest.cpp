@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,11 @@ struct Run {
     // Free roam, driving to the level's offer, then the level it reloads into.
     bool freeRoam = false;
 };
+
+void PrintTo(const Run& r, std::ostream* os) {
+    *os << "level " << r.level + 1 << ", truck " << r.vehicle + 1
+        << (r.freeRoam ? ", free roam" : "");
+}
 
 class StoryLevelCameras : public testing::TestWithParam<Run> {};
 

@@ -8,6 +8,7 @@
 #include <map>
 
 #include "platform/core/Transform.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/ui/Graphic.h"
@@ -223,6 +224,30 @@ Framing check(Engine& engine, const Camera& camera, const WorldBounds& box,
     return f;
 }
 
+// The solid object between the camera and most of the subject (rays to its box's middle and
+// to four points around it at half height), or null when the view is clear.
+const GameObject* blockerOf(Engine& engine, const Camera& camera, const GameObject& subject,
+                            const WorldBounds& box) {
+    PhysicsWorld& physics = engine.system<PhysicsWorld>();
+    const Vec3 eye = camera.transform().position(), c = box.centre(), q = box.size() * 0.25f;
+    const std::array<Vec3, 5> points = {c, c + Vec3(q.x, 0, q.z), c + Vec3(-q.x, 0, q.z),
+                                        c + Vec3(q.x, 0, -q.z), c + Vec3(-q.x, 0, -q.z)};
+    const GameObject* blocker = nullptr;
+    int blocked = 0;
+    for (const Vec3& p : points) {
+        const Vec3 d = p - eye;
+        const float distance = glm::length(d);
+        if (distance < 1e-3f) continue;
+        const std::optional<RaycastHit> hit = physics.raycast(eye, d / distance, distance);
+        if (!hit) continue;
+        const GameObject& o = hit->gameObject();
+        if (&o == &subject || o.isChildOf(subject)) continue;
+        ++blocked;
+        if (!blocker) blocker = &o;
+    }
+    return blocked * 2 > int(points.size()) ? blocker : nullptr;
+}
+
 }  // namespace
 
 Framing checkFraming(Engine& engine, const Camera& camera, const WorldBounds& box,
@@ -263,7 +288,13 @@ Framing checkFraming(Engine& engine, const Camera& camera, const GameObject& sub
             place(corners(-part.size * 0.5f, part.size * 0.5f), m);
         }
     }
-    return check(engine, camera, *box, &parts, rules);
+    Framing f = check(engine, camera, *box, &parts, rules);
+    if (f.ok && rules.solidsHide)
+        if (const GameObject* blocker = blockerOf(engine, camera, subject, *box)) {
+            f.ok = false;
+            f.problem = f.fault = "hidden behind " + blocker->path();
+        }
+    return f;
 }
 
 }  // namespace hw::test

@@ -36,6 +36,9 @@ struct FramingRules {
     float maxCoveredByOneControl = 0.03f;
     // UI drawn fainter than this does not hide what is behind it.
     float minOpaque = 0.35f;
+    // A solid object (one with a collider, not part of the subject) between the camera and
+    // most of the subject hides it (checked for subjects given as objects).
+    bool solidsHide = true;
     // Images under these root objects cover (their names, as "DriveCanvas"); empty: the
     // images of every shown canvas. Shown interactable controls of any canvas always cover.
     std::vector<std::string> coveringRoots;

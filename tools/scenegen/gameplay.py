@@ -529,7 +529,8 @@ def oil_loading(k):
     x = level_x(k)
     base = level_path(k)
     load = timeline_loading(
-        k, "OilFill", 4.0, (x + 16, 8, -180), (20, -60, 0),
+        # From across the road: on the depot's side the tank stood between camera and truck.
+        k, "OilFill", 4.0, (x - 18, 8, -192), (20, 45, 0),
         [{"target": f"{base}/OilFill/Hose", "start": 0, "clip": clip("Fill", 4.0, curves=[
             curve("", "position", [(0, (x + 6, 7, -176)), (1.0, (x + 2, 4, -176)), (3.5, (x + 2, 4, -176)),
                                    (4.0, (x + 6, 7, -176))])])}],
