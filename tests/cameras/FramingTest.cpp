@@ -84,7 +84,7 @@ TEST_P(FramingCase, ReportsWhatIsWrongWithTheView) {
     ASSERT_NE(t, nullptr);
     FramingRules rules;
     rules.coveringRoots = {"DriveCanvas"};
-    const Framing f = checkFraming(engine, *engine.find("Cam")->getComponent<Camera>(), *t, rules);
+    const Framing f = checkFraming(engine, test::require<Camera>(engine, "Cam"), *t, rules);
     EXPECT_EQ(f.ok, c.ok) << f.fault;
     if (c.fault) {
         EXPECT_NE(f.fault.find(c.fault), std::string::npos) << f.fault;
@@ -174,7 +174,7 @@ TEST_F(TruckInViewBounds, ASubjectThatDrawsNothingFails) {
     engine.find("Truck/Cab")->setActive(false);
     engine.find("Truck/Trailer")->setActive(false);
     const Framing f =
-        checkFraming(engine, *engine.find("Cam")->getComponent<Camera>(), *engine.find("Truck"));
+        checkFraming(engine, test::require<Camera>(engine, "Cam"), *engine.find("Truck"));
     EXPECT_FALSE(f.ok);
     EXPECT_EQ(f.problem, "draws nothing");
 }

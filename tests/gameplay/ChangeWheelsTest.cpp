@@ -56,7 +56,7 @@ protected:
         EXPECT_TRUE(loadSceneText(engine, json, error)) << error;
         engine.step();
         engine.step();
-        return *engine.find("Truck")->getComponent<VehicleController>();
+        return test::require<VehicleController>(engine, "Truck");
     }
     // The name of every wheel's model, in the vehicle's order ("Left,Centre,Right").
     static std::string models(const VehicleController& v) {

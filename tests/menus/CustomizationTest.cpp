@@ -13,6 +13,7 @@
 #include "platform/render/MaterialLibrary.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/Image.h"
+#include "support/TestSupport.h"
 
 namespace hw::test {
 namespace {
@@ -325,7 +326,7 @@ TEST(CustomizationOnDisk, APurchaseIsOnDiskAtOnceAndKeptForTheNextRun) {
         GameObject* vs = e.find("MenuCanvas")->findChild("VehicleSelection");
         vs->setActive(true);
         e.runFrames(2);
-        vs->getComponent<VehiclesController>()->NextBtnPressed();
+        test::require<VehiclesController>(*vs).NextBtnPressed();
         vs->setActive(false);
         e.runFrames(30);
     };
@@ -348,13 +349,13 @@ TEST(CustomizationOnDisk, APurchaseIsOnDiskAtOnceAndKeptForTheNextRun) {
     EXPECT_EQ(second.savedState().getInt("TotalCoins"), 2000);
     GameObject* price = second.find(panelOf(0) + "/Items/Item 2/Price");
     ASSERT_NE(price, nullptr);
-    EXPECT_EQ(price->getComponent<Text>()->text, " ");
+    EXPECT_EQ(test::require<Text>(*price).text, " ");
     EXPECT_EQ(second.find(panelOf(0) + "/Items/Item 2/Lock"), nullptr);
     EXPECT_NE(second.find("Showroom/Truck 0/Items/Item 2"), nullptr);
     EXPECT_EQ(second.find("Showroom/Truck 0/Items/Item 0"), nullptr);
     auto* shop = second.find(panelOf(0))->getComponent<ownCustomization>();
     shop->OpenPanel(2);
-    EXPECT_EQ(second.find(panelOf(0) + "/PriceDialog/Price")->getComponent<Text>()->text,
+    EXPECT_EQ(test::require<Text>(second, panelOf(0) + "/PriceDialog/Price").text,
               "PURCHASED");
 }
 

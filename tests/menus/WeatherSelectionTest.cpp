@@ -18,6 +18,7 @@
 #include "platform/render/LightFlash.h"
 #include "platform/render/ParticleEmitter.h"
 #include "platform/render/RenderSettings.h"
+#include "support/TestSupport.h"
 
 namespace hw::test {
 namespace {
@@ -238,7 +239,7 @@ TEST_F(WeatherFixture, SwitchingToSnowEndsTheLightningWithinACycleAndRestoresThe
     state().setInt(keys::SelectedWeather, 2);
     ASSERT_NO_FATAL_FAILURE(loadText(scene()));
     seconds(0.3);
-    Light& rainLight = *object("Sky/RainLight").getComponent<Light>();
+    Light& rainLight = test::require<Light>(object("Sky/RainLight"));
     EXPECT_GT(rainLight.intensity, 1.f);  // mid-flash
     weather().Snowy();
     EXPECT_FLOAT_EQ(rainLight.intensity, 0.5f);
@@ -268,7 +269,7 @@ TEST_F(WeatherFixture, TheStormBurstShowsItsPiecesShakesAndVibratesAndStopsAgain
     EXPECT_TRUE(on("StormParticles"));
     EXPECT_TRUE(component<AudioSource>("StormSound").isPlaying());
     EXPECT_EQ(count("Vibrate"), 1);
-    CameraShake& shake = *object("Cam").getComponent<CameraShake>();
+    CameraShake& shake = test::require<CameraShake>(object("Cam"));
     EXPECT_TRUE(shake.enabled());
     const Vec3 rest = object("Cam").transform().localPosition();
     frames(3);

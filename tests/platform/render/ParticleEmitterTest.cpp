@@ -38,7 +38,7 @@ protected:
         std::string error;
         ASSERT_TRUE(loadSceneText(*engine, text, error)) << error;
     }
-    ParticleEmitter& emitter() { return *engine->find("E")->getComponent<ParticleEmitter>(); }
+    ParticleEmitter& emitter() { return test::require<ParticleEmitter>(*engine, "E"); }
     void seconds(double s) { engine->runFrames(static_cast<uint64_t>(s * 60.0 + 0.5)); }
 
     std::unique_ptr<Engine> engine;
@@ -266,7 +266,7 @@ int streakPixels(bool wall) {
     engine.step();
     PixelImage image(160, 90);
     SoftwareRenderer renderer(engine);
-    renderer.renderCamera(*engine.find("Cam")->getComponent<Camera>(), image);
+    renderer.renderCamera(test::require<Camera>(engine, "Cam"), image);
     int n = 0;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) {
@@ -320,8 +320,8 @@ protected:
     }
     // Kept: a switched-off object is not found by name.
     GameObject& object() { return *engine.scenes().active().roots().front(); }
-    Light& light() { return *object().getComponent<Light>(); }
-    LightFlash& flash() { return *object().getComponent<LightFlash>(); }
+    Light& light() { return test::require<Light>(object()); }
+    LightFlash& flash() { return test::require<LightFlash>(object()); }
     float ambient() { return engine.system<RenderSettings>().ambientIntensity; }
     Engine engine{test::headlessConfig()};
 };
