@@ -392,6 +392,8 @@ void GlRenderer::drawScene(const Camera& camera, int width, int height) {
         glUniformMatrix4fv(u_.mvp, 1, GL_FALSE, &mvp[0][0]);
         glUniformMatrix4fv(u_.model, 1, GL_FALSE, &d.model[0][0]);
         glUniformMatrix3fv(u_.normal, 1, GL_FALSE, &normal[0][0]);
+        // A mirrored object (a right-hand wheel) turns its triangles' winding round.
+        glFrontFace(glm::determinant(glm::mat3(d.model)) < 0.f ? GL_CCW : GL_CW);
         glUniform4f(u_.color, d.color.r, d.color.g, d.color.b, d.color.a);
         glUniform4f(u_.st, d.textureST.x, d.textureST.y, d.textureST.z, d.textureST.w);
         glUniform3f(u_.emission, d.emission.r, d.emission.g, d.emission.b);

@@ -88,7 +88,14 @@ void DelayedCalls::runDue(double now) {
                 deferred.push_back({now + e.period, nextSeq_++, item.entry, id, false});
             }
         }
-        engine_.runLifecycleHook(*c, Engine::Hook::Update, [&] { op->call(*c, {}); });
+        // Traced as the delayed call it is, under its operation's name; a failure is still
+        // reported as the update hook's.
+        if (engine_.tracing()) engine_.traceNamedHook(*c, ("delayed call " + op->name).c_str());
+        try {
+            op->call(*c, {});
+        } catch (const std::exception& failure) {
+            engine_.reportLifecycleHookError(*c, Engine::Hook::Update, failure.what());
+        }
     }
     for (const Item& d : deferred) push(d);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <stdexcept>
 #include <vector>
 
 #include "platform/core/Engine.h"
@@ -138,6 +139,38 @@ TEST_F(SchedulerTest, RefusesUnknownOperationsAndBadPeriods) {
     EXPECT_EQ(engine.delayedCalls().pendingCount(), 0u);
     EXPECT_EQ(log.countLevel(LogLevel::Error), 3);
     EXPECT_TRUE(log.contains("Ticker has no operation 'Missing'"));
+}
+
+TEST_F(SchedulerTest, TraceNamesADelayedCallByItsOperation) {
+    LogCapture log;
+    engine.setTrace(true);
+    ticker.invoke("Tick", 0.f);
+    ticker.invokeRepeating("Other", 0.f, 1.f);
+    engine.runFrames(2);
+    EXPECT_EQ(log.count("delayed call Tick Ticker 't'"), 1);
+    EXPECT_EQ(log.count("delayed call Other Ticker 't'"), 1);
+    EXPECT_FALSE(log.contains("update Ticker"));
+}
+
+// A delayed call that throws is reported as before, traced or not, and later calls still run.
+TEST_F(SchedulerTest, AFailingDelayedCallIsReportedAndTheRestRun) {
+    struct Thrower : Component {
+        void Fail() { throw std::runtime_error("no luck"); }
+    };
+    TypeRegistry::instance().component<Thrower>("Thrower").op("Fail", &Thrower::Fail);
+    for (const bool traced : {false, true}) {
+        SCOPED_TRACE(traced ? "traced" : "not traced");
+        Engine e(test::headlessConfig());
+        e.setTrace(traced);
+        auto& thrower = e.createObject("x").addComponent<Thrower>();
+        auto& tick = e.createObject("t").addComponent<Ticker>();
+        LogCapture log;
+        thrower.invoke("Fail", 0.f);
+        tick.invoke("Tick", 0.f);
+        e.runFrames(2);
+        EXPECT_EQ(log.count("update of Thrower on 'x' failed: no luck"), 1);
+        EXPECT_EQ(tick.fired.size(), 1u);
+    }
 }
 
 TEST_F(SchedulerTest, AZeroDelayScheduledInsideACallWaitsForTheNextFrame) {
