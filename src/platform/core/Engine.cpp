@@ -251,12 +251,8 @@ template <void (Component::*fn)()> void Engine::runDispatch(DispatchList Dispatc
                             (current->*fn)();
                         }
                 } else {
-                    for (; i < n; ++i) {
-                        // The component a few calls ahead, so its memory is on its way while
-                        // this one runs.
-                        if (i + 8 < n) __builtin_prefetch(list[i + 8]);
+                    for (; i < n; ++i)
                         if ((current = list[i])) (current->*fn)();
-                    }
                 }
             } catch (const std::exception& e) {
                 reportLifecycleHookError(*current, hook, e.what());
