@@ -187,6 +187,7 @@ void GlRenderer::release() {
     }
     for (auto& [k, t] : textures_) glDeleteTextures(1, &t.id);
     releaseOffscreen();
+    particles_.release();
     glDeleteTextures(1, &atlas_);
     glDeleteTextures(1, &white_);
     glDeleteVertexArrays(1, &uiVao_);
@@ -208,7 +209,7 @@ bool GlRenderer::init(std::string& error) {
     meshProgram_ = link(kMeshVertex, kMeshFragment, error);
     uiProgram_ = meshProgram_ ? link(kUiVertex, kUiFragment, error) : 0;
     refProgram_ = uiProgram_ ? link(kRefVertex, kRefFragment, error) : 0;
-    if (!refProgram_) return false;
+    if (!refProgram_ || !particles_.init(error)) return false;
     live_ = true;
     const GLuint p = meshProgram_;
     u_ = {glGetUniformLocation(p, "uMvp"),       glGetUniformLocation(p, "uModel"),
@@ -424,6 +425,7 @@ void GlRenderer::drawScene(const Camera& camera, int width, int height) {
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }
+    stats_.drawCalls += particles_.draw(view, width, height);
     glBindVertexArray(0);
 }
 
