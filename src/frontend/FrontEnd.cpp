@@ -76,8 +76,10 @@ bool FrontEnd::start(const WindowOptions& options, std::string& error, bool& noD
     input_->setPixelScale(window_->pixelScale());
     input_->openControllersPresent();
     input_->setClickFilter([this](Vec2 p) { return adverts_.click(p); });
+    input_->setPressBlocker([this] { return adverts_.covers(); });
     engine_.system<Input>().setSource(input_);
     engine_.system<CaptureSystem>().setRenderer(renderer_);
+    installAdOverlay(engine_);
     engine_.system<Screen>().setSize(window_->drawableWidth(), window_->drawableHeight());
     audio_ = AudioDevice::open(engine_);
     frameStart_ = pumpEnd_ = nextFrame_ = Clock::now();
@@ -153,12 +155,7 @@ void FrontEnd::draw() {
     const int w = window_->drawableWidth(), h = window_->drawableHeight();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (drawing_) {
-        std::vector<UiQuad> over = adverts_.quads(w, h);
-        if (overlayShown_) {
-            const auto f3 = overlayQuads(overlayLines(), h);
-            over.insert(over.end(), f3.begin(), f3.end());
-        }
-        renderer_->drawScreen(w, h, over);
+        renderer_->drawScreen(w, h, overlayShown_ ? overlayQuads(overlayLines(), h) : std::vector<UiQuad>{});
     } else {
         renderer_->drawReferenceFrame(w, h);
     }

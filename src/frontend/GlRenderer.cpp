@@ -10,6 +10,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/FontAtlas.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/ScreenOverlays.h"
 
 namespace hw::frontend {
 
@@ -53,13 +54,39 @@ uniform bool uFogOn;
 uniform int uFogMode;
 uniform vec3 uFogColor;
 uniform vec3 uFogParams; // density, start, end
+uniform int uShadowLight; // -1: no shadows on this draw
+uniform mat4 uLightVP;
+uniform sampler2D uShadowMap;
+uniform vec2 uShadowBias; // normal offset (world), depth bias (map depth)
+uniform bool uShadowSoft;
 out vec4 outColor;
+// 1 lit, 0 in shadow: the same taps the CPU renderer takes.
+float shadowLight(vec3 n) {
+    vec4 p = uLightVP * vec4(vWorld + n * uShadowBias.x, 1.0);
+    vec3 m = vec3((p.xy * 0.5 + 0.5) * float(textureSize(uShadowMap, 0).x), p.z * 0.5 + 0.5);
+    if (m.z > 1.0) return 1.0;
+    ivec2 c = ivec2(floor(m.xy));
+    int r = uShadowSoft ? 1 : 0;
+    int last = textureSize(uShadowMap, 0).x - 1;
+    float lit = 0.0, taps = 0.0;
+    for (int j = -r; j <= r; ++j)
+        for (int i = -r; i <= r; ++i) {
+            ivec2 t = clamp(c + ivec2(i, j), ivec2(0), ivec2(last));
+            taps += 1.0;
+            if (m.z - uShadowBias.y <= texelFetch(uShadowMap, t, 0).r) lit += 1.0;
+        }
+    return lit / taps;
+}
 void main() {
     vec4 base = uColor;
     if (uHasTex) base.rgb *= texture(uTex, vUv).rgb;
     vec3 n = normalize(vNormal);
     vec3 lit = uAmbient;
-    for (int i = 0; i < uLightCount; ++i) lit += uLightColor[i] * max(0.0, dot(n, -uLightDir[i]));
+    for (int i = 0; i < uLightCount; ++i) {
+        float k = max(0.0, dot(n, -uLightDir[i]));
+        if (i == uShadowLight && k > 0.0) k *= shadowLight(n);
+        lit += uLightColor[i] * k;
+    }
     vec3 c = min(base.rgb * lit, vec3(1.0));
     c = min(c + uEmission, vec3(1.0));
     if (uFogOn) {
@@ -71,6 +98,51 @@ void main() {
         c = mix(uFogColor, c, f);
     }
     outColor = vec4(c, base.a);
+}
+)";
+
+// The casters' depth from the shadowing light.
+const char* kShadowVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+uniform mat4 uLightMvp;
+void main() { gl_Position = uLightMvp * vec4(aPos, 1.0); }
+)";
+
+const char* kShadowFragment = R"(#version 330 core
+void main() {}
+)";
+
+// The sky behind the scene: each pixel's ray read as a panorama, as skyTexCoord does.
+const char* kSkyVertex = R"(#version 330 core
+out vec2 vNdc;
+void main() {
+    vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
+    vNdc = p;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* kSkyFragment = R"(#version 330 core
+in vec2 vNdc;
+uniform mat4 uInvViewProjection;
+uniform vec3 uTint; // tint times exposure
+uniform bool uHasTex;
+uniform sampler2D uSky;
+uniform float uRotation; // degrees
+out vec4 outColor;
+void main() {
+    vec4 a = uInvViewProjection * vec4(vNdc, -1.0, 1.0), b = uInvViewProjection * vec4(vNdc, 1.0, 1.0);
+    vec3 d = normalize(b.xyz / b.w - a.xyz / a.w);
+    vec3 c = uTint;
+    if (uHasTex) {
+        const float pi = 3.14159265358979;
+        float u = atan(d.x, d.z) / (2.0 * pi) + 0.5 - uRotation / 360.0;
+        u -= floor(u);
+        float h = float(textureSize(uSky, 0).y);
+        float v = clamp(asin(clamp(d.y, -1.0, 1.0)) / pi + 0.5, 0.5 / h, 1.0 - 0.5 / h);
+        c *= textureLod(uSky, vec2(u, v), 0.0).rgb;
+    }
+    outColor = vec4(min(c, vec3(1.0)), 1.0);
 }
 )";
 
@@ -195,6 +267,11 @@ void GlRenderer::release() {
     glDeleteProgram(meshProgram_);
     glDeleteProgram(uiProgram_);
     glDeleteProgram(refProgram_);
+    glDeleteProgram(shadowProgram_);
+    glDeleteProgram(skyProgram_);
+    if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+    if (shadowDepth_) glDeleteTextures(1, &shadowDepth_);
+    shadowFbo_ = shadowDepth_ = 0;
     meshes_.clear();
     textures_.clear();
 }
@@ -208,7 +285,9 @@ bool GlRenderer::init(std::string& error) {
     meshProgram_ = link(kMeshVertex, kMeshFragment, error);
     uiProgram_ = meshProgram_ ? link(kUiVertex, kUiFragment, error) : 0;
     refProgram_ = uiProgram_ ? link(kRefVertex, kRefFragment, error) : 0;
-    if (!refProgram_) return false;
+    shadowProgram_ = refProgram_ ? link(kShadowVertex, kShadowFragment, error) : 0;
+    skyProgram_ = shadowProgram_ ? link(kSkyVertex, kSkyFragment, error) : 0;
+    if (!skyProgram_) return false;
     live_ = true;
     const GLuint p = meshProgram_;
     u_ = {glGetUniformLocation(p, "uMvp"),       glGetUniformLocation(p, "uModel"),
@@ -219,7 +298,13 @@ bool GlRenderer::init(std::string& error) {
           glGetUniformLocation(p, "uLightDir"),  glGetUniformLocation(p, "uLightColor"),
           glGetUniformLocation(p, "uEye"),       glGetUniformLocation(p, "uFogOn"),
           glGetUniformLocation(p, "uFogMode"),   glGetUniformLocation(p, "uFogColor"),
-          glGetUniformLocation(p, "uFogParams")};
+          glGetUniformLocation(p, "uFogParams"),  glGetUniformLocation(p, "uShadowLight"),
+          glGetUniformLocation(p, "uLightVP"),    glGetUniformLocation(p, "uShadowMap"),
+          glGetUniformLocation(p, "uShadowBias"), glGetUniformLocation(p, "uShadowSoft")};
+    shadowMvp_ = glGetUniformLocation(shadowProgram_, "uLightMvp");
+    sky_ = {glGetUniformLocation(skyProgram_, "uInvViewProjection"), glGetUniformLocation(skyProgram_, "uTint"),
+            glGetUniformLocation(skyProgram_, "uHasTex"), glGetUniformLocation(skyProgram_, "uSky"),
+            glGetUniformLocation(skyProgram_, "uRotation")};
 
     glGenVertexArrays(1, &uiVao_);
     glGenVertexArrays(1, &emptyVao_);
@@ -350,13 +435,92 @@ void GlRenderer::prune() {
     }
 }
 
+bool GlRenderer::drawShadowMap(const SceneView& view) {
+    if (!shadowFbo_) {
+        glGenTextures(1, &shadowDepth_);
+        glBindTexture(GL_TEXTURE_2D, shadowDepth_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0, GL_DEPTH_COMPONENT,
+                     GL_UNSIGNED_INT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glGenFramebuffers(1, &shadowFbo_);
+        GLint previous = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowDepth_, 0);
+        glDrawBuffer(GL_NONE);
+        glReadBuffer(GL_NONE);
+        const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
+        if (!complete) {
+            Log::warning("GL: the driver refused the shadow map; drawing without shadows");
+            glDeleteFramebuffers(1, &shadowFbo_);
+            glDeleteTextures(1, &shadowDepth_);
+            shadowFbo_ = shadowDepth_ = 0;
+            shadowsBroken_ = true;
+            return false;
+        }
+    }
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    // Both faces, as the CPU renderer's map: the bias keeps a surface from shadowing itself.
+    glDisable(GL_CULL_FACE);
+    glUseProgram(shadowProgram_);
+    for (const MeshDraw& d : view.opaque) {
+        if (!d.castShadows) continue;
+        const GpuMesh& g = mesh(d.mesh);
+        const glm::mat4 mvp = view.shadow.lightViewProjection * d.model;
+        glUniformMatrix4fv(shadowMvp_, 1, GL_FALSE, &mvp[0][0]);
+        glBindVertexArray(g.vao);
+        glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
+        ++stats_.drawCalls;
+    }
+    glBindVertexArray(0);
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
+    return true;
+}
+
+void GlRenderer::drawSky(const SceneView& view) {
+    const SceneSky& sky = view.sky;
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glUseProgram(skyProgram_);
+    const glm::mat4 inverse = glm::inverse(view.viewProjection);
+    glUniformMatrix4fv(sky_.invViewProjection, 1, GL_FALSE, &inverse[0][0]);
+    glUniform3f(sky_.tint, sky.tint.r * sky.exposure, sky.tint.g * sky.exposure, sky.tint.b * sky.exposure);
+    glUniform1f(sky_.rotation, sky.rotation);
+    const unsigned tex = texture(sky.texture);
+    glUniform1i(sky_.hasTex, tex ? 1 : 0);
+    glUniform1i(sky_.sky, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, tex ? tex : white_);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats_.drawCalls;
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+}
+
 void GlRenderer::drawScene(const Camera& camera, int width, int height) {
     const SceneView view = readScene(engine_, camera, float(width) / float(std::max(1, height)));
+    const bool shadows = view.shadow.on && !shadowsBroken_ && drawShadowMap(view);
     glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
     glClearColor(view.clearColor.r, view.clearColor.g, view.clearColor.b, view.clearColor.a);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (view.sky.on) drawSky(view);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glEnable(GL_CULL_FACE);
@@ -383,6 +547,14 @@ void GlRenderer::drawScene(const Camera& camera, int width, int height) {
     glUniform3f(u_.fogColor, view.fog.color.r, view.fog.color.g, view.fog.color.b);
     glUniform3f(u_.fogParams, view.fog.density, view.fog.start, view.fog.end);
     glUniform1i(u_.tex, 0);
+    glUniform1i(u_.shadowMap, 1);
+    if (shadows) {
+        glUniformMatrix4fv(u_.lightVP, 1, GL_FALSE, &view.shadow.lightViewProjection[0][0]);
+        glUniform2f(u_.shadowBias, view.shadow.normalOffset, view.shadow.depthBias);
+        glUniform1i(u_.shadowSoft, view.shadow.soft ? 1 : 0);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, shadowDepth_);
+    }
     glActiveTexture(GL_TEXTURE0);
 
     auto draw = [&](const MeshDraw& d) {
@@ -395,6 +567,7 @@ void GlRenderer::drawScene(const Camera& camera, int width, int height) {
         glUniform4f(u_.color, d.color.r, d.color.g, d.color.b, d.color.a);
         glUniform4f(u_.st, d.textureST.x, d.textureST.y, d.textureST.z, d.textureST.w);
         glUniform3f(u_.emission, d.emission.r, d.emission.g, d.emission.b);
+        glUniform1i(u_.shadowLight, shadows && d.receiveShadows ? view.shadow.light : -1);
         const unsigned tex = texture(d.texture);
         glUniform1i(u_.hasTex, tex ? 1 : 0);
         glBindTexture(GL_TEXTURE_2D, tex ? tex : white_);
@@ -495,6 +668,7 @@ void GlRenderer::drawScreen(int width, int height, const std::vector<UiQuad>& ov
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
     drawUi(readUi(engine_, width, height), width, height);
+    if (const auto* overlays = engine_.findSystem<ScreenOverlays>()) drawUi(overlays->quads(width, height), width, height);
     drawUi(overlay, width, height);
     if (++frames_ % 600 == 0) prune();
     stats_.meshesCached = static_cast<int>(meshes_.size());

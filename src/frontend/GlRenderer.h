@@ -1,7 +1,7 @@
 #pragma once
 // The OpenGL 3.3 back end. It draws the same RenderView the CPU renderer draws (meshes with
-// their colour, texture and offsets, emission, directional lights, ambient light and fog,
-// the sky's colour behind; the UI's quads with the shared font atlas) into the window's
+// their colour, texture and offsets, emission, directional lights with the one shadow map,
+// ambient light and fog, the sky behind; the UI's quads with the shared font atlas) into the window's
 // back buffer or into an off-screen target for captures. Needs a current GL context.
 
 #include <cstdint>
@@ -32,7 +32,7 @@ public:
     void release();
 
     // The frame into the bound framebuffer of that size: every screen camera, then the UI,
-    // then `overlay` quads (the F3 panel).
+    // the screen overlays (adverts), then `overlay` quads (the F3 panel).
     void drawScreen(int width, int height, const std::vector<UiQuad>& overlay = {});
     // Reads the bound framebuffer's pixels (row 0 at the top).
     static void readPixels(PixelImage& target);
@@ -66,6 +66,9 @@ private:
         uint64_t version = 0;
     };
     void drawScene(const Camera& camera, int width, int height);
+    void drawSky(const SceneView& view);
+    // Renders the casters' depth into the shadow map; false when the map cannot be made.
+    bool drawShadowMap(const SceneView& view);
     void drawUi(const std::vector<UiQuad>& quads, int width, int height);
     const GpuMesh& mesh(const std::shared_ptr<const Mesh>& m);
     unsigned texture(const std::shared_ptr<Texture>& t);
@@ -75,7 +78,8 @@ private:
     void releaseOffscreen();
 
     Engine& engine_;
-    unsigned meshProgram_ = 0, uiProgram_ = 0, refProgram_ = 0;
+    unsigned meshProgram_ = 0, uiProgram_ = 0, refProgram_ = 0, shadowProgram_ = 0, skyProgram_ = 0;
+    unsigned shadowFbo_ = 0, shadowDepth_ = 0;
     unsigned uiVao_ = 0, uiVbo_ = 0, emptyVao_ = 0;
     unsigned atlas_ = 0, white_ = 0;
     unsigned fbo_ = 0, fboColor_ = 0, fboDepth_ = 0;
@@ -84,12 +88,17 @@ private:
     std::unordered_map<const Texture*, GpuTexture> textures_;
     uint64_t frames_ = 0;
     bool live_ = false;
+    bool shadowsBroken_ = false;
     Stats stats_;
     // Uniform locations of the mesh program.
     struct {
         int mvp, model, normal, color, st, hasTex, tex, emission, ambient, lightCount, lightDir, lightColor, eye,
-            fogOn, fogMode, fogColor, fogParams;
+            fogOn, fogMode, fogColor, fogParams, shadowLight, lightVP, shadowMap, shadowBias, shadowSoft;
     } u_{};
+    int shadowMvp_ = -1;
+    struct {
+        int invViewProjection, tint, hasTex, sky, rotation;
+    } sky_{};
 };
 
 }  // namespace frontend

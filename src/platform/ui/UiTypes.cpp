@@ -4,6 +4,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/HoldButton.h"
 #include "platform/ui/Dropdown.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
@@ -112,6 +113,10 @@ void registerUiTypes() {
     r.component<Button>("Button")
         .field("interactable", &Button::interactable)
         .field("onClick", &Button::onClick);
+    r.component<HoldButton>("HoldButton")
+        .field("interactable", &HoldButton::interactable)
+        .field("onPress", &HoldButton::onPress)
+        .field("onRelease", &HoldButton::onRelease);
     r.component<Toggle>("Toggle")
         .field("interactable", &Toggle::interactable)
         .field("isOn", &Toggle::isOn)

@@ -2,6 +2,7 @@
 #include "platform/vehicle/ChangeableWheels.h"
 #include "platform/vehicle/DrivingCamera.h"
 #include "platform/vehicle/DrivingControls.h"
+#include "platform/vehicle/SteeringWheelControl.h"
 #include "platform/vehicle/VehicleController.h"
 
 namespace hw {
@@ -67,6 +68,10 @@ void registerVehicleTypes() {
         .op("StartEngine", &DrivingControlsPanel::StartEngine)
         .op("StopEngine", &DrivingControlsPanel::StopEngine)
         .op("ToggleEngine", &DrivingControlsPanel::ToggleEngine);
+    r.component<SteeringWheelControl>("SteeringWheelControl")
+        .field("interactable", &SteeringWheelControl::interactable)
+        .field("maximumSteeringAngle", &SteeringWheelControl::maximumSteeringAngle)
+        .field("returnSpeed", &SteeringWheelControl::returnSpeed);
 }
 
 }  // namespace hw
