@@ -152,6 +152,30 @@ TEST_F(WindowTest, OpensDrawsAndClosesWithTheQuitHooks) {
     EXPECT_EQ(engine.findObjectOfType<Receiver>()->quits, 1) << "the quit hooks ran once";
 }
 
+TEST_F(WindowTest, TheF3OverlaySplitsTheFrameByTheEnginesStepsAndTimesThemOnlyWhileShown) {
+    open();
+    if (!opened) return;
+    load(kButtonScene);
+    frame();
+    EXPECT_FALSE(engine.stepTiming()) << "no timing while the overlay is hidden";
+    SDL_Event f3{};
+    f3.type = SDL_KEYDOWN;
+    f3.key.keysym.scancode = SDL_SCANCODE_F3;
+    SDL_PushEvent(&f3);
+    frame();
+    frame();
+    EXPECT_TRUE(fe().overlayShown());
+    EXPECT_TRUE(engine.stepTiming());
+    std::string text;
+    for (const std::string& line : fe().overlayLines()) text += line + "\n";
+    for (FrameStep step : {FrameStep::Input, FrameStep::Physics, FrameStep::Update, FrameStep::DelayedCalls,
+                           FrameStep::LateUpdate, FrameStep::Destroys})
+        EXPECT_NE(text.find(std::string(frameStepName(step)) + " "), std::string::npos) << text;
+    EXPECT_NE(text.find("draw "), std::string::npos) << text;
+    fe().setOverlayShown(false);
+    EXPECT_FALSE(engine.stepTiming());
+}
+
 TEST_F(WindowTest, AClickThroughTheWindowsMouseFiresTheButtonItLandsOn) {
     open();
     if (!opened) return;
