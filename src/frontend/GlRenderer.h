@@ -51,6 +51,8 @@ public:
         int triangles = 0;
         int meshesCached = 0;
         int texturesCached = 0;
+        int staticBatches = 0;   // merged scenery draws
+        int staticRebuilds = 0;  // times the merged scenery was built
     };
     const Stats& stats() const { return stats_; }
 
@@ -68,7 +70,12 @@ private:
     void drawScene(const Camera& camera, int width, int height);
     void drawSky(const SceneView& view);
     // Renders the casters' depth into the shadow map; false when the map cannot be made.
-    bool drawShadowMap(const SceneView& view);
+    bool drawShadowMap(const SceneView& view, const std::vector<const MeshDraw*>& dynamic, bool batched);
+    // The scenery's meshes (static objects) that have kept still and unchanged for a while,
+    // merged in the world per look into one buffer (built again when one of them changes or
+    // goes); the rest of `draws`, to be drawn one by one, are added to `rest`.
+    void prepareStaticBatches(const std::vector<const MeshDraw*>& draws, std::vector<const MeshDraw*>& rest);
+    void releaseStaticBatches();
     void drawUi(const std::vector<UiQuad>& quads, int width, int height);
     const GpuMesh& mesh(const std::shared_ptr<const Mesh>& m);
     unsigned texture(const std::shared_ptr<Texture>& t);
@@ -85,6 +92,26 @@ private:
     unsigned fbo_ = 0, fboColor_ = 0, fboDepth_ = 0;
     int fboWidth_ = 0, fboHeight_ = 0;
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
+    // One look of merged scenery: its index range in the static buffer.
+    struct StaticBatch {
+        MeshDraw look;  // colour, texture, offsets, emission, shadow flags (model unused)
+        int first = 0, count = 0;
+    };
+    // What each scenery renderer looked like, and since when.
+    struct Tracked {
+        uint64_t state = 0;        // mesh, placement and look
+        uint64_t stableSince = 0;  // frame
+        uint64_t seen = 0;         // last frame drawn
+        bool merged = false;
+    };
+    struct {
+        unsigned vao = 0, vbo = 0, ibo = 0;
+        std::vector<StaticBatch> batches;
+        std::unordered_map<const MeshRenderer*, Tracked> tracked;
+        size_t members = 0;
+        uint64_t frame = 0, lastBuild = 0;
+        int rebuilds = 0;
+    } static_;
     std::unordered_map<const Texture*, GpuTexture> textures_;
     uint64_t frames_ = 0;
     bool live_ = false;

@@ -442,6 +442,41 @@ TEST_P(BackEndComparison, GlAndCpuDrawTheSameCellColours) {
 INSTANTIATE_TEST_SUITE_P(Fixtures, BackEndComparison, testing::ValuesIn(kFixtures),
                          [](const auto& p) { return std::string(p.param.name); });
 
+// Scenery (static objects) that keeps still is drawn from merged batches: fewer draw calls,
+// the same picture as the CPU renderer's, and a moved piece of scenery is drawn where it
+// went, not where the merged batch had it.
+TEST_F(WindowTest, StillSceneryIsMergedAndAMovedPieceIsDrawnWhereItWent) {
+    open(320, 180);
+    if (!opened) return;
+    auto& lib = engine.system<MaterialLibrary>();
+    lib.create("CmpRed")->setColor(Color{0.9f, 0.2f, 0.1f, 1});
+    lib.create("CmpGreen")->setColor(Color{0.2f, 0.7f, 0.3f, 1});
+    std::string objects;
+    for (int i = 0; i < 12; ++i)
+        objects += ",{\"name\": \"Post" + std::to_string(i) + "\", \"static\": true, \"position\": [" +
+                   std::to_string(-11 + 2 * i) + ", -1, 20], \"components\": [{\"type\": \"MeshFilter\", " +
+                   "\"fields\": {\"primitive\": \"Box\", \"size\": [1, 4, 1]}}, {\"type\": \"MeshRenderer\", " +
+                   "\"fields\": {\"materials\": [\"" + (i % 2 ? "CmpRed" : "CmpGreen") + "\"]}}]}";
+    load(std::string(R"({"objects": [{"name": "Cam", "components": [{"type": "Camera",
+           "fields": {"clearToColor": true, "backgroundColor": [0.1, 0.15, 0.3, 1]}}]},)") + kFixtures[2].objects +
+         objects + "]}");
+    for (int i = 0; i < 40; ++i) frame();
+    const auto& stats = fe().renderer()->stats();
+    EXPECT_GT(stats.staticBatches, 0) << "the posts were merged";
+    EXPECT_LE(stats.staticBatches, 2) << "one batch per look";
+    SoftwareRenderer software(engine);
+    auto agree = [&](const char* what) {
+        PixelImage gl(320, 180), cpu(320, 180);
+        ASSERT_TRUE(fe().renderer()->renderScreen(gl));
+        ASSERT_TRUE(software.renderScreen(cpu));
+        EXPECT_LT(worstCellDifference(gl, cpu, 8), 0.06f) << what;
+    };
+    agree("merged posts");
+    engine.find("Post3")->transform().setPosition({-5, 4, 20});
+    frame();
+    agree("a post moved after it was merged");
+}
+
 // The mean colour of the 5 x 5 pixels around a world point as `camera` sees it.
 Color seenAt(const PixelImage& image, const Camera& camera, const Vec3& world) {
     const float aspect = float(image.width()) / float(image.height());

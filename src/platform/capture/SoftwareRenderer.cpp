@@ -137,20 +137,25 @@ struct ShadowMap {
         }
     }
 
-    // 1 lit, 0 in shadow; the soft kind is the share of lit taps around the point.
+    bool litAt(int x, int y, float z) const {
+        x = std::clamp(x, 0, kShadowMapSize - 1);
+        y = std::clamp(y, 0, kShadowMapSize - 1);
+        return z - shadow.depthBias <= depth[size_t(y) * size_t(kShadowMapSize) + size_t(x)];
+    }
+
+    // 1 lit, 0 in shadow: hard, the texel under the point; soft, the four texels round it
+    // weighted by nearness (as GL's filtered compare does).
     float light(const glm::vec3& world, const glm::vec3& normal) const {
         const glm::vec3 p = toMap(world + normal * shadow.normalOffset);
         if (p.z > 1.f) return 1.f;
-        const int cx = static_cast<int>(std::floor(p.x)), cy = static_cast<int>(std::floor(p.y));
-        const int r = shadow.soft ? 1 : 0;
-        int lit = 0, taps = 0;
-        for (int j = -r; j <= r; ++j)
-            for (int i = -r; i <= r; ++i) {
-                const int x = std::clamp(cx + i, 0, kShadowMapSize - 1), y = std::clamp(cy + j, 0, kShadowMapSize - 1);
-                ++taps;
-                if (p.z - shadow.depthBias <= depth[size_t(y) * size_t(kShadowMapSize) + size_t(x)]) ++lit;
-            }
-        return float(lit) / float(taps);
+        if (!shadow.soft)
+            return litAt(static_cast<int>(std::floor(p.x)), static_cast<int>(std::floor(p.y)), p.z) ? 1.f : 0.f;
+        const float fx = p.x - 0.5f, fy = p.y - 0.5f;
+        const int x0 = static_cast<int>(std::floor(fx)), y0 = static_cast<int>(std::floor(fy));
+        const float tx = fx - float(x0), ty = fy - float(y0);
+        auto lit = [&](int x, int y) { return litAt(x, y, p.z) ? 1.f : 0.f; };
+        return (lit(x0, y0) * (1 - tx) + lit(x0 + 1, y0) * tx) * (1 - ty) +
+               (lit(x0, y0 + 1) * (1 - tx) + lit(x0 + 1, y0 + 1) * tx) * ty;
     }
 };
 

@@ -79,7 +79,7 @@ struct SceneShadow {
     glm::mat4 lightViewProjection{1.f};
     float normalOffset = 0.f;  // world units: about two texels
     float depthBias = 0.f;     // in the map's 0..1 depth
-    bool soft = false;         // 3 x 3 taps, else one
+    bool soft = false;         // the four texels round the point, weighted; else the one under it
 };
 
 struct SceneView {
