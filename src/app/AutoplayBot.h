@@ -54,6 +54,8 @@ struct AutoplayOptions {
     bool thenHome = false;
     // On the main menu, claim the daily reward when it is due.
     bool claimDaily = false;
+    // On the truck's customization panel, buy (or apply) its item N (0..2); -1: none.
+    int customize = -1;
 };
 
 inline constexpr int kAutoplayLevels = 5;

@@ -98,6 +98,7 @@ bool playMenus(Engine& engine, const AutoplayOptions& options, Screenshots& shot
     mo.profileName = options.profile;
     mo.clickDelay = options.clickDelay;
     mo.claimDaily = options.claimDaily;
+    mo.customize = options.customize;
     MenuBot menus(engine, mo);
     const double startReal = engine.time().realTime();
     while (!menus.gameplayReached() && !engine.quitRequested()) {
@@ -175,6 +176,8 @@ AutoplayResult runAutoplay(Engine& engine, const AutoplayOptions& options, uint6
     const uint64_t startFrame = engine.time().frameCount();
     Screenshots shots(engine, options);
     if (options.direct) {
+        if (options.customize >= 0)
+            Log::warning("autoplay: --customize buys on the truck's panel in the menus, which --direct skips; nothing bought");
         prepareAutoplay(engine, options, seed);
         r.coinsBefore = state.getInt(keys::TotalCoins);
         r.unlockedBefore = state.getInt(keys::UnlockedLevelsCount);
@@ -330,6 +333,11 @@ const bool registered = addCommand({
             ->check([](const std::string& v) { return v.empty() ? std::string("needs a name") : std::string(); });
         cmd.add_flag("--then-home", o.thenHome, "press home on the level-complete screen and wait for the main menu");
         cmd.add_flag("--claim-daily", o.claimDaily, "on the main menu, claim the daily reward when it is due");
+        cmd.add_option("--customize", o.customize,
+                       "on the truck's customization panel, buy item N (0..2) when the balance suffices, or apply it "
+                       "when owned")
+            ->option_text("N")
+            ->check(CLI::Range(0, 2));
         cmd.add_flag("--direct", o.direct,
                      "skip the menus: write the choices into the saved state and load GamePlay at once");
         addCommonOptions(cmd, a->common);

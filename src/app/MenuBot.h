@@ -28,6 +28,9 @@ struct MenuBotOptions {
     int age = 21;
     // Open the daily reward panel on the main menu and claim the day when one is due.
     bool claimDaily = false;
+    // On the chosen truck's customization panel, buy (or apply, when owned) its item N
+    // (0..2); -1 leaves the truck as it is.
+    int customize = -1;
     // Real seconds between seeing a button and pressing it.
     double clickDelay = 0.3;
 };
@@ -63,6 +66,7 @@ private:
     void onLevels();
     void onShowroom();
     void onDaily();
+    void onTruckPanel(const std::string& panel, int truck);
     void setScreen(const std::string& name);
     void noteSettled(double settleSeconds);
     void watchAdverts();
@@ -78,6 +82,7 @@ private:
     double lastClick_ = -1;
     bool levelPicked_ = false;
     bool dailyDone_ = false;
+    bool customizeDone_ = false;
     bool nameTyped_ = false;
     bool avatarPicked_ = false, flagPicked_ = false;
     // A full-screen advert covers the screen from its shown event to its closed one.

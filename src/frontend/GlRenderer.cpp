@@ -654,7 +654,12 @@ void GlRenderer::prepareStaticBatches(const std::vector<const MeshDraw*>& draws,
                 const Vec2 t = i < m.uvs.size() ? m.uvs[i] : Vec2(0.f);
                 vertices.insert(vertices.end(), {p.x, p.y, p.z, n.x, n.y, n.z, t.x, t.y});
             }
-            for (uint32_t i : m.indices) indices.push_back(base + i);
+            // In the world a mirrored piece's triangles wind the other way round; merged, they
+            // are drawn with everyone else's winding, so they are turned back here.
+            const bool mirrored = glm::determinant(glm::mat3(d->model)) < 0.f;
+            for (size_t t = 0; t + 2 < m.indices.size(); t += 3)
+                for (size_t k : {size_t(0), mirrored ? size_t(2) : size_t(1), mirrored ? size_t(1) : size_t(2)})
+                    indices.push_back(base + m.indices[t + k]);
         }
         batches[b].count = static_cast<int>(indices.size()) - batches[b].first;
     }
@@ -742,6 +747,8 @@ void GlRenderer::drawScene(const Camera& camera, int width, int height) {
         glUniformMatrix4fv(u_.mvp, 1, GL_FALSE, &mvp[0][0]);
         glUniformMatrix4fv(u_.model, 1, GL_FALSE, &d.model[0][0]);
         glUniformMatrix3fv(u_.normal, 1, GL_FALSE, &normal[0][0]);
+        // A mirrored object (a right-hand wheel) turns its triangles' winding round.
+        glFrontFace(glm::determinant(glm::mat3(d.model)) < 0.f ? GL_CCW : GL_CW);
         glUniform4f(u_.color, d.color.r, d.color.g, d.color.b, d.color.a);
         glUniform4f(u_.st, d.textureST.x, d.textureST.y, d.textureST.z, d.textureST.w);
         glUniform3f(u_.emission, d.emission.r, d.emission.g, d.emission.b);
@@ -770,6 +777,7 @@ void GlRenderer::drawScene(const Camera& camera, int width, int height) {
         glUniformMatrix4fv(u_.mvp, 1, GL_FALSE, &view.viewProjection[0][0]);
         glUniformMatrix4fv(u_.model, 1, GL_FALSE, &identity[0][0]);
         glUniformMatrix3fv(u_.normal, 1, GL_FALSE, &normal[0][0]);
+        glFrontFace(GL_CW);
         glBindVertexArray(static_.vao);
         for (const StaticBatch& b : static_.batches) {
             const MeshDraw& d = b.look;

@@ -36,6 +36,7 @@
 #include "platform/vehicle/DrivingControls.h"
 #include "platform/vehicle/TruckDef.h"
 #include "platform/vehicle/VehicleController.h"
+#include "platform/vehicle/VehicleRegistration.h"
 #include "services/AdTestHelpers.h"
 #include "services/ads/SimulatedAdNetwork.h"
 #include "support/TestSupport.h"

@@ -69,6 +69,46 @@ def wheel(name, pos, material="Rubber", size=(1.0, 0.45, 1.0)):
                children=[models.wheel_rim()])
 
 
+# The customization items: a wheel set each, the same three styles on every truck (item
+# 3t + k is style k on truck t; the menus price them). The showroom trucks wear them and the
+# gameplay truck's changeable-wheel list holds them at entries 7, 8 and 9.
+WHEEL_ITEMS = [
+    # name, tyre size, rim size, rim material
+    ("Standard", (1.0, 0.45, 1.0), (0.62, 0.47, 0.62), "Chrome"),
+    ("Magenta sport", (1.0, 0.42, 1.0), (0.8, 0.5, 0.8), "RimMagenta"),
+    ("Lime off-road", (1.12, 0.56, 1.12), (0.74, 0.6, 0.74), "RimLime"),
+]
+WHEEL_ITEM_ENTRY = 7
+
+
+def item_wheel(name, pos, style, rot=(0, 0, 90)):
+    """One wheel of item style `style`: the tyre with its rim and hub (axle along local Y,
+    turned to the truck's x by `rot`)."""
+    _, tyre, rim, rim_material = WHEEL_ITEMS[style]
+    hub = (0.26, rim[1] + 0.06, 0.26)
+    return obj(name, pos=pos, rot=rot, comps=mesh("Cylinder", tyre, "Rubber"), children=[
+        models.node("Rim", comps=models.parts_mesh([models.part("Cylinder", rim, segments=20)], rim_material,
+                                                   shadows=False)),
+        models.node("Hub", comps=models.parts_mesh([models.part("Cylinder", hub, segments=12)], "Chrome",
+                                                   shadows=False)),
+    ])
+
+
+def item_wheel_template(style):
+    """A wheel set's template for ChangeWheels: copies are placed in the truck's own turn, so
+    the tyre's quarter turn lives on a child."""
+    return obj(f"Item {WHEEL_ITEMS[style][0]}", children=[item_wheel("Tyre", None, style)])
+
+
+def changeable_wheels(root):
+    """The truck's changeable-wheel list: two spare sets, then the customization items at
+    WHEEL_ITEM_ENTRY onwards."""
+    entries = [{"wheel": f"{root}/WheelTemplates/Sport"}, {"wheel": f"{root}/WheelTemplates/OffRoad"}]
+    entries += [{"wheel": None}] * (WHEEL_ITEM_ENTRY - len(entries))
+    entries += [{"wheel": f"{root}/WheelTemplates/Item {name}"} for name, _, _, _ in WHEEL_ITEMS]
+    return comp("ChangeableWheels", wheels=entries)
+
+
 def trailer(body_length):
     back = -(body_length / 2 + 4.5)
     return obj("Trailer_Flat", pos=(0, 0, back), active=False, children=[
@@ -107,15 +147,15 @@ def truck(index):
     templates = obj("WheelTemplates", active=False, children=[
         wheel("Sport", None, "Metal"),
         wheel("OffRoad", None, "Rubber", (1.1, 0.55, 1.1)),
-    ])
+    ] + [item_wheel_template(k) for k in range(len(WHEEL_ITEMS))])
     return obj(f"Truck {index}", tag="Player", pos=(-520 + 10 * index, 0.2, -385), rot=(0, 90, 0),
                comps=[
                    comp("RigidBody", mass=6000, centerOfMass=[0, 0.6, 0]),
                    solid_box((2.5, 1.4, length), center=(0, 1.4, 0)),
                    comp("VehicleController", maxSpeed=75, wheels=wheels,
                         changableWheels=f"{root}"),
-                   comp("ChangeableWheels", wheels=[{"wheel": f"{root}/WheelTemplates/Sport"},
-                                                     {"wheel": f"{root}/WheelTemplates/OffRoad"}]),
+                   changeable_wheels(root),
+                   comp("ChangeWheelsAtStart", driveVehicle=root, changableWheels=root, truckIndex=index),
                    comp("TruckAssets", SteeringHand=f"{root}/Cab/SteeringHand",
                         Trailer_Flat=f"{root}/Trailer_Flat",
                         Tank=f"{root}/Trailer_Flat/Tank", Plane=f"{root}/Trailer_Flat/Plane",

@@ -684,7 +684,28 @@ def materials():
         "Sky": {"shader": "Skybox/Panoramic", "color": [1, 1, 1, 1], "mainTexture": "DaySkyRamp",
                 "floats": {"_Rotation": 0, "_Exposure": 1}},
     }
+    extra_textures, extra_mats = customization_materials(std, glow)
+    textures.update(extra_textures)
+    mats.update(extra_mats)
     return {"textures": textures, "materials": mats}
+
+
+def customization_materials(std, glow):
+    """The showroom's shop: the wheel items' rims, the truck body textures and the paint
+    shop's sign, whose colour cycles."""
+    textures = {
+        "PaintPlain": {"generate": "solid", "color": [1, 1, 1, 1]},
+        "PaintStripes": {"generate": "checker", "colors": [[1, 1, 1, 1], [0.45, 0.45, 0.5, 1]],
+                         "size": [64, 64], "cells": 4},
+        "PaintCamo": {"generate": "checker", "colors": [[0.62, 0.66, 0.45, 1], [0.36, 0.4, 0.26, 1]],
+                      "size": [64, 64], "cells": 6},
+    }
+    mats = {
+        "RimMagenta": std([0.95, 0.1, 0.75, 1], floats={"_Metallic": 0.6, "_Glossiness": 0.8}),
+        "RimLime": std([0.55, 0.95, 0.1, 1], floats={"_Metallic": 0.4, "_Glossiness": 0.6}),
+        "PaintShopSign": glow([1, 1, 1, 1], [0.6, 0.6, 0.6, 1]),
+    }
+    return textures, mats
 
 
 def count(objects):

@@ -274,6 +274,8 @@ void SoftwareRenderer::drawScene(const Camera& camera, PixelImage& target, bool 
     auto draw = [&](const MeshDraw& item, bool writeDepth) {
         const glm::mat4 mvp = view.viewProjection * item.model;
         const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
+        // A mirrored object (a right-hand wheel) turns its triangles' winding round.
+        const bool mirrored = glm::determinant(glm::mat3(item.model)) < 0.f;
         const Color base = baseColor(item);
         const Mesh& m = *item.mesh;
         const bool receives = shadows && item.receiveShadows;
@@ -303,7 +305,7 @@ void SoftwareRenderer::drawScene(const Camera& camera, PixelImage& target, bool 
             }
             // Back faces are not drawn, as in the window: every shape is closed, so what
             // faces away is hidden behind its own front.
-            if (edge(screen[0].p, screen[1].p, screen[2].p) < 0.f) continue;
+            if ((edge(screen[0].p, screen[1].p, screen[2].p) < 0.f) != mirrored) continue;
             for (size_t k = 1; k + 1 < screen.size(); ++k) {
                 const ScreenVertex &a = screen[0], &b = screen[k], &c = screen[k + 1];
                 rasterise(f.width, f.height, a.p, b.p, c.p, [&](int x, int y, float w0, float w1, float w2) {

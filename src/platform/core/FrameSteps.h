@@ -18,8 +18,8 @@ enum class FrameStep {
     Tweens,        // 7
     LateUpdate,    // 8: late updates and end-of-frame routines
     Destroys,      // 9: destroys and service callbacks
-    Save,          // 10: quit hooks and the saved state
-    Draw,          // 11: the front-end's drawing (and its swap)
+    Save,          // 10, 11: the quit hooks and the saved state
+    Draw,          // 12: the front-end's drawing (and its swap)
     Count
 };
 

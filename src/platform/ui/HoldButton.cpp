@@ -7,13 +7,13 @@ namespace hw {
 void HoldButton::press() {
     if (held_) return;
     held_ = true;
-    engine().runHook(*this, "press", [this] { onPress.invoke(); });
+    engine().runNamedHook(*this, "press", [this] { onPress.invoke(); });
 }
 
 void HoldButton::release() {
     if (!held_) return;
     held_ = false;
-    engine().runHook(*this, "release", [this] { onRelease.invoke(); });
+    engine().runNamedHook(*this, "release", [this] { onRelease.invoke(); });
 }
 
 void HoldButton::onPointerDown(Vec2) { press(); }

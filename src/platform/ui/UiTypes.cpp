@@ -4,8 +4,8 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
-#include "platform/ui/HoldButton.h"
 #include "platform/ui/Dropdown.h"
+#include "platform/ui/HoldButton.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/RawImage.h"
@@ -65,95 +65,95 @@ void registerUiTypes() {
                                                          {"Pin", InputContentType::Pin}});
 
     r.component<Canvas>("Canvas")
-        .field("renderMode", &Canvas::renderMode)
-        .field("scaleMode", &Canvas::scaleMode)
-        .field("referenceResolution", &Canvas::referenceResolution)
-        .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
-        .field("scaleFactor", &Canvas::scaleFactor)
-        .field("sortingOrder", &Canvas::sortingOrder);
+        .field(HW_MEMBER(Canvas::renderMode))
+        .field(HW_MEMBER(Canvas::scaleMode))
+        .field(HW_MEMBER(Canvas::referenceResolution))
+        .field(HW_MEMBER(Canvas::matchWidthOrHeight))
+        .field(HW_MEMBER(Canvas::scaleFactor))
+        .field(HW_MEMBER(Canvas::sortingOrder));
     r.component<RectTransform>("RectTransform")
-        .field("anchoredPosition", &RectTransform::anchoredPosition)
-        .field("sizeDelta", &RectTransform::sizeDelta)
-        .field("anchorMin", &RectTransform::anchorMin)
-        .field("anchorMax", &RectTransform::anchorMax)
-        .field("pivot", &RectTransform::pivot);
+        .field(HW_MEMBER(RectTransform::anchoredPosition))
+        .field(HW_MEMBER(RectTransform::sizeDelta))
+        .field(HW_MEMBER(RectTransform::anchorMin))
+        .field(HW_MEMBER(RectTransform::anchorMax))
+        .field(HW_MEMBER(RectTransform::pivot));
     r.component<CanvasGroup>("CanvasGroup")
-        .field("alpha", &CanvasGroup::alpha)
-        .field("interactable", &CanvasGroup::interactable)
-        .field("blocksRaycasts", &CanvasGroup::blocksRaycasts)
-        .field("ignoreParentGroups", &CanvasGroup::ignoreParentGroups);
+        .field(HW_MEMBER(CanvasGroup::alpha))
+        .field(HW_MEMBER(CanvasGroup::interactable))
+        .field(HW_MEMBER(CanvasGroup::blocksRaycasts))
+        .field(HW_MEMBER(CanvasGroup::ignoreParentGroups));
     r.component<Text>("Text")
-        .field("text", &Text::text)
-        .field("color", &Text::color)
-        .field("fontSize", &Text::fontSize)
-        .field("font", &Text::font)
-        .field("fontStyle", &Text::fontStyle)
-        .field("alignment", &Text::alignment)
-        .field("richText", &Text::richText)
-        .field("raycastTarget", &Text::raycastTarget)
+        .field(HW_MEMBER(Text::text))
+        .field(HW_MEMBER(Text::color))
+        .field(HW_MEMBER(Text::fontSize))
+        .field(HW_MEMBER(Text::font))
+        .field(HW_MEMBER(Text::fontStyle))
+        .field(HW_MEMBER(Text::alignment))
+        .field(HW_MEMBER(Text::richText))
+        .field(HW_MEMBER(Text::raycastTarget))
         .op("SetText", &Text::setText);
     r.component<Image>("Image")
-        .field("sprite", &Image::sprite)
-        .field("color", &Image::color)
-        .field("type", &Image::type)
-        .field("fillMethod", &Image::fillMethod)
-        .field("fillOrigin", &Image::fillOrigin)
-        .field("fillAmount", &Image::fillAmount)
-        .field("preserveAspect", &Image::preserveAspect)
-        .field("alphaHitTestMinimumThreshold", &Image::alphaHitTestMinimumThreshold)
-        .field("raycastTarget", &Image::raycastTarget)
+        .field(HW_MEMBER(Image::sprite))
+        .field(HW_MEMBER(Image::color))
+        .field(HW_MEMBER(Image::type))
+        .field(HW_MEMBER(Image::fillMethod))
+        .field(HW_MEMBER(Image::fillOrigin))
+        .field(HW_MEMBER(Image::fillAmount))
+        .field(HW_MEMBER(Image::preserveAspect))
+        .field(HW_MEMBER(Image::alphaHitTestMinimumThreshold))
+        .field(HW_MEMBER(Image::raycastTarget))
         .op("SetFillAmount", &Image::setFillAmount);
-    r.record<UiRect>("UiRect").field("min", &UiRect::min).field("max", &UiRect::max);
+    r.record<UiRect>("UiRect").field(HW_MEMBER(UiRect::min)).field(HW_MEMBER(UiRect::max));
     r.component<RawImage>("RawImage")
-        .field("texture", &RawImage::texture)
-        .field("color", &RawImage::color)
-        .field("uvRect", &RawImage::uvRect)
-        .field("raycastTarget", &RawImage::raycastTarget);
-    r.component<Selectable>("Selectable").field("interactable", &Selectable::interactable);
+        .field(HW_MEMBER(RawImage::texture))
+        .field(HW_MEMBER(RawImage::color))
+        .field(HW_MEMBER(RawImage::uvRect))
+        .field(HW_MEMBER(RawImage::raycastTarget));
+    r.component<Selectable>("Selectable").field(HW_MEMBER(Selectable::interactable));
     r.component<Button>("Button")
-        .field("interactable", &Button::interactable)
-        .field("onClick", &Button::onClick);
+        .field(HW_MEMBER(Button::interactable))
+        .field(HW_MEMBER(Button::onClick));
     r.component<HoldButton>("HoldButton")
-        .field("interactable", &HoldButton::interactable)
-        .field("onPress", &HoldButton::onPress)
-        .field("onRelease", &HoldButton::onRelease);
+        .field(HW_MEMBER(HoldButton::interactable))
+        .field(HW_MEMBER(HoldButton::onPress))
+        .field(HW_MEMBER(HoldButton::onRelease));
     r.component<Toggle>("Toggle")
-        .field("interactable", &Toggle::interactable)
-        .field("isOn", &Toggle::isOn)
-        .field("group", &Toggle::group)
-        .field("graphic", &Toggle::graphic)
-        .field("onValueChanged", &Toggle::onValueChanged)
-        .op("SetIsOn", &Toggle::SetIsOn);
+        .field(HW_MEMBER(Toggle::interactable))
+        .field(HW_MEMBER(Toggle::isOn))
+        .field(HW_MEMBER(Toggle::group))
+        .field(HW_MEMBER(Toggle::graphic))
+        .field(HW_MEMBER(Toggle::onValueChanged))
+        .op(HW_MEMBER(Toggle::SetIsOn));
     r.component<ToggleGroup>("ToggleGroup")
-        .field("allowSwitchOff", &ToggleGroup::allowSwitchOff)
-        .op("SetAllTogglesOff", &ToggleGroup::SetAllTogglesOff);
+        .field(HW_MEMBER(ToggleGroup::allowSwitchOff))
+        .op(HW_MEMBER(ToggleGroup::SetAllTogglesOff));
     r.component<Slider>("Slider")
-        .field("interactable", &Slider::interactable)
-        .field("value", &Slider::value)
-        .field("minValue", &Slider::minValue)
-        .field("maxValue", &Slider::maxValue)
-        .field("wholeNumbers", &Slider::wholeNumbers)
-        .field("direction", &Slider::direction)
-        .field("fillRect", &Slider::fillRect)
-        .field("onValueChanged", &Slider::onValueChanged)
-        .op("SetValue", &Slider::SetValue);
+        .field(HW_MEMBER(Slider::interactable))
+        .field(HW_MEMBER(Slider::value))
+        .field(HW_MEMBER(Slider::minValue))
+        .field(HW_MEMBER(Slider::maxValue))
+        .field(HW_MEMBER(Slider::wholeNumbers))
+        .field(HW_MEMBER(Slider::direction))
+        .field(HW_MEMBER(Slider::fillRect))
+        .field(HW_MEMBER(Slider::onValueChanged))
+        .op(HW_MEMBER(Slider::SetValue));
     r.component<Dropdown>("Dropdown")
-        .field("interactable", &Dropdown::interactable)
-        .field("options", &Dropdown::options)
-        .field("value", &Dropdown::value)
-        .field("captionText", &Dropdown::captionText)
-        .field("onValueChanged", &Dropdown::onValueChanged)
-        .op("SetValue", &Dropdown::SetValue);
+        .field(HW_MEMBER(Dropdown::interactable))
+        .field(HW_MEMBER(Dropdown::options))
+        .field(HW_MEMBER(Dropdown::value))
+        .field(HW_MEMBER(Dropdown::captionText))
+        .field(HW_MEMBER(Dropdown::onValueChanged))
+        .op(HW_MEMBER(Dropdown::SetValue));
     r.component<InputField>("InputField")
-        .field("interactable", &InputField::interactable)
-        .field("text", &InputField::text)
-        .field("contentType", &InputField::contentType)
-        .field("characterLimit", &InputField::characterLimit)
-        .field("textComponent", &InputField::textComponent)
-        .field("placeholder", &InputField::placeholder)
-        .field("onValueChanged", &InputField::onValueChanged)
-        .field("onEndEdit", &InputField::onEndEdit)
-        .op("SetText", &InputField::SetText);
+        .field(HW_MEMBER(InputField::interactable))
+        .field(HW_MEMBER(InputField::text))
+        .field(HW_MEMBER(InputField::contentType))
+        .field(HW_MEMBER(InputField::characterLimit))
+        .field(HW_MEMBER(InputField::textComponent))
+        .field(HW_MEMBER(InputField::placeholder))
+        .field(HW_MEMBER(InputField::onValueChanged))
+        .field(HW_MEMBER(InputField::onEndEdit))
+        .op(HW_MEMBER(InputField::SetText));
 }
 
 }  // namespace hw

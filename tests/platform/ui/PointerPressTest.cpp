@@ -18,6 +18,7 @@
 #include "platform/vehicle/DrivingControls.h"
 #include "platform/vehicle/SteeringWheelControl.h"
 #include "platform/vehicle/VehicleController.h"
+#include "platform/vehicle/VehicleRegistration.h"
 #include "support/TestSupport.h"
 
 namespace hw {
