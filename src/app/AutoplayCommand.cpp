@@ -40,6 +40,7 @@ void writeMenuChoices(SavedState& state, const AutoplayOptions& o) {
     state.setInt(keys::PlayForFreeMode, 0);
     if (!state.hasKey(keys::TotalLevels)) state.setInt(keys::TotalLevels, kAutoplayLevels);
     if (!state.hasKey(keys::UnlockedLevelsCount)) state.setInt(keys::UnlockedLevelsCount, 1);
+    if (o.weather >= 0) state.setInt(keys::SelectedWeather, o.weather);
 }
 
 // PNG files of what the screen shows, drawn by the software renderer, named by game time.
@@ -98,6 +99,7 @@ bool playMenus(Engine& engine, const AutoplayOptions& options, Screenshots& shot
     mo.profileName = options.profile;
     mo.clickDelay = options.clickDelay;
     mo.claimDaily = options.claimDaily;
+    mo.weather = options.weather;
     mo.customize = options.customize;
     MenuBot menus(engine, mo);
     const double startReal = engine.time().realTime();
@@ -226,6 +228,11 @@ AutoplayResult runAutoplay(Engine& engine, const AutoplayOptions& options, uint6
     return r;
 }
 
+const char* weatherName(int weather) {
+    static constexpr const char* kNames[] = {"day", "night", "rain", "snow", "storm"};
+    return weather >= 0 && weather < 5 ? kNames[weather] : "";
+}
+
 std::string summaryLine(const AutoplayOptions& o, const AutoplayResult& r) {
     std::string line = fmt::format(
         "autoplay: level {} (index {}) {} {}, reward {}, coins {} -> {}, UnlockedLevelsCount {} -> {}, "
@@ -237,6 +244,7 @@ std::string summaryLine(const AutoplayOptions& o, const AutoplayResult& r) {
         line += "; on the way: ";
         for (size_t i = 0; i < r.acquired.size(); ++i) line += (i ? ", " : "") + r.acquired[i];
     }
+    if (o.weather >= 0) line += std::string("; weather ") + weatherName(o.weather);
     if (!r.menuProblem.empty()) line += "; stopped in the menus: " + r.menuProblem;
     if (o.thenHome) line += r.backHome ? "; back at the main menu" : "; did not get back to the main menu";
     return line;
@@ -333,6 +341,8 @@ const bool registered = addCommand({
             ->check([](const std::string& v) { return v.empty() ? std::string("needs a name") : std::string(); });
         cmd.add_flag("--then-home", o.thenHome, "press home on the level-complete screen and wait for the main menu");
         cmd.add_flag("--claim-daily", o.claimDaily, "on the main menu, claim the daily reward when it is due");
+        addChoice(cmd, "--weather", o.weather, {{"day", 0}, {"night", 1}, {"rain", 2}, {"snow", 3}, {"storm", 4}},
+                  "on the main menu, choose the weather the level is played in");
         cmd.add_option("--customize", o.customize,
                        "on the truck's customization panel, buy item N (0..2) when the balance suffices, or apply it "
                        "when owned")

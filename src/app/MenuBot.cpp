@@ -128,10 +128,15 @@ void MenuBot::onMainMenu() {
             setScreen("ModeSelection");
             if (ready() && !advertShowing())
                 click(at(options_.freeMode ? "ModeSelection/FreeRoamButton" : "ModeSelection/StoryButton"));
+        } else if (engine_.find(at("WeatherSelection"))) {
+            onWeather();
         } else if (engine_.find(at("MainMenu"))) {
             setScreen("MainMenu");
-            if (ready() && !advertShowing())
-                click(at(options_.claimDaily && !dailyDone_ ? "MainMenu/DailyButton" : "MainMenu/PlayButton"));
+            if (ready() && !advertShowing()) {
+                if (options_.claimDaily && !dailyDone_) click(at("MainMenu/DailyButton"));
+                else if (options_.weather >= 0 && !weatherDone_) click(at("MainMenu/WeatherButton"));
+                else click(at("MainMenu/PlayButton"));
+            }
         }
     }
     noteSettled(kSettleSeconds);
@@ -214,6 +219,21 @@ void MenuBot::onDaily() {
         acquired_.push_back("claimed daily reward day " + std::to_string(day + 1) + " (" +
                             std::to_string(engine_.savedState().getInt("TotalCoins") - before) + " coins)");
     }
+}
+
+void MenuBot::onWeather() {
+    setScreen("WeatherSelection");
+    if (!ready() || advertShowing()) return;
+    if (weatherDone_ || options_.weather < 0) {
+        click(at("WeatherSelection/BackButton"));
+        return;
+    }
+    const std::string choice = at("WeatherSelection/Weather " + std::to_string(options_.weather));
+    if (!engine_.find(choice)) {
+        stuck_ = "the weather panel has no button for weather " + std::to_string(options_.weather);
+        return;
+    }
+    if (click(choice)) weatherDone_ = true;
 }
 
 void MenuBot::onTruckPanel(const std::string& panel, int truck) {

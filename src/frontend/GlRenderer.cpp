@@ -290,6 +290,7 @@ void GlRenderer::release() {
     for (auto& [k, t] : textures_) glDeleteTextures(1, &t.id);
     releaseOffscreen();
     releaseStaticBatches();
+    particles_.release();
     glDeleteTextures(1, &atlas_);
     glDeleteTextures(1, &white_);
     glDeleteVertexArrays(1, &uiVao_);
@@ -318,7 +319,7 @@ bool GlRenderer::init(std::string& error) {
     refProgram_ = uiProgram_ ? link(kRefVertex, kRefFragment, error) : 0;
     shadowProgram_ = refProgram_ ? link(kShadowVertex, kShadowFragment, error) : 0;
     skyProgram_ = shadowProgram_ ? link(kSkyVertex, kSkyFragment, error) : 0;
-    if (!skyProgram_) return false;
+    if (!skyProgram_ || !particles_.init(error)) return false;
     live_ = true;
     const GLuint p = meshProgram_;
     u_ = {glGetUniformLocation(p, "uMvp"),       glGetUniformLocation(p, "uModel"),
@@ -805,6 +806,7 @@ void GlRenderer::drawScene(const Camera& camera, int width, int height) {
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }
+    stats_.drawCalls += particles_.draw(view, width, height);
     glBindVertexArray(0);
 }
 

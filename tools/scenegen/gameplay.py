@@ -181,27 +181,61 @@ def caption(text):
     return call(f"{CANVAS}/CutSceneText", "SetText", "Text", text)
 
 
-def camera_track(keys, start=0.0):
-    """An animation track moving the cutscene camera through (time, position, euler) keys."""
-    return {"target": "/MainCamera", "start": start,
-            "clip": clip("Camera", keys[-1][0], curves=[
-                curve("", "position", [(t, p) for t, p, _ in keys]),
-                curve("", "rotation", [(t, r) for t, _, r in keys]),
-            ])}
+MAIN_CAMERA = "/MainCamera"
+AIM = "LookAtTarget"
 
 
-def cutscene(k, which, length, lines, cam_keys, extra_children=None, extra_tracks=None):
-    """A cutscene object: a timeline with captions and camera work whose end switches its
-    hand-back object on."""
+def camera_track(shots):
+    """An animation track moving the cutscene camera along each shot's (time, position) keys,
+    cutting from one shot to the next. The camera's turn comes from its LookAtTarget."""
+    keys = []
+    for i, shot in enumerate(shots):
+        for j, (t, p) in enumerate(shot["keys"]):
+            at = shot["start"] + t
+            # A cut: the last pose of the shot before holds until a hair before this one.
+            if i and j == 0:
+                keys.append((round(at - 0.001, 3), keys[-1][1]))
+            keys.append((round(at, 3), p))
+    return {"target": MAIN_CAMERA, "start": 0, "clip": clip("Camera", keys[-1][0], curves=[
+        curve("", "position", keys)])}
+
+
+def shot(start, subject, keys):
+    """One shot of a cutscene from `start`: the camera moves through (time from the shot's
+    start, position) keys looking at `subject`: an object path, "tag:NAME" (the active object
+    with that tag, as the truck being driven), or "PATH|tag:NAME" (the object, or the tagged
+    one when the object shows nothing)."""
+    return {"start": start, "subject": subject, "keys": keys}
+
+
+def aim_calls(subject):
+    calls = [call(MAIN_CAMERA, "ClearAim", AIM)]
+    for s in subject.split("|"):
+        if s.startswith("tag:"):
+            calls.append(call(MAIN_CAMERA, "AimAtTag", AIM, s[4:]))
+        else:
+            calls.append(call(MAIN_CAMERA, "Aim", AIM, s))
+    return calls
+
+
+def cutscene(k, which, length, lines, shots, extra_children=None, extra_tracks=None):
+    """A cutscene object: a timeline with captions and shots whose end switches its hand-back
+    object on. Each shot names its subject as it starts; from the second on, the cut dips
+    through black (the fade reveals the new shot)."""
     path = level_path(k, f"{which}CutScene")
     handback = level_path(k, "HandBacks", which)
     signals = [signal(round(i * length / len(lines), 2), [caption(t)]) for i, t in enumerate(lines)]
+    for i, sh in enumerate(shots):
+        calls = aim_calls(sh["subject"])
+        if i:
+            calls.append(set_active(f"{CANVAS}/BlackOut", True))
+        signals.append(signal(sh["start"], calls))
     signals.append(signal(length, [set_active(handback, True)]))
     tracks = list(extra_tracks or [])
     return obj(f"{which}CutScene", active=False, comps=[
         comp("LevelActivationObj", levelActiveObj=handback, CutSceneObj=path),
         comp("TimelinePlayer", duration=length, signals=signals, activationTracks=tracks,
-             animationTracks=[camera_track(cam_keys)]),
+             animationTracks=[camera_track(shots)]),
     ], children=extra_children or [])
 
 
@@ -323,7 +357,8 @@ def attach_anim(k, component):
     ], children=[
         dummy_truck("Truck", (0, 0, 12), "TruckPaint0"),
         obj("Trailer", pos=(0, 0, 0), comps=box_mesh((2.6, 0.3, 10), "TrailerDeck")),
-        obj("AnimCam", pos=(14, 6, 0), rot=(15, -70, 0), comps=[comp("Camera", fieldOfView=55)]),
+        obj("AnimCam", pos=(14, 6, 0), rot=(15, -70, 0), comps=[
+            comp("Camera", fieldOfView=55), comp(AIM, target=f"{level_path(k)}/AttachAnim")]),
     ])
 
 
@@ -392,7 +427,8 @@ def crane_loading(k):
         obj("DropMarker", pos=(10, 0.05, 0), comps=box_mesh((3, 0.1, 10), "Checkpoint")),
         obj("TrailerOnSite", pos=(10, 0, 0), children=[
             obj("Deck", pos=(0, 1.3, 0), comps=box_mesh((2.6, 0.3, 10), "TrailerDeck"))]),
-        obj("CraneCam", pos=(24, 12, -14), rot=(20, -55, 0), comps=[comp("Camera", fieldOfView=55)]),
+        obj("CraneCam", pos=(24, 12, -14), rot=(20, -55, 0), comps=[
+            comp("Camera", fieldOfView=55), comp(AIM, target=area)]),
         obj("Sounds", children=[
             obj("Idle", comps=[audio("Sounds/Effects/Crane/CraneIdle", loop=True, volume=0.6)]),
             obj("Lever", comps=[audio("Sounds/Effects/Crane/Lever")]),
@@ -411,14 +447,34 @@ def crane_loading(k):
     return [crane_area, dummy, anim]
 
 
-def timeline_loading(k, name, length, camera_pos, camera_rot, tracks, children, done_calls):
-    """A loading animation that ends in the controller's AssetsLoaded."""
+def timeline_loading(k, name, length, camera_pos, camera_rot, tracks, children, done_calls, subject=None):
+    """A loading animation that ends in the controller's AssetsLoaded. Its camera looks at
+    `subject`, by default the whole of it: the cargo and the truck waiting for it."""
     base = level_path(k)
     return obj(name, active=False, comps=[
         comp("TimelinePlayer", duration=length, animationTracks=tracks, signals=[
             signal(length, [call(GC, "AssetsLoaded", GC_T)] + done_calls + [set_active(f"{base}/{name}", False)])]),
-    ], children=[obj("LoadCam", pos=camera_pos, rot=camera_rot, comps=[comp("Camera", fieldOfView=55)])]
+    ], children=[obj("LoadCam", pos=camera_pos, rot=camera_rot, comps=[
+        comp("Camera", fieldOfView=55), comp(AIM, target=subject or f"{base}/{name}")])]
         + children)
+
+
+def waiting_rig(k, cargo_z, tanker=False):
+    """A stand-in for the player's truck while its cargo is loaded (the real one is put away
+    then): a parked truck whose trailer, or oil tanker, is centred at z = cargo_z."""
+    _, _, _, length, _ = TRUCKS[0]
+    back = -(length / 2 + 4.5)
+    if tanker:
+        rear = models.shape_group("Tanker", models.oil_tanker(), pos=(0, 0, back))
+    else:
+        rear = obj("Trailer", pos=(0, 0, back), children=[
+            models.shape_group("Deck", models.trailer_deck()),
+            wheel("Wheel L", (-1.1, 0.5, -3.5)),
+            wheel("Wheel R", (1.1, 0.5, -3.5)),
+        ])
+    rig = dummy_truck("WaitingTruck", (level_x(k), 0.2, round(cargo_z - back, 2)), "TruckPaint0")
+    rig["children"].append(rear)
+    return rig
 
 
 def trailer_level_anim(k):
@@ -435,7 +491,8 @@ def boat_loading(k):
         k, "BoatLoad", 5.0, (x + 18, 8, -185), (20, -70, 0),
         [{"target": f"{base}/BoatLoad/Boat", "start": 0, "clip": clip("Lift", 5.0, curves=[
             curve("", "position", [(0, (x + 14, 0.5, -170)), (2.5, (x + 6, 5, -170)), (5.0, (x, 2.3, -170))])])}],
-        [obj("Boat", pos=(x + 14, 0.5, -170), comps=box_mesh((2.4, 1.2, 6.5), "CargoBoat"))], [])
+        [obj("Boat", pos=(x + 14, 0.5, -170), comps=box_mesh((2.4, 1.2, 6.5), "CargoBoat")),
+         waiting_rig(k, -170)], [])
     loading = obj("Loading", active=False, children=[
         relay("LoadingPoint", (x, 0, -172), (12, 4, 8), [
             call(GC, "StartLoadingAssets", GC_T), set_active(f"{base}/BoatLoad", True)],
@@ -451,18 +508,27 @@ def army_loading(k):
     x = level_x(k)
     base = level_path(k)
     animal = f"{base}/Loading/AnimalLoading/Cow"
+    # The stand-in truck waits at the loading point from the truck's arrival (the real one is
+    # put away then) through the cow's walk until the army car is on its trailer.
+    waiting = f"{base}/WaitingTruck"
+    rig = waiting_rig(k, -172)
+    rig["active"] = False
     load = timeline_loading(
-        k, "ArmyCarLoad", 4.0, (x + 16, 7, -160), (20, -110, 0),
+        k, "ArmyCarLoad", 4.0, (x + 24, 10, -146), (20, -140, 0),
         [{"target": f"{base}/ArmyCarLoad/ArmyCar", "start": 0, "clip": clip("DriveOn", 4.0, curves=[
             curve("", "position", [(0, (x + 14, 0, -160)), (4.0, (x, 2.0, -172))])])}],
-        [obj("ArmyCar", pos=(x + 14, 0, -160), comps=box_mesh((2.2, 1.6, 4.6), "CargoCar"))], [])
+        [obj("ArmyCar", pos=(x + 14, 0, -160), comps=box_mesh((2.2, 1.6, 4.6), "CargoCar"))],
+        [set_active(waiting, False)], subject=waiting)
     animal_loading = obj("AnimalLoading", comps=[
         comp("ShowAnimalForLoading", TruckCam=f"{base}/Loading/AnimalLoading/TruckCam",
              AnimalCam=f"{base}/Loading/AnimalLoading/AnimalCam",
              SliderButton=f"{CANVAS}/AnimalHint", JoystickForCowMovement=f"{CANVAS}/AnimalJoystick",
              ColliderObj=f"{base}/Loading/AnimalLoading/CargoTruck/Goal"),
     ], children=[
-        obj("TruckCam", pos=(x + 10, 6, -185), rot=(20, -30, 0), comps=[comp("Camera", fieldOfView=55)]),
+        # Off until the truck is at the loading point: switched on with the rest of the
+        # loading area, it took the screen from the driving camera on the way there.
+        obj("TruckCam", active=False, pos=(x + 18, 8, -192), rot=(20, -30, 0), comps=[
+            comp("Camera", fieldOfView=55), comp(AIM, target=waiting)]),
         obj("AnimalCam", active=False, pos=(x - 14, 5, -196), comps=[
             comp("Camera", fieldOfView=55), comp("FollowCamera", target=animal, distance=7, height=4)]),
         obj("Cow", tag="Animal", pos=(x - 14, 0, -190), comps=[
@@ -490,23 +556,26 @@ def army_loading(k):
                       obj("Pivot", pos=(0, 1.1, 0), children=[
                           obj("Bar", pos=(-4, 0, 0), comps=box_mesh((8, 0.2, 0.2), "Hazard"))])]),
         relay("LoadingPoint", (x, 0, -172), (12, 4, 8), [
-            call(GC, "StartLoadingAssets", GC_T),
+            call(GC, "StartLoadingAssets", GC_T), set_active(waiting, True),
+            set_active(f"{base}/Loading/AnimalLoading/TruckCam", True),
             call(f"{base}/Loading/AnimalLoading", "ShowAnimalNow", "ShowAnimalForLoading")],
               path=f"{base}/Loading/LoadingPoint"),
         animal_loading,
     ])
-    return [trailer_level_anim(k), loading, load]
+    return [trailer_level_anim(k), loading, load, rig]
 
 
 def oil_loading(k):
     x = level_x(k)
     base = level_path(k)
     load = timeline_loading(
-        k, "OilFill", 4.0, (x + 16, 8, -180), (20, -60, 0),
+        # From across the road: on the depot's side the tank stood between camera and truck.
+        k, "OilFill", 4.0, (x - 18, 8, -192), (20, 45, 0),
         [{"target": f"{base}/OilFill/Hose", "start": 0, "clip": clip("Fill", 4.0, curves=[
             curve("", "position", [(0, (x + 6, 7, -176)), (1.0, (x + 2, 4, -176)), (3.5, (x + 2, 4, -176)),
                                    (4.0, (x + 6, 7, -176))])])}],
-        [obj("Hose", pos=(x + 6, 7, -176), comps=box_mesh((0.3, 0.3, 3), "Rubber"))], [])
+        [obj("Hose", pos=(x + 6, 7, -176), comps=box_mesh((0.3, 0.3, 3), "Rubber")),
+         waiting_rig(k, -176, tanker=True)], [])
     loading = obj("Loading", active=False, children=[
         relay("LoadingPoint", (x, 0, -172), (12, 4, 8), [
             call(GC, "StartLoadingAssets", GC_T), set_active(f"{base}/OilFill", True)],
@@ -535,22 +604,30 @@ def level(k):
         loading = oil_loading(k)
     start_lines = [f"Level {k + 1}: {LEVEL_NAMES[k]}", "The yard boss has a job for you.",
                    "Hitch the trailer and load the cargo.", "Drive it safely through every checkpoint."]
+    # The yard truck parked beside the road at (x + 8, -262): round it from behind, then
+    # from the front across the road. The yard has no stand-in for some trucks; the shots
+    # then look at the player's own truck waiting at the start.
+    yard = f"{base}/StartCutScene/DummyTrucks|tag:Player"
     start = cutscene(k, "Start", 10.0, start_lines,
-                     [(0, (x + 25, 14, -300), (20, -40, 0)), (5, (x + 15, 8, -265), (15, -60, 0)),
-                      (10, (x - 10, 5, -270), (10, 40, 0))],
+                     [shot(0, yard, [(0, (x + 30, 12, -292)), (5.5, (x + 23, 7, -279))]),
+                      shot(5.5, yard, [(0, (x - 10, 4, -238)), (4.5, (x - 14, 5, -250))])],
                      extra_children=[
                          obj("DummyTrucks", comps=[comp(
                              "DummyTruckCheck", Trucks_01=[f"{base}/StartCutScene/DummyTrucks/Truck01"],
                              Trucks_02=[f"{base}/StartCutScene/DummyTrucks/Truck02"])], children=[
                              dummy_truck("Truck01", (x + 8, 0, -262), "TruckPaint0"),
                              dummy_truck("Truck02", (x + 8, 0, -262), "TruckPaint1")])])
+    # The player's truck stands at the mid spot with its trailer behind; the patrol is ahead.
     mid = cutscene(k, "Mid", 6.0, ["A police patrol waves you through.", "Keep the load steady!"],
-                   [(0, (mx + 20, 10, mz - 20), (20, -45, 0)), (6, (mx - 15, 6, mz + 10), (15, 120, 0))],
+                   [shot(0, "tag:Player", [(0, (mx + 22, 9, mz - 18)), (3, (mx + 20, 7, mz - 8))]),
+                    shot(3, "tag:Player", [(0, (mx - 16, 5, mz + 24)), (3, (mx - 20, 6, mz + 14))])],
                    extra_children=[obj("Patrol", pos=(mx + 10, 0, mz + 6), children=[
                        obj("Car", pos=(0, 0.7, 0), comps=box_mesh((2, 1.4, 4.4), "PoliceBlue")),
                        obj("LightBar", pos=(0, 1.5, 0), comps=box_mesh((1.2, 0.2, 0.4), "LightBar"))])])
+    delivered = f"{base}/EndCutScene/DeliveredTruck"
     end = cutscene(k, "End", 8.0, ["Delivered!", f"The client pays {REWARDS[k]} coins."],
-                   [(0, (end_x + 25, 12, end_z - 5), (20, -80, 0)), (8, (end_x + 10, 6, end_z + 25), (10, -150, 0))],
+                   [shot(0, delivered, [(0, (end_x + 20, 9, end_z + 2)), (4, (end_x + 15, 6, end_z + 8))]),
+                    shot(4, delivered, [(0, (end_x - 12, 4, end_z + 36)), (4, (end_x - 18, 5, end_z + 28))])],
                    extra_children=[dummy_truck("DeliveredTruck", (end_x, 0, end_z + 15), "TruckPaint0")])
     start_enable = ["/DriveControls"]
     return obj(f"Level{k + 1}", active=False, children=[
@@ -641,6 +718,16 @@ def free_roam():
 
 # ---------------------------------------------------------------- user interface
 
+def letterbox():
+    """The overlay of the trailer clip: dark bars above and below, so the clip reads as a
+    cutscene while the scene itself stays as bright as in play."""
+    bar = [0.02, 0.02, 0.05, 0.92]
+    return obj("Gradient", active=False, comps=[stretch()], children=[
+        obj("Top", comps=[rect((0, -60), (0, 120), (0, 1), (1, 1)), comp("Image", color=bar)]),
+        obj("Bottom", comps=[rect((0, 60), (0, 120), (0, 0), (1, 0)), comp("Image", color=bar)]),
+    ])
+
+
 def main_canvas():
     def gc(op, arg=None):
         return call(GC, op, GC_T, arg)
@@ -677,13 +764,14 @@ def main_canvas():
             ("Refinery calling", "Oil is ready. The last sign on the road is ours."),
         ])]
     return canvas("MainCanvas", order=10, children=[
-        image("Gradient", (0.05, 0.05, 0.1, 0.85), full=True, active=False),
+        letterbox(),
         panel("ObjectivePanel", (0, 300), (1100, 260), [
             label("Title", "Objective", (0, 90), (1000, 50), 30, color=(1, 0.85, 0.2, 1)),
             label("Text", " ", (0, 10), (1000, 110), 32, extra=[comp(
                 "TextAppearence", delay=0.05, Ok_Btn=f"{CANVAS}/ObjectivePanel/OkButton",
                 typingSound=f"{GC}/Sounds/Typing")]),
-            button("OkButton", "OK", [gc("CloseObjective")], (0, -90), (220, 70), active=False),
+            # At the panel's right end: in the middle it sat on the truck's cab below.
+            button("OkButton", "OK", [gc("CloseObjective")], (420, -90), (220, 70), active=False),
         ], active=False),
         obj("SkipCSButton", active=False, comps=[rect((760, 440), (360, 200))], children=[
             button("SkipButton", "Skip", [gc("SkipButtonPressed")], (0, 50), (300, 80)),
@@ -711,6 +799,7 @@ def main_canvas():
             button("ResumeButton", "Resume", [screens("ResumeButtonPressed")], (0, 80)),
             button("RestartButton", "Restart", [screens("RestartButtonPressed")], (0, -40)),
             button("HomeButton", "Home", [screens("HomeButtonPressed")], (0, -160)),
+            weather_buttons(),
         ]),
         panel("GameCompleteScreen", (0, 0), (1000, 700), [
             label("Title", "Level complete!", (0, 260), (900, 90), 56, color=(1, 0.85, 0.2, 1)),
@@ -734,6 +823,16 @@ def main_canvas():
         # Last, so the caption reads over the fade and the dimmed backdrop.
         label("CutSceneText", " ", (0, -430), (1600, 90), 38, extra=[]),
     ])
+
+
+def weather_buttons():
+    """A row on the pause screen: the clear weathers are free, the others come after an advert."""
+    row = [("Sunny", "SunnyDay"), ("Night", "Night"), ("Rain (ad)", "Rainy_WatchAd"),
+           ("Snow (ad)", "Snowy_WatchAd"), ("Storm (ad)", "Stormy_WatchAd")]
+    return obj("Weather", comps=[rect((0, -250), (860, 70))], children=[
+        button(name.split()[0], text, [call(WEATHER, op, "WeatherSelection")], (-340 + 170 * i, 0), (160, 62),
+               font=22, color=(0.2, 0.35, 0.55, 1))
+        for i, (text, op) in enumerate(row) for name in [text]])
 
 
 def drive_canvas():
@@ -868,12 +967,16 @@ def controller():
 def cameras():
     return [
         obj("MainCamera", pos=(0, 12, -320), rot=(20, 0, 0), comps=[
-            comp("Camera", fieldOfView=50, farClip=1500), comp("AudioListener", enabled=False)]),
+            comp("Camera", fieldOfView=50, farClip=1500), comp("AudioListener", enabled=False),
+            # Each cutscene shot aims it at its subject.
+            comp("LookAtTarget")]),
         obj("DriveCam", active=False, children=[
             obj("DriveCam_Obj", pos=(0, 6, -340), comps=[
                 comp("Camera", fieldOfView=40, farClip=1500),
                 comp("DrivingCamera", distance=13.5, height=3, pitch=8, minFieldOfView=40, maxFieldOfView=40),
-                comp("CameraShake", duration=0.4, strength=0.6, cameraTransform="/DriveCam/DriveCam_Obj"),
+                # The storm burst switches the shake on while it lasts.
+                comp("CameraShake", enabled=False, duration=0.4, strength=0.6,
+                     cameraTransform="/DriveCam/DriveCam_Obj"),
                 comp("AudioListener"),
                 # Developer screenshots: F takes one at the window's size, P pauses.
                 comp("ScreenShotScript", resolutionX=1),
@@ -890,6 +993,79 @@ def map_objects():
             include("gameplay/Traffic.json", "Traffic", active=False)]
 
 
+# ---------------------------------------------------------------- weather
+
+WEATHER = "/Weather"
+SKY = "/Environment/Environment/Sky"  # the map file's root sits under its include
+
+
+def precipitation(name, emitter, sound=None):
+    comps = [comp("ParticleEmitter", **dict({"followCamera": True, "prewarm": True}, **emitter))]
+    if sound:
+        comps.append(audio(sound[0], loop=True, play_on_awake=True, volume=sound[1]))
+    return obj(name, active=False, comps=comps)
+
+
+def weather():
+    """The weather of the scene: the rain, snow and storm effects that follow the camera (the
+    _CM ones close in front of it, moving with it), the storm burst's pieces, and the skies,
+    lights and poles it switches."""
+    rain = dict(emissionRate=1400, maxParticles=1500, lifetime=1.1, speed=22, speedVariation=0.15,
+                direction=[0.04, -1, 0.08], spread=3, boxSize=[56, 2, 56], cameraOffset=[0, 18, 18],
+                startSize=0.035, endSize=0.035, stretch=0.045,
+                colorOverLife=[[0.78, 0.82, 0.9, 0.6], [0.78, 0.82, 0.9, 0.6]])
+    rain_cm = dict(emissionRate=300, maxParticles=300, lifetime=0.45, speed=15, direction=[0.04, -1, 0.08],
+                   spread=4, boxSize=[12, 5, 8], cameraOffset=[0, 2.5, 7], startSize=0.018, endSize=0.018,
+                   stretch=0.05, simulationSpace="Local",
+                   colorOverLife=[[0.85, 0.88, 0.95, 0.55], [0.85, 0.88, 0.95, 0.55]])
+    # Births match the budget over a life, so a full emitter never leaves gaps in the fall.
+    snow = dict(emissionRate=230, maxParticles=1500, lifetime=6.5, speed=2.4, speedVariation=0.4,
+                spread=25, acceleration=[0.35, 0, 0.15], boxSize=[44, 2, 44], cameraOffset=[0, 12, 16],
+                startSize=0.1, endSize=0.09,
+                colorOverLife=[[1, 1, 1, 0.95], [1, 1, 1, 0.95], [1, 1, 1, 0.95], [1, 1, 1, 0]])
+    snow_cm = dict(emissionRate=90, maxParticles=270, lifetime=3, speed=1.4, spread=30, boxSize=[10, 4, 6],
+                   cameraOffset=[0, 2.5, 6], startSize=0.03, endSize=0.03, simulationSpace="Local",
+                   colorOverLife=[[1, 1, 1, 0.9], [1, 1, 1, 0.9], [1, 1, 1, 0]])
+    storm = dict(rain, emissionRate=1500, speed=28, direction=[0.35, -1, 0.1], spread=5,
+                 colorOverLife=[[0.72, 0.76, 0.86, 0.65], [0.72, 0.76, 0.86, 0.65]])
+    storm_cm = dict(rain_cm, speed=19, direction=[0.35, -1, 0.1], emissionRate=360, maxParticles=360)
+    debris = dict(emissionRate=120, maxParticles=400, lifetime=3, speed=14, speedVariation=0.4,
+                  direction=[1, 0.15, 0.2], spread=25, acceleration=[0, -2, 0], boxSize=[10, 6, 50],
+                  cameraOffset=[-25, 2, 20], startSize=0.18, endSize=0.12,
+                  colorOverLife=[[0.42, 0.33, 0.2, 0.95], [0.3, 0.36, 0.18, 0.9], [0.35, 0.3, 0.2, 0]])
+    lights = {}
+    if not os.environ.get("HW_SCENEGEN_NO_MAP"):
+        lights = dict(directionalLight_day=f"{SKY}/Sun", directionalLight_night=f"{SKY}/Moon",
+                      directionalLight_rain=f"{SKY}/RainLight", directionalLight_snow=f"{SKY}/SnowLight",
+                      directionalLight_storm=f"{SKY}/StormLight")
+    return obj("Weather", comps=[
+        comp("WeatherSelection", day_Skybox="Sky", night_Skybox="NightSky", rain_Skybox="RainSky",
+             snow_Skybox="SnowSky", storm_Skybox="StormSky", **lights,
+             Rain=f"{WEATHER}/Rain", Rain_CM=f"{WEATHER}/Rain_CM", Snow=f"{WEATHER}/Snow",
+             Snow_CM=f"{WEATHER}/Snow_CM", Storm=f"{WEATHER}/Storm", Storm_CM=f"{WEATHER}/Storm_CM",
+             StormObjs_Before=f"{WEATHER}/StormObjs_Before", StormParticles=f"{WEATHER}/StormParticles",
+             StormSound=f"{WEATHER}/StormSound",
+             # By weather: sunny day, night, rain, snow, storm.
+             ambientColors=[[0.55, 0.65, 0.8, 1], [0.12, 0.14, 0.24, 1], [0.36, 0.38, 0.42, 1],
+                            [0.6, 0.63, 0.68, 1], [0.3, 0.32, 0.38, 1]],
+             fogColors=[[0.72, 0.8, 0.88, 1], [0.05, 0.06, 0.12, 1], [0.5, 0.53, 0.57, 1],
+                        [0.82, 0.84, 0.87, 1], [0.26, 0.27, 0.31, 1]],
+             fogEndDistances=[900, 600, 420, 360, 380],
+             stormBurstEvery=20, stormBurstLength=6),
+    ], children=[
+        precipitation("Rain", rain, ("Sounds/Ambience/Rain", 0.6)),
+        precipitation("Rain_CM", rain_cm),
+        precipitation("Snow", snow),
+        precipitation("Snow_CM", snow_cm),
+        precipitation("Storm", storm, ("Sounds/Ambience/Rain", 0.9)),
+        precipitation("Storm_CM", storm_cm),
+        # Low cloud over the whole map: from below it darkens the sky towards the horizon.
+        obj("StormObjs_Before", active=False, pos=(0, 70, 0), comps=box_mesh((1600, 2, 1600), "StormCloud")),
+        precipitation("StormParticles", dict(debris, prewarm=False)),
+        obj("StormSound", comps=[audio("Sounds/Ambience/Thunder", volume=0.9)]),
+    ])
+
+
 def build():
     scene = {
         "name": "GamePlay",
@@ -900,6 +1076,7 @@ def build():
             obj("Vehicles", children=[truck(i) for i in range(len(TRUCKS))]),
             obj("Levels", children=[level(k) for k in range(LEVEL_COUNT)]),
             free_roam(),
+            weather(),
             main_canvas(),
             drive_canvas(),
             drive_controls(),

@@ -137,12 +137,19 @@ def tree(name, x, z, height=5.0, pine=False):
 
 
 def lamp_post(name, x, z, height=6.0):
+    # The lamp head is always there; its glow and light are the "Pole" object that the
+    # weather switches on for night, rain and snow (off, as on a sunny day, when built).
     return obj(name, (x, height / 2, z), static=True,
                comps=mesh("Cylinder", (0.22, height, 0.22), "Metal") + [box_collider((0.3, height, 0.3))],
                children=[obj("Lamp", (0, height / 2 + 0.2, 0), static=True,
-                             comps=mesh("Sphere", (0.6, 0.45, 0.6), "LampGlow", shadows=False) + [
-                                 comp("Light", {"type": "Point", "color": [1, 0.9, 0.7, 1], "intensity": 0.8,
-                                                "range": 14})])])
+                             comps=mesh("Sphere", (0.6, 0.45, 0.6), "LampOff", shadows=False),
+                             children=[pole_light()])])
+
+
+def pole_light():
+    return obj("Glow", tag="Pole", active=False,
+               comps=mesh("Sphere", (0.64, 0.48, 0.64), "LampGlow", shadows=False) + [
+                   comp("Light", {"type": "Point", "color": [1, 0.9, 0.7, 1], "intensity": 0.8, "range": 14})])
 
 
 def bench(name, x, z, rot_y=0):
@@ -167,14 +174,59 @@ def paddock(name, cx, cz, w, d):
     ], pos=(cx, 0, cz))
 
 
-def road(name, cx, cz, w, l, line=True):
-    """A flat road surface (no collider: the ground carries the wheels), w across x, l along z."""
+def road(name, cx, cz, w, l, line=True, kerbs=None):
+    """A flat road surface (no collider: the ground carries the wheels), w across x, l along z.
+    `kerbs`: the kerb stones along its edges, in the road's space (kerb_parts)."""
     top = ROAD_TOP if w > l else ROAD_TOP + ROAD_LIFT
     children = []
     if line:
         children.append(parts_visual("Markings", models.road_marks(w, l, top / 2 + MARK_LIFT), "RoadLine",
                                      shadows=False))
+    if kerbs:
+        children.append(parts_visual("Kerbs", kerbs, "Kerb"))
     return visual(name, (cx, top / 2, cz), (w, top, l), "Asphalt", children=children, shadows=False)
+
+
+KERB_WIDTH = 0.3
+KERB_HEIGHT = 0.16
+# The kerb's inner edge reaches this far over the road's edge, so the road's side face is
+# inside the stone and no two faces lie in one plane.
+KERB_OVERLAP = 0.05
+
+
+def kerb_parts(rect, others):
+    """Kerb stones along both long edges of the road rect = (cx, cz, w, l), broken where
+    another road's rectangle meets that edge (a junction or a crossing road). In the road's
+    space: its centre at half the road's thickness above the ground."""
+    cx, cz, w, l = rect
+    across_x = w > l
+    length, width = (w, l) if across_x else (l, w)
+    top = ROAD_TOP if across_x else ROAD_TOP + ROAD_LIFT
+    y = -top / 2 + KERB_HEIGHT / 2
+    offset = width / 2 - KERB_OVERLAP + KERB_WIDTH / 2
+    parts = []
+    for side in (-1, 1):
+        # The kerb's line across the road (world) and the stretch along it it would cover.
+        line = (cz if across_x else cx) + side * offset
+        lo, hi = (cx if across_x else cz) - length / 2, (cx if across_x else cz) + length / 2
+        gaps = []
+        for ox, oz, ow, ol in others:
+            if (ox, oz, ow, ol) == rect:
+                continue
+            o_across = (oz - ol / 2, oz + ol / 2) if across_x else (ox - ow / 2, ox + ow / 2)
+            o_along = (ox - ow / 2, ox + ow / 2) if across_x else (oz - ol / 2, oz + ol / 2)
+            if o_across[0] - KERB_WIDTH <= line <= o_across[1] + KERB_WIDTH:
+                gaps.append((o_along[0] - KERB_WIDTH, o_along[1] + KERB_WIDTH))
+        start = lo
+        for g0, g1 in sorted(gaps) + [(hi, hi)]:
+            end = min(g0, hi)
+            if end - start > 0.5:
+                centre = (start + end) / 2 - (cx if across_x else cz)
+                size = (end - start, KERB_HEIGHT, KERB_WIDTH) if across_x else (KERB_WIDTH, KERB_HEIGHT, end - start)
+                pos = (centre, y, side * offset) if across_x else (side * offset, y, centre)
+                parts.append(models.part("Box", size, pos))
+            start = max(start, g1)
+    return parts
 
 
 def crossing(name, x, z, across_z=True, stripes=5):
@@ -350,21 +402,27 @@ def traffic_car(index, material, speed, start):
 # ---- the map ----
 
 def roads():
-    kids = []
+    # name, centre x, centre z, size across x, size along z, centre line
+    layout = []
     z0, z1 = -360, 330
     for k, x in enumerate(LEVEL_X):
-        kids.append(road("Level %d Road" % (k + 1), x, (z0 + z1) / 2, ROAD_WIDTH, z1 - z0))
+        layout.append(("Level %d Road" % (k + 1), x, (z0 + z1) / 2, ROAD_WIDTH, z1 - z0, True))
     for name, z in (("FreeRoam Road", -350), ("South Road", -470), ("North Road", 340)):
-        kids.append(road(name, 0, z, 1120 + ROAD_WIDTH, ROAD_WIDTH))
+        layout.append((name, 0, z, 1120 + ROAD_WIDTH, ROAD_WIDTH, True))
     x0, x1, rz0, rz1 = TRAFFIC_RING
-    kids += [
-        road("Ring West", x0, 0, ROAD_WIDTH, rz1 - rz0 + ROAD_WIDTH),
-        road("Ring East", x1, 0, ROAD_WIDTH, rz1 - rz0 + ROAD_WIDTH),
-        road("Ring North", (x0 + x1) / 2, rz1, x1 - x0 + ROAD_WIDTH, ROAD_WIDTH),
-        road("Ring South", (x0 + x1) / 2, rz0, x1 - x0 + ROAD_WIDTH, ROAD_WIDTH),
+    layout += [
+        ("Ring West", x0, 0, ROAD_WIDTH, rz1 - rz0 + ROAD_WIDTH, True),
+        ("Ring East", x1, 0, ROAD_WIDTH, rz1 - rz0 + ROAD_WIDTH, True),
+        ("Ring North", (x0 + x1) / 2, rz1, x1 - x0 + ROAD_WIDTH, ROAD_WIDTH, True),
+        ("Ring South", (x0 + x1) / 2, rz0, x1 - x0 + ROAD_WIDTH, ROAD_WIDTH, True),
         # The free-roam road runs on to the ring.
-        road("Ring Link 1", 603.5, -350, 87, ROAD_WIDTH, line=False),
-        road("Ring Link 2", 640, -300, ROAD_WIDTH, 100 - ROAD_WIDTH, line=False),
+        ("Ring Link 1", 603.5, -350, 87, ROAD_WIDTH, False),
+        ("Ring Link 2", 640, -300, ROAD_WIDTH, 100 - ROAD_WIDTH, False),
+    ]
+    rects = [(cx, cz, w, l) for _, cx, cz, w, l, _ in layout]
+    kids = [road(name, cx, cz, w, l, line=line, kerbs=kerb_parts((cx, cz, w, l), rects))
+            for name, cx, cz, w, l, line in layout]
+    kids += [
         crossing("Crossing Market", 0, -470),
         crossing("Crossing Police", 200, -470),
         crossing("Crossing North", -100, 340),
@@ -532,6 +590,26 @@ def gas_station():
     ], pos=(cx, 0, 0))
 
 
+# The main light of each weather; one shines at a time, and the rain and storm lights flash
+# for lightning.
+WEATHER_LIGHTS = [
+    # name, rotation, colour, intensity, shadows, lightning
+    ("Sun", (50, -30, 0), [1, 0.96, 0.88, 1], 1.1, "Soft", False),
+    ("Moon", (40, 150, 0), [0.55, 0.62, 0.85, 1], 0.35, "Soft", False),
+    ("RainLight", (60, -20, 0), [0.72, 0.76, 0.82, 1], 0.6, "None", True),
+    ("SnowLight", (45, -40, 0), [0.9, 0.93, 1, 1], 0.75, "Soft", False),
+    ("StormLight", (65, 10, 0), [0.55, 0.58, 0.68, 1], 0.45, "None", True),
+]
+
+
+def weather_light(name, rot, color, intensity, shadows, lightning):
+    comps = [comp("Light", {"type": "Directional", "color": color, "intensity": intensity, "shadows": shadows})]
+    if lightning:
+        comps.append(comp("LightFlash", {"flashIntensity": 2.6, "ambientBoost": 0.9, "flashes": 2,
+                                         "flashLength": 0.14, "gap": 0.12}, enabled=False))
+    return obj(name, rot=rot, active=name == "Sun", comps=comps)
+
+
 def sky():
     return obj("Sky", comps=[
         comp("SceneRenderSettings", {"skybox": "Sky", "ambientMode": "Trilight",
@@ -542,8 +620,7 @@ def sky():
                                      "fogStartDistance": 180, "fogEndDistance": 900,
                                      "sun": "Environment/Sky/Sun"}),
         comp("SkyboxRotation", {"rotationSpeed": 0.5}),
-    ], children=[obj("Sun", rot=(50, -30, 0), comps=[
-        comp("Light", {"type": "Directional", "color": [1, 0.96, 0.88, 1], "intensity": 1.1, "shadows": "Soft"})])])
+    ], children=[weather_light(*light) for light in WEATHER_LIGHTS])
 
 
 def environment():
@@ -574,6 +651,25 @@ def traffic():
 
 
 # ---- materials ----
+
+# The skies of the other weathers (the day's is "Sky"): top colour, horizon colour.
+WEATHER_SKIES = {
+    "NightSky": ([0.02, 0.03, 0.08, 1], [0.08, 0.1, 0.2, 1]),
+    "RainSky": ([0.32, 0.35, 0.4, 1], [0.55, 0.58, 0.62, 1]),
+    "SnowSky": ([0.62, 0.66, 0.72, 1], [0.86, 0.88, 0.9, 1]),
+    "StormSky": ([0.12, 0.13, 0.17, 1], [0.3, 0.31, 0.35, 1]),
+}
+
+
+def weather_sky_textures():
+    return {name + "Ramp": {"generate": "gradient", "colors": [top, horizon], "size": [4, 128], "wrap": "clamp"}
+            for name, (top, horizon) in WEATHER_SKIES.items()}
+
+
+def weather_sky_materials():
+    return {name: {"shader": "Skybox/Panoramic", "color": [1, 1, 1, 1], "mainTexture": name + "Ramp",
+                   "floats": {"_Rotation": 0, "_Exposure": 1}} for name in WEATHER_SKIES}
+
 
 def materials():
     def std(color, **extra):
@@ -607,6 +703,7 @@ def materials():
                        "size": [16, 64], "cells": 8},
         "DaySkyRamp": {"generate": "gradient", "colors": [[0.36, 0.6, 0.9, 1], [0.85, 0.92, 1, 1]],
                        "size": [4, 128], "wrap": "clamp"},
+        **weather_sky_textures(),
     }
     mats = {
         # Ground and roads
@@ -615,6 +712,7 @@ def materials():
         "Grass": std([1, 1, 1, 1], mainTexture="GrassChecker", mainTextureScale=[140, 140],
                      floats={"_Glossiness": 0.05}),
         "RoadLine": std([0.95, 0.95, 0.9, 1], floats={"_Glossiness": 0.2}),
+        "Kerb": std([0.6, 0.6, 0.57, 1], floats={"_Glossiness": 0.1}),
         "Sand": std([0.82, 0.74, 0.55, 1]),
         "Water": std([1, 1, 1, 0.85], mainTexture="WaterRipple", mainTextureScale=[8, 8],
                      floats={"_Glossiness": 0.9, "_Mode": 3}),
@@ -683,6 +781,9 @@ def materials():
         # Sky
         "Sky": {"shader": "Skybox/Panoramic", "color": [1, 1, 1, 1], "mainTexture": "DaySkyRamp",
                 "floats": {"_Rotation": 0, "_Exposure": 1}},
+        **weather_sky_materials(),
+        "StormCloud": std([0.1, 0.1, 0.13, 0.6], floats={"_Mode": 3}),
+        "LampOff": std([0.75, 0.74, 0.7, 1], floats={"_Glossiness": 0.5}),
     }
     extra_textures, extra_mats = customization_materials(std, glow)
     textures.update(extra_textures)

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/capture/Capture.h"
+#include "platform/capture/ParticleRaster.h"
 #include "platform/capture/PixelImage.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -327,6 +328,7 @@ void SoftwareRenderer::drawScene(const Camera& camera, PixelImage& target, bool 
     };
     for (const MeshDraw& item : view.opaque) draw(item, true);
     for (const MeshDraw& item : view.transparent) draw(item, false);
+    rasterParticles(target, f.depth, view);
 }
 
 void SoftwareRenderer::drawUi(PixelImage& target) {
