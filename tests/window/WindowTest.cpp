@@ -209,7 +209,7 @@ TEST_F(WindowTest, HoldingThePedalWithTheMouseDrivesAndDraggingTheWheelSteers) {
     load(kDrivingScene);
     TruckDef def;
     def.position = {0, 0.2f, 0};
-    auto& truck = *buildTruck(engine, def).getComponent<VehicleController>();
+    auto& truck = test::require<VehicleController>(buildTruck(engine, def));
     for (int i = 0; i < 30; ++i) frame();  // settles on its wheels
     auto& controls = DrivingControls::of(engine);
     auto motion = [&](Vec2 screen) {
