@@ -8,6 +8,7 @@
 #include "gameplay/GameplayScreensHandler.h"
 #include "gameplay/LevelActivationObj.h"
 #include "gameplay/LevelInfo.h"
+#include "gameplay/OnScreenControls.h"
 #include "gameplay/ScoreCounterTwo.h"
 #include "gameplay/TextAppearence.h"
 #include "gameplay/Timer.h"
@@ -210,6 +211,19 @@ void registerEndOfLevel(TypeRegistry& r) {
         .field("SpeedText", &DriveHud::SpeedText)
         .field("CoinsText", &DriveHud::CoinsText)
         .field("CheckpointsText", &DriveHud::CheckpointsText);
+
+    r.component<OnScreenControls>("OnScreenControls")
+        .field("Pedals", &OnScreenControls::Pedals)
+        .field("Arrows", &OnScreenControls::Arrows)
+        .field("Wheel", &OnScreenControls::Wheel)
+        .field("Options", &OnScreenControls::Options)
+        .field("GasPedal", &OnScreenControls::GasPedal)
+        .field("BrakePedal", &OnScreenControls::BrakePedal)
+        .field("LeftArrow", &OnScreenControls::LeftArrow)
+        .field("RightArrow", &OnScreenControls::RightArrow)
+        .field("SteeringWheel", &OnScreenControls::SteeringWheel)
+        .field("ShowWith", &OnScreenControls::ShowWith)
+        .field("wheelDegrees", &OnScreenControls::wheelDegrees);
 
     r.component<ScoreCounterTwo>("ScoreCounterTwo")
         .field("scoreCoins", &ScoreCounterTwo::scoreCoins)

@@ -18,10 +18,12 @@
 #include "uikit/OnEnableFalse.h"
 #include "uikit/RotateLoop.h"
 #include "uikit/RotationToandFro.h"
+#include "uikit/SafeArea.h"
 #include "uikit/ScaleUpDown.h"
 #include "uikit/ScaleUpWithSound.h"
 #include "uikit/SoundOnEnable.h"
 #include "uikit/SoundPlayer.h"
+#include "uikit/TextBackdrop.h"
 #include "uikit/TogleHandler.h"
 #include "uikit/UIAnimationEvent.h"
 #include "uikit/UIAnimationEventsBase.h"
@@ -226,6 +228,8 @@ void registerMotion(TypeRegistry& r) {
         .field("RotateX", &RotateLoop::RotateX)
         .field("RotateY", &RotateLoop::RotateY)
         .field("RotateZ", &RotateLoop::RotateZ);
+    r.component<SafeArea>("SafeArea").field("margin", &SafeArea::margin);
+    r.component<TextBackdrop>("TextBackdrop").field("label", &TextBackdrop::label);
     r.component<RotationToandFro>("RotationToandFro")
         .field("Rotation", &RotationToandFro::Rotation)
         .field("AnimationTime", &RotationToandFro::AnimationTime);

@@ -179,11 +179,53 @@ std::vector<LayoutFault> checkLayout(Engine& engine, const LayoutCheckOptions& o
     Painter painter{engine, options};
 
     auto shownAlpha = [](const UiDrawItem& item) { return item.graphic->color.a * item.groupAlpha; };
-    // Whether an opaque image drawn after item `i` covers the point.
+
+    // ---- the controls that take clicks ----
+    std::unordered_set<const GameObject*> drawn;
+    // Objects with something shown at or below them.
+    for (const UiDrawItem& item : items) {
+        if (shownAlpha(item) <= 0.01f) continue;
+        for (const GameObject* o = &item.graphic->gameObject(); o; o = o->parent())
+            if (!drawn.insert(o).second) break;
+    }
+    struct Control {
+        const Selectable* selectable;
+        UiRect rect;
+    };
+    std::vector<Control> controls;
+    std::unordered_set<const GameObject*> seen;
+    for (const UiDrawItem& item : items) {
+        const Selectable* s = controlOf(&item.graphic->gameObject());
+        if (!s || !seen.insert(&s->gameObject()).second) continue;
+        if (!s->isInteractable() || !drawn.count(&s->gameObject())) continue;
+        const auto* rt = s->getComponent<RectTransform>();
+        const auto rect = rt ? rt->screenRect() : std::optional<UiRect>{};
+        if (rect) controls.push_back({s, *rect});
+    }
+    // Objects that hold a control: a panel's backdrop drawn over labels takes them out of
+    // play when the panel has controls of its own (a modal dialog over the screen below).
+    std::unordered_set<const GameObject*> holdsControl;
+    for (const Control& c : controls)
+        for (const GameObject* o = &c.selectable->gameObject(); o; o = o->parent())
+            if (!holdsControl.insert(o).second) break;
+
+    // Whether what is drawn after item `i` hides the point: an opaque image, or the backdrop
+    // of a panel with controls of its own that lies over it.
     auto hiddenAt = [&](size_t i, Vec2 p) {
+        const GameObject* own = &items[i].graphic->gameObject();
         for (size_t j = i + 1; j < items.size(); ++j) {
             if (isText(items[j])) continue;
-            if (auto c = painter.paintAt(items[j], p); c && c->a >= 0.99f) return true;
+            const auto c = painter.paintAt(items[j], p);
+            if (!c) continue;
+            if (c->a >= 0.99f) return true;
+            // The backdrop is the panel's own image, or a sibling of the panel's content (but
+            // not a canvas-wide layer such as a fade).
+            const GameObject* o = &items[j].graphic->gameObject();
+            const GameObject* panel = o;
+            if (!holdsControl.count(o) && o->parent() && !o->parent()->getComponent<Canvas>()) panel = o->parent();
+            if (c->a >= 0.5f && items[j].graphic->raycastTarget && items[j].blocksRaycasts && holdsControl.count(panel) &&
+                !isAncestor(panel, own) && panel != own)
+                return true;
         }
         return false;
     };
@@ -245,27 +287,6 @@ std::vector<LayoutFault> checkLayout(Engine& engine, const LayoutCheckOptions& o
     }
 
     // ---- controls that take clicks do not overlap ----
-    std::unordered_set<const GameObject*> drawn;
-    // Objects with something shown at or below them.
-    for (const UiDrawItem& item : items) {
-        if (shownAlpha(item) <= 0.01f) continue;
-        for (const GameObject* o = &item.graphic->gameObject(); o; o = o->parent())
-            if (!drawn.insert(o).second) break;
-    }
-    struct Control {
-        const Selectable* selectable;
-        UiRect rect;
-    };
-    std::vector<Control> controls;
-    std::unordered_set<const GameObject*> seen;
-    for (const UiDrawItem& item : items) {
-        const Selectable* s = controlOf(&item.graphic->gameObject());
-        if (!s || !seen.insert(&s->gameObject()).second) continue;
-        if (!s->isInteractable() || !drawn.count(&s->gameObject())) continue;
-        const auto* rt = s->getComponent<RectTransform>();
-        const auto rect = rt ? rt->screenRect() : std::optional<UiRect>{};
-        if (rect) controls.push_back({s, *rect});
-    }
     for (size_t a = 0; a < controls.size(); ++a)
         for (size_t b = a + 1; b < controls.size(); ++b) {
             const GameObject* oa = &controls[a].selectable->gameObject();

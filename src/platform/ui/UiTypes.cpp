@@ -27,6 +27,9 @@ void registerUiTypes() {
                                                          {"WorldSpace", CanvasRenderMode::WorldSpace}});
     r.enumeration<CanvasScaleMode>("CanvasScaleMode", {{"ConstantPixelSize", CanvasScaleMode::ConstantPixelSize},
                                                        {"ScaleWithScreenSize", CanvasScaleMode::ScaleWithScreenSize}});
+    r.enumeration<CanvasMatchMode>("CanvasMatchMode", {{"MatchWidthOrHeight", CanvasMatchMode::MatchWidthOrHeight},
+                                                       {"Expand", CanvasMatchMode::Expand},
+                                                       {"Shrink", CanvasMatchMode::Shrink}});
     r.enumeration<TextAnchor>("TextAnchor", {{"UpperLeft", TextAnchor::UpperLeft},
                                              {"UpperCenter", TextAnchor::UpperCenter},
                                              {"UpperRight", TextAnchor::UpperRight},
@@ -67,6 +70,7 @@ void registerUiTypes() {
         .field("renderMode", &Canvas::renderMode)
         .field("scaleMode", &Canvas::scaleMode)
         .field("referenceResolution", &Canvas::referenceResolution)
+        .field("screenMatchMode", &Canvas::screenMatchMode)
         .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
         .field("scaleFactor", &Canvas::scaleFactor)
         .field("sortingOrder", &Canvas::sortingOrder);

@@ -190,6 +190,32 @@ const LayoutCase kCases[] = {
          panel(e, c, "Dim", 0, 0, 1280, 720, Color{0, 0, 0, 0.85f});
      },
      {{LayoutFaultKind::LowContrast, "Canvas/Panel/Text"}}},
+    {"ScreenBelowAModalDialogIsOutOfPlay",
+     [](Engine& e, GameObject& c) {
+         label(e, c, "Title", "Driver profile", 100, 500, 400, 80, 40, Color{1, 0.85f, 0.2f, 1});
+         GameObject& modal = panel(e, c, "Privacy", 0, 0, 1280, 720, Color{0, 0, 0, 0.75f});
+         panel(e, modal, "Panel", 300, 150, 680, 400, kDark);
+         imageButton(e, "Accept", modal, 500, 200, 200, 80).getComponent<Image>()->color = kDark;
+     },
+     {},
+     Color{0.9f, 0.9f, 0.9f, 1}},
+    {"ScreenBelowAModalWhoseShadeIsASiblingOfItsPanel",
+     [](Engine& e, GameObject& c) {
+         label(e, c, "Title", "Driver profile", 100, 500, 400, 80, 40, Color{1, 0.85f, 0.2f, 1});
+         GameObject& modal = box(e, "Privacy", c, 0, 0, 1280, 720);
+         panel(e, modal, "Shade", 0, 0, 1280, 720, Color{0, 0, 0, 0.75f});
+         GameObject& p = panel(e, modal, "Panel", 300, 150, 680, 400, kDark);
+         imageButton(e, "Accept", p, 200, 50, 200, 80).getComponent<Image>()->color = kDark;
+     },
+     {},
+     Color{0.9f, 0.9f, 0.9f, 1}},
+    {"CaptionUnderACanvasWideFadeIsStillChecked",
+     [](Engine& e, GameObject& c) {
+         imageButton(e, "Pause", c, 20, 620, 80, 80).getComponent<Image>()->color = kDark;
+         label(e, c, "Caption", "Hitch the trailer", 300, 60, 700, 80, 34);
+         panel(e, c, "Fade", 0, 0, 1280, 720, Color{0, 0, 0, 0.8f});
+     },
+     {{LayoutFaultKind::LowContrast, "Canvas/Caption"}}},
     {"LabelFullyUnderAnOpaqueCoverIsNotShown",
      [](Engine& e, GameObject& c) {
          GameObject& p = panel(e, c, "Panel", 100, 100, 100, 40, Color::white());
