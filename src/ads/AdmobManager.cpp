@@ -22,9 +22,11 @@ using adsdk::AdFormat;
 
 constexpr const char* kGuardA = "Ads Removed Through RemoveAds Function";
 
-std::string num(int index) { return std::to_string(index); }
+// A slot number as log lines write it.
+std::string slotText(int index) { return std::to_string(index); }
 
-size_t at(int index) { return static_cast<size_t>(index); }
+// A slot number as a position in the per-slot lists.
+size_t slotIndex(int index) { return static_cast<size_t>(index); }
 
 }  // namespace
 
@@ -113,10 +115,10 @@ bool AdmobManager::holdsAd(AdFormat format, int index) const {
     if (index < 0 || index >= slotCount(format)) return false;
     switch (format) {
         case AdFormat::Banner: return false;
-        case AdFormat::Interstitial: return _interstitialAd[at(index)] != nullptr;
-        case AdFormat::Rewarded: return _rewardedAd[at(index)] != nullptr;
-        case AdFormat::RewardedInterstitial: return _rewardedInterstitialAd[at(index)] != nullptr;
-        case AdFormat::AppOpen: return _appOpenAd[at(index)] != nullptr;
+        case AdFormat::Interstitial: return _interstitialAd[slotIndex(index)] != nullptr;
+        case AdFormat::Rewarded: return _rewardedAd[slotIndex(index)] != nullptr;
+        case AdFormat::RewardedInterstitial: return _rewardedInterstitialAd[slotIndex(index)] != nullptr;
+        case AdFormat::AppOpen: return _appOpenAd[slotIndex(index)] != nullptr;
     }
     return false;
 }
@@ -152,7 +154,7 @@ std::shared_ptr<AdmobManager::RewardedAnswer> AdmobManager::offScreen(const adsd
 bool AdmobManager::refuseWhileOnScreen(const adsdk::FullScreenAd* held, const char* what, int index) const {
     if (!isOnScreen(held)) return false;
     // Destroying it would close it without a closed event: no reload, banners left hidden.
-    PrintStatus(what + num(index) + " is on screen; it is replaced when it closes");
+    PrintStatus(what + slotText(index) + " is on screen; it is replaced when it closes");
     return true;
 }
 
@@ -171,26 +173,26 @@ void AdmobManager::Show_BannerAd(int index) {
     PrintStatus(fmt::format("Show_BannerAd [{}] Called", index));
     if (lowRam) return;
     if (!checkSlot("Show_BannerAd", AdFormat::Banner, index)) return;
-    if (_bannerShowing[at(index)]) {
+    if (_bannerShowing[slotIndex(index)]) {
         PrintStatus(fmt::format("Already bannerShowing [{0}] because _bannerShowing[{1}]==true", index, index));
         return;
     }
-    _bannerShowing[at(index)] = true;
+    _bannerShowing[slotIndex(index)] = true;
     PrintStatus(fmt::format("_bannerLoaded[index] at index {} is {}", index,
-                            _bannerLoaded[at(index)] ? "True" : "False"));
-    if (const auto& view = _bannerViews[at(index)]) {
+                            _bannerLoaded[slotIndex(index)] ? "True" : "False"));
+    if (const auto& view = _bannerViews[slotIndex(index)]) {
         view->show();
-        PrintStatus("Banner showb at index " + num(index));
-    } else if (!_bannerLoaded[at(index)]) {
+        PrintStatus("Banner showb at index " + slotText(index));
+    } else if (!_bannerLoaded[slotIndex(index)]) {
         LoadAndShow_BannerAd(index);
-        PrintStatus("Banner Not Loaded at index " + num(index) + " so loading to Show");
+        PrintStatus("Banner Not Loaded at index " + slotText(index) + " so loading to Show");
     }
     // Asked for while a full-screen advert is up: it waits for the close, as the banners the
     // advert hid do.
-    if (Advanced.HideAllBannersWhenFullScreenAdShown && showingFullScreen() && _bannerViews[at(index)]) {
-        _bannerViews[at(index)]->hide();
-        _bannerShowing[at(index)] = false;
-        _bannerShowingForAllADs[at(index)] = true;
+    if (Advanced.HideAllBannersWhenFullScreenAdShown && showingFullScreen() && _bannerViews[slotIndex(index)]) {
+        _bannerViews[slotIndex(index)]->hide();
+        _bannerShowing[slotIndex(index)] = false;
+        _bannerShowingForAllADs[slotIndex(index)] = true;
     }
 }
 
@@ -205,12 +207,12 @@ void AdmobManager::LoadAndShow_BannerAd(int index) {
         return;
     }
     if (!checkSlot("LoadAndShow_BannerAd", AdFormat::Banner, index)) return;
-    if (_bannerViews[at(index)]) Destroy_BannerAd(index);
+    if (_bannerViews[slotIndex(index)]) Destroy_BannerAd(index);
 
-    _bannerAd& unit = _BannerAdUnit[at(index)];
+    _bannerAd& unit = _BannerAdUnit[slotIndex(index)];
     std::shared_ptr<adsdk::BannerView> view =
-        sdk().createBannerView(_BannerAdId[at(index)], unit._AdSize(), unit._AdPosition);
-    _bannerViews[at(index)] = view;
+        sdk().createBannerView(_BannerAdId[slotIndex(index)], unit._AdSize(), unit._AdPosition);
+    _bannerViews[slotIndex(index)] = view;
 
     Ref<AdmobManager> self(this);
     view->onBannerAdLoaded.add([self, index] {
@@ -229,8 +231,8 @@ void AdmobManager::LoadAndShow_BannerAd_UPDATED(int index) { LoadAndShow_BannerA
 
 void AdmobManager::onBannerLoaded(int index) {
     if (index >= slotCount(AdFormat::Banner)) return;
-    _bannerLoaded[at(index)] = true;
-    if (!_bannerShowing[at(index)]) {
+    _bannerLoaded[slotIndex(index)] = true;
+    if (!_bannerShowing[slotIndex(index)]) {
         Hide_BannerAd(index);
         PrintStatus("OnBannerAdLoaded Called Hide Because _bannerShowing[index] == false");
     }
@@ -240,32 +242,32 @@ void AdmobManager::onBannerLoaded(int index) {
 void AdmobManager::onBannerLoadFailed(int index, const adsdk::LoadAdError& error) {
     if (index >= slotCount(AdFormat::Banner)) return;
     // No reload: the failed view stays in the slot until Destroy_BannerAd empties it.
-    _bannerLoaded[at(index)] = false;
-    PrintStatus("_bannerViews " + num(index) + " Banner ad failed to load with error: " + error.toString());
+    _bannerLoaded[slotIndex(index)] = false;
+    PrintStatus("_bannerViews " + slotText(index) + " Banner ad failed to load with error: " + error.toString());
     logLoadErrorDetails(error);
 }
 
 void AdmobManager::Hide_BannerAd(int index) {
     PrintStatus(fmt::format("Hide_BannerAd [{}] Called", index));
     if (!checkSlot("Hide_BannerAd", AdFormat::Banner, index)) return;
-    _bannerShowing[at(index)] = false;
-    if (const auto& view = _bannerViews[at(index)]) {
+    _bannerShowing[slotIndex(index)] = false;
+    if (const auto& view = _bannerViews[slotIndex(index)]) {
         view->hide();
-        PrintStatus("Banner Hidden at index " + num(index));
+        PrintStatus("Banner Hidden at index " + slotText(index));
     }
 }
 
 void AdmobManager::Destroy_BannerAd(int index) {
     PrintStatus(fmt::format("Destroy_BannerAd [{}] Called", index));
     if (!checkSlot("Destroy_BannerAd", AdFormat::Banner, index)) return;
-    if (auto& view = _bannerViews[at(index)]) {
+    if (auto& view = _bannerViews[slotIndex(index)]) {
         view->destroy();
         view.reset();
         PrintStatus(fmt::format("Destroying Banner at {}", index));
     }
-    _bannerLoaded[at(index)] = false;
-    _bannerShowing[at(index)] = false;
-    _bannerShowingForAllADs[at(index)] = false;
+    _bannerLoaded[slotIndex(index)] = false;
+    _bannerShowing[slotIndex(index)] = false;
+    _bannerShowingForAllADs[slotIndex(index)] = false;
 }
 
 void AdmobManager::HideActiveBanners() {
@@ -273,10 +275,10 @@ void AdmobManager::HideActiveBanners() {
     if (Advanced.HideAllBannersWhenFullScreenAdShown) {
         const int n = slotCount(AdFormat::Banner);
         for (int i = 0; i < n; ++i) {
-            if (!_bannerViews[at(i)] || !_bannerShowing[at(i)]) continue;
-            _bannerViews[at(i)]->hide();
-            _bannerShowing[at(i)] = false;
-            _bannerShowingForAllADs[at(i)] = true;
+            if (!_bannerViews[slotIndex(i)] || !_bannerShowing[slotIndex(i)]) continue;
+            _bannerViews[slotIndex(i)]->hide();
+            _bannerShowing[slotIndex(i)] = false;
+            _bannerShowingForAllADs[slotIndex(i)] = true;
         }
     } else if (Advanced.OnlyHideTopBannersWhenAppOpenShown && isShowingAppopen) {
         HideActiveBannersForAppOpen();
@@ -287,14 +289,14 @@ void AdmobManager::HideActiveBannersForAppOpen() {
     if (Advanced.HideAllBannersWhenFullScreenAdShown) return;
     const int n = slotCount(AdFormat::Banner);
     for (int i = 0; i < n; ++i) {
-        if (!_bannerViews[at(i)] || !_bannerShowing[at(i)] || !Advanced.OnlyHideTopBannersWhenAppOpenShown)
+        if (!_bannerViews[slotIndex(i)] || !_bannerShowing[slotIndex(i)] || !Advanced.OnlyHideTopBannersWhenAppOpenShown)
             continue;
-        const adsdk::AdPosition p = _BannerAdUnit[at(i)]._AdPosition;
+        const adsdk::AdPosition p = _BannerAdUnit[slotIndex(i)]._AdPosition;
         if (p != adsdk::AdPosition::Top && p != adsdk::AdPosition::TopLeft && p != adsdk::AdPosition::TopRight)
             continue;
-        _bannerViews[at(i)]->hide();
-        _bannerShowing[at(i)] = false;
-        _bannerShowingForAllADs[at(i)] = true;
+        _bannerViews[slotIndex(i)]->hide();
+        _bannerShowing[slotIndex(i)] = false;
+        _bannerShowingForAllADs[slotIndex(i)] = true;
     }
 }
 
@@ -302,10 +304,10 @@ void AdmobManager::ShowActiveBanners() {
     PrintStatus("ShowActiveBanners Called");
     const int n = slotCount(AdFormat::Banner);
     for (int i = 0; i < n; ++i) {
-        if (!_bannerViews[at(i)] || !_bannerShowingForAllADs[at(i)]) continue;
-        _bannerViews[at(i)]->show();
-        _bannerShowing[at(i)] = true;
-        _bannerShowingForAllADs[at(i)] = false;
+        if (!_bannerViews[slotIndex(i)] || !_bannerShowingForAllADs[slotIndex(i)]) continue;
+        _bannerViews[slotIndex(i)]->show();
+        _bannerShowing[slotIndex(i)] = true;
+        _bannerShowingForAllADs[slotIndex(i)] = false;
     }
 }
 
@@ -337,7 +339,7 @@ void AdmobManager::ReportAdPaid(AdFormat format, int index, const std::optional<
     }
     // The id in use now: a remote update may have replaced the one the advert was loaded with.
     const std::vector<std::string>& ids = idsOf(format);
-    const std::string unit = index >= 0 && at(index) < ids.size() ? ids[at(index)] : std::string();
+    const std::string unit = index >= 0 && slotIndex(index) < ids.size() ? ids[slotIndex(index)] : std::string();
     analytics::analyticsSink(engine()).logEvent(
         "ad_impression", {{"ad_platform", "AdMob"},
                           {"ad_source", "AdMob"},

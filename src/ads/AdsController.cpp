@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ads/AdKeys.h"
 #include "ads/AdmobManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -28,7 +29,7 @@ void call(const AdsController::Callback& callback) {
 }
 
 // Reads a remove-ads flag; a first run writes the key as 0. Only the value 1 sets the flag.
-bool loadFlag(SavedState& state, const char* key) {
+bool loadFlag(SavedState& state, std::string_view key) {
     if (!state.hasKey(key)) {
         state.setInt(key, 0);
         state.save();
@@ -59,8 +60,8 @@ void AdsController::onCreated() {
     }
 
     SavedState& state = engine().savedState();
-    _adsRemoved = loadFlag(state, "AdsRemoved");
-    _adsRemovedAll = loadFlag(state, "AdsRemovedAll");
+    _adsRemoved = loadFlag(state, keys::AdsRemoved);
+    _adsRemovedAll = loadFlag(state, keys::AdsRemovedAll);
 
     if (AdmobManager* m = _admobManager.get()) {
         m->_TestMode = TestMode;
@@ -353,7 +354,7 @@ void AdsController::ShowRewarded_Admob(int index, Callback _reward, Callback _fa
 
 void AdsController::RemoveAds_ExceptRewarded() {
     SavedState& state = engine().savedState();
-    state.setInt("AdsRemoved", 1);
+    state.setInt(keys::AdsRemoved, 1);
     state.save();
     _adsRemoved = true;
     HideAllBanners_ALL();
@@ -361,8 +362,8 @@ void AdsController::RemoveAds_ExceptRewarded() {
 
 void AdsController::RemoveAds_All() {
     SavedState& state = engine().savedState();
-    state.setInt("AdsRemoved", 1);
-    state.setInt("AdsRemovedAll", 1);
+    state.setInt(keys::AdsRemoved, 1);
+    state.setInt(keys::AdsRemovedAll, 1);
     state.save();
     _adsRemoved = true;
     _adsRemovedAll = true;
@@ -371,8 +372,8 @@ void AdsController::RemoveAds_All() {
 
 void AdsController::RevokeAds() {
     SavedState& state = engine().savedState();
-    state.setInt("AdsRemoved", 0);
-    state.setInt("AdsRemovedAll", 0);
+    state.setInt(keys::AdsRemoved, 0);
+    state.setInt(keys::AdsRemovedAll, 0);
     state.save();
     _adsRemoved = false;
     _adsRemovedAll = false;

@@ -75,21 +75,21 @@ void Bobber::onFirstRun() {
 void registerSampleTypes() {
     auto& r = TypeRegistry::instance();
     r.component<Beacon>("Beacon")
-        .field("message", &Beacon::message)
-        .field("period", &Beacon::period)
-        .field("blinks", &Beacon::blinks)
-        .field("lamp", &Beacon::lamp)
-        .op("Blink", &Beacon::Blink)
-        .op("Stop", &Beacon::Stop);
+        .field(HW_MEMBER(Beacon::message))
+        .field(HW_MEMBER(Beacon::period))
+        .field(HW_MEMBER(Beacon::blinks))
+        .field(HW_MEMBER(Beacon::lamp))
+        .op(HW_MEMBER(Beacon::Blink))
+        .op(HW_MEMBER(Beacon::Stop));
     r.component<Countdown>("Countdown")
-        .field("from", &Countdown::from)
-        .field("onFinished", &Countdown::onFinished)
-        .op("Restart", &Countdown::Restart);
+        .field(HW_MEMBER(Countdown::from))
+        .field(HW_MEMBER(Countdown::onFinished))
+        .op(HW_MEMBER(Countdown::Restart));
     r.component<Spinner>("Spinner")
-        .field("degreesPerSecond", &Spinner::degreesPerSecond)
-        .op("SetSpeed", &Spinner::SetSpeed);
-    r.component<GateLogger>("GateLogger").field("gateName", &GateLogger::gateName);
-    r.component<Bobber>("Bobber").field("height", &Bobber::height).field("period", &Bobber::period);
+        .field(HW_MEMBER(Spinner::degreesPerSecond))
+        .op(HW_MEMBER(Spinner::SetSpeed));
+    r.component<GateLogger>("GateLogger").field(HW_MEMBER(GateLogger::gateName));
+    r.component<Bobber>("Bobber").field(HW_MEMBER(Bobber::height)).field(HW_MEMBER(Bobber::period));
 }
 
 }  // namespace hw::app

@@ -32,114 +32,114 @@ namespace {
 
 void registerCameras(TypeRegistry& r) {
     r.component<FollowCamera>("FollowCamera")
-        .field("target", &FollowCamera::target)
-        .field("distance", &FollowCamera::distance)
-        .field("height", &FollowCamera::height)
-        .field("rotationDamping", &FollowCamera::rotationDamping)
-        .field("positionDamping", &FollowCamera::positionDamping);
+        .field(HW_MEMBER(FollowCamera::target))
+        .field(HW_MEMBER(FollowCamera::distance))
+        .field(HW_MEMBER(FollowCamera::height))
+        .field(HW_MEMBER(FollowCamera::rotationDamping))
+        .field(HW_MEMBER(FollowCamera::positionDamping));
 
     r.component<CameraShaking>("CameraShaking")
-        .field("debugMode", &CameraShaking::debugMode)
-        .field("shakeAmount", &CameraShaking::shakeAmount)
-        .field("shakeDuration", &CameraShaking::shakeDuration)
-        .field("shakePercentage", &CameraShaking::shakePercentage)
-        .field("startAmount", &CameraShaking::startAmount)
-        .field("startDuration", &CameraShaking::startDuration)
-        .field("isRunning", &CameraShaking::isRunning)
-        .field("smooth", &CameraShaking::smooth)
-        .field("smoothAmount", &CameraShaking::smoothAmount)
-        .field("MinShakeAmount", &CameraShaking::MinShakeAmount)
-        .field("MaxShakeAmount", &CameraShaking::MaxShakeAmount)
-        .field("MinShakeDuration", &CameraShaking::MinShakeDuration)
-        .field("MaxShakeDuration", &CameraShaking::MaxShakeDuration)
+        .field(HW_MEMBER(CameraShaking::debugMode))
+        .field(HW_MEMBER(CameraShaking::shakeAmount))
+        .field(HW_MEMBER(CameraShaking::shakeDuration))
+        .field(HW_MEMBER(CameraShaking::shakePercentage))
+        .field(HW_MEMBER(CameraShaking::startAmount))
+        .field(HW_MEMBER(CameraShaking::startDuration))
+        .field(HW_MEMBER(CameraShaking::isRunning))
+        .field(HW_MEMBER(CameraShaking::smooth))
+        .field(HW_MEMBER(CameraShaking::smoothAmount))
+        .field(HW_MEMBER(CameraShaking::MinShakeAmount))
+        .field(HW_MEMBER(CameraShaking::MaxShakeAmount))
+        .field(HW_MEMBER(CameraShaking::MinShakeDuration))
+        .field(HW_MEMBER(CameraShaking::MaxShakeDuration))
         // Scene wiring reaches the default shake; the two-value form is for code.
         .op("ShakeCamera", static_cast<void (CameraShaking::*)()>(&CameraShaking::ShakeCamera));
 
     r.component<CameraShake>("CameraShake")
-        .field("duration", &CameraShake::duration)
-        .field("strength", &CameraShake::strength)
-        .field("vibrato", &CameraShake::vibrato)
-        .field("randomness", &CameraShake::randomness)
-        .field("cameraTransform", &CameraShake::cameraTransform)
-        .op("ShakeCamera", &CameraShake::ShakeCamera);
+        .field(HW_MEMBER(CameraShake::duration))
+        .field(HW_MEMBER(CameraShake::strength))
+        .field(HW_MEMBER(CameraShake::vibrato))
+        .field(HW_MEMBER(CameraShake::randomness))
+        .field(HW_MEMBER(CameraShake::cameraTransform))
+        .op(HW_MEMBER(CameraShake::ShakeCamera));
 }
 
 void registerAmbience(TypeRegistry& r) {
-    r.component<MarketAmbience>("MarketAmbience").field("audioSource", &MarketAmbience::audioSource);
+    r.component<MarketAmbience>("MarketAmbience").field(HW_MEMBER(MarketAmbience::audioSource));
 
     r.component<RandomAnimalSounds>("RandomAnimalSounds")
-        .field("animalSounds", &RandomAnimalSounds::animalSounds)
-        .field("audioSource", &RandomAnimalSounds::audioSource)
-        .field("minDelay", &RandomAnimalSounds::minDelay)
-        .field("maxDelay", &RandomAnimalSounds::maxDelay);
+        .field(HW_MEMBER(RandomAnimalSounds::animalSounds))
+        .field(HW_MEMBER(RandomAnimalSounds::audioSource))
+        .field(HW_MEMBER(RandomAnimalSounds::minDelay))
+        .field(HW_MEMBER(RandomAnimalSounds::maxDelay));
 
     r.component<RandomDogAnimation>("RandomDogAnimation")
-        .field("animationComponent", &RandomDogAnimation::animationComponent)
-        .field("timer", &RandomDogAnimation::timer)
-        .field("interval", &RandomDogAnimation::interval)
-        .field("animationNames", &RandomDogAnimation::animationNames);
+        .field(HW_MEMBER(RandomDogAnimation::animationComponent))
+        .field(HW_MEMBER(RandomDogAnimation::timer))
+        .field(HW_MEMBER(RandomDogAnimation::interval))
+        .field(HW_MEMBER(RandomDogAnimation::animationNames));
 
     StateBehaviours::add<RandomIdleAnimations>("RandomIdleAnimations")
-        .field("timeUntilBored", &RandomIdleAnimations::timeUntilBored)
-        .field("noOfBoredAnims", &RandomIdleAnimations::noOfBoredAnims)
-        .field("isBored", &RandomIdleAnimations::isBored)
-        .field("idleTime", &RandomIdleAnimations::idleTime);
+        .field(HW_MEMBER(RandomIdleAnimations::timeUntilBored))
+        .field(HW_MEMBER(RandomIdleAnimations::noOfBoredAnims))
+        .field(HW_MEMBER(RandomIdleAnimations::isBored))
+        .field(HW_MEMBER(RandomIdleAnimations::idleTime));
 
     r.component<PoliceSirenEffect>("PoliceSirenEffect")
-        .field("meshRenderer", &PoliceSirenEffect::meshRenderer)
-        .field("redMaterial", &PoliceSirenEffect::redMaterial)
-        .field("blueMaterial", &PoliceSirenEffect::blueMaterial)
-        .field("isIlluminated", &PoliceSirenEffect::isIlluminated);
+        .field(HW_MEMBER(PoliceSirenEffect::meshRenderer))
+        .field(HW_MEMBER(PoliceSirenEffect::redMaterial))
+        .field(HW_MEMBER(PoliceSirenEffect::blueMaterial))
+        .field(HW_MEMBER(PoliceSirenEffect::isIlluminated));
 
     r.component<ToggleEmissionAndLight>("ToggleEmissionAndLight")
-        .field("targetMaterial", &ToggleEmissionAndLight::targetMaterial)
-        .field("pointLight", &ToggleEmissionAndLight::pointLight)
-        .field("isEmissionOn", &ToggleEmissionAndLight::isEmissionOn);
+        .field(HW_MEMBER(ToggleEmissionAndLight::targetMaterial))
+        .field(HW_MEMBER(ToggleEmissionAndLight::pointLight))
+        .field(HW_MEMBER(ToggleEmissionAndLight::isEmissionOn));
 
-    r.component<SkyboxRotation>("SkyboxRotation").field("rotationSpeed", &SkyboxRotation::rotationSpeed);
+    r.component<SkyboxRotation>("SkyboxRotation").field(HW_MEMBER(SkyboxRotation::rotationSpeed));
 
     r.component<AnimateMaterialOffset>("AnimateMaterialOffset")
-        .field("materialIndex", &AnimateMaterialOffset::materialIndex)
-        .field("speed", &AnimateMaterialOffset::speed)
-        .field("meshRenderer", &AnimateMaterialOffset::meshRenderer)
-        .field("currentOffsetX", &AnimateMaterialOffset::currentOffsetX)
-        .op("LightsOf", &AnimateMaterialOffset::LightsOf)
-        .op("LightsOn", &AnimateMaterialOffset::LightsOn);
+        .field(HW_MEMBER(AnimateMaterialOffset::materialIndex))
+        .field(HW_MEMBER(AnimateMaterialOffset::speed))
+        .field(HW_MEMBER(AnimateMaterialOffset::meshRenderer))
+        .field(HW_MEMBER(AnimateMaterialOffset::currentOffsetX))
+        .op(HW_MEMBER(AnimateMaterialOffset::LightsOf))
+        .op(HW_MEMBER(AnimateMaterialOffset::LightsOn));
 
     r.component<AnimateTankChain>("AnimateTankChain")
-        .field("tankController", &AnimateTankChain::tankController)
-        .field("chainRenderer", &AnimateTankChain::chainRenderer)
-        .field("tankTires", &AnimateTankChain::tankTires)
-        .field("chainSpeedMultiplier", &AnimateTankChain::chainSpeedMultiplier)
-        .field("tireRotationSpeedMultiplier", &AnimateTankChain::tireRotationSpeedMultiplier)
-        .field("isMoving", &AnimateTankChain::isMoving);
+        .field(HW_MEMBER(AnimateTankChain::tankController))
+        .field(HW_MEMBER(AnimateTankChain::chainRenderer))
+        .field(HW_MEMBER(AnimateTankChain::tankTires))
+        .field(HW_MEMBER(AnimateTankChain::chainSpeedMultiplier))
+        .field(HW_MEMBER(AnimateTankChain::tireRotationSpeedMultiplier))
+        .field(HW_MEMBER(AnimateTankChain::isMoving));
 
     r.component<TyreSpin>("TyreSpin")
-        .field("speed", &TyreSpin::speed)
-        .field("angle", &TyreSpin::angle)
-        .field("x", &TyreSpin::x)
-        .field("y", &TyreSpin::y)
-        .field("z", &TyreSpin::z);
+        .field(HW_MEMBER(TyreSpin::speed))
+        .field(HW_MEMBER(TyreSpin::angle))
+        .field(HW_MEMBER(TyreSpin::x))
+        .field(HW_MEMBER(TyreSpin::y))
+        .field(HW_MEMBER(TyreSpin::z));
 
-    r.component<Movement>("Movement").field("movementVector", &Movement::movementVector);
+    r.component<Movement>("Movement").field(HW_MEMBER(Movement::movementVector));
 
     r.component<MusicController>("MusicController")
-        .field("audioSource", &MusicController::audioSource)
-        .field("audioClips", &MusicController::audioClips)
-        .field("Clips_text", &MusicController::Clips_text)
-        .field("playPauseButton", &MusicController::playPauseButton)
-        .field("nextButton", &MusicController::nextButton)
-        .field("previousButton", &MusicController::previousButton)
-        .field("playIcon", &MusicController::playIcon)
-        .field("pauseIcon", &MusicController::pauseIcon)
-        .field("PlayPuaseIcon", &MusicController::PlayPuaseIcon)
-        .field("currentClipIndex", &MusicController::currentClipIndex)
-        .field("isPlaying", &MusicController::isPlaying)
-        .field("Music_Text", &MusicController::Music_Text)
-        .op("TogglePlayPause", &MusicController::TogglePlayPause)
-        .op("PlayNext", &MusicController::PlayNext)
-        .op("PlayPrevious", &MusicController::PlayPrevious)
-        .op("PlayClip", &MusicController::PlayClip);
+        .field(HW_MEMBER(MusicController::audioSource))
+        .field(HW_MEMBER(MusicController::audioClips))
+        .field(HW_MEMBER(MusicController::Clips_text))
+        .field(HW_MEMBER(MusicController::playPauseButton))
+        .field(HW_MEMBER(MusicController::nextButton))
+        .field(HW_MEMBER(MusicController::previousButton))
+        .field(HW_MEMBER(MusicController::playIcon))
+        .field(HW_MEMBER(MusicController::pauseIcon))
+        .field(HW_MEMBER(MusicController::PlayPuaseIcon))
+        .field(HW_MEMBER(MusicController::currentClipIndex))
+        .field(HW_MEMBER(MusicController::isPlaying))
+        .field(HW_MEMBER(MusicController::Music_Text))
+        .op(HW_MEMBER(MusicController::TogglePlayPause))
+        .op(HW_MEMBER(MusicController::PlayNext))
+        .op(HW_MEMBER(MusicController::PlayPrevious))
+        .op(HW_MEMBER(MusicController::PlayClip));
 }
 
 }  // namespace

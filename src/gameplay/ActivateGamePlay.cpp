@@ -57,7 +57,7 @@ void ActivateGamePlay::handBack() {
         if (LevelInfo* level = gc->selectedLevelInfo) {
             if (level->isStartCSOn) {
                 level->isStartCSOn = false;
-                engine().runHook(*gc, "ShowVehicleAfterFirstCutScene", [gc] { gc->ShowVehicleAfterFirstCutScene(); });
+                engine().runNamedHook(*gc, "ShowVehicleAfterFirstCutScene", [gc] { gc->ShowVehicleAfterFirstCutScene(); });
                 toggleMusic(*gc);
             }
             if (level->isMidCSOn) {
@@ -73,7 +73,7 @@ void ActivateGamePlay::handBack() {
                     vehicle->transform().setPositionAndRotation(end.position(), end.rotation());
                 }
                 setKinematic(gc->selectedVehicle_RB, true);
-                engine().runHook(*gc, "GameComplete", [gc] { gc->GameComplete(); });
+                engine().runNamedHook(*gc, "GameComplete", [gc] { gc->GameComplete(); });
             }
         }
 

@@ -49,8 +49,4 @@ public:
     void ShowNotAdScreen_OkClicked();
 };
 
-// Registers the cutscene, phone-call, typed-text and steering-wheel components of the
-// gameplay scene. Safe to call more than once.
-void registerCutsceneTypes();
-
 }  // namespace hw

@@ -41,8 +41,9 @@ void GameController::onDestroyed() {
 }
 
 void GameController::onFirstRun() {
-    // The coin counters need the tween runner. Creating an engine system while the frame loop
-    // walks its systems (a timeline's end completing the level) is not safe, so it is made here.
+    // The coin counters need the tween runner; made with the scene, so it is in place (and its
+    // place among the engine's systems settled) before the level's end first asks for it. A
+    // system may be created at any point of a frame: the loop walks a copy of the system list.
     engine().system<TweenRunner>();
     engine().time().setTimeScale(1.f);
     SavedState& state = engine().savedState();

@@ -188,8 +188,4 @@ private:
     void activateHandBack(const Ref<GameObject>& cutscene, const char* which);
 };
 
-// Registers GameController, LevelInfo, LevelActivationObj, GameplayScreensHandler,
-// GameComplete and ScoreCounterTwo with the TypeRegistry. Idempotent.
-void registerControllerTypes();
-
 }  // namespace hw

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "ads/AdKeys.h"
+
 namespace hw::keys {
 
 // ---- choices handed from the menus to the gameplay scene ----
@@ -50,9 +52,7 @@ inline constexpr std::string_view UnlockedTexture = "UnlockedTexture";
 inline constexpr std::string_view NextReward = "NextReward";
 inline constexpr std::string_view LastRewardTime = "LastRewardTime";  // text
 
-// ---- adverts ----
-inline constexpr std::string_view AdsRemoved = "AdsRemoved";
-inline constexpr std::string_view AdsRemovedAll = "AdsRemovedAll";
+// ---- adverts: AdsRemoved, AdsRemovedAll (ads/AdKeys.h, included above) ----
 
 // ---- tools ----
 inline constexpr std::string_view KRAVSceneToLoadName = "KRAVSceneToLoadName";  // text

@@ -1,6 +1,8 @@
 // Scene-file names of the journey's components: checkpoints and level triggers, the level
 // timer, and the trailer, cargo and crane pieces.
 
+#include "gameplay/register.h"
+
 #include "gameplay/CheckpointManager.h"
 #include "gameplay/CollisionAndTriggerHandler.h"
 #include "gameplay/CraneControls.h"
@@ -28,123 +30,123 @@ void registerJourneyTypes() {
     TypeRegistry& r = TypeRegistry::instance();
 
     r.component<CheckpointManager>("CheckpointManager")
-        .field("checkpoints", &CheckpointManager::checkpoints)
-        .field("currentCheckpointIndex", &CheckpointManager::currentCheckpointIndex)
-        .field("CP_ClearSound", &CheckpointManager::CP_ClearSound)
-        .op("OnPlayerCollidedWithCheckpoint", &CheckpointManager::OnPlayerCollidedWithCheckpoint)
-        .op("GameComplete", &CheckpointManager::GameComplete);
+        .field(HW_MEMBER(CheckpointManager::checkpoints))
+        .field(HW_MEMBER(CheckpointManager::currentCheckpointIndex))
+        .field(HW_MEMBER(CheckpointManager::CP_ClearSound))
+        .op(HW_MEMBER(CheckpointManager::OnPlayerCollidedWithCheckpoint))
+        .op(HW_MEMBER(CheckpointManager::GameComplete));
 
     r.component<TruckAssets>("TruckAssets")
-        .field("SteeringHand", &TruckAssets::SteeringHand)
-        .field("Trailer_Flat", &TruckAssets::Trailer_Flat)
-        .field("Tank", &TruckAssets::Tank)
-        .field("Plane", &TruckAssets::Plane)
-        .field("Boat", &TruckAssets::Boat)
-        .field("Car", &TruckAssets::Car)
-        .field("Tyre_Trail", &TruckAssets::Tyre_Trail)
-        .field("Truck_Mat", &TruckAssets::Truck_Mat)
-        .field("HitSound", &TruckAssets::HitSound)
-        .op("LevelFailed", &TruckAssets::LevelFailed);
+        .field(HW_MEMBER(TruckAssets::SteeringHand))
+        .field(HW_MEMBER(TruckAssets::Trailer_Flat))
+        .field(HW_MEMBER(TruckAssets::Tank))
+        .field(HW_MEMBER(TruckAssets::Plane))
+        .field(HW_MEMBER(TruckAssets::Boat))
+        .field(HW_MEMBER(TruckAssets::Car))
+        .field(HW_MEMBER(TruckAssets::Tyre_Trail))
+        .field(HW_MEMBER(TruckAssets::Truck_Mat))
+        .field(HW_MEMBER(TruckAssets::HitSound))
+        .op(HW_MEMBER(TruckAssets::LevelFailed));
 
     r.component<CollisionAndTriggerHandler>("CollisionAndTriggerHandler")
-        .field("comparingTag", &CollisionAndTriggerHandler::comparingTag)
-        .field("isCollisionToBeCalled", &CollisionAndTriggerHandler::isCollisionToBeCalled)
-        .field("isDestroyAfterCollision", &CollisionAndTriggerHandler::isDestroyAfterCollision)
-        .field("collisionCallBack", &CollisionAndTriggerHandler::collisionCallBack)
-        .field("isTriggerToBeCalled", &CollisionAndTriggerHandler::isTriggerToBeCalled)
-        .field("isDestroyAfterTrigger", &CollisionAndTriggerHandler::isDestroyAfterTrigger)
-        .field("triggerCallBack", &CollisionAndTriggerHandler::triggerCallBack)
-        .op("resetTriggerBool", &CollisionAndTriggerHandler::resetTriggerBool)
-        .op("resetColliderBool", &CollisionAndTriggerHandler::resetColliderBool);
+        .field(HW_MEMBER(CollisionAndTriggerHandler::comparingTag))
+        .field(HW_MEMBER(CollisionAndTriggerHandler::isCollisionToBeCalled))
+        .field(HW_MEMBER(CollisionAndTriggerHandler::isDestroyAfterCollision))
+        .field(HW_MEMBER(CollisionAndTriggerHandler::collisionCallBack))
+        .field(HW_MEMBER(CollisionAndTriggerHandler::isTriggerToBeCalled))
+        .field(HW_MEMBER(CollisionAndTriggerHandler::isDestroyAfterTrigger))
+        .field(HW_MEMBER(CollisionAndTriggerHandler::triggerCallBack))
+        .op(HW_MEMBER(CollisionAndTriggerHandler::resetTriggerBool))
+        .op(HW_MEMBER(CollisionAndTriggerHandler::resetColliderBool));
 
     r.component<DummyTruckCheck>("DummyTruckCheck")
-        .field("Trucks_01", &DummyTruckCheck::Trucks_01)
-        .field("Trucks_02", &DummyTruckCheck::Trucks_02)
-        .field("vehicleNo", &DummyTruckCheck::vehicleNo)
-        .op("CheckTruckModel", &DummyTruckCheck::CheckTruckModel);
+        .field(HW_MEMBER(DummyTruckCheck::Trucks_01))
+        .field(HW_MEMBER(DummyTruckCheck::Trucks_02))
+        .field(HW_MEMBER(DummyTruckCheck::vehicleNo))
+        .op(HW_MEMBER(DummyTruckCheck::CheckTruckModel));
 
     r.component<Timer>("Timer")
-        .field("MaxTime", &Timer::MaxTime)
-        .field("CurrentTime", &Timer::CurrentTime)
-        .field("CurrentTimeSeconds", &Timer::CurrentTimeSeconds)
-        .field("Interval", &Timer::Interval)
-        .field("formatedTime", &Timer::formatedTime)
-        .field("TimerText", &Timer::TimerText)
-        .field("gController", &Timer::gController)
-        .field("HurryText", &Timer::HurryText)
-        .field("isHurry", &Timer::isHurry)
-        .field("isRunning", &Timer::isRunning)
-        .field("isCheckPointFormat", &Timer::isCheckPointFormat)
-        .op("StartTimer", &Timer::StartTimer)
-        .op("StopTimer", &Timer::StopTimer)
-        .op("PauseTimer", &Timer::PauseTimer)
-        .op("ResumeTimer", &Timer::ResumeTimer)
-        .op("ResetTimer", &Timer::ResetTimer)
-        .op("TimerTickMS", &Timer::TimerTickMS)
-        .op("TimeOver", &Timer::TimeOver)
-        .op("HideHurry", &Timer::HideHurry)
-        .op("InitHuury", &Timer::InitHuury)
-        .op("GetTImeValueFormated", &Timer::GetTImeValueFormated);
+        .field(HW_MEMBER(Timer::MaxTime))
+        .field(HW_MEMBER(Timer::CurrentTime))
+        .field(HW_MEMBER(Timer::CurrentTimeSeconds))
+        .field(HW_MEMBER(Timer::Interval))
+        .field(HW_MEMBER(Timer::formatedTime))
+        .field(HW_MEMBER(Timer::TimerText))
+        .field(HW_MEMBER(Timer::gController))
+        .field(HW_MEMBER(Timer::HurryText))
+        .field(HW_MEMBER(Timer::isHurry))
+        .field(HW_MEMBER(Timer::isRunning))
+        .field(HW_MEMBER(Timer::isCheckPointFormat))
+        .op(HW_MEMBER(Timer::StartTimer))
+        .op(HW_MEMBER(Timer::StopTimer))
+        .op(HW_MEMBER(Timer::PauseTimer))
+        .op(HW_MEMBER(Timer::ResumeTimer))
+        .op(HW_MEMBER(Timer::ResetTimer))
+        .op(HW_MEMBER(Timer::TimerTickMS))
+        .op(HW_MEMBER(Timer::TimeOver))
+        .op(HW_MEMBER(Timer::HideHurry))
+        .op(HW_MEMBER(Timer::InitHuury))
+        .op(HW_MEMBER(Timer::GetTImeValueFormated));
 
     r.component<TrailerAttached>("TrailerAttached")
-        .field("AnimObj", &TrailerAttached::AnimObj)
-        .field("TrailerAttachmentObjects", &TrailerAttached::TrailerAttachmentObjects)
-        .field("AssetsLoadingObjects", &TrailerAttached::AssetsLoadingObjects)
-        .field("ArrowsLoading", &TrailerAttached::ArrowsLoading)
-        .op("CloseAnimAfterOneSecond", &TrailerAttached::CloseAnimAfterOneSecond)
-        .op("CloseAnimAfterOneSecondNow", &TrailerAttached::CloseAnimAfterOneSecondNow);
+        .field(HW_MEMBER(TrailerAttached::AnimObj))
+        .field(HW_MEMBER(TrailerAttached::TrailerAttachmentObjects))
+        .field(HW_MEMBER(TrailerAttached::AssetsLoadingObjects))
+        .field(HW_MEMBER(TrailerAttached::ArrowsLoading))
+        .op(HW_MEMBER(TrailerAttached::CloseAnimAfterOneSecond))
+        .op(HW_MEMBER(TrailerAttached::CloseAnimAfterOneSecondNow));
 
     r.component<ShowCrane>("ShowCrane")
-        .field("AnimObj", &ShowCrane::AnimObj)
-        .field("TrailerAttachmentObjects", &ShowCrane::TrailerAttachmentObjects)
-        .field("LoadingObj", &ShowCrane::LoadingObj)
-        .field("CraneObj", &ShowCrane::CraneObj)
-        .field("CraneCam", &ShowCrane::CraneCam)
-        .field("DummyPlane", &ShowCrane::DummyPlane)
-        .field("DummyCrane", &ShowCrane::DummyCrane)
-        .op("CloseAnimAfterOneSecond", &ShowCrane::CloseAnimAfterOneSecond)
-        .op("CloseAnimAfterOneSecondNow", &ShowCrane::CloseAnimAfterOneSecondNow);
+        .field(HW_MEMBER(ShowCrane::AnimObj))
+        .field(HW_MEMBER(ShowCrane::TrailerAttachmentObjects))
+        .field(HW_MEMBER(ShowCrane::LoadingObj))
+        .field(HW_MEMBER(ShowCrane::CraneObj))
+        .field(HW_MEMBER(ShowCrane::CraneCam))
+        .field(HW_MEMBER(ShowCrane::DummyPlane))
+        .field(HW_MEMBER(ShowCrane::DummyCrane))
+        .op(HW_MEMBER(ShowCrane::CloseAnimAfterOneSecond))
+        .op(HW_MEMBER(ShowCrane::CloseAnimAfterOneSecondNow));
 
     r.component<CraneControls>("CraneControls")
-        .field("CraneObj", &CraneControls::CraneObj)
-        .field("Checkpoint", &CraneControls::Checkpoint)
-        .field("DummyPlane01", &CraneControls::DummyPlane01)
-        .field("DummyPlane02", &CraneControls::DummyPlane02)
-        .field("AssetsLoadingObjs", &CraneControls::AssetsLoadingObjs)
-        .field("IdleSound", &CraneControls::IdleSound)
-        .field("LeverSound", &CraneControls::LeverSound)
-        .field("LeverRotateSound", &CraneControls::LeverRotateSound)
-        .op("ShowRopeDownBtn", &CraneControls::ShowRopeDownBtn)
-        .op("RopeDownBtnClicked", &CraneControls::RopeDownBtnClicked)
-        .op("ShowCraneRotateBtn", &CraneControls::ShowCraneRotateBtn)
-        .op("CraneRotateBtnClicked", &CraneControls::CraneRotateBtnClicked)
-        .op("AllAnimsDone", &CraneControls::AllAnimsDone);
+        .field(HW_MEMBER(CraneControls::CraneObj))
+        .field(HW_MEMBER(CraneControls::Checkpoint))
+        .field(HW_MEMBER(CraneControls::DummyPlane01))
+        .field(HW_MEMBER(CraneControls::DummyPlane02))
+        .field(HW_MEMBER(CraneControls::AssetsLoadingObjs))
+        .field(HW_MEMBER(CraneControls::IdleSound))
+        .field(HW_MEMBER(CraneControls::LeverSound))
+        .field(HW_MEMBER(CraneControls::LeverRotateSound))
+        .op(HW_MEMBER(CraneControls::ShowRopeDownBtn))
+        .op(HW_MEMBER(CraneControls::RopeDownBtnClicked))
+        .op(HW_MEMBER(CraneControls::ShowCraneRotateBtn))
+        .op(HW_MEMBER(CraneControls::CraneRotateBtnClicked))
+        .op(HW_MEMBER(CraneControls::AllAnimsDone));
 
     r.component<LeverRotation>("LeverRotation")
-        .field("lever", &LeverRotation::lever)
-        .field("rotationAngle", &LeverRotation::rotationAngle)
-        .field("rotationSpeed", &LeverRotation::rotationSpeed)
-        .field("initialRotation", &LeverRotation::initialRotation)
-        .field("targetRotation", &LeverRotation::targetRotation)
-        .field("rotating", &LeverRotation::rotating);
+        .field(HW_MEMBER(LeverRotation::lever))
+        .field(HW_MEMBER(LeverRotation::rotationAngle))
+        .field(HW_MEMBER(LeverRotation::rotationSpeed))
+        .field(HW_MEMBER(LeverRotation::initialRotation))
+        .field(HW_MEMBER(LeverRotation::targetRotation))
+        .field(HW_MEMBER(LeverRotation::rotating));
 
     r.component<ShowAnimalForLoading>("ShowAnimalForLoading")
-        .field("TruckCam", &ShowAnimalForLoading::TruckCam)
-        .field("AnimalCam", &ShowAnimalForLoading::AnimalCam)
-        .field("SliderButton", &ShowAnimalForLoading::SliderButton)
-        .field("JoystickForCowMovement", &ShowAnimalForLoading::JoystickForCowMovement)
-        .field("ColliderObj", &ShowAnimalForLoading::ColliderObj)
-        .op("ShowAnimalNow", &ShowAnimalForLoading::ShowAnimalNow)
-        .op("ShowAnimal", &ShowAnimalForLoading::ShowAnimal)
-        .op("DoorOpenSound", &ShowAnimalForLoading::DoorOpenSound)
-        .op("LoaderPlaneSound", &ShowAnimalForLoading::LoaderPlaneSound);
+        .field(HW_MEMBER(ShowAnimalForLoading::TruckCam))
+        .field(HW_MEMBER(ShowAnimalForLoading::AnimalCam))
+        .field(HW_MEMBER(ShowAnimalForLoading::SliderButton))
+        .field(HW_MEMBER(ShowAnimalForLoading::JoystickForCowMovement))
+        .field(HW_MEMBER(ShowAnimalForLoading::ColliderObj))
+        .op(HW_MEMBER(ShowAnimalForLoading::ShowAnimalNow))
+        .op(HW_MEMBER(ShowAnimalForLoading::ShowAnimal))
+        .op(HW_MEMBER(ShowAnimalForLoading::DoorOpenSound))
+        .op(HW_MEMBER(ShowAnimalForLoading::LoaderPlaneSound));
 
     r.component<JoystickController>("JoystickController")
-        .field("characterController", &JoystickController::characterController)
-        .field("moveSpeed", &JoystickController::moveSpeed)
-        .field("moveInput", &JoystickController::moveInput);
+        .field(HW_MEMBER(JoystickController::characterController))
+        .field(HW_MEMBER(JoystickController::moveSpeed))
+        .field(HW_MEMBER(JoystickController::moveInput));
 
-    r.component<JoystickInput>("JoystickInput").field("target", &JoystickInput::target);
+    r.component<JoystickInput>("JoystickInput").field(HW_MEMBER(JoystickInput::target));
 }
 
 }  // namespace hw

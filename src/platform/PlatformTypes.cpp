@@ -5,9 +5,9 @@
 #include "platform/kit/KitTypes.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/render/RenderTypes.h"
-#include "platform/tween/TweenRunner.h"
+#include "platform/tween/TweenTypes.h"
 #include "platform/ui/UiTypes.h"
-#include "platform/vehicle/VehicleController.h"
+#include "platform/vehicle/VehicleRegistration.h"
 
 namespace hw {
 

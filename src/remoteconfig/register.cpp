@@ -27,38 +27,38 @@ void registerRemoteConfigTypes() {
     r.enumeration<T>("remoteData.Type",
                      {{"String", T::String}, {"Number", T::Number}, {"Bool", T::Bool}});
     r.record<remoteData>("remoteData")
-        .field("key", &remoteData::key)
-        .field("value", &remoteData::value)
-        .field("defaultvalue", &remoteData::defaultvalue)
-        .field("valueType", &remoteData::valueType);
+        .field(HW_MEMBER(remoteData::key))
+        .field(HW_MEMBER(remoteData::value))
+        .field(HW_MEMBER(remoteData::defaultvalue))
+        .field(HW_MEMBER(remoteData::valueType));
 
     using H = FirebaseRemoteConfigHandler;
     r.component<H>("FirebaseRemoteConfigHandler")
         .inherits<AdsRemoteConfig>()
-        .field("RemoteData", &H::RemoteData)
-        .field("initialized", &H::initialized)
-        .op("CheckInitilization", &H::CheckInitilization)
-        .op("LoadManual_RemoteData", &H::LoadManual_RemoteData);
+        .field(HW_MEMBER(H::RemoteData))
+        .field(HW_MEMBER(H::initialized))
+        .op(HW_MEMBER(H::CheckInitilization))
+        .op(HW_MEMBER(H::LoadManual_RemoteData));
 
     using B = FirebaseBoolManager;
     r.component<B>("FirebaseBoolManager")
-        .field("RetryDelay", &B::RetryDelay)
-        .field("MaxRetryAttempts", &B::MaxRetryAttempts)
-        .field("BoolKeys", &B::BoolKeys)
-        .field("CurrentRetry", &B::CurrentRetry)
-        .op("FetchFirebaseBooleans", &B::FetchFirebaseBooleans);
+        .field(HW_MEMBER(B::RetryDelay))
+        .field(HW_MEMBER(B::MaxRetryAttempts))
+        .field(HW_MEMBER(B::BoolKeys))
+        .field(HW_MEMBER(B::CurrentRetry))
+        .op(HW_MEMBER(B::FetchFirebaseBooleans));
 
     r.component<ShowAdInGP>("ShowAdInGP")
-        .field("gameOver", &ShowAdInGP::gameOver)
-        .op("ShowAdNow", &ShowAdInGP::ShowAdNow)
-        .op("StopAds", &ShowAdInGP::StopAds);
+        .field(HW_MEMBER(ShowAdInGP::gameOver))
+        .op(HW_MEMBER(ShowAdInGP::ShowAdNow))
+        .op(HW_MEMBER(ShowAdInGP::StopAds));
     r.component<OnEnableShowAd>("OnEnableShowAd")
-        .op("ShowRectAd", &OnEnableShowAd::ShowRectAd)
-        .op("HideRectAd", &OnEnableShowAd::HideRectAd);
-    r.component<PluginManager>("PluginManager").op("OnValidate", &PluginManager::OnValidate);
+        .op(HW_MEMBER(OnEnableShowAd::ShowRectAd))
+        .op(HW_MEMBER(OnEnableShowAd::HideRectAd));
+    r.component<PluginManager>("PluginManager").op(HW_MEMBER(PluginManager::OnValidate));
 
     r.component<SolarEngineAnalytics>("SolarEngineAnalytics")
-        .field("AppKey", &SolarEngineAnalytics::AppKey);
+        .field(HW_MEMBER(SolarEngineAnalytics::AppKey));
     r.component<GameAnalyticsInitializer>("GameAnalyticsInitializer");
     r.component<FirebaseMessagingHandler>("FirebaseMessagingHandler");
     r.component<InAppUpdate>("InAppUpdate");

@@ -143,7 +143,4 @@ struct UIAnimationEvent {
     void SetLoopEditable(bool isEditable) { isLoopEditable = isEditable; }
 };
 
-// Registers the enumerations and records above for scene files. Idempotent.
-void registerUiAnimationRecords();
-
 }  // namespace hw

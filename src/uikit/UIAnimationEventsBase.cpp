@@ -145,7 +145,7 @@ void UIAnimationEventsBase::callOwnOperation(const std::string& name) {
                    name);
         return;
     }
-    engine().runHook(*this, name.c_str(), [&] { op->call(*this, {}); });
+    engine().runNamedHook(*this, name.c_str(), [&] { op->call(*this, {}); });
 }
 
 void UIAnimationEventsBase::GetDefaultTweenArgsWithAnim(

@@ -69,110 +69,110 @@ void registerRecords(TypeRegistry& r) {
     {
         auto b = r.record<AnimationColor>("AnimationColor");
         animationFields(b);
-        b.field("Color", &AnimationColor::Color);
+        b.field(HW_MEMBER(AnimationColor::Color));
     }
     {
         auto b = r.record<AnimationFade>("AnimationFade");
         animationFields(b);
-        b.field("Alpha", &AnimationFade::Alpha);
+        b.field(HW_MEMBER(AnimationFade::Alpha));
     }
     {
         auto b = r.record<AnimationLook>("AnimationLook");
         animationFields(b);
-        b.field("Look", &AnimationLook::Look);
+        b.field(HW_MEMBER(AnimationLook::Look));
     }
     {
         auto b = r.record<AnimationMove>("AnimationMove");
         animationFields(b);
-        b.field("Move", &AnimationMove::Move);
+        b.field(HW_MEMBER(AnimationMove::Move));
     }
     {
         auto b = r.record<AnimationRotate>("AnimationRotate");
         animationFields(b);
-        b.field("Rotate", &AnimationRotate::Rotate)
-            .field("RotateEffect", &AnimationRotate::RotateEffect);
+        b.field(HW_MEMBER(AnimationRotate::Rotate))
+            .field(HW_MEMBER(AnimationRotate::RotateEffect));
     }
     {
         auto b = r.record<AnimationScale>("AnimationScale");
         animationFields(b);
-        b.field("Scale", &AnimationScale::Scale).field("ScaleEffect", &AnimationScale::ScaleEffect);
+        b.field(HW_MEMBER(AnimationScale::Scale)).field(HW_MEMBER(AnimationScale::ScaleEffect));
     }
     {
         auto b = r.record<AnimationSize>("AnimationSize");
         animationFields(b);
-        b.field("Size", &AnimationSize::Size);
+        b.field(HW_MEMBER(AnimationSize::Size));
     }
 
     r.record<UIStyleEffect>("UIStyleEffect")
-        .field("enabled", &UIStyleEffect::enabled)
-        .field("foldOut", &UIStyleEffect::foldOut);
+        .field(HW_MEMBER(UIStyleEffect::enabled))
+        .field(HW_MEMBER(UIStyleEffect::foldOut));
     r.record<UISoundEffectAudioSource>("UISoundEffectAudioSource")
         .field("enabled", of<UISoundEffectAudioSource>(&UIStyleEffect::enabled))
         .field("foldOut", of<UISoundEffectAudioSource>(&UIStyleEffect::foldOut))
-        .field("Clip", &UISoundEffectAudioSource::Clip)
-        .field("Mixer", &UISoundEffectAudioSource::Mixer)
-        .field("Mute", &UISoundEffectAudioSource::Mute)
-        .field("BypassEffects", &UISoundEffectAudioSource::BypassEffects)
-        .field("BypassLinstenerEffects", &UISoundEffectAudioSource::BypassLinstenerEffects)
-        .field("BypassReverbZones", &UISoundEffectAudioSource::BypassReverbZones)
-        .field("PlayOnAwake", &UISoundEffectAudioSource::PlayOnAwake)
-        .field("Loop", &UISoundEffectAudioSource::Loop)
-        .field("Priority", &UISoundEffectAudioSource::Priority)
-        .field("Volume", &UISoundEffectAudioSource::Volume)
-        .field("Pitch", &UISoundEffectAudioSource::Pitch)
-        .field("StereoPan", &UISoundEffectAudioSource::StereoPan)
-        .field("SpatialBlend", &UISoundEffectAudioSource::SpatialBlend)
-        .field("ReverbZoneMix", &UISoundEffectAudioSource::ReverbZoneMix);
+        .field(HW_MEMBER(UISoundEffectAudioSource::Clip))
+        .field(HW_MEMBER(UISoundEffectAudioSource::Mixer))
+        .field(HW_MEMBER(UISoundEffectAudioSource::Mute))
+        .field(HW_MEMBER(UISoundEffectAudioSource::BypassEffects))
+        .field(HW_MEMBER(UISoundEffectAudioSource::BypassLinstenerEffects))
+        .field(HW_MEMBER(UISoundEffectAudioSource::BypassReverbZones))
+        .field(HW_MEMBER(UISoundEffectAudioSource::PlayOnAwake))
+        .field(HW_MEMBER(UISoundEffectAudioSource::Loop))
+        .field(HW_MEMBER(UISoundEffectAudioSource::Priority))
+        .field(HW_MEMBER(UISoundEffectAudioSource::Volume))
+        .field(HW_MEMBER(UISoundEffectAudioSource::Pitch))
+        .field(HW_MEMBER(UISoundEffectAudioSource::StereoPan))
+        .field(HW_MEMBER(UISoundEffectAudioSource::SpatialBlend))
+        .field(HW_MEMBER(UISoundEffectAudioSource::ReverbZoneMix));
     r.record<UIEvent>("UIEvent")
-        .field("enabled", &UIEvent::enabled)
-        .field("foldOut", &UIEvent::foldOut)
-        .field("AudioSource", &UIEvent::AudioSource)
-        .field("Source", &UIEvent::Source)
-        .field("Event", &UIEvent::Event);
+        .field(HW_MEMBER(UIEvent::enabled))
+        .field(HW_MEMBER(UIEvent::foldOut))
+        .field(HW_MEMBER(UIEvent::AudioSource))
+        .field(HW_MEMBER(UIEvent::Source))
+        .field(HW_MEMBER(UIEvent::Event));
     r.record<UIAnimationEvent>("UIAnimationEvent")
-        .field("enabled", &UIAnimationEvent::enabled)
-        .field("foldout", &UIAnimationEvent::foldout)
-        .field("Time", &UIAnimationEvent::Time)
-        .field("Speed", &UIAnimationEvent::Speed)
-        .field("timeBase", &UIAnimationEvent::timeBase)
-        .field("StartDelay", &UIAnimationEvent::StartDelay)
-        .field("LoopEndDelay", &UIAnimationEvent::LoopEndDelay)
-        .field("isLocal", &UIAnimationEvent::isLocal)
-        .field("LoopDelay", &UIAnimationEvent::LoopDelay)
-        .field("IgnoreTimeScale", &UIAnimationEvent::IgnoreTimeScale)
-        .field("easeType", &UIAnimationEvent::easeType)
-        .field("isLoopEditable", &UIAnimationEvent::isLoopEditable)
-        .field("loopType", &UIAnimationEvent::loopType)
-        .field("Scale", &UIAnimationEvent::Scale)
-        .field("Look", &UIAnimationEvent::Look)
-        .field("Move", &UIAnimationEvent::Move)
-        .field("sizeDelta", &UIAnimationEvent::sizeDelta)
-        .field("Rotate", &UIAnimationEvent::Rotate)
-        .field("Fade", &UIAnimationEvent::Fade)
-        .field("ColorAnim", &UIAnimationEvent::ColorAnim)
-        .field("OnCompleteEvent", &UIAnimationEvent::OnCompleteEvent)
-        .field("OnStartEvent", &UIAnimationEvent::OnStartEvent);
+        .field(HW_MEMBER(UIAnimationEvent::enabled))
+        .field(HW_MEMBER(UIAnimationEvent::foldout))
+        .field(HW_MEMBER(UIAnimationEvent::Time))
+        .field(HW_MEMBER(UIAnimationEvent::Speed))
+        .field(HW_MEMBER(UIAnimationEvent::timeBase))
+        .field(HW_MEMBER(UIAnimationEvent::StartDelay))
+        .field(HW_MEMBER(UIAnimationEvent::LoopEndDelay))
+        .field(HW_MEMBER(UIAnimationEvent::isLocal))
+        .field(HW_MEMBER(UIAnimationEvent::LoopDelay))
+        .field(HW_MEMBER(UIAnimationEvent::IgnoreTimeScale))
+        .field(HW_MEMBER(UIAnimationEvent::easeType))
+        .field(HW_MEMBER(UIAnimationEvent::isLoopEditable))
+        .field(HW_MEMBER(UIAnimationEvent::loopType))
+        .field(HW_MEMBER(UIAnimationEvent::Scale))
+        .field(HW_MEMBER(UIAnimationEvent::Look))
+        .field(HW_MEMBER(UIAnimationEvent::Move))
+        .field(HW_MEMBER(UIAnimationEvent::sizeDelta))
+        .field(HW_MEMBER(UIAnimationEvent::Rotate))
+        .field(HW_MEMBER(UIAnimationEvent::Fade))
+        .field(HW_MEMBER(UIAnimationEvent::ColorAnim))
+        .field(HW_MEMBER(UIAnimationEvent::OnCompleteEvent))
+        .field(HW_MEMBER(UIAnimationEvent::OnStartEvent));
 }
 
 void registerAnimations(TypeRegistry& r) {
     using Base = UIAnimationEventsBase;
     r.component<Base>("UIAnimationEventsBase")
-        .field("_spriteRenderer", &Base::_spriteRenderer)
-        .field("_uiImage", &Base::_uiImage)
-        .field("_uiText", &Base::_uiText)
-        .field("_uiRawImage", &Base::_uiRawImage)
-        .field("_uiCanvasGroup", &Base::_uiCanvasGroup)
-        .field("InitialPosition", &Base::InitialPosition)
-        .field("InitialScale", &Base::InitialScale)
-        .field("InitialRotation", &Base::InitialRotation)
-        .field("InitialdeltaSize", &Base::InitialdeltaSize)
-        .field("InitialColor", &Base::InitialColor)
-        .field("CanvasGroupInitialFade", &Base::CanvasGroupInitialFade)
-        .op("UpdateInitialValues", &Base::UpdateInitialValues)
-        .op("ResetInitialValues", &Base::ResetInitialValues)
-        .op("ResetTweens", &Base::ResetTweens)
-        .op("ResetAll", &Base::ResetAll)
-        .op("FadeUpdate", &Base::FadeUpdate);
+        .field(HW_MEMBER(Base::_spriteRenderer))
+        .field(HW_MEMBER(Base::_uiImage))
+        .field(HW_MEMBER(Base::_uiText))
+        .field(HW_MEMBER(Base::_uiRawImage))
+        .field(HW_MEMBER(Base::_uiCanvasGroup))
+        .field(HW_MEMBER(Base::InitialPosition))
+        .field(HW_MEMBER(Base::InitialScale))
+        .field(HW_MEMBER(Base::InitialRotation))
+        .field(HW_MEMBER(Base::InitialdeltaSize))
+        .field(HW_MEMBER(Base::InitialColor))
+        .field(HW_MEMBER(Base::CanvasGroupInitialFade))
+        .op(HW_MEMBER(Base::UpdateInitialValues))
+        .op(HW_MEMBER(Base::ResetInitialValues))
+        .op(HW_MEMBER(Base::ResetTweens))
+        .op(HW_MEMBER(Base::ResetAll))
+        .op(HW_MEMBER(Base::FadeUpdate));
 
     r.enumeration<UIViewStartBehavior>("UIViewStartBehavior",
                                        {{"DoNothing", UIViewStartBehavior::DoNothing},
@@ -181,146 +181,146 @@ void registerAnimations(TypeRegistry& r) {
     using View = UIViewAnimationEvents;
     r.component<View>("UIViewAnimationEvents")
         .inherits<Base>()
-        .field("StartBehavior", &View::StartBehavior)
-        .field("OnShow", &View::OnShow)
-        .field("Loop", &View::Loop)
-        .field("OnHide", &View::OnHide)
-        .field("Shown", &View::Shown)
-        .field("DidHide", &View::DidHide)
-        .field("DisableOnHide", &View::DisableOnHide)
-        .op("Show", &View::Show)
-        .op("Hide", &View::Hide)
-        .op("StartLoop", &View::StartLoop)
-        .op("ApplyDefaults", &View::ApplyDefaults)
-        .op("OnAnimationStarted_OnShow", &View::OnAnimationStarted_OnShow)
-        .op("OnAnimationCompleted_OnShow", &View::OnAnimationCompleted_OnShow)
-        .op("OnAnimationStarted_Loop", &View::OnAnimationStarted_Loop)
-        .op("OnAnimationCompleted_Loop", &View::OnAnimationCompleted_Loop)
-        .op("OnAnimationStarted_OnHide", &View::OnAnimationStarted_OnHide)
-        .op("OnAnimationCompleted_OnHide", &View::OnAnimationCompleted_OnHide);
+        .field(HW_MEMBER(View::StartBehavior))
+        .field(HW_MEMBER(View::OnShow))
+        .field(HW_MEMBER(View::Loop))
+        .field(HW_MEMBER(View::OnHide))
+        .field(HW_MEMBER(View::Shown))
+        .field(HW_MEMBER(View::DidHide))
+        .field(HW_MEMBER(View::DisableOnHide))
+        .op(HW_MEMBER(View::Show))
+        .op(HW_MEMBER(View::Hide))
+        .op(HW_MEMBER(View::StartLoop))
+        .op(HW_MEMBER(View::ApplyDefaults))
+        .op(HW_MEMBER(View::OnAnimationStarted_OnShow))
+        .op(HW_MEMBER(View::OnAnimationCompleted_OnShow))
+        .op(HW_MEMBER(View::OnAnimationStarted_Loop))
+        .op(HW_MEMBER(View::OnAnimationCompleted_Loop))
+        .op(HW_MEMBER(View::OnAnimationStarted_OnHide))
+        .op(HW_MEMBER(View::OnAnimationCompleted_OnHide));
 
     using ButtonView = UIButtonAnimationEvents;
     r.component<ButtonView>("UIButtonAnimationEvents")
         .inherits<View>()
-        .field("OnClick", &ButtonView::OnClick)
-        .field("targetButton", &ButtonView::targetButton)
-        .op("targetButtonOnClick", &ButtonView::targetButtonOnClick)
-        .op("OnAnimationStarted_OnButtonClick", &ButtonView::OnAnimationStarted_OnButtonClick)
-        .op("OnAnimationCompleted_OnButtonClick", &ButtonView::OnAnimationCompleted_OnButtonClick);
+        .field(HW_MEMBER(ButtonView::OnClick))
+        .field(HW_MEMBER(ButtonView::targetButton))
+        .op(HW_MEMBER(ButtonView::targetButtonOnClick))
+        .op(HW_MEMBER(ButtonView::OnAnimationStarted_OnButtonClick))
+        .op(HW_MEMBER(ButtonView::OnAnimationCompleted_OnButtonClick));
 
     using ToggleView = UIToggleAnimationEvents;
     r.component<ToggleView>("UIToggleAnimationEvents")
         .inherits<View>()
-        .field("OnValueChange", &ToggleView::OnValueChange)
-        .field("targetToggle", &ToggleView::targetToggle)
-        .op("targetToggleOnClick", &ToggleView::targetToggleOnClick)
-        .op("OnAnimationStarted_OnValueChange", &ToggleView::OnAnimationStarted_OnValueChange)
-        .op("OnAnimationCompleted_OnValueChange", &ToggleView::OnAnimationCompleted_OnValueChange);
+        .field(HW_MEMBER(ToggleView::OnValueChange))
+        .field(HW_MEMBER(ToggleView::targetToggle))
+        .op(HW_MEMBER(ToggleView::targetToggleOnClick))
+        .op(HW_MEMBER(ToggleView::OnAnimationStarted_OnValueChange))
+        .op(HW_MEMBER(ToggleView::OnAnimationCompleted_OnValueChange));
 
     r.component<NotificationLog>("NotificationLog")
-        .field("prefix", &NotificationLog::prefix)
-        .op("Write", &NotificationLog::Write);
+        .field(HW_MEMBER(NotificationLog::prefix))
+        .op(HW_MEMBER(NotificationLog::Write));
 }
 
 void registerMotion(TypeRegistry& r) {
     r.component<RotateLoop>("RotateLoop")
-        .field("Speed", &RotateLoop::Speed)
-        .field("RotateX", &RotateLoop::RotateX)
-        .field("RotateY", &RotateLoop::RotateY)
-        .field("RotateZ", &RotateLoop::RotateZ);
-    r.component<SafeArea>("SafeArea").field("margin", &SafeArea::margin);
-    r.component<TextBackdrop>("TextBackdrop").field("label", &TextBackdrop::label);
+        .field(HW_MEMBER(RotateLoop::Speed))
+        .field(HW_MEMBER(RotateLoop::RotateX))
+        .field(HW_MEMBER(RotateLoop::RotateY))
+        .field(HW_MEMBER(RotateLoop::RotateZ));
+    r.component<SafeArea>("SafeArea").field(HW_MEMBER(SafeArea::margin));
+    r.component<TextBackdrop>("TextBackdrop").field(HW_MEMBER(TextBackdrop::label));
     r.component<RotationToandFro>("RotationToandFro")
-        .field("Rotation", &RotationToandFro::Rotation)
-        .field("AnimationTime", &RotationToandFro::AnimationTime);
+        .field(HW_MEMBER(RotationToandFro::Rotation))
+        .field(HW_MEMBER(RotationToandFro::AnimationTime));
     r.component<ScaleUpDown>("ScaleUpDown")
-        .field("scalingTime", &ScaleUpDown::scalingTime)
-        .field("length", &ScaleUpDown::length)
-        .field("scalingSpeed", &ScaleUpDown::scalingSpeed)
-        .field("targetScale", &ScaleUpDown::targetScale);
+        .field(HW_MEMBER(ScaleUpDown::scalingTime))
+        .field(HW_MEMBER(ScaleUpDown::length))
+        .field(HW_MEMBER(ScaleUpDown::scalingSpeed))
+        .field(HW_MEMBER(ScaleUpDown::targetScale));
     r.component<ScaleUpWithSound>("ScaleUpWithSound")
-        .field("targetScale", &ScaleUpWithSound::targetScale)
-        .field("scaleSpeed", &ScaleUpWithSound::scaleSpeed)
-        .field("audioSource", &ScaleUpWithSound::audioSource);
+        .field(HW_MEMBER(ScaleUpWithSound::targetScale))
+        .field(HW_MEMBER(ScaleUpWithSound::scaleSpeed))
+        .field(HW_MEMBER(ScaleUpWithSound::audioSource));
     r.component<FadeInOutAdvanced>("FadeInOutAdvanced")
-        .field("Canvas_Group", &FadeInOutAdvanced::Canvas_Group)
-        .field("StartDelay", &FadeInOutAdvanced::StartDelay)
-        .field("VisibleDuration", &FadeInOutAdvanced::VisibleDuration)
-        .field("FadeDuration", &FadeInOutAdvanced::FadeDuration)
-        .field("Fade", &FadeInOutAdvanced::Fade)
-        .field("SelfDestructAfter", &FadeInOutAdvanced::SelfDestructAfter)
-        .field("Count", &FadeInOutAdvanced::Count)
-        .field("currentCount", &FadeInOutAdvanced::currentCount)
-        .op("FadeInOut", &FadeInOutAdvanced::FadeInOut)
-        .op("FadeOutIn", &FadeInOutAdvanced::FadeOutIn);
+        .field(HW_MEMBER(FadeInOutAdvanced::Canvas_Group))
+        .field(HW_MEMBER(FadeInOutAdvanced::StartDelay))
+        .field(HW_MEMBER(FadeInOutAdvanced::VisibleDuration))
+        .field(HW_MEMBER(FadeInOutAdvanced::FadeDuration))
+        .field(HW_MEMBER(FadeInOutAdvanced::Fade))
+        .field(HW_MEMBER(FadeInOutAdvanced::SelfDestructAfter))
+        .field(HW_MEMBER(FadeInOutAdvanced::Count))
+        .field(HW_MEMBER(FadeInOutAdvanced::currentCount))
+        .op(HW_MEMBER(FadeInOutAdvanced::FadeInOut))
+        .op(HW_MEMBER(FadeInOutAdvanced::FadeOutIn));
     r.enumeration<SlideType>("SlideType", {{"FromBottom", SlideType::FromBottom},
                                            {"FromTop", SlideType::FromTop},
                                            {"FromLeft", SlideType::FromLeft},
                                            {"FromRight", SlideType::FromRight}});
     r.component<UI_SlideIn>("UI_SlideIn")
-        .field("slideType", &UI_SlideIn::slideType)
-        .field("rectObject", &UI_SlideIn::rectObject)
-        .field("anchoredPosition", &UI_SlideIn::anchoredPosition)
-        .field("startingPosition", &UI_SlideIn::startingPosition)
-        .field("smooth", &UI_SlideIn::smooth)
-        .field("duration", &UI_SlideIn::duration)
-        .op("OpenWindow", &UI_SlideIn::OpenWindow);
+        .field(HW_MEMBER(UI_SlideIn::slideType))
+        .field(HW_MEMBER(UI_SlideIn::rectObject))
+        .field(HW_MEMBER(UI_SlideIn::anchoredPosition))
+        .field(HW_MEMBER(UI_SlideIn::startingPosition))
+        .field(HW_MEMBER(UI_SlideIn::smooth))
+        .field(HW_MEMBER(UI_SlideIn::duration))
+        .op(HW_MEMBER(UI_SlideIn::OpenWindow));
     r.component<ArrangeChildrenInLine>("ArrangeChildrenInLine")
-        .field("spacing", &ArrangeChildrenInLine::spacing)
-        .field("startPosition", &ArrangeChildrenInLine::startPosition)
-        .op("ArrangeChildren", &ArrangeChildrenInLine::ArrangeChildren);
+        .field(HW_MEMBER(ArrangeChildrenInLine::spacing))
+        .field(HW_MEMBER(ArrangeChildrenInLine::startPosition))
+        .op(HW_MEMBER(ArrangeChildrenInLine::ArrangeChildren));
     r.component<AnimObjsDelay>("AnimObjsDelay")
-        .field("TrucksObj", &AnimObjsDelay::TrucksObj)
-        .field("CamObj", &AnimObjsDelay::CamObj)
-        .field("ReverseSound", &AnimObjsDelay::ReverseSound)
-        .field("TrailerAttachSound", &AnimObjsDelay::TrailerAttachSound)
-        .field("BrakeSound", &AnimObjsDelay::BrakeSound)
-        .op("StartAnimNow", &AnimObjsDelay::StartAnimNow)
-        .op("PlayBrakeSound", &AnimObjsDelay::PlayBrakeSound)
-        .op("PlayTrailerAttachSound", &AnimObjsDelay::PlayTrailerAttachSound);
+        .field(HW_MEMBER(AnimObjsDelay::TrucksObj))
+        .field(HW_MEMBER(AnimObjsDelay::CamObj))
+        .field(HW_MEMBER(AnimObjsDelay::ReverseSound))
+        .field(HW_MEMBER(AnimObjsDelay::TrailerAttachSound))
+        .field(HW_MEMBER(AnimObjsDelay::BrakeSound))
+        .op(HW_MEMBER(AnimObjsDelay::StartAnimNow))
+        .op(HW_MEMBER(AnimObjsDelay::PlayBrakeSound))
+        .op(HW_MEMBER(AnimObjsDelay::PlayTrailerAttachSound));
     r.component<DisableOnDisable>("DisableOnDisable")
-        .field("ToDisable", &DisableOnDisable::ToDisable);
+        .field(HW_MEMBER(DisableOnDisable::ToDisable));
     r.component<EnableWhenAllEnable>("EnableWhenAllEnable")
-        .field("ToCheck", &EnableWhenAllEnable::ToCheck)
-        .field("ToEnable", &EnableWhenAllEnable::ToEnable)
-        .field("SelfDestructAfter", &EnableWhenAllEnable::SelfDestructAfter);
-    r.component<OnEnableFalse>("OnEnableFalse").op("SetToFalseNow", &OnEnableFalse::SetToFalseNow);
+        .field(HW_MEMBER(EnableWhenAllEnable::ToCheck))
+        .field(HW_MEMBER(EnableWhenAllEnable::ToEnable))
+        .field(HW_MEMBER(EnableWhenAllEnable::SelfDestructAfter));
+    r.component<OnEnableFalse>("OnEnableFalse").op(HW_MEMBER(OnEnableFalse::SetToFalseNow));
     r.component<destroyAfter>("destroyAfter")
-        .field("destroyTime", &destroyAfter::destroyTime)
-        .field("timer", &destroyAfter::timer);
-    r.component<BlackOut>("BlackOut").op("HideBO", &BlackOut::HideBO);
+        .field(HW_MEMBER(destroyAfter::destroyTime))
+        .field(HW_MEMBER(destroyAfter::timer));
+    r.component<BlackOut>("BlackOut").op(HW_MEMBER(BlackOut::HideBO));
     r.component<ImageAlphaHitThreshold>("ImageAlphaHitThreshold")
-        .field("theButton", &ImageAlphaHitThreshold::theButton)
-        .field("MinimumThreshold", &ImageAlphaHitThreshold::MinimumThreshold);
+        .field(HW_MEMBER(ImageAlphaHitThreshold::theButton))
+        .field(HW_MEMBER(ImageAlphaHitThreshold::MinimumThreshold));
     r.component<CameraEffects_ReadSettings>("CameraEffects_ReadSettings")
-        .field("CameraEffects", &CameraEffects_ReadSettings::CameraEffects);
+        .field(HW_MEMBER(CameraEffects_ReadSettings::CameraEffects));
 }
 
 void registerSounds(TypeRegistry& r) {
     // A no-argument operation also takes the value a slider or drop-down passes, so this one
     // entry serves every control's binding.
     r.component<ButtonClickSound>("ButtonClickSound")
-        .field("Clip", &ButtonClickSound::Clip)
-        .field("Mixer", &ButtonClickSound::Mixer)
-        .field("Audio", &ButtonClickSound::Audio)
+        .field(HW_MEMBER(ButtonClickSound::Clip))
+        .field(HW_MEMBER(ButtonClickSound::Mixer))
+        .field(HW_MEMBER(ButtonClickSound::Audio))
         .op("ProduceSound",
             static_cast<void (ButtonClickSound::*)()>(&ButtonClickSound::ProduceSound));
     r.component<SelectableSoundHandler>("SelectableSoundHandler").inherits<ButtonClickSound>();
     r.component<SoundOnEnable>("SoundOnEnable")
-        .field("enableSound", &SoundOnEnable::enableSound)
-        .field("clickSound", &SoundOnEnable::clickSound)
-        .field("button", &SoundOnEnable::button)
-        .field("toggle", &SoundOnEnable::toggle)
-        .op("PlayClickSound", &SoundOnEnable::PlayClickSound)
-        .op("PlayClickSoundOnToggle", &SoundOnEnable::PlayClickSoundOnToggle);
+        .field(HW_MEMBER(SoundOnEnable::enableSound))
+        .field(HW_MEMBER(SoundOnEnable::clickSound))
+        .field(HW_MEMBER(SoundOnEnable::button))
+        .field(HW_MEMBER(SoundOnEnable::toggle))
+        .op(HW_MEMBER(SoundOnEnable::PlayClickSound))
+        .op(HW_MEMBER(SoundOnEnable::PlayClickSoundOnToggle));
     r.component<SoundPlayer>("SoundPlayer")
-        .field("audioSource", &SoundPlayer::audioSource)
-        .field("initialDelay", &SoundPlayer::initialDelay)
-        .field("repeatInterval", &SoundPlayer::repeatInterval);
+        .field(HW_MEMBER(SoundPlayer::audioSource))
+        .field(HW_MEMBER(SoundPlayer::initialDelay))
+        .field(HW_MEMBER(SoundPlayer::repeatInterval));
     r.component<TogleHandler>("TogleHandler")
-        .field("OnOn", &TogleHandler::OnOn)
-        .field("OnOff", &TogleHandler::OnOff)
-        .field("Tog", &TogleHandler::Tog);
+        .field(HW_MEMBER(TogleHandler::OnOn))
+        .field(HW_MEMBER(TogleHandler::OnOff))
+        .field(HW_MEMBER(TogleHandler::Tog));
 }
 
 }  // namespace

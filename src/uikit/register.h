@@ -6,4 +6,8 @@ namespace hw {
 // call more than once.
 void registerUiKitTypes();
 
+// Registers the enumerations and records of UIAnimationEvent for scene files (part of the
+// above). Idempotent.
+void registerUiAnimationRecords();
+
 }  // namespace hw

@@ -78,6 +78,40 @@ TEST_F(CameraTest, FollowCameraKeepsUpWithAMovingTarget) {
     }
 }
 
+// The camera turns by the engine's one look rotation: +Y stays as near world up as it goes, and
+// straight above or below the target it settles on a fixed choice (+Y towards world +Z).
+struct LookCase {
+    const char* name;
+    float distance, height;  // the target at the origin faces +Z
+    Vec3 right, up;          // where the camera's +X and +Y point
+};
+
+void PrintTo(const LookCase& c, std::ostream* os) { *os << c.name; }
+
+class FollowCameraLook : public CameraTest, public ::testing::WithParamInterface<LookCase> {};
+
+TEST_P(FollowCameraLook, TurnsToTheTargetWithUpAsNearWorldUpAsItGoes) {
+    const LookCase& c = GetParam();
+    load(R"([{"name": "Truck"},
+             {"name": "Cam", "components": [{"type": "FollowCamera", "fields": {"target": "/Truck",
+               "distance": )" + std::to_string(c.distance) + R"(, "height": )" + std::to_string(c.height) +
+         R"(, "positionDamping": 1000, "rotationDamping": 1000}}]}])");
+    engine.step();
+    const Transform& cam = engine.find("Cam")->transform();
+    EXPECT_TRUE(nearVec(cam.forward(), glm::normalize(-cam.position())));
+    EXPECT_TRUE(nearVec(cam.rotation() * Vec3(1, 0, 0), c.right));
+    EXPECT_TRUE(nearVec(cam.rotation() * Vec3(0, 1, 0), c.up));
+}
+
+const float kHalf = std::sqrt(0.5f);
+
+INSTANTIATE_TEST_SUITE_P(Places, FollowCameraLook,
+                         ::testing::Values(LookCase{"Behind", 6, 0, {1, 0, 0}, {0, 1, 0}},
+                                           LookCase{"BehindAndAbove", 4, 4, {1, 0, 0}, {0, kHalf, kHalf}},
+                                           LookCase{"StraightAbove", 0, 5, {1, 0, 0}, {0, 0, 1}},
+                                           LookCase{"StraightBelow", 0, -5, {-1, 0, 0}, {0, 0, 1}}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
 // ---- rotation shake ----
 
 struct TriggerCase {

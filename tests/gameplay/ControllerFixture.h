@@ -17,6 +17,7 @@
 #include "gameplay/GameController.h"
 #include "gameplay/GameplayScreensHandler.h"
 #include "gameplay/SavedKeys.h"
+#include "gameplay/register.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"

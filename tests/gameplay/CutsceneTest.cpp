@@ -19,6 +19,7 @@
 #include "gameplay/CutSceneManager.h"
 #include "gameplay/GameController.h"
 #include "gameplay/LevelActivationObj.h"
+#include "gameplay/register.h"
 #include "platform/animation/AnimationSystem.h"
 #include "platform/animation/TimelinePlayer.h"
 #include "platform/audio/AudioClip.h"

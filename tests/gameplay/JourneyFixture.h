@@ -15,6 +15,7 @@
 #include "gameplay/GameplayScreensHandler.h"
 #include "gameplay/TextAppearence.h"
 #include "gameplay/TruckAssets.h"
+#include "gameplay/register.h"
 #include "platform/animation/AnimationSystem.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioListener.h"
@@ -32,8 +33,6 @@
 #include "support/TestSupport.h"
 
 namespace hw {
-
-void registerJourneyTypes();
 
 namespace test {
 

@@ -293,6 +293,7 @@ void registerCounter() {
 
 struct RelayCase {
     const char* name;
+    bool collision;            // set off by a collision (else by entering the trigger)
     nlohmann::json fields;     // the relay's fields in the scene file
     std::vector<float> times;  // game seconds at which the truck sets it off
     int expectedCalls;
@@ -369,59 +370,48 @@ private:
 
 const nlohmann::json kCounterCall = {{{"object", "/Counter"}, {"component", "CallCounter"}, {"op", "Count"}}};
 
-class TriggerRelay : public ::testing::TestWithParam<RelayCase> {};
+class Relay : public ::testing::TestWithParam<RelayCase> {};
 
-TEST_P(TriggerRelay, RelaysAtMostOnceEveryThreeSeconds) {
+TEST_P(Relay, RelaysAtMostOnceEveryThreeSeconds) {
     const RelayCase& c = GetParam();
     nlohmann::json fields = c.fields;
-    fields["triggerCallBack"] = kCounterCall;
-    RelayScene s(fields, false);
+    fields[c.collision ? "collisionCallBack" : "triggerCallBack"] = kCounterCall;
+    RelayScene s(fields, c.collision);
     s.setOffAt(c.times);
     EXPECT_EQ(s.counter->calls, c.expectedCalls);
     EXPECT_EQ(s.gate->getComponent<CollisionAndTriggerHandler>() == nullptr, c.removed);
 }
 
+constexpr bool kTrigger = false;
+constexpr bool kCollision = true;
+const nlohmann::json kTriggerArmed = {{"isTriggerToBeCalled", true}};
+const nlohmann::json kCollisionArmed = {{"isCollisionToBeCalled", true}};
+
 INSTANTIATE_TEST_SUITE_P(
-    Cases, TriggerRelay,
+    Cases, Relay,
     ::testing::Values(
-        RelayCase{"DefaultTagIsPlayer", {{"isTriggerToBeCalled", true}}, {0.5f}, 1, false},
-        RelayCase{"AgainWithinThreeSeconds", {{"isTriggerToBeCalled", true}}, {0.5f, 2.5f}, 1, false},
-        RelayCase{"AgainAfterThreeSeconds", {{"isTriggerToBeCalled", true}}, {0.5f, 4.f}, 2, false},
-        RelayCase{"OtherTag", {{"isTriggerToBeCalled", true}, {"comparingTag", "Traffic"}}, {0.5f}, 0, false},
-        RelayCase{"NotArmed", {{"isTriggerToBeCalled", false}}, {0.5f, 4.f}, 0, false},
-        RelayCase{"CollisionSwitchDoesNotArmTriggers", {{"isCollisionToBeCalled", true}}, {0.5f}, 0, false},
-        RelayCase{"RemovedAfterFirst",
+        RelayCase{"TriggerDefaultTagIsPlayer", kTrigger, kTriggerArmed, {0.5f}, 1, false},
+        RelayCase{"TriggerAgainWithinThreeSeconds", kTrigger, kTriggerArmed, {0.5f, 2.5f}, 1, false},
+        RelayCase{"TriggerAgainAfterThreeSeconds", kTrigger, kTriggerArmed, {0.5f, 4.f}, 2, false},
+        RelayCase{"TriggerOtherTag", kTrigger,
+                  {{"isTriggerToBeCalled", true}, {"comparingTag", "Traffic"}}, {0.5f}, 0, false},
+        RelayCase{"TriggerNotArmed", kTrigger, {{"isTriggerToBeCalled", false}}, {0.5f, 4.f}, 0,
+                  false},
+        RelayCase{"CollisionSwitchDoesNotArmTriggers", kTrigger, kCollisionArmed, {0.5f}, 0, false},
+        RelayCase{"TriggerRemovedAfterFirst", kTrigger,
                   {{"isTriggerToBeCalled", true}, {"isDestroyAfterTrigger", true}},
-                  {0.5f, 4.f, 8.f},
-                  1,
-                  true}),
-    [](const auto& p) { return std::string(p.param.name); });
-
-class CollisionRelay : public ::testing::TestWithParam<RelayCase> {};
-
-TEST_P(CollisionRelay, RelaysAtMostOnceEveryThreeSeconds) {
-    const RelayCase& c = GetParam();
-    nlohmann::json fields = c.fields;
-    fields["collisionCallBack"] = kCounterCall;
-    RelayScene s(fields, true);
-    s.setOffAt(c.times);
-    EXPECT_EQ(s.counter->calls, c.expectedCalls);
-    EXPECT_EQ(s.gate->getComponent<CollisionAndTriggerHandler>() == nullptr, c.removed);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, CollisionRelay,
-    ::testing::Values(
-        RelayCase{"Once", {{"isCollisionToBeCalled", true}}, {0.5f}, 1, false},
-        RelayCase{"AgainWithinThreeSeconds", {{"isCollisionToBeCalled", true}}, {0.5f, 2.5f}, 1, false},
-        RelayCase{"AgainAfterThreeSeconds", {{"isCollisionToBeCalled", true}}, {0.5f, 4.f}, 2, false},
-        RelayCase{"OtherTag", {{"isCollisionToBeCalled", true}, {"comparingTag", "Hit"}}, {0.5f}, 0, false},
-        RelayCase{"TriggerSwitchDoesNotArmCollisions", {{"isTriggerToBeCalled", true}}, {0.5f}, 0, false},
-        RelayCase{"RemovedAfterFirst",
+                  {0.5f, 4.f, 8.f}, 1, true},
+        RelayCase{"CollisionOnce", kCollision, kCollisionArmed, {0.5f}, 1, false},
+        RelayCase{"CollisionAgainWithinThreeSeconds", kCollision, kCollisionArmed, {0.5f, 2.5f}, 1,
+                  false},
+        RelayCase{"CollisionAgainAfterThreeSeconds", kCollision, kCollisionArmed, {0.5f, 4.f}, 2,
+                  false},
+        RelayCase{"CollisionOtherTag", kCollision,
+                  {{"isCollisionToBeCalled", true}, {"comparingTag", "Hit"}}, {0.5f}, 0, false},
+        RelayCase{"TriggerSwitchDoesNotArmCollisions", kCollision, kTriggerArmed, {0.5f}, 0, false},
+        RelayCase{"CollisionRemovedAfterFirst", kCollision,
                   {{"isCollisionToBeCalled", true}, {"isDestroyAfterCollision", true}},
-                  {0.5f, 4.f},
-                  1,
-                  true}),
+                  {0.5f, 4.f}, 1, true}),
     [](const auto& p) { return std::string(p.param.name); });
 
 // ---------------------------------------------------------------- names the scene files wire by

@@ -15,6 +15,7 @@
 #include "gameplay/GameController.h"
 #include "gameplay/PhoneCalls.h"
 #include "gameplay/TextAppearence.h"
+#include "gameplay/register.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"

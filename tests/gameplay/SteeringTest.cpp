@@ -14,12 +14,14 @@
 
 #include "gameplay/CutSceneManager.h"
 #include "gameplay/SteeringWheelRotation.h"
+#include "gameplay/register.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneFile.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/vehicle/VehicleController.h"
+#include "platform/vehicle/VehicleRegistration.h"
 #include "support/TestSupport.h"
 
 namespace hw {

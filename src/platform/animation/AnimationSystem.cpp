@@ -75,51 +75,51 @@ void registerAnimationTypes() {
                                                           {"Inactive", PostPlaybackState::Inactive},
                                                           {"Revert", PostPlaybackState::Revert}});
     r.record<ActivationTrack>("ActivationTrack")
-        .field("target", &ActivationTrack::target)
-        .field("start", &ActivationTrack::start)
-        .field("end", &ActivationTrack::end)
-        .field("postPlayback", &ActivationTrack::postPlayback);
+        .field(HW_MEMBER(ActivationTrack::target))
+        .field(HW_MEMBER(ActivationTrack::start))
+        .field(HW_MEMBER(ActivationTrack::end))
+        .field(HW_MEMBER(ActivationTrack::postPlayback));
     r.record<SignalMarker>("SignalMarker")
-        .field("time", &SignalMarker::time)
-        .field("event", &SignalMarker::event)
-        .field("emitOnce", &SignalMarker::emitOnce);
+        .field(HW_MEMBER(SignalMarker::time))
+        .field(HW_MEMBER(SignalMarker::event))
+        .field(HW_MEMBER(SignalMarker::emitOnce));
     r.record<AnimationTrack>("AnimationTrack")
-        .field("target", &AnimationTrack::target)
-        .field("start", &AnimationTrack::start)
-        .field("clip", &AnimationTrack::clip);
+        .field(HW_MEMBER(AnimationTrack::target))
+        .field(HW_MEMBER(AnimationTrack::start))
+        .field(HW_MEMBER(AnimationTrack::clip));
 
     r.component<Animator>("Animator")
-        .field("controller", &Animator::controller)
-        .field("speed", &Animator::speed)
-        .field("updateMode", &Animator::updateMode)
-        .field("keepStateOnDisable", &Animator::keepStateOnDisable)
-        .op("SetTrigger", &Animator::SetTrigger)
-        .op("ResetTrigger", &Animator::ResetTrigger)
+        .field(HW_MEMBER(Animator::controller))
+        .field(HW_MEMBER(Animator::speed))
+        .field(HW_MEMBER(Animator::updateMode))
+        .field(HW_MEMBER(Animator::keepStateOnDisable))
+        .op(HW_MEMBER(Animator::SetTrigger))
+        .op(HW_MEMBER(Animator::ResetTrigger))
         .op("Play", static_cast<void (Animator::*)(const std::string&)>(&Animator::Play));
     r.component<LegacyAnimation>("LegacyAnimation")
-        .field("clips", &LegacyAnimation::clips)
-        .field("defaultClip", &LegacyAnimation::defaultClip)
-        .field("playAutomatically", &LegacyAnimation::playAutomatically)
-        .field("speed", &LegacyAnimation::speed)
-        .field("updateMode", &LegacyAnimation::updateMode)
-        .op("Play", &LegacyAnimation::Play)
-        .op("PlayDefault", &LegacyAnimation::PlayDefault)
-        .op("Stop", &LegacyAnimation::Stop);
+        .field(HW_MEMBER(LegacyAnimation::clips))
+        .field(HW_MEMBER(LegacyAnimation::defaultClip))
+        .field(HW_MEMBER(LegacyAnimation::playAutomatically))
+        .field(HW_MEMBER(LegacyAnimation::speed))
+        .field(HW_MEMBER(LegacyAnimation::updateMode))
+        .op(HW_MEMBER(LegacyAnimation::Play))
+        .op(HW_MEMBER(LegacyAnimation::PlayDefault))
+        .op(HW_MEMBER(LegacyAnimation::Stop));
     r.component<TimelinePlayer>("TimelinePlayer")
-        .field("duration", &TimelinePlayer::duration)
-        .field("playOnAwake", &TimelinePlayer::playOnAwake)
-        .field("wrapMode", &TimelinePlayer::wrapMode)
-        .field("timeUpdateMode", &TimelinePlayer::timeUpdateMode)
-        .field("activationTracks", &TimelinePlayer::activationTracks)
-        .field("signals", &TimelinePlayer::signals)
-        .field("animationTracks", &TimelinePlayer::animationTracks)
-        .field("onEnd", &TimelinePlayer::onEnd)
-        .op("Play", &TimelinePlayer::Play)
-        .op("Pause", &TimelinePlayer::Pause)
-        .op("Resume", &TimelinePlayer::Resume)
-        .op("Stop", &TimelinePlayer::Stop)
-        .op("SetTime", &TimelinePlayer::SetTime)
-        .op("SkipToEnd", &TimelinePlayer::SkipToEnd);
+        .field(HW_MEMBER(TimelinePlayer::duration))
+        .field(HW_MEMBER(TimelinePlayer::playOnAwake))
+        .field(HW_MEMBER(TimelinePlayer::wrapMode))
+        .field(HW_MEMBER(TimelinePlayer::timeUpdateMode))
+        .field(HW_MEMBER(TimelinePlayer::activationTracks))
+        .field(HW_MEMBER(TimelinePlayer::signals))
+        .field(HW_MEMBER(TimelinePlayer::animationTracks))
+        .field(HW_MEMBER(TimelinePlayer::onEnd))
+        .op(HW_MEMBER(TimelinePlayer::Play))
+        .op(HW_MEMBER(TimelinePlayer::Pause))
+        .op(HW_MEMBER(TimelinePlayer::Resume))
+        .op(HW_MEMBER(TimelinePlayer::Stop))
+        .op(HW_MEMBER(TimelinePlayer::SetTime))
+        .op(HW_MEMBER(TimelinePlayer::SkipToEnd));
 }
 
 }  // namespace hw

@@ -63,8 +63,8 @@ struct StateBehaviourType {
 template <typename B> class StateBehaviourBuilder {
 public:
     explicit StateBehaviourBuilder(StateBehaviourType& t) : type_(t) {}
-    template <typename M> StateBehaviourBuilder& field(std::string name, M B::*member) {
-        type_.fields.push_back({std::move(name), &valueTypeOf<M>(), [member](void* owner) -> void* {
+    template <typename M> StateBehaviourBuilder& field(std::string_view name, M B::*member) {
+        type_.fields.push_back({std::string(name), &valueTypeOf<M>(), [member](void* owner) -> void* {
                                     return &(static_cast<B*>(static_cast<StateBehaviour*>(owner))->*member);
                                 }});
         return *this;

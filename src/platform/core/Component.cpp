@@ -22,7 +22,7 @@ void Component::invoke(std::string_view operation, float delaySeconds) {
                    object_->path());
         return;
     }
-    engine().scheduler().schedule(*this, *op, delaySeconds, -1);
+    engine().delayedCalls().schedule(*this, *op, delaySeconds, -1);
 }
 
 void Component::invokeRepeating(std::string_view operation, float firstDelay, float period) {
@@ -37,16 +37,16 @@ void Component::invokeRepeating(std::string_view operation, float firstDelay, fl
                    period);
         return;
     }
-    engine().scheduler().schedule(*this, *op, firstDelay, period);
+    engine().delayedCalls().schedule(*this, *op, firstDelay, period);
 }
 
-void Component::cancelInvoke() { engine().scheduler().cancel(*this, {}); }
+void Component::cancelInvoke() { engine().delayedCalls().cancel(*this, {}); }
 void Component::cancelInvoke(std::string_view operation) {
-    if (!operation.empty()) engine().scheduler().cancel(*this, operation);
+    if (!operation.empty()) engine().delayedCalls().cancel(*this, operation);
 }
-bool Component::isInvoking() const { return engine().scheduler().pending(*this, {}); }
+bool Component::isInvoking() const { return engine().delayedCalls().pending(*this, {}); }
 bool Component::isInvoking(std::string_view operation) const {
-    return !operation.empty() && engine().scheduler().pending(*this, operation);
+    return !operation.empty() && engine().delayedCalls().pending(*this, operation);
 }
 
 RoutineHandle Component::startRoutine(Routine routine) {

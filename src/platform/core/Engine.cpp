@@ -1,17 +1,10 @@
 #include "platform/core/Engine.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
-#include <thread>
 #include <unordered_map>
 
 #include "platform/core/Log.h"
-
-extern char** environ;
 
 namespace hw {
 
@@ -39,7 +32,7 @@ Engine::Engine(EngineConfig config)
       clock_(config_.useSystemClock ? std::unique_ptr<Clock>(std::make_unique<SystemClock>())
                                     : std::make_unique<FixedClock>(config_.realStep)),
       random_(config_.seed),
-      scheduler_(*this),
+      delayedCalls_(*this),
       routines_(*this),
       scenes_(*this) {
     if (config_.persistState)
@@ -61,6 +54,8 @@ Engine::~Engine() {
 // The frame. Each numbered step says why it sits where it does.
 
 void Engine::step() {
+    // 0. The frame's clock, before anything runs, so every step of this frame reads the same
+    //    frame count, frame time and game time (scaled by the time scale set last frame).
     const double real = clock_->nextFrameSeconds();
     ++time_.frameCount_;
     time_.realDelta_ = real;
@@ -98,7 +93,7 @@ void Engine::step() {
     runDispatch<&Component::onUpdate>(&DispatchGroup::update, Hook::Update, &Component::updateSlot_);
 
     // 6. Delayed calls and routines whose wait ended: after the updates that may start them.
-    scheduler_.runDue(time_.gameTime_);
+    delayedCalls_.runDue(time_.gameTime_);
     routines_.resumeDue();
 
     // 7. Tweens, after game code has set this frame's targets.
@@ -116,15 +111,18 @@ void Engine::step() {
     drainMainThreadQueue();
     processDestroyQueue();
 
+    // 10. A quit requested this frame: the quit hooks run once, after the destroys and the
+    //     service callbacks, so they see the frame's final objects, and before the save
+    //     below, so what they write reaches the disk with everything else.
     if (quitRequested_ && !quitNotified_) {
         quitNotified_ = true;
         for (GameObject* r : roots())
             for (Component* c : r->getComponentsInChildren<Component>(false))
-                if (c->isActiveAndEnabled()) guarded(*c, Hook::ApplicationQuit, [c] { c->onApplicationQuit(); });
+                if (c->isActiveAndEnabled()) runLifecycleHook(*c, Hook::ApplicationQuit, [c] { c->onApplicationQuit(); });
         saveAtFrameEnd_ = true;
     }
 
-    // 10. Saved-state keys changed this frame go to disk now, after every hook and callback
+    // 11. Saved-state keys changed this frame go to disk now, after every hook and callback
     //     that could change them, so that a process killed after this frame loses nothing.
     //     Coalesced, since a save is a synced transaction and the controller writes the
     //     balance every frame; after a scene switch or quit, at once.
@@ -133,7 +131,7 @@ void Engine::step() {
         saveChangedState(saveAtFrameEnd_ ? "scene switch or quit" : "frame end");
     saveAtFrameEnd_ = false;
 
-    // 11. Drawing sees the frame's final state.
+    // 12. Drawing sees the frame's final state.
     for (EngineSystem* s : systemsNow()) s->draw();
 }
 
@@ -160,7 +158,7 @@ void Engine::setApplicationPaused(bool paused) {
             if (c->isActiveAndEnabled()) targets.push_back(c);
     for (Component* c : targets) {
         Ref<Component> alive(c);
-        if (alive) guarded(*c, Hook::ApplicationPause, [c, paused] { c->onApplicationPause(paused); });
+        if (alive) runLifecycleHook(*c, Hook::ApplicationPause, [c, paused] { c->onApplicationPause(paused); });
     }
     const auto listeners = pauseListeners_;
     for (const auto& [id, l] : listeners) l(paused);
@@ -227,15 +225,15 @@ const char* Engine::hookName(Hook hook) {
     return "?";
 }
 
-void Engine::trace(Component& c, Hook hook) { traceNamed(c, hookName(hook)); }
+void Engine::traceLifecycleHook(Component& c, Hook hook) { traceNamedHook(c, hookName(hook)); }
 
-void Engine::reportHookError(Component& c, Hook hook, const char* what) { reportNamedError(c, hookName(hook), what); }
+void Engine::reportLifecycleHookError(Component& c, Hook hook, const char* what) { reportNamedHookError(c, hookName(hook), what); }
 
-void Engine::traceNamed(Component& c, const char* hook) {
+void Engine::traceNamedHook(Component& c, const char* hook) {
     Log::info("trace {}: {} {} '{}'", time_.frameCount_, hook, c.typeName(), c.gameObject().path());
 }
 
-void Engine::reportNamedError(Component& c, const char* hook, const char* what) {
+void Engine::reportNamedHookError(Component& c, const char* hook, const char* what) {
     Log::error("{} of {} on '{}' failed: {}", hook, c.typeName(), c.gameObject().path(), what);
 }
 
@@ -252,7 +250,7 @@ void Engine::runDispatch(DispatchList DispatchGroup::*which, Hook hook,
                 if (config_.trace) {
                     for (; i < n; ++i)
                         if ((current = list.items[i])) {
-                            trace(*current, hook);
+                            traceLifecycleHook(*current, hook);
                             (current->*fn)();
                         }
                 } else {
@@ -260,7 +258,7 @@ void Engine::runDispatch(DispatchList DispatchGroup::*which, Hook hook,
                         if ((current = list.items[i])) (current->*fn)();
                 }
             } catch (const std::exception& e) {
-                reportHookError(*current, hook, e.what());
+                reportLifecycleHookError(*current, hook, e.what());
                 ++i;
             }
         }
@@ -318,7 +316,7 @@ void Engine::runFirstRuns() {
             c->inStartQueue_ = false;
             if (c->started_ || !c->enabledNotified_) continue;
             c->started_ = true;
-            guarded(*c, Hook::FirstRun, [c] { c->onFirstRun(); });
+            runLifecycleHook(*c, Hook::FirstRun, [c] { c->onFirstRun(); });
             if (c->enabledNotified_) addToDispatch(*c);
         }
     }
@@ -335,20 +333,20 @@ void Engine::notifyEnabled(Component& c) {
         c.inStartQueue_ = true;
         startQueue_.push_back(c.handle());
     }
-    guarded(c, Hook::Enabled, [&c] { c.onEnabled(); });
+    runLifecycleHook(c, Hook::Enabled, [&c] { c.onEnabled(); });
 }
 
 void Engine::notifyDisabled(Component& c) {
     c.enabledNotified_ = false;
     removeFromDispatch(c);
-    guarded(c, Hook::Disabled, [&c] { c.onDisabled(); });
+    runLifecycleHook(c, Hook::Disabled, [&c] { c.onDisabled(); });
 }
 
 void Engine::componentAttached(Component& c) {
     GameObject& o = c.gameObject();
     if (!o.activeInHierarchy_) return;
     c.created_ = true;
-    guarded(c, Hook::Created, [&c] { c.onCreated(); });
+    runLifecycleHook(c, Hook::Created, [&c] { c.onCreated(); });
     if (o.activeInHierarchy_ && c.enabledSelf_ && !c.enabledNotified_ && !c.pendingDestroy_) notifyEnabled(c);
 }
 
@@ -371,7 +369,7 @@ void Engine::propagateActive(GameObject& o, bool active) {
             if (c.pendingDestroy_) continue;
             if (!c.created_) {
                 c.created_ = true;
-                guarded(c, Hook::Created, [&c] { c.onCreated(); });
+                runLifecycleHook(c, Hook::Created, [&c] { c.onCreated(); });
             }
             if (o.activeInHierarchy_ && c.enabledSelf_ && !c.enabledNotified_ && !c.pendingDestroy_)
                 notifyEnabled(c);
@@ -556,7 +554,7 @@ void Engine::processDestroyQueue() {
             if (!c) continue;
             if (c->created_ && !c->destroyHookDone_) {
                 c->destroyHookDone_ = true;
-                guarded(*c, Hook::Destroyed, [c] { c->onDestroyed(); });
+                runLifecycleHook(*c, Hook::Destroyed, [c] { c->onDestroyed(); });
             }
             auto& list = c->object_->components_;
             auto it = std::find_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; });
@@ -579,7 +577,7 @@ void Engine::destroyHooks(GameObject& o) {
         if (c.enabledNotified_) notifyDisabled(c);
         if (c.created_ && !c.destroyHookDone_) {
             c.destroyHookDone_ = true;
-            guarded(c, Hook::Destroyed, [&c] { c.onDestroyed(); });
+            runLifecycleHook(c, Hook::Destroyed, [&c] { c.onDestroyed(); });
         }
     }
     const std::vector<GameObject*> kids = o.children_;
@@ -691,37 +689,6 @@ std::vector<EngineSystem*> Engine::orderedSystems() const {
 std::filesystem::path Engine::assetPath(const std::filesystem::path& relative) const {
     if (relative.is_absolute() || config_.assetDir.empty()) return relative;
     return config_.assetDir / relative;
-}
-
-// ---------------------------------------------------------------------------------------
-// Device
-
-void Engine::openUrl(std::string_view url) {
-    Log::info("OpenURL: {}", url);
-    if (!config_.hasWindow) return;
-    // Only web addresses, handed over as one argument with no shell in between.
-    if (!(url.starts_with("https://") || url.starts_with("http://"))) {
-        Log::warning("OpenURL: not a web address, not opened");
-        return;
-    }
-    const std::string arg(url);
-    char prog[] = "xdg-open";
-    char* argv[] = {prog, const_cast<char*>(arg.c_str()), nullptr};
-    pid_t pid;
-    if (posix_spawnp(&pid, prog, nullptr, nullptr, argv, environ) != 0) {
-        Log::warning("OpenURL: could not start xdg-open");
-        return;
-    }
-    std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
-}
-
-void Engine::vibrate() { Log::info("Vibrate"); }
-
-int Engine::systemMemoryMB() {
-    const long pages = sysconf(_SC_PHYS_PAGES);
-    const long size = sysconf(_SC_PAGE_SIZE);
-    if (pages <= 0 || size <= 0) return 0;
-    return int((static_cast<long long>(pages) * size) / (1024 * 1024));
 }
 
 }  // namespace hw

@@ -16,12 +16,13 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/DelayedCalls.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
 #include "platform/core/Routine.h"
+#include "platform/core/RoutineScheduler.h"
 #include "platform/core/SavedState.h"
 #include "platform/core/Scene.h"
-#include "platform/core/Scheduler.h"
 #include "platform/core/TagIndex.h"
 #include "platform/core/Time.h"
 
@@ -70,7 +71,7 @@ public:
     SavedState& savedState() { return savedState_; }
     Random& random() { return random_; }
     SceneManager& scenes() { return scenes_; }
-    Scheduler& scheduler() { return scheduler_; }
+    DelayedCalls& delayedCalls() { return delayedCalls_; }
     RoutineScheduler& routines() { return routines_; }
 
     // ---- objects ----
@@ -122,9 +123,9 @@ public:
     void removeApplicationPauseListener(int id);
 
     // Runs `f` (a hook-like call into a component from a platform piece: a trigger, an
-    // animation event) the way the frame loop runs hooks: traced, and with a failure logged
-    // instead of ending the frame.
-    template <typename F> void runHook(Component& c, const char* hookName, F&& f);
+    // animation event), named by the caller's own text, the way the frame loop runs its
+    // lifecycle hooks: traced, and with a failure logged instead of ending the frame.
+    template <typename F> void runNamedHook(Component& c, const char* hookName, F&& f);
 
     // Thread-safe: runs `fn` on the main thread at the end of the current or next frame.
     void postToMainThread(std::function<void()> fn);
@@ -133,7 +134,7 @@ public:
     template <typename S> S& system();
     template <typename S> S* findSystem() const;
 
-    // ---- device ----
+    // ---- device (EngineDevice.cpp) ----
     void openUrl(std::string_view url);
     void vibrate();
     static int systemMemoryMB();
@@ -149,7 +150,7 @@ private:
     friend class Component;
     friend class SceneManager;
     friend class SceneBuilder;
-    friend class Scheduler;
+    friend class DelayedCalls;
     friend class RoutineScheduler;
 
     struct DispatchList {
@@ -192,11 +193,13 @@ private:
     void runTimedDestroys();
     void saveChangedState(const char* reason);
 
-    template <typename F> void guarded(Component& c, Hook hook, F&& f);
-    void reportHookError(Component& c, Hook hook, const char* what);
-    void trace(Component& c, Hook hook);
-    void traceNamed(Component& c, const char* hook);
-    void reportNamedError(Component& c, const char* hook, const char* what);
+    // The engine's own hooks (the Hook list above), named by hookName(); the named forms
+    // take the text a platform piece gives (see runNamedHook) and log in the same shape.
+    template <typename F> void runLifecycleHook(Component& c, Hook hook, F&& f);
+    void traceLifecycleHook(Component& c, Hook hook);
+    void reportLifecycleHookError(Component& c, Hook hook, const char* what);
+    void traceNamedHook(Component& c, const char* hook);
+    void reportNamedHookError(Component& c, const char* hook, const char* what);
     static const char* hookName(Hook hook);
 
     std::vector<EngineSystem*> orderedSystems() const;
@@ -215,7 +218,7 @@ private:
     std::vector<Handle> destroyQueue_;
     std::vector<Handle> componentDestroyQueue_;
     std::vector<std::pair<double, Handle>> timedDestroys_;  // (game time, object)
-    Scheduler scheduler_;
+    DelayedCalls delayedCalls_;
     RoutineScheduler routines_;
     SceneManager scenes_;
     std::mutex queueMutex_;
@@ -232,21 +235,21 @@ private:
     bool tearingDown_ = false;
 };
 
-template <typename F> inline void Engine::guarded(Component& c, Hook hook, F&& f) {
-    if (config_.trace) trace(c, hook);
+template <typename F> inline void Engine::runLifecycleHook(Component& c, Hook hook, F&& f) {
+    if (config_.trace) traceLifecycleHook(c, hook);
     try {
         f();
     } catch (const std::exception& e) {
-        reportHookError(c, hook, e.what());
+        reportLifecycleHookError(c, hook, e.what());
     }
 }
 
-template <typename F> inline void Engine::runHook(Component& c, const char* hookName, F&& f) {
-    if (config_.trace) traceNamed(c, hookName);
+template <typename F> inline void Engine::runNamedHook(Component& c, const char* hookName, F&& f) {
+    if (config_.trace) traceNamedHook(c, hookName);
     try {
         f();
     } catch (const std::exception& e) {
-        reportNamedError(c, hookName, e.what());
+        reportNamedHookError(c, hookName, e.what());
     }
 }
 

@@ -4,8 +4,9 @@
 // signals and delayed calls all reach game code through this one table.
 //
 //     registry.component<Horn>("Horn")
-//         .field("volume", &Horn::volume)
-//         .op("PlayHorn", &Horn::PlayHorn);
+//         .field(HW_MEMBER(Horn::volume))
+//         .op(HW_MEMBER(Horn::PlayHorn))
+//         .op("Honk", &Horn::honk);  // a name other than the member's is written out
 
 #include <cxxabi.h>
 
@@ -171,6 +172,12 @@ template <typename T> bool isKindOf(const Component& c) {
 
 std::string demangle(const char* name);
 
+// "Horn::volume" -> "volume", worked out by the compiler: the name HW_MEMBER registers.
+consteval std::string_view unqualifiedName(std::string_view qualified) {
+    const size_t colons = qualified.rfind("::");
+    return colons == std::string_view::npos ? qualified : qualified.substr(colons + 2);
+}
+
 template <typename T, typename M> void* memberAccess(void* owner, M T::*member) {
     return &(static_cast<T*>(owner)->*member);
 }
@@ -196,15 +203,19 @@ template <typename A> decltype(auto) argFrom(const OpArg& arg) {
 
 }  // namespace detail
 
+// A field or operation registered under its member's own name: .field(HW_MEMBER(Horn::volume))
+// is .field(HW_MEMBER(Horn::volume)), without the name written twice.
+#define HW_MEMBER(member) ::hw::detail::unqualifiedName(#member), &member
+
 class TypeRegistry;
 
 template <typename C> class ComponentTypeBuilder {
 public:
     ComponentTypeBuilder(TypeRegistry& r, ComponentType& t) : registry_(r), type_(t) {}
 
-    template <typename B, typename M> ComponentTypeBuilder& field(std::string name, M B::*member) {
+    template <typename B, typename M> ComponentTypeBuilder& field(std::string_view name, M B::*member) {
         static_assert(std::is_base_of_v<B, C>);
-        type_.fields.push_back({std::move(name), &valueTypeOf<M>(),
+        type_.fields.push_back({std::string(name), &valueTypeOf<M>(),
                                 [member](void* owner) -> void* {
                                     return &(static_cast<B*>(static_cast<C*>(owner))->*member);
                                 }});
@@ -212,11 +223,11 @@ public:
     }
 
     template <typename B, typename R, typename... A>
-    ComponentTypeBuilder& op(std::string name, R (B::*method)(A...)) {
+    ComponentTypeBuilder& op(std::string_view name, R (B::*method)(A...)) {
         static_assert(std::is_base_of_v<B, C>);
         static_assert(sizeof...(A) <= 1, "operations take at most one argument");
         Operation o;
-        o.name = std::move(name);
+        o.name = std::string(name);
         if constexpr (sizeof...(A) == 1) {
             o.arg = detail::argKindFor<A...>();
             o.call = [method](Component& c, const OpArg& a) {
@@ -248,8 +259,8 @@ private:
 template <typename R> class RecordTypeBuilder {
 public:
     explicit RecordTypeBuilder(RecordType& t) : type_(t) {}
-    template <typename M> RecordTypeBuilder& field(std::string name, M R::*member) {
-        type_.fields.push_back({std::move(name), &valueTypeOf<M>(), [member](void* owner) -> void* {
+    template <typename M> RecordTypeBuilder& field(std::string_view name, M R::*member) {
+        type_.fields.push_back({std::string(name), &valueTypeOf<M>(), [member](void* owner) -> void* {
                                     return &(static_cast<R*>(owner)->*member);
                                 }});
         return *this;

@@ -10,6 +10,10 @@ namespace hw {
 class Time {
 public:
     static constexpr double kFixedStep = 0.02;
+    // Slack for waits that end at a game or real time: frame times are sums of 1/60, and
+    // without it a wait of 0.1 s would end one frame late because six steps add up to
+    // 0.09999999999999999.
+    static constexpr double kWaitEpsilon = 1e-7;
 
     // Scaled seconds of this frame; during a physics step, the fixed step.
     float deltaTime() const { return inPhysicsStep_ ? float(kFixedStep) : float(delta_); }

@@ -148,14 +148,19 @@ void Transform::rotateAround(const glm::vec3& point, const glm::vec3& axis, floa
 void Transform::lookAt(const glm::vec3& target, const glm::vec3& worldUp) {
     const glm::vec3 dir = target - position();
     if (glm::length(dir) < 1e-6f) return;
-    const glm::vec3 f = glm::normalize(dir);
-    glm::vec3 r = glm::cross(worldUp, f);
+    setRotation(lookRotation(dir, worldUp, rotation()));
+}
+
+glm::quat lookRotation(const glm::vec3& direction, const glm::vec3& up, const glm::quat& fallback) {
+    if (glm::length(direction) < 1e-6f) return fallback;
+    const glm::vec3 f = glm::normalize(direction);
+    glm::vec3 r = glm::cross(up, f);
     if (glm::length(r) < 1e-6f) r = glm::cross(glm::vec3(0, 0, 1), f);
     if (glm::length(r) < 1e-6f) r = glm::vec3(1, 0, 0);
     r = glm::normalize(r);
     const glm::vec3 u = glm::cross(f, r);
     // Columns are where the local axes point: +X right, +Y up, +Z forward.
-    setRotation(glm::quat_cast(glm::mat3(r, u, f)));
+    return glm::quat_cast(glm::mat3(r, u, f));
 }
 
 glm::vec3 Transform::transformPoint(const glm::vec3& p) const {

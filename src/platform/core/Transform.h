@@ -80,4 +80,9 @@ private:
 glm::quat quatFromEuler(const glm::vec3& degrees);
 glm::vec3 eulerFromQuat(const glm::quat& q);
 
+// The world rotation that points +Z along `direction` with +Y as near `up` as it goes (+X to
+// the right; straight along `up`, +X is taken across world +Z instead); `fallback` for a zero
+// direction. Transform::lookAt, the look tweens and the follow camera all turn by it.
+glm::quat lookRotation(const glm::vec3& direction, const glm::vec3& up, const glm::quat& fallback);
+
 }  // namespace hw

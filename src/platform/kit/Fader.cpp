@@ -81,7 +81,7 @@ void Fader::onUpdate() {
     if (next == target && !reported_) {
         reported_ = true;
         Event& done = in ? onFadedIn : onFadedOut;
-        engine().runHook(*this, in ? "faded in" : "faded out", [&done] { done.invoke(); });
+        engine().runNamedHook(*this, in ? "faded in" : "faded out", [&done] { done.invoke(); });
     }
 }
 

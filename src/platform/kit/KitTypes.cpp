@@ -24,55 +24,55 @@ void registerKitTypes() {
     auto& r = TypeRegistry::instance();
 
     r.component<AsyncSceneLoader>("AsyncSceneLoader")
-        .field("loadingPanel", &AsyncSceneLoader::loadingPanel)
-        .field("progressText", &AsyncSceneLoader::progressText)
-        .field("progressFill", &AsyncSceneLoader::progressFill)
-        .field("minimumSeconds", &AsyncSceneLoader::minimumSeconds)
-        .op("LoadScene", &AsyncSceneLoader::LoadScene);
+        .field(HW_MEMBER(AsyncSceneLoader::loadingPanel))
+        .field(HW_MEMBER(AsyncSceneLoader::progressText))
+        .field(HW_MEMBER(AsyncSceneLoader::progressFill))
+        .field(HW_MEMBER(AsyncSceneLoader::minimumSeconds))
+        .op(HW_MEMBER(AsyncSceneLoader::LoadScene));
     r.component<LevelButton>("LevelButton")
-        .field("lockIcon", &LevelButton::lockIcon)
-        .field("label", &LevelButton::label)
-        .field("button", &LevelButton::button)
-        .field("toggle", &LevelButton::toggle)
-        .field("lockedText", &LevelButton::lockedText)
-        .field("unlockedText", &LevelButton::unlockedText)
-        .field("locked", &LevelButton::locked)
-        .op("Lock", &LevelButton::Lock)
-        .op("Unlock", &LevelButton::Unlock);
+        .field(HW_MEMBER(LevelButton::lockIcon))
+        .field(HW_MEMBER(LevelButton::label))
+        .field(HW_MEMBER(LevelButton::button))
+        .field(HW_MEMBER(LevelButton::toggle))
+        .field(HW_MEMBER(LevelButton::lockedText))
+        .field(HW_MEMBER(LevelButton::unlockedText))
+        .field(HW_MEMBER(LevelButton::locked))
+        .op(HW_MEMBER(LevelButton::Lock))
+        .op(HW_MEMBER(LevelButton::Unlock));
     r.enumeration<FadeStyle>("FadeStyle", {{"Overlay", FadeStyle::Overlay}, {"Content", FadeStyle::Content}});
     r.component<Fader>("Fader")
-        .field("fadeIn", &Fader::fadeIn)
-        .field("fadeOut", &Fader::fadeOut)
-        .field("duration", &Fader::duration)
-        .field("unscaledTime", &Fader::unscaledTime)
-        .field("style", &Fader::style)
-        .field("restartOnEnable", &Fader::restartOnEnable)
-        .field("onFadedIn", &Fader::onFadedIn)
-        .field("onFadedOut", &Fader::onFadedOut)
-        .op("FadeIn", &Fader::FadeIn)
-        .op("FadeOut", &Fader::FadeOut);
+        .field(HW_MEMBER(Fader::fadeIn))
+        .field(HW_MEMBER(Fader::fadeOut))
+        .field(HW_MEMBER(Fader::duration))
+        .field(HW_MEMBER(Fader::unscaledTime))
+        .field(HW_MEMBER(Fader::style))
+        .field(HW_MEMBER(Fader::restartOnEnable))
+        .field(HW_MEMBER(Fader::onFadedIn))
+        .field(HW_MEMBER(Fader::onFadedOut))
+        .op(HW_MEMBER(Fader::FadeIn))
+        .op(HW_MEMBER(Fader::FadeOut));
     r.component<OrbitCamera>("OrbitCamera")
-        .field("target", &OrbitCamera::target)
-        .field("pivotOffset", &OrbitCamera::pivotOffset)
-        .field("rotateSpeed", &OrbitCamera::rotateSpeed)
-        .field("zoomSpeed", &OrbitCamera::zoomSpeed)
-        .field("minDistance", &OrbitCamera::minDistance)
-        .field("maxDistance", &OrbitCamera::maxDistance)
-        .field("minPitch", &OrbitCamera::minPitch)
-        .field("maxPitch", &OrbitCamera::maxPitch)
-        .field("followTarget", &OrbitCamera::followTarget)
-        .field("ignoreInputOverUi", &OrbitCamera::ignoreInputOverUi)
-        .op("SetTarget", &OrbitCamera::SetTarget);
+        .field(HW_MEMBER(OrbitCamera::target))
+        .field(HW_MEMBER(OrbitCamera::pivotOffset))
+        .field(HW_MEMBER(OrbitCamera::rotateSpeed))
+        .field(HW_MEMBER(OrbitCamera::zoomSpeed))
+        .field(HW_MEMBER(OrbitCamera::minDistance))
+        .field(HW_MEMBER(OrbitCamera::maxDistance))
+        .field(HW_MEMBER(OrbitCamera::minPitch))
+        .field(HW_MEMBER(OrbitCamera::maxPitch))
+        .field(HW_MEMBER(OrbitCamera::followTarget))
+        .field(HW_MEMBER(OrbitCamera::ignoreInputOverUi))
+        .op(HW_MEMBER(OrbitCamera::SetTarget));
     r.component<TrafficPath>("TrafficPath")
-        .field("waypoints", &TrafficPath::waypoints)
-        .field("closed", &TrafficPath::closed);
+        .field(HW_MEMBER(TrafficPath::waypoints))
+        .field(HW_MEMBER(TrafficPath::closed));
     r.component<TrafficCar>("TrafficCar")
-        .field("path", &TrafficCar::path)
-        .field("speed", &TrafficCar::speed)
-        .field("startDistance", &TrafficCar::startDistance);
+        .field(HW_MEMBER(TrafficCar::path))
+        .field(HW_MEMBER(TrafficCar::speed))
+        .field(HW_MEMBER(TrafficCar::startDistance));
     r.component<TrafficSystem>("TrafficSystem")
-        .field("minGap", &TrafficSystem::minGap)
-        .field("alignToPath", &TrafficSystem::alignToPath);
+        .field(HW_MEMBER(TrafficSystem::minGap))
+        .field(HW_MEMBER(TrafficSystem::alignToPath));
 }
 
 }  // namespace hw

@@ -7,18 +7,17 @@
 #include "platform/physics/RigidBody.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/render/RenderTypes.h"
+#include "platform/vehicle/VehicleRegistration.h"
 
 namespace hw {
-
-void registerVehicleTypes();
 
 namespace {
 
 template <typename C> ComponentTypeBuilder<C> colliderFields(ComponentTypeBuilder<C> b) {
-    b.field("isTrigger", &Collider::isTrigger)
-        .field("center", &Collider::center)
-        .field("friction", &Collider::friction)
-        .field("bounciness", &Collider::bounciness);
+    b.field(HW_MEMBER(Collider::isTrigger))
+        .field(HW_MEMBER(Collider::center))
+        .field(HW_MEMBER(Collider::friction))
+        .field(HW_MEMBER(Collider::bounciness));
     return b;
 }
 
@@ -34,35 +33,35 @@ void registerPhysicsTypes() {
                                                          {"Y", CapsuleDirection::Y},
                                                          {"Z", CapsuleDirection::Z}});
     r.component<RigidBody>("RigidBody")
-        .field("mass", &RigidBody::mass)
-        .field("drag", &RigidBody::drag)
-        .field("angularDrag", &RigidBody::angularDrag)
-        .field("useGravity", &RigidBody::useGravity)
-        .field("isKinematic", &RigidBody::isKinematic)
-        .field("centerOfMass", &RigidBody::centerOfMass)
-        .field("freezeRotationX", &RigidBody::freezeRotationX)
-        .field("freezeRotationY", &RigidBody::freezeRotationY)
-        .field("freezeRotationZ", &RigidBody::freezeRotationZ)
-        .field("canSleep", &RigidBody::canSleep)
+        .field(HW_MEMBER(RigidBody::mass))
+        .field(HW_MEMBER(RigidBody::drag))
+        .field(HW_MEMBER(RigidBody::angularDrag))
+        .field(HW_MEMBER(RigidBody::useGravity))
+        .field(HW_MEMBER(RigidBody::isKinematic))
+        .field(HW_MEMBER(RigidBody::centerOfMass))
+        .field(HW_MEMBER(RigidBody::freezeRotationX))
+        .field(HW_MEMBER(RigidBody::freezeRotationY))
+        .field(HW_MEMBER(RigidBody::freezeRotationZ))
+        .field(HW_MEMBER(RigidBody::canSleep))
         .op("WakeUp", &RigidBody::wakeUp)
         .op("Sleep", &RigidBody::sleep)
         .op("SetKinematic", &RigidBody::setKinematic);
-    colliderFields(r.component<BoxCollider>("BoxCollider")).field("size", &BoxCollider::size);
-    colliderFields(r.component<SphereCollider>("SphereCollider")).field("radius", &SphereCollider::radius);
+    colliderFields(r.component<BoxCollider>("BoxCollider")).field(HW_MEMBER(BoxCollider::size));
+    colliderFields(r.component<SphereCollider>("SphereCollider")).field(HW_MEMBER(SphereCollider::radius));
     colliderFields(r.component<CapsuleCollider>("CapsuleCollider"))
-        .field("radius", &CapsuleCollider::radius)
-        .field("height", &CapsuleCollider::height)
-        .field("direction", &CapsuleCollider::direction);
+        .field(HW_MEMBER(CapsuleCollider::radius))
+        .field(HW_MEMBER(CapsuleCollider::height))
+        .field(HW_MEMBER(CapsuleCollider::direction));
     colliderFields(r.component<MeshCollider>("MeshCollider"))
-        .field("primitive", &MeshCollider::primitive)
-        .field("size", &MeshCollider::size)
-        .field("vertices", &MeshCollider::vertices)
-        .field("indices", &MeshCollider::indices)
-        .field("convex", &MeshCollider::convex);
+        .field(HW_MEMBER(MeshCollider::primitive))
+        .field(HW_MEMBER(MeshCollider::size))
+        .field(HW_MEMBER(MeshCollider::vertices))
+        .field(HW_MEMBER(MeshCollider::indices))
+        .field(HW_MEMBER(MeshCollider::convex));
     colliderFields(r.component<CharacterMover>("CharacterMover"))
-        .field("radius", &CharacterMover::radius)
-        .field("height", &CharacterMover::height)
-        .field("skinWidth", &CharacterMover::skinWidth);
+        .field(HW_MEMBER(CharacterMover::radius))
+        .field(HW_MEMBER(CharacterMover::height))
+        .field(HW_MEMBER(CharacterMover::skinWidth));
     registerVehicleTypes();
 }
 

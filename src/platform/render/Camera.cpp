@@ -52,14 +52,14 @@ glm::mat4 Camera::projectionMatrix(float aspect) const {
 void registerCameraType() {
     TypeRegistry::instance()
         .component<Camera>("Camera")
-        .field("fieldOfView", &Camera::fieldOfView)
-        .field("nearClip", &Camera::nearClip)
-        .field("farClip", &Camera::farClip)
-        .field("orthographic", &Camera::orthographic)
-        .field("orthographicSize", &Camera::orthographicSize)
-        .field("backgroundColor", &Camera::backgroundColor)
-        .field("clearToColor", &Camera::clearToColor)
-        .field("depth", &Camera::depth);
+        .field(HW_MEMBER(Camera::fieldOfView))
+        .field(HW_MEMBER(Camera::nearClip))
+        .field(HW_MEMBER(Camera::farClip))
+        .field(HW_MEMBER(Camera::orthographic))
+        .field(HW_MEMBER(Camera::orthographicSize))
+        .field(HW_MEMBER(Camera::backgroundColor))
+        .field(HW_MEMBER(Camera::clearToColor))
+        .field(HW_MEMBER(Camera::depth));
 }
 
 }  // namespace hw

@@ -30,11 +30,11 @@ void registerRenderTypes() {
                                                      {"Wedge", PrimitiveShape::Wedge},
                                                      {"RoundedBox", PrimitiveShape::RoundedBox}});
     r.record<MeshPart>("MeshPart")
-        .field("primitive", &MeshPart::primitive)
-        .field("size", &MeshPart::size)
-        .field("position", &MeshPart::position)
-        .field("rotation", &MeshPart::rotation)
-        .field("segments", &MeshPart::segments);
+        .field(HW_MEMBER(MeshPart::primitive))
+        .field(HW_MEMBER(MeshPart::size))
+        .field(HW_MEMBER(MeshPart::position))
+        .field(HW_MEMBER(MeshPart::rotation))
+        .field(HW_MEMBER(MeshPart::segments));
     r.enumeration<LightType>("LightType", {{"Directional", LightType::Directional},
                                            {"Point", LightType::Point},
                                            {"Spot", LightType::Spot}});
@@ -51,43 +51,43 @@ void registerRenderTypes() {
                                        {"ExponentialSquared", FogMode::ExponentialSquared}});
 
     r.component<MeshFilter>("MeshFilter")
-        .field("primitive", &MeshFilter::primitive)
-        .field("size", &MeshFilter::size)
-        .field("segments", &MeshFilter::segments)
-        .field("parts", &MeshFilter::parts);
+        .field(HW_MEMBER(MeshFilter::primitive))
+        .field(HW_MEMBER(MeshFilter::size))
+        .field(HW_MEMBER(MeshFilter::segments))
+        .field(HW_MEMBER(MeshFilter::parts));
     r.component<MeshRenderer>("MeshRenderer")
-        .field("materials", &MeshRenderer::materials)
-        .field("castShadows", &MeshRenderer::castShadows)
-        .field("receiveShadows", &MeshRenderer::receiveShadows);
+        .field(HW_MEMBER(MeshRenderer::materials))
+        .field(HW_MEMBER(MeshRenderer::castShadows))
+        .field(HW_MEMBER(MeshRenderer::receiveShadows));
     r.component<SpriteRenderer>("SpriteRenderer")
-        .field("sprite", &SpriteRenderer::sprite)
-        .field("color", &SpriteRenderer::color)
-        .field("flipX", &SpriteRenderer::flipX)
-        .field("flipY", &SpriteRenderer::flipY);
+        .field(HW_MEMBER(SpriteRenderer::sprite))
+        .field(HW_MEMBER(SpriteRenderer::color))
+        .field(HW_MEMBER(SpriteRenderer::flipX))
+        .field(HW_MEMBER(SpriteRenderer::flipY));
     r.component<PostProcessing>("PostProcessing");
     r.component<Light>("Light")
         .field("type", &Light::lightType)
-        .field("color", &Light::color)
-        .field("intensity", &Light::intensity)
-        .field("range", &Light::range)
-        .field("spotAngle", &Light::spotAngle)
-        .field("shadows", &Light::shadows);
+        .field(HW_MEMBER(Light::color))
+        .field(HW_MEMBER(Light::intensity))
+        .field(HW_MEMBER(Light::range))
+        .field(HW_MEMBER(Light::spotAngle))
+        .field(HW_MEMBER(Light::shadows));
     r.component<SceneRenderSettings>("SceneRenderSettings")
-        .field("skybox", &SceneRenderSettings::skybox)
-        .field("ambientMode", &SceneRenderSettings::ambientMode)
-        .field("ambientSkyColor", &SceneRenderSettings::ambientSkyColor)
-        .field("ambientEquatorColor", &SceneRenderSettings::ambientEquatorColor)
-        .field("ambientGroundColor", &SceneRenderSettings::ambientGroundColor)
-        .field("ambientLight", &SceneRenderSettings::ambientLight)
-        .field("ambientIntensity", &SceneRenderSettings::ambientIntensity)
-        .field("fog", &SceneRenderSettings::fog)
-        .field("fogMode", &SceneRenderSettings::fogMode)
-        .field("fogColor", &SceneRenderSettings::fogColor)
-        .field("fogDensity", &SceneRenderSettings::fogDensity)
-        .field("fogStartDistance", &SceneRenderSettings::fogStartDistance)
-        .field("fogEndDistance", &SceneRenderSettings::fogEndDistance)
-        .field("sun", &SceneRenderSettings::sun)
-        .op("Apply", &SceneRenderSettings::Apply);
+        .field(HW_MEMBER(SceneRenderSettings::skybox))
+        .field(HW_MEMBER(SceneRenderSettings::ambientMode))
+        .field(HW_MEMBER(SceneRenderSettings::ambientSkyColor))
+        .field(HW_MEMBER(SceneRenderSettings::ambientEquatorColor))
+        .field(HW_MEMBER(SceneRenderSettings::ambientGroundColor))
+        .field(HW_MEMBER(SceneRenderSettings::ambientLight))
+        .field(HW_MEMBER(SceneRenderSettings::ambientIntensity))
+        .field(HW_MEMBER(SceneRenderSettings::fog))
+        .field(HW_MEMBER(SceneRenderSettings::fogMode))
+        .field(HW_MEMBER(SceneRenderSettings::fogColor))
+        .field(HW_MEMBER(SceneRenderSettings::fogDensity))
+        .field(HW_MEMBER(SceneRenderSettings::fogStartDistance))
+        .field(HW_MEMBER(SceneRenderSettings::fogEndDistance))
+        .field(HW_MEMBER(SceneRenderSettings::sun))
+        .op(HW_MEMBER(SceneRenderSettings::Apply));
 }
 
 }  // namespace hw

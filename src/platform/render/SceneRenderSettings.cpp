@@ -8,18 +8,7 @@ namespace hw {
 void SceneRenderSettings::Apply() {
     RenderSettings& rs = engine().system<RenderSettings>();
     rs.setSkybox(skybox);
-    rs.ambientMode = ambientMode;
-    rs.ambientSkyColor = ambientSkyColor;
-    rs.ambientEquatorColor = ambientEquatorColor;
-    rs.ambientGroundColor = ambientGroundColor;
-    rs.ambientLight = ambientLight;
-    rs.ambientIntensity = ambientIntensity;
-    rs.fog = fog;
-    rs.fogMode = fogMode;
-    rs.fogColor = fogColor;
-    rs.fogDensity = fogDensity;
-    rs.fogStartDistance = fogStartDistance;
-    rs.fogEndDistance = fogEndDistance;
+    static_cast<AmbientAndFog&>(rs) = *this;
     rs.sun = sun;
 }
 

@@ -49,6 +49,7 @@
 #include "platform/core/Reflection.h"
 #include "platform/core/Types.h"
 #include "platform/tween/Ease.h"
+#include "platform/tween/NumberFormat.h"
 
 namespace hw {
 
@@ -56,11 +57,6 @@ class GameObject;
 class Text;
 class TweenRunner;
 struct Tween;
-
-// Registers the Ease, LoopType and TweenSpace enumerations with the TypeRegistry, and the
-// colour channels of the UI graphics (Image, Text, RawImage: their colour) and of CanvasGroup
-// (its opacity). Idempotent.
-void registerTweenTypes();
 
 // Scene files store these by number too: None 0, Restart 1 ("Loop"), PingPong 2.
 enum class LoopType { None, Restart, PingPong };
@@ -213,8 +209,5 @@ private:
     size_t alive_ = 0;
     size_t endedSinceSweep_ = 0;
 };
-
-// "1,500", "-12,000,000".
-std::string formatThousands(long long value);
 
 }  // namespace hw

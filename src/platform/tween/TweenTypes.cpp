@@ -1,3 +1,5 @@
+#include "platform/tween/TweenTypes.h"
+
 #include <string>
 #include <utility>
 #include <vector>

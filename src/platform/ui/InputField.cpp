@@ -53,7 +53,7 @@ bool InputField::apply(std::string value, bool notify) {
     if (value == text) return false;
     text = std::move(value);
     refreshShownText();
-    if (notify) engine().runHook(*this, "value changed", [this] { onValueChanged.invoke(OpArg(text)); });
+    if (notify) engine().runNamedHook(*this, "value changed", [this] { onValueChanged.invoke(OpArg(text)); });
     return true;
 }
 
@@ -100,7 +100,7 @@ void InputField::deactivate() {
     auto& ui = engine().system<UiSystem>();
     ui.setFocusedField(nullptr);
     if (ui.keyboard() && ui.keyboard()->field.get() == this) ui.closeKeyboard();
-    engine().runHook(*this, "end edit", [this] { onEndEdit.invoke(OpArg(text)); });
+    engine().runNamedHook(*this, "end edit", [this] { onEndEdit.invoke(OpArg(text)); });
 }
 
 void InputField::onDisabled() { deactivate(); }

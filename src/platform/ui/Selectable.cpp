@@ -37,7 +37,7 @@ bool Selectable::isInteractable() const {
 void Selectable::onClicked(const Vec2*) {}
 
 void Button::onClicked(const Vec2*) {
-    engine().runHook(*this, "click", [this] { onClick.invoke(); });
+    engine().runNamedHook(*this, "click", [this] { onClick.invoke(); });
 }
 
 void Image::setFillAmount(float amount) { fillAmount = std::clamp(amount, 0.f, 1.f); }

@@ -25,7 +25,7 @@ bool Slider::apply(float v, bool notify) {
     }
     value = next;
     showFill();
-    if (notify) engine().runHook(*this, "value changed", [this] { onValueChanged.invoke(OpArg(value)); });
+    if (notify) engine().runNamedHook(*this, "value changed", [this] { onValueChanged.invoke(OpArg(value)); });
     return true;
 }
 

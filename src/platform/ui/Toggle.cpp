@@ -18,7 +18,7 @@ bool Toggle::apply(bool value, bool notify) {
     showGraphic();
     // The others go off (and say so) before this one reports on.
     if (value && grouped) g->toggleSwitchedOn(*this, notify);
-    if (notify) engine().runHook(*this, "value changed", [this] { onValueChanged.invoke(OpArg(isOn)); });
+    if (notify) engine().runNamedHook(*this, "value changed", [this] { onValueChanged.invoke(OpArg(isOn)); });
     return true;
 }
 

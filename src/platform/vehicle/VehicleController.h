@@ -114,6 +114,4 @@ private:
     bool listening_ = false;
 };
 
-void registerVehicleTypes();
-
 }  // namespace hw

@@ -1,3 +1,5 @@
+#include "platform/vehicle/VehicleRegistration.h"
+
 #include "platform/core/Reflection.h"
 #include "platform/vehicle/ChangeableWheels.h"
 #include "platform/vehicle/DrivingCamera.h"
@@ -10,34 +12,34 @@ namespace hw {
 void registerVehicleTypes() {
     TypeRegistry& r = TypeRegistry::instance();
     r.record<VehicleWheel>("VehicleWheel")
-        .field("wheel", &VehicleWheel::wheel)
-        .field("model", &VehicleWheel::model)
-        .field("position", &VehicleWheel::position)
-        .field("radius", &VehicleWheel::radius)
-        .field("suspensionLength", &VehicleWheel::suspensionLength)
-        .field("steered", &VehicleWheel::steered)
-        .field("powered", &VehicleWheel::powered)
-        .field("handbrake", &VehicleWheel::handbrake);
-    r.record<ChangeableWheel>("ChangeableWheel").field("wheel", &ChangeableWheel::wheel);
-    r.component<ChangeableWheels>("ChangeableWheels").field("wheels", &ChangeableWheels::wheels);
+        .field(HW_MEMBER(VehicleWheel::wheel))
+        .field(HW_MEMBER(VehicleWheel::model))
+        .field(HW_MEMBER(VehicleWheel::position))
+        .field(HW_MEMBER(VehicleWheel::radius))
+        .field(HW_MEMBER(VehicleWheel::suspensionLength))
+        .field(HW_MEMBER(VehicleWheel::steered))
+        .field(HW_MEMBER(VehicleWheel::powered))
+        .field(HW_MEMBER(VehicleWheel::handbrake));
+    r.record<ChangeableWheel>("ChangeableWheel").field(HW_MEMBER(ChangeableWheel::wheel));
+    r.component<ChangeableWheels>("ChangeableWheels").field(HW_MEMBER(ChangeableWheels::wheels));
     r.component<VehicleController>("VehicleController")
-        .field("maxSpeed", &VehicleController::maxSpeed)
-        .field("reverseMaxSpeed", &VehicleController::reverseMaxSpeed)
-        .field("engineForce", &VehicleController::engineForce)
-        .field("brakeForce", &VehicleController::brakeForce)
-        .field("handbrakeForce", &VehicleController::handbrakeForce)
-        .field("maxSteerAngle", &VehicleController::maxSteerAngle)
-        .field("highSpeedSteerAngle", &VehicleController::highSpeedSteerAngle)
-        .field("steerSpeed", &VehicleController::steerSpeed)
-        .field("suspensionStiffness", &VehicleController::suspensionStiffness)
-        .field("suspensionCompression", &VehicleController::suspensionCompression)
-        .field("suspensionDamping", &VehicleController::suspensionDamping)
-        .field("frictionSlip", &VehicleController::frictionSlip)
-        .field("rollInfluence", &VehicleController::rollInfluence)
-        .field("canControl", &VehicleController::canControl)
-        .field("engineRunning", &VehicleController::engineRunning)
-        .field("wheels", &VehicleController::wheels)
-        .field("changableWheels", &VehicleController::changableWheels)
+        .field(HW_MEMBER(VehicleController::maxSpeed))
+        .field(HW_MEMBER(VehicleController::reverseMaxSpeed))
+        .field(HW_MEMBER(VehicleController::engineForce))
+        .field(HW_MEMBER(VehicleController::brakeForce))
+        .field(HW_MEMBER(VehicleController::handbrakeForce))
+        .field(HW_MEMBER(VehicleController::maxSteerAngle))
+        .field(HW_MEMBER(VehicleController::highSpeedSteerAngle))
+        .field(HW_MEMBER(VehicleController::steerSpeed))
+        .field(HW_MEMBER(VehicleController::suspensionStiffness))
+        .field(HW_MEMBER(VehicleController::suspensionCompression))
+        .field(HW_MEMBER(VehicleController::suspensionDamping))
+        .field(HW_MEMBER(VehicleController::frictionSlip))
+        .field(HW_MEMBER(VehicleController::rollInfluence))
+        .field(HW_MEMBER(VehicleController::canControl))
+        .field(HW_MEMBER(VehicleController::engineRunning))
+        .field(HW_MEMBER(VehicleController::wheels))
+        .field(HW_MEMBER(VehicleController::changableWheels))
         .op("StartEngine", &VehicleController::startEngine)
         .op("StopEngine", &VehicleController::stopEngine)
         .op("ToggleEngine", &VehicleController::toggleEngine)
@@ -45,28 +47,28 @@ void registerVehicleTypes() {
         .op("ChangeWheels", &VehicleController::changeWheels)
         .op("ChangeWheelsByIndex", &VehicleController::changeWheelsByIndex);
     r.component<DrivingCamera>("DrivingCamera")
-        .field("target", &DrivingCamera::target)
-        .field("distance", &DrivingCamera::distance)
-        .field("height", &DrivingCamera::height)
-        .field("pitch", &DrivingCamera::pitch)
-        .field("minFieldOfView", &DrivingCamera::minFieldOfView)
-        .field("maxFieldOfView", &DrivingCamera::maxFieldOfView)
-        .field("fullWidthSpeed", &DrivingCamera::fullWidthSpeed)
-        .field("followSpeed", &DrivingCamera::followSpeed)
-        .field("turnSpeed", &DrivingCamera::turnSpeed)
-        .field("snapDistance", &DrivingCamera::snapDistance)
+        .field(HW_MEMBER(DrivingCamera::target))
+        .field(HW_MEMBER(DrivingCamera::distance))
+        .field(HW_MEMBER(DrivingCamera::height))
+        .field(HW_MEMBER(DrivingCamera::pitch))
+        .field(HW_MEMBER(DrivingCamera::minFieldOfView))
+        .field(HW_MEMBER(DrivingCamera::maxFieldOfView))
+        .field(HW_MEMBER(DrivingCamera::fullWidthSpeed))
+        .field(HW_MEMBER(DrivingCamera::followSpeed))
+        .field(HW_MEMBER(DrivingCamera::turnSpeed))
+        .field(HW_MEMBER(DrivingCamera::snapDistance))
         .op("Snap", &DrivingCamera::snap);
     r.component<DrivingControlsPanel>("DrivingControlsPanel")
-        .op("PressGas", &DrivingControlsPanel::PressGas)
-        .op("PressBrake", &DrivingControlsPanel::PressBrake)
-        .op("PressLeft", &DrivingControlsPanel::PressLeft)
-        .op("PressRight", &DrivingControlsPanel::PressRight)
-        .op("PressHandbrake", &DrivingControlsPanel::PressHandbrake)
-        .op("SetWheelAngle", &DrivingControlsPanel::SetWheelAngle)
-        .op("SetControlScheme", &DrivingControlsPanel::SetControlScheme)
-        .op("StartEngine", &DrivingControlsPanel::StartEngine)
-        .op("StopEngine", &DrivingControlsPanel::StopEngine)
-        .op("ToggleEngine", &DrivingControlsPanel::ToggleEngine);
+        .op(HW_MEMBER(DrivingControlsPanel::PressGas))
+        .op(HW_MEMBER(DrivingControlsPanel::PressBrake))
+        .op(HW_MEMBER(DrivingControlsPanel::PressLeft))
+        .op(HW_MEMBER(DrivingControlsPanel::PressRight))
+        .op(HW_MEMBER(DrivingControlsPanel::PressHandbrake))
+        .op(HW_MEMBER(DrivingControlsPanel::SetWheelAngle))
+        .op(HW_MEMBER(DrivingControlsPanel::SetControlScheme))
+        .op(HW_MEMBER(DrivingControlsPanel::StartEngine))
+        .op(HW_MEMBER(DrivingControlsPanel::StopEngine))
+        .op(HW_MEMBER(DrivingControlsPanel::ToggleEngine));
 }
 
 }  // namespace hw

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <stdexcept>
 #include <vector>
 
 #include "platform/core/Engine.h"
@@ -127,7 +128,7 @@ TEST_F(SchedulerTest, KeepsRunningWhileDisabledOrInactiveAndEndsWithTheComponent
     engine.runRealSeconds(0.25);
     engine.destroy(other.gameObject());
     engine.runRealSeconds(1.0);
-    EXPECT_EQ(engine.scheduler().pendingCount(), 0u);
+    EXPECT_EQ(engine.delayedCalls().pendingCount(), 0u);
 }
 
 TEST_F(SchedulerTest, RefusesUnknownOperationsAndBadPeriods) {
@@ -135,9 +136,41 @@ TEST_F(SchedulerTest, RefusesUnknownOperationsAndBadPeriods) {
     ticker.invoke("Missing", 1.f);
     ticker.invoke("WithArgument", 1.f);
     ticker.invokeRepeating("Tick", 0.f, 0.f);
-    EXPECT_EQ(engine.scheduler().pendingCount(), 0u);
+    EXPECT_EQ(engine.delayedCalls().pendingCount(), 0u);
     EXPECT_EQ(log.countLevel(LogLevel::Error), 3);
     EXPECT_TRUE(log.contains("Ticker has no operation 'Missing'"));
+}
+
+TEST_F(SchedulerTest, TraceNamesADelayedCallByItsOperation) {
+    LogCapture log;
+    engine.setTrace(true);
+    ticker.invoke("Tick", 0.f);
+    ticker.invokeRepeating("Other", 0.f, 1.f);
+    engine.runFrames(2);
+    EXPECT_EQ(log.count("delayed call Tick Ticker 't'"), 1);
+    EXPECT_EQ(log.count("delayed call Other Ticker 't'"), 1);
+    EXPECT_FALSE(log.contains("update Ticker"));
+}
+
+// A delayed call that throws is reported as before, traced or not, and later calls still run.
+TEST_F(SchedulerTest, AFailingDelayedCallIsReportedAndTheRestRun) {
+    struct Thrower : Component {
+        void Fail() { throw std::runtime_error("no luck"); }
+    };
+    TypeRegistry::instance().component<Thrower>("Thrower").op("Fail", &Thrower::Fail);
+    for (const bool traced : {false, true}) {
+        SCOPED_TRACE(traced ? "traced" : "not traced");
+        Engine e(test::headlessConfig());
+        e.setTrace(traced);
+        auto& thrower = e.createObject("x").addComponent<Thrower>();
+        auto& tick = e.createObject("t").addComponent<Ticker>();
+        LogCapture log;
+        thrower.invoke("Fail", 0.f);
+        tick.invoke("Tick", 0.f);
+        e.runFrames(2);
+        EXPECT_EQ(log.count("update of Thrower on 'x' failed: no luck"), 1);
+        EXPECT_EQ(tick.fired.size(), 1u);
+    }
 }
 
 TEST_F(SchedulerTest, AZeroDelayScheduledInsideACallWaitsForTheNextFrame) {
@@ -181,7 +214,7 @@ TEST_P(FarBehind, RunsABoundedNumberOfTimesAFrameWithOneWarning) {
     engine.time().setTimeScale(GetParam().timeScale);
     ticker.invokeRepeating("Tick", 0.f, GetParam().period);
     engine.runFrames(31);
-    EXPECT_EQ(ticker.fired.size(), 31u * Scheduler::kMaxCatchUp);
+    EXPECT_EQ(ticker.fired.size(), 31u * DelayedCalls::kMaxCatchUp);
     EXPECT_EQ(log.count("calls behind"), 1);
     // It goes on at its own pace once frames are short enough again; a period below the
     // scheduler's time resolution stays at the bound.
@@ -193,7 +226,7 @@ TEST_P(FarBehind, RunsABoundedNumberOfTimesAFrameWithOneWarning) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engine, FarBehind,
-                         testing::Values(BehindCase{"TinyPeriod", 1e-12f, 1.f, Scheduler::kMaxCatchUp},
+                         testing::Values(BehindCase{"TinyPeriod", 1e-12f, 1.f, DelayedCalls::kMaxCatchUp},
                                          BehindCase{"LongFrames", 0.01f, 600.f, 4}),
                          [](const auto& p) { return std::string(p.param.name); });
 

@@ -12,6 +12,7 @@
 #include "platform/core/SceneFile.h"
 #include "platform/tween/Ease.h"
 #include "platform/tween/TweenRunner.h"
+#include "platform/tween/TweenTypes.h"
 #include "support/TestSupport.h"
 
 namespace hw {

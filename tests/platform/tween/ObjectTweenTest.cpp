@@ -13,6 +13,7 @@
 #include "platform/core/Transform.h"
 #include "platform/tween/FadeTargets.h"
 #include "platform/tween/TweenRunner.h"
+#include "platform/tween/TweenTypes.h"
 #include "support/TestSupport.h"
 
 namespace hw {

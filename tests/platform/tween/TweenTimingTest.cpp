@@ -13,6 +13,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Reflection.h"
 #include "platform/tween/TweenRunner.h"
+#include "platform/tween/TweenTypes.h"
 #include "support/TestSupport.h"
 
 namespace hw {

@@ -5,6 +5,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/tween/TweenRunner.h"
+#include "platform/tween/TweenTypes.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"

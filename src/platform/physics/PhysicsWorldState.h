@@ -1,0 +1,280 @@
+#pragma once
+// What the physics world keeps beside Bullet's own objects: the state of each registered
+// collider and body and the world's Bullet pieces. Shared by the world's two halves, the
+// step with its contacts and queries (PhysicsWorld.cpp) and the synchronisation of Bullet
+// with the scene (BulletSync.cpp); nothing else includes it.
+
+#include <btBulletDynamicsCommon.h>
+#include <BulletCollision/CollisionShapes/btTriangleIndexVertexArray.h>
+
+#include <memory>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/RigidBody.h"
+
+namespace hw {
+
+// Collision groups. Which kinds meet (and so can touch or report) is the mask table below:
+// static geometry meets moving bodies only; kinematic bodies and movers meet dynamic bodies
+// and triggers; triggers on a body meet everything, static triggers everything that moves.
+enum Group : int {
+    kStatic = 1,
+    kDynamic = 2,
+    kKinematic = 4,
+    kTrigger = 8,      // a trigger of static geometry
+    kBodyTrigger = 16  // a trigger that moves with a body
+};
+constexpr int kAll = kStatic | kDynamic | kKinematic | kTrigger | kBodyTrigger;
+constexpr int maskOf(int group) {
+    switch (group) {
+        case kStatic: return kDynamic | kBodyTrigger;
+        case kDynamic: return kAll;
+        case kKinematic: return kDynamic | kTrigger | kBodyTrigger;
+        case kTrigger: return kDynamic | kKinematic | kBodyTrigger;
+        default: return kAll;
+    }
+}
+
+// What a Bullet object's user pointer points at.
+enum UserKind : int { kUserNone = 0, kUserBody = 1, kUserCollider = 2 };
+
+struct ShapeKey {
+    ShapeDesc::Kind kind = ShapeDesc::Kind::None;
+    Vec3 half{0.f};
+    float radius = 0, height = 0;
+    int axis = 1;
+    uint64_t meshRevision = 0;
+    const void* mesh = nullptr;
+    bool convex = false;
+    Vec3 center{0.f};
+    Vec3 scale{1.f};
+    bool trigger = false;
+    float friction = 0, bounciness = 0;
+    bool valid = false;
+
+    auto tie() const {
+        return std::tie(kind, half.x, half.y, half.z, radius, height, axis, meshRevision, mesh, convex,
+                        center.x, center.y, center.z, scale.x, scale.y, scale.z, trigger, friction,
+                        bounciness, valid);
+    }
+    bool operator==(const ShapeKey& o) const { return tie() == o.tie(); }
+};
+
+struct BodyParams {
+    float mass = 0, drag = 0, angularDrag = 0;
+    bool useGravity = true, kinematic = false, canSleep = true;
+    Vec3 com{0.f};
+    bool fx = false, fy = false, fz = false;
+    auto tie() const {
+        return std::tie(mass, drag, angularDrag, useGravity, kinematic, canSleep, com.x, com.y, com.z, fx,
+                        fy, fz);
+    }
+    bool operator==(const BodyParams& o) const { return tie() == o.tie(); }
+};
+
+struct BodyState;
+
+struct ColliderState {
+    Ref<Collider> collider;
+    uint64_t seq = 0;
+    bool mover = false;
+    bool removed = false;
+    BodyState* owner = nullptr;  // the body it moves with
+    // The owner search's answer and what it was worked out against (the engine's object tree
+    // and the world's set of bodies); asked again only when one of them changed.
+    BodyState* foundOwner = nullptr;
+    uint64_t ownerTree = 0, ownerBodies = 0;
+    // World scale of the collider's object at transform version `scaleVersion`.
+    Vec3 scale{1.f};
+    uint64_t scaleVersion = ~uint64_t(0);
+    bool memberOfCompound = false;
+    ShapeKey built;
+    // Declared before the shape that points into them.
+    std::vector<btScalar> meshVertices;
+    std::vector<int> meshIndices;
+    std::unique_ptr<btTriangleIndexVertexArray> meshData;
+    std::unique_ptr<btCollisionShape> shape;
+    // Standalone Bullet object (static solid, trigger, mover).
+    std::unique_ptr<btRigidBody> object;
+    int group = 0;
+    uint64_t seenVersion = ~uint64_t(0);
+    btTransform localInBody = btTransform::getIdentity();  // compound member: pose in the body frame
+    btTransform relToBodyObject = btTransform::getIdentity();
+};
+
+struct BodyState {
+    Ref<RigidBody> body;
+    // The body as of the last sync; the component outlives the step (destroys wait for the
+    // end of the frame), and `removed` says whether it left meanwhile.
+    RigidBody* live = nullptr;
+    uint64_t seq = 0;
+    int id = 0;
+    bool removed = false;
+    bool dirty = true;
+    bool inWorld = false;
+    BodyParams applied;
+    std::unique_ptr<btEmptyShape> empty = std::make_unique<btEmptyShape>();
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btRigidBody> rb;
+    std::vector<ColliderState*> solids;  // compound children, in order
+    uint64_t writtenVersion = ~uint64_t(0);
+    bool moveTargetPending = false;
+    // Velocities before the last step: contacts found in a step report the approach speed.
+    btVector3 linearBefore{0, 0, 0}, angularBefore{0, 0, 0};
+    // Asleep when the step began: Bullet then leaves its contacts with other resting objects
+    // as they were.
+    bool restingBefore = false;
+    bool activeBefore = false;
+    bool written = false;  // pose written back in the last step
+};
+
+// Keeps pairs of one body (its own triggers and shape) apart, then applies the group masks.
+struct OwnerFilter final : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
+            !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+            return false;
+        auto* o0 = static_cast<btCollisionObject*>(p0->m_clientObject);
+        auto* o1 = static_cast<btCollisionObject*>(p1->m_clientObject);
+        const int a = o0->getUserIndex2(), b = o1->getUserIndex2();
+        return a == 0 || a != b;
+    }
+};
+
+struct ContactRecord {
+    Handle a, b;  // a < b
+    Ref<Collider> ca, cb;
+    bool trigger = false;
+    Vec3 point{0.f};
+    Vec3 normalOnB{0.f};  // from b towards a
+    Vec3 velA{0.f}, velB{0.f};
+    int points = 0;  // contact points of the pair in this step
+    const btCollisionObject* from0 = nullptr;  // the Bullet objects the record came from
+    const btCollisionObject* from1 = nullptr;
+
+    bool operator<(const ContactRecord& o) const {
+        return std::tie(a.index, a.generation, b.index, b.generation) <
+               std::tie(o.a.index, o.a.generation, o.b.index, o.b.generation);
+    }
+    bool sameKey(const ContactRecord& o) const { return a == o.a && b == o.b; }
+};
+
+struct PhysicsWorld::Impl {
+    OwnerFilter filter;  // before the world, which points at it
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+
+    std::vector<std::unique_ptr<ColliderState>> colliders;
+    std::vector<std::unique_ptr<BodyState>> bodies;
+    uint64_t nextSeq = 1;
+    int nextBodyId = 1;
+    bool anyRemoved = false;
+    std::vector<PhysicsStepListener*> listeners;
+    std::vector<ContactRecord> previous;
+    bool stepping = false;
+    const Engine& engine;
+    uint64_t bodySet = 1;  // goes up when a body is registered or leaves
+
+    explicit Impl(const Engine& e) : engine(e) {
+        broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
+        // Only moving objects get their bounding boxes refreshed by the step; what code moves
+        // and what falls asleep is refreshed by us (sync, writeBack).
+        world.setForceUpdateAllAabbs(false);
+    }
+    ~Impl() {
+        for (auto& b : bodies)
+            if (b->inWorld) world.removeRigidBody(b->rb.get());
+        for (auto& c : colliders)
+            if (c->object) world.removeRigidBody(c->object.get());
+    }
+
+    static ColliderState* stateOf(const Collider& c) { return static_cast<ColliderState*>(c.worldState_); }
+    static BodyState* stateOf(const RigidBody& b) { return static_cast<BodyState*>(b.worldState_); }
+
+    // ---- synchronisation with the scene (BulletSync.cpp) ----
+    // Applies pending additions, removals, parameter changes and code moves.
+    void sync();
+    // After a step: the poses of the bodies that moved go back to their objects.
+    void writeBack();
+    void dropRemoved();
+    BodyState* findOwner(const Collider& c) const;
+    BodyState* ownerOf(ColliderState& s, const Collider& c) const;
+    static Vec3 scaleOf(ColliderState& s, const Collider& c);
+    static ShapeKey keyOf(const Collider& c, const ShapeDesc& d, const Vec3& scale);
+
+    // The Bullet shape of a collider, centred on its own origin, sizes in world units.
+    std::unique_ptr<btCollisionShape> buildShape(ColliderState& s, const Collider& c, const ShapeDesc& d,
+                                                 const Vec3& scaleIn, bool mustBeConvex);
+
+    // World pose of a collider's centre.
+    static btTransform colliderPose(const Collider& c);
+
+    static btTransform bodyFrame(const RigidBody& b);
+    void detach(ColliderState& s);
+    void build(ColliderState& s, Collider& c, BodyState* owner, const ShapeDesc& d, const ShapeKey& key);
+    void rebuildBody(BodyState& b);
+
+    // ---- contacts (PhysicsWorld.cpp) ----
+    Collider* colliderOf(const btCollisionObject* o, int child) const;
+    static Vec3 velocityAt(const btCollisionObject* o, const btVector3& p);
+
+    // Whether Bullet left the object's contacts with other resting objects alone this step.
+    static bool restedThroughStep(const btCollisionObject* o);
+
+    using ObjectPair = std::pair<const btCollisionObject*, const btCollisionObject*>;
+
+    // The resting manifolds' object pairs of one step: a small open-addressing set, kept for
+    // its capacity from step to step.
+    struct PairSet {
+        std::vector<ObjectPair> slots;
+        size_t mask = 0;
+        static size_t hash(const ObjectPair& p) {
+            const auto x = reinterpret_cast<uintptr_t>(p.first), y = reinterpret_cast<uintptr_t>(p.second);
+            return size_t((x >> 4) * 0x9E3779B97F4A7C15ull ^ (y >> 4) * 0xC2B2AE3D27D4EB4Full);
+        }
+        void reset(size_t expected) {
+            size_t n = 16;
+            while (n < expected * 2) n *= 2;
+            slots.assign(n, ObjectPair{nullptr, nullptr});
+            mask = n - 1;
+        }
+        void insert(const ObjectPair& p) {
+            for (size_t i = hash(p) & mask;; i = (i + 1) & mask) {
+                if (slots[i] == p) return;
+                if (!slots[i].first) {
+                    slots[i] = p;
+                    return;
+                }
+            }
+        }
+        bool contains(const ObjectPair& p) const {
+            for (size_t i = hash(p) & mask;; i = (i + 1) & mask) {
+                if (slots[i] == p) return true;
+                if (!slots[i].first) return false;
+            }
+        }
+    };
+    std::vector<ObjectPair> restingPairs;  // scratch of gatherContacts, kept for its capacity
+    PairSet restingSet;
+    struct SortKey {
+        uint64_t a, b;
+        uint32_t seq, index;
+        bool operator<(const SortKey& o) const { return std::tie(a, b, seq) < std::tie(o.a, o.b, o.seq); }
+    };
+    std::vector<SortKey> sortKeys;
+
+    static uint64_t handleKey(Handle h) { return (uint64_t(h.index) << 32) | h.generation; }
+
+    // One record per touching collider pair, with the pair's first contact point (in Bullet's
+    // manifold order) standing for all of them, ordered by the pair's handles.
+    std::vector<ContactRecord> gatherContacts();
+};
+
+}  // namespace hw
