@@ -181,8 +181,8 @@ std::vector<LayoutFault> checkLayout(Engine& engine, const LayoutCheckOptions& o
     auto shownAlpha = [](const UiDrawItem& item) { return item.graphic->color.a * item.groupAlpha; };
 
     // ---- the controls that take clicks ----
-    std::unordered_set<const GameObject*> drawn;
     // Objects with something shown at or below them.
+    std::unordered_set<const GameObject*> drawn;
     for (const UiDrawItem& item : items) {
         if (shownAlpha(item) <= 0.01f) continue;
         for (const GameObject* o = &item.graphic->gameObject(); o; o = o->parent())

@@ -11,8 +11,12 @@
 //     for (const LayoutFault& f : checkLayout(engine, options)) Log::warning("{}", describe(f));
 //
 // What lies behind a label is composed from the images drawn before it (their colours,
-// sprites and alpha), over the scene's pixels where no opaque image covers it. Labels that
-// an opaque image drawn later hides completely are not on screen and are not checked.
+// sprites and alpha), over the scene's pixels where no opaque image covers it; a layer drawn
+// over it (a fade) darkens both. Labels that an opaque image drawn later hides completely are
+// not on screen, and labels under the backdrop of a panel with controls of its own (a modal
+// dialog, at least half opaque) are out of play: neither is checked. Two controls overlap
+// when the one on top hides the other where they meet; something else drawn over both there
+// (the modal's backdrop) takes them out of competition.
 
 #include <string>
 #include <string_view>
