@@ -16,7 +16,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from scene import (audio, box_mesh, call, canvas, comp, image, label, mesh,  # noqa: E402
+from scene import (anchored, audio, box_mesh, call, canvas, comp, image, label, mesh,  # noqa: E402
                    obj, panel, rect, set_active, stretch, write_scene)
 from scene import button as plain_button  # noqa: E402
 from gameplay import LEVEL_COUNT, LEVEL_NAMES, TRUCKS, material_objects, wheel  # noqa: E402
@@ -75,6 +75,8 @@ DARK = (0.05, 0.07, 0.12, 0.97)
 # Button and marker colours dark enough for white text at 4.5:1 or better.
 GREEN = (0.08, 0.45, 0.2, 1)
 AMBER = (0.62, 0.4, 0.05, 1)
+# The balance keeps to the top right corner on any screen shape.
+TOP_RIGHT = (1, 1)
 # What a screen lays over the showroom behind it, so its gold titles read on any truck.
 SHADE = (0, 0, 0, 0.75)
 
@@ -690,7 +692,7 @@ def loading_screen():
     ], children=[
         label("Title", "HAULWAY", (0, 200), (1200, 150), 100, color=GOLD),
         # The balance cannot change while the road loads: read once.
-        coin_display(p, "Coins", (760, 480), "OnStart"),
+        anchored(coin_display(p, "Coins", (-200, -60), "OnStart"), TOP_RIGHT),
         label("Caption", "Loading the road", (0, -100), (800, 60), 36),
         bar("Bar", pos=(0, -180)),
         label("Percent", "0%", (0, -260), (300, 60), 36),
@@ -719,7 +721,7 @@ def main_menu():
         levels_panel(),
         showroom_panel(),
         *truck_panels(),
-        coin_display(C, "Coins", (760, 480), "EveryFrame"),
+        anchored(coin_display(C, "Coins", (-200, -60), "EveryFrame"), TOP_RIGHT),
         profile,
         privacy,
         no_ad,
