@@ -216,10 +216,11 @@ protected:
 
 TEST_P(ScreenLayout, EveryScreenOfTheSceneFitsAtEverySize) {
     const std::string scene = GetParam();
+    // The services a player has from the start-up scene on (a scene that brings its own
+    // copy drops it, as the game's facade keeps the first one).
+    ASSERT_TRUE(app::loadAdServices(engine));
     ASSERT_TRUE(engine.scenes().load(scene)) << scene;
     engine.step();
-    // The services a player has from the start-up scene on, where the scene has none.
-    if (!engine.find("AdServices")) app::loadAdServices(engine);
     settle(90);
     check("as loaded");
 
@@ -230,6 +231,16 @@ TEST_P(ScreenLayout, EveryScreenOfTheSceneFitsAtEverySize) {
         checkPanel(*panel);
     }
     restore(loaded);
+
+    // The states below start from the scene as a player meets it, not from what the walk left.
+    ASSERT_TRUE(engine.scenes().load(scene)) << scene;
+    engine.step();
+    settle(90);
+    // The banners the scene asks for, once the advert services have them up.
+    auto* network = engine.findSystem<adsdk::SimulatedAdNetwork>();
+    for (int i = 0; i < 600 && network->displayedBanners().empty() && !engine.scenes().switchPending(); ++i)
+        engine.step();
+    if (!network->displayedBanners().empty()) check("with its banners");
 
     // States in which the game shows screens together: the driving screen with its HUD and
     // controls (the start cutscene skipped), then the level failed with the advert countdown.

@@ -32,6 +32,7 @@ CARGO = ["Tank", "Plane", "Boat", "Car"]
 # the right of the screen, clear of the rectangle banner the game shows with them (top left).
 END_SCREEN = (0.03, 0.04, 0.07, 0.92)
 RIGHT_MIDDLE = (1, 0.5)
+BOTTOM_RIGHT = (1, 0)
 
 
 def level_x(k):
@@ -622,15 +623,17 @@ def main_canvas():
             button("DeclineButton", "Decline", [gc("OfferDeclined"), set_active(screen, False)], (200, -160),
                    color=(0.55, 0.2, 0.2, 1)),
         ], active=False))
+    # Anchored at the bottom right, where the SafeArea of their container lifts them over a
+    # banner.
     crane = [
-        button("RopeDownBtn_Plane", "Lower rope", [call("/Levels/Level1/CraneArea", "RopeDownBtnClicked",
-                                                         "CraneControls")], (600, -300), active=False),
-        button("CraneRotateBtn_Plane", "Rotate crane", [call("/Levels/Level1/CraneArea", "CraneRotateBtnClicked",
-                                                              "CraneControls")], (600, -400), active=False),
-        button("RopeDownBtn_1", "Lower rope", [call("/Levels/Level2/CraneArea", "RopeDownBtnClicked",
-                                                     "CraneControls")], (600, -300), active=False),
-        button("CraneRotateBtn_1", "Rotate crane", [call("/Levels/Level2/CraneArea", "CraneRotateBtnClicked",
-                                                          "CraneControls")], (600, -400), active=False),
+        anchored(button("RopeDownBtn_Plane", "Lower rope", [call("/Levels/Level1/CraneArea", "RopeDownBtnClicked",
+                                                         "CraneControls")], (-360, 300), active=False), BOTTOM_RIGHT),
+        anchored(button("CraneRotateBtn_Plane", "Rotate crane", [call("/Levels/Level1/CraneArea", "CraneRotateBtnClicked",
+                                                              "CraneControls")], (-360, 200), active=False), BOTTOM_RIGHT),
+        anchored(button("RopeDownBtn_1", "Lower rope", [call("/Levels/Level2/CraneArea", "RopeDownBtnClicked",
+                                                     "CraneControls")], (-360, 300), active=False), BOTTOM_RIGHT),
+        anchored(button("CraneRotateBtn_1", "Rotate crane", [call("/Levels/Level2/CraneArea", "CraneRotateBtnClicked",
+                                                          "CraneControls")], (-360, 200), active=False), BOTTOM_RIGHT),
     ]
     calls = [panel(f"Call{i + 1}", (500, 380), (860, 180), [
         label("Caller", caller, (0, 40), (820, 60), 30),
@@ -661,11 +664,12 @@ def main_canvas():
             label("Text", "No advertisement available right now.", (0, 50), (760, 120), 32),
             button("OkButton", "OK", [call(GC, "ShowNotAdScreen_OkClicked", "CutSceneManager")], (0, -90),
                    (220, 70))], active=False),
-        obj("CraneButtons", comps=[stretch()], children=crane),
-        button("StartEngineButton", "Start engine", [set_active("/DriveControls", True),
-                                                     set_active(f"{CANVAS}/StartEngineButton", False),
-                                                     call("/DriveControls", "StartEngine", "DrivingControlsPanel")],
-               (-600, -380), active=False),
+        obj("CraneButtons", comps=[stretch(), comp("SafeArea")], children=crane),
+        anchored(button("StartEngineButton", "Start engine", [set_active("/DriveControls", True),
+                                                              set_active(f"{CANVAS}/StartEngineButton", False),
+                                                              call("/DriveControls", "StartEngine",
+                                                                   "DrivingControlsPanel")],
+                        (360, 200), active=False), (0, 0)),
         # Captions over the 3D world sit on plates: the road and the sky may be any colour.
         panel("AnimalHint", (0, -300), (960, 80), [
             label("Text", "Walk the cow into the cargo truck", (0, 0), (920, 60), 30)], active=False),

@@ -281,9 +281,9 @@ def main_menu_panel():
         button("SettingsButton", "Settings", switch(p, SETTINGS) + [mm("BtnSettings")], (620, 0), (420, 90)),
         button("AdsTestButton", "Advert test bench", [call(MENU, "LoadAdsTestSceneWithLoadingScreen",
                                                              "MainMenuHandler")], (0, -145), (420, 80), font=28),
-        button("RateButton", "Rate us", [mm("BtnRateUs")], (-400, -350), (300, 80)),
-        button("MoreGamesButton", "More games", [mm("BtnMoreGames")], (0, -350), (300, 80)),
-        button("PrivacyButton", "Privacy", [mm("BtnPrivacyPolicy")], (400, -350), (300, 80)),
+        button("RateButton", "Rate us", [mm("BtnRateUs")], (-400, -320), (300, 80)),
+        button("MoreGamesButton", "More games", [mm("BtnMoreGames")], (0, -320), (300, 80)),
+        button("PrivacyButton", "Privacy", [mm("BtnPrivacyPolicy")], (400, -320), (300, 80)),
     ])
 
 
@@ -298,7 +298,7 @@ def mode_panel():
         button("FreeRoamButton", "Free roam", [mm("SelectMode", 1), mm("SetPPForFreeMode")] + switch(p, VS) +
                [call(VS, "ShowVehicles", "VehiclesController")], (300, 20), (460, 180), font=48),
         label("FreeRoamText", "Drive the map, take the offers", (300, -120), (520, 50), 26),
-        button("BackButton", "Back", switch(p, f"{C}/MainMenu"), (0, -350), (300, 80)),
+        button("BackButton", "Back", switch(p, f"{C}/MainMenu"), (0, -320), (300, 80)),
     ]))
 
 
@@ -310,7 +310,7 @@ def weather_panel():
         image("Shade", SHADE, full=True),
         label("Title", "Choose the weather", (0, 300), (1200, 100), 60, color=GOLD),
         *buttons,
-        button("BackButton", "Back", switch(p, f"{C}/MainMenu"), (0, -350), (300, 80)),
+        button("BackButton", "Back", switch(p, f"{C}/MainMenu"), (0, -320), (300, 80)),
     ]))
 
 
@@ -353,8 +353,8 @@ def daily_panel():
         label("Timer", "", (0, -160), (600, 70), 48),
         button("ClaimButton", "Claim", [call(DAILY, "ClaimButtonPressed", "DailyRewardsSystem"),
                                         call(DAILY, "CollectPanel_Yes", "DailyRewardsSystem")],
-               (0, -260), (360, 100), font=40, color=GREEN),
-        button("BackButton", "Back", [call(DAILY, "BackButon", "DailyRewardsSystem")], (0, -380), (300, 80)),
+               (0, -230), (360, 100), font=40, color=GREEN),
+        button("BackButton", "Back", [call(DAILY, "BackButon", "DailyRewardsSystem")], (0, -325), (300, 80)),
         obj("CoinSound", comps=[audio("Sounds/Effects/CoinCount")]),
     ]))
 
@@ -429,9 +429,9 @@ def settings_panel():
                                   toggleGroup=d)], children=detail),
         button("ResetButton", "Reset", [call(MENU, "ResetSettings", "Settings"),
                                         call(d, "ResetToDefault", "QualitySettingsToggleGroup")],
-               (-220, -330), (300, 90)),
+               (-220, -310), (300, 90)),
         button("CloseButton", "Close", [call(MENU, "CloseSettings", "Settings"), set_active(f"{C}/MainMenu", True)],
-               (220, -330), (300, 90), color=GREEN),
+               (220, -310), (300, 90), color=GREEN),
     ]))
 
 
@@ -470,10 +470,10 @@ def levels_panel():
             obj("Row", comps=[stretch(), comp("ToggleGroup")], children=[level_button(j) for j in range(LEVEL_COUNT)]),
         ]),
         obj("WatchAds", comps=[stretch()], children=watch),
-        button("BackButton", "Back", [call(LEVELS, "BackButtonPress", "SelectionSceneButtons")], (-600, -350),
+        button("BackButton", "Back", [call(LEVELS, "BackButtonPress", "SelectionSceneButtons")], (-600, -320),
                (300, 80)),
         button("NextButton", "Next", switch(LEVELS, VS) + [call(VS, "ShowVehicles", "VehiclesController")],
-               (600, -350), (300, 80), color=GREEN),
+               (600, -320), (300, 80), color=GREEN),
     ]))
 
 
@@ -545,7 +545,7 @@ def showroom_panel():
                    color=GREEN),
         ]),
         button("BackButton", "Back", [call(VS, "CancelBtnPressed", "VehiclesController")] +
-               switch(VS, f"{C}/ModeSelection"), (-680, -350), (260, 80)),
+               switch(VS, f"{C}/ModeSelection"), (-680, -320), (260, 80)),
         pops_up(panel("NotEnoughCoins", (0, 0), (900, 360), [
             label("Title", "Not enough coins", (0, 100), (800, 80), 48, color=GOLD),
             label("Text", "Play levels or watch an advert for coins.", (0, 30), (820, 60), 30),
@@ -619,14 +619,14 @@ def profile_pages():
             pictures("Flag", FLAGS, "SetFlags", "Frame", "Tap a flag")),
     ]
     page_buttons = [
-        button("NameNext", "Next", [mm("PanelButtonClick")], (0, -330), (300, 90)),
-        button("AgeNext", "Next", [mm("SaveProfiles_Age"), mm("PanelButtonClick")], (0, -330), (300, 90),
+        button("NameNext", "Next", [mm("PanelButtonClick")], (0, -310), (300, 90)),
+        button("AgeNext", "Next", [mm("SaveProfiles_Age"), mm("PanelButtonClick")], (0, -310), (300, 90),
                active=False),
         obj("AvatarNext", active=False, comps=[stretch()], children=[
-            button("SaveButton", "Save", [mm("SaveProfiles"), mm("PanelButtonClick")], (0, -330), (300, 90),
+            button("SaveButton", "Save", [mm("SaveProfiles"), mm("PanelButtonClick")], (0, -310), (300, 90),
                    active=False)]),
         obj("FlagNext", active=False, comps=[stretch()], children=[
-            button("SaveButton", "Done", [mm("SaveProfiles_Name"), mm("PanelButtonClick")], (0, -330), (300, 90),
+            button("SaveButton", "Done", [mm("SaveProfiles_Name"), mm("PanelButtonClick")], (0, -310), (300, 90),
                    active=False, color=GREEN)]),
     ]
     profile = obj("PlayerPrfl", active=False, comps=[stretch()], children=[
