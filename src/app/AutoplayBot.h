@@ -54,7 +54,15 @@ struct AutoplayOptions {
     bool thenHome = false;
     // On the main menu, claim the daily reward when it is due.
     bool claimDaily = false;
+    // On the main menu, choose this weather (0 sunny day, 1 night, 2 rain, 3 snow, 4 storm);
+    // -1 leaves the stored choice as it is.
+    int weather = -1;
+    // On the truck's customization panel, buy (or apply) its item N (0..2); -1: none.
+    int customize = -1;
 };
+
+// "day", "night", "rain", "snow", "storm" by weather index; "" for any other.
+const char* weatherName(int weather);
 
 inline constexpr int kAutoplayLevels = 5;
 

@@ -39,6 +39,7 @@ void writeMenuChoices(SavedState& state, const AutoplayOptions& o) {
     state.setInt(keys::PlayForFreeMode, 0);
     if (!state.hasKey(keys::TotalLevels)) state.setInt(keys::TotalLevels, kAutoplayLevels);
     if (!state.hasKey(keys::UnlockedLevelsCount)) state.setInt(keys::UnlockedLevelsCount, 1);
+    if (o.weather >= 0) state.setInt(keys::SelectedWeather, o.weather);
 }
 
 // PNG files of what the screen shows, drawn by the software renderer, named by game time.
@@ -96,6 +97,8 @@ bool playMenus(Engine& engine, const AutoplayOptions& options, Screenshots& shot
     mo.profileName = options.profile;
     mo.clickDelay = options.clickDelay;
     mo.claimDaily = options.claimDaily;
+    mo.weather = options.weather;
+    mo.customize = options.customize;
     MenuBot menus(engine, mo);
     const double startReal = engine.time().realTime();
     while (!menus.gameplayReached() && !engine.quitRequested()) {
@@ -173,6 +176,8 @@ AutoplayResult runAutoplay(Engine& engine, const AutoplayOptions& options, uint6
     const uint64_t startFrame = engine.time().frameCount();
     Screenshots shots(engine, options);
     if (options.direct) {
+        if (options.customize >= 0)
+            Log::warning("autoplay: --customize buys on the truck's panel in the menus, which --direct skips; nothing bought");
         prepareAutoplay(engine, options, seed);
         r.coinsBefore = state.getInt(keys::TotalCoins);
         r.unlockedBefore = state.getInt(keys::UnlockedLevelsCount);
@@ -221,6 +226,11 @@ AutoplayResult runAutoplay(Engine& engine, const AutoplayOptions& options, uint6
     return r;
 }
 
+const char* weatherName(int weather) {
+    static constexpr const char* kNames[] = {"day", "night", "rain", "snow", "storm"};
+    return weather >= 0 && weather < 5 ? kNames[weather] : "";
+}
+
 std::string summaryLine(const AutoplayOptions& o, const AutoplayResult& r) {
     std::string line = fmt::format(
         "autoplay: level {} (index {}) {} {}, reward {}, coins {} -> {}, UnlockedLevelsCount {} -> {}, "
@@ -232,6 +242,7 @@ std::string summaryLine(const AutoplayOptions& o, const AutoplayResult& r) {
         line += "; on the way: ";
         for (size_t i = 0; i < r.acquired.size(); ++i) line += (i ? ", " : "") + r.acquired[i];
     }
+    if (o.weather >= 0) line += std::string("; weather ") + weatherName(o.weather);
     if (!r.menuProblem.empty()) line += "; stopped in the menus: " + r.menuProblem;
     if (o.thenHome) line += r.backHome ? "; back at the main menu" : "; did not get back to the main menu";
     return line;
@@ -328,6 +339,13 @@ const bool registered = addCommand({
             ->check([](const std::string& v) { return v.empty() ? std::string("needs a name") : std::string(); });
         cmd.add_flag("--then-home", o.thenHome, "press home on the level-complete screen and wait for the main menu");
         cmd.add_flag("--claim-daily", o.claimDaily, "on the main menu, claim the daily reward when it is due");
+        addChoice(cmd, "--weather", o.weather, {{"day", 0}, {"night", 1}, {"rain", 2}, {"snow", 3}, {"storm", 4}},
+                  "on the main menu, choose the weather the level is played in");
+        cmd.add_option("--customize", o.customize,
+                       "on the truck's customization panel, buy item N (0..2) when the balance suffices, or apply it "
+                       "when owned")
+            ->option_text("N")
+            ->check(CLI::Range(0, 2));
         cmd.add_flag("--direct", o.direct,
                      "skip the menus: write the choices into the saved state and load GamePlay at once");
         addCommonOptions(cmd, a->common);

@@ -114,21 +114,29 @@ void MenuBot::onMainMenu() {
         onShowroom();
     } else {
         std::string truckPanel;
+        int truck = -1;
         for (int i = 1; i <= 4 && truckPanel.empty(); ++i)
-            if (const std::string p = at("Truck0" + std::to_string(i) + "_TexturePanel"); engine_.find(p)) truckPanel = p;
+            if (const std::string p = at("Truck0" + std::to_string(i) + "_TexturePanel"); engine_.find(p)) {
+                truckPanel = p;
+                truck = i - 1;
+            }
         if (!truckPanel.empty()) {
-            setScreen("TruckReady");
-            if (ready() && !advertShowing()) click(truckPanel + "/PlayButton");
+            onTruckPanel(truckPanel, truck);
         } else if (engine_.find(at("LevelsSelection"))) {
             onLevels();
         } else if (engine_.find(at("ModeSelection"))) {
             setScreen("ModeSelection");
             if (ready() && !advertShowing())
                 click(at(options_.freeMode ? "ModeSelection/FreeRoamButton" : "ModeSelection/StoryButton"));
+        } else if (engine_.find(at("WeatherSelection"))) {
+            onWeather();
         } else if (engine_.find(at("MainMenu"))) {
             setScreen("MainMenu");
-            if (ready() && !advertShowing())
-                click(at(options_.claimDaily && !dailyDone_ ? "MainMenu/DailyButton" : "MainMenu/PlayButton"));
+            if (ready() && !advertShowing()) {
+                if (options_.claimDaily && !dailyDone_) click(at("MainMenu/DailyButton"));
+                else if (options_.weather >= 0 && !weatherDone_) click(at("MainMenu/WeatherButton"));
+                else click(at("MainMenu/PlayButton"));
+            }
         }
     }
     noteSettled(kSettleSeconds);
@@ -211,6 +219,52 @@ void MenuBot::onDaily() {
         acquired_.push_back("claimed daily reward day " + std::to_string(day + 1) + " (" +
                             std::to_string(engine_.savedState().getInt("TotalCoins") - before) + " coins)");
     }
+}
+
+void MenuBot::onWeather() {
+    setScreen("WeatherSelection");
+    if (!ready() || advertShowing()) return;
+    if (weatherDone_ || options_.weather < 0) {
+        click(at("WeatherSelection/BackButton"));
+        return;
+    }
+    const std::string choice = at("WeatherSelection/Weather " + std::to_string(options_.weather));
+    if (!engine_.find(choice)) {
+        stuck_ = "the weather panel has no button for weather " + std::to_string(options_.weather);
+        return;
+    }
+    if (click(choice)) weatherDone_ = true;
+}
+
+void MenuBot::onTruckPanel(const std::string& panel, int truck) {
+    const std::string dialog = panel + "/PriceDialog";
+    setScreen(engine_.find(dialog) ? "PriceDialog" : "TruckReady");
+    if (!ready() || advertShowing()) return;
+    if (options_.customize < 0 || customizeDone_) {
+        click(panel + "/PlayButton");
+        return;
+    }
+    const std::string what = "item " + std::to_string(options_.customize) + " of truck " + std::to_string(truck);
+    if (!engine_.find(dialog)) {
+        if (!click(panel + "/Items/Item " + std::to_string(options_.customize)))
+            stuck_ = "the customization panel of truck " + std::to_string(truck) + " shows no " + what;
+        return;
+    }
+    customizeDone_ = true;
+    if (engine_.find(dialog + "/ApplyButton")) {
+        if (click(dialog + "/ApplyButton")) acquired_.push_back("applied " + what + " (owned)");
+        return;
+    }
+    const int price = numberOn(engine_, dialog + "/Price");
+    const int balance = numberOn(engine_, at("Coins/Count"));
+    if (balance >= price && click(dialog + "/BuyButton")) {
+        acquired_.push_back("bought " + what + " for " + std::to_string(price) + " coins");
+        return;
+    }
+    Log::info("autoplay: {} costs {} coins and the balance is {}; not bought", what, price, balance);
+    acquired_.push_back(what + " not bought (" + std::to_string(price) + " coins, balance " + std::to_string(balance) +
+                        ")");
+    click(dialog + "/CloseButton");
 }
 
 void MenuBot::onLevels() {

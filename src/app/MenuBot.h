@@ -28,6 +28,11 @@ struct MenuBotOptions {
     int age = 21;
     // Open the daily reward panel on the main menu and claim the day when one is due.
     bool claimDaily = false;
+    // Choose this weather on the main menu's weather panel first (-1: leave it).
+    int weather = -1;
+    // On the chosen truck's customization panel, buy (or apply, when owned) its item N
+    // (0..2); -1 leaves the truck as it is.
+    int customize = -1;
     // Real seconds between seeing a button and pressing it.
     double clickDelay = 0.3;
 };
@@ -63,6 +68,8 @@ private:
     void onLevels();
     void onShowroom();
     void onDaily();
+    void onWeather();
+    void onTruckPanel(const std::string& panel, int truck);
     void setScreen(const std::string& name);
     void noteSettled(double settleSeconds);
     void watchAdverts();
@@ -78,6 +85,8 @@ private:
     double lastClick_ = -1;
     bool levelPicked_ = false;
     bool dailyDone_ = false;
+    bool weatherDone_ = false;
+    bool customizeDone_ = false;
     bool nameTyped_ = false;
     bool avatarPicked_ = false, flagPicked_ = false;
     // A full-screen advert covers the screen from its shown event to its closed one.

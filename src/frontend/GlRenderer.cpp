@@ -187,6 +187,7 @@ void GlRenderer::release() {
     }
     for (auto& [k, t] : textures_) glDeleteTextures(1, &t.id);
     releaseOffscreen();
+    particles_.release();
     glDeleteTextures(1, &atlas_);
     glDeleteTextures(1, &white_);
     glDeleteVertexArrays(1, &uiVao_);
@@ -208,7 +209,7 @@ bool GlRenderer::init(std::string& error) {
     meshProgram_ = link(kMeshVertex, kMeshFragment, error);
     uiProgram_ = meshProgram_ ? link(kUiVertex, kUiFragment, error) : 0;
     refProgram_ = uiProgram_ ? link(kRefVertex, kRefFragment, error) : 0;
-    if (!refProgram_) return false;
+    if (!refProgram_ || !particles_.init(error)) return false;
     live_ = true;
     const GLuint p = meshProgram_;
     u_ = {glGetUniformLocation(p, "uMvp"),       glGetUniformLocation(p, "uModel"),
@@ -392,6 +393,8 @@ void GlRenderer::drawScene(const Camera& camera, int width, int height) {
         glUniformMatrix4fv(u_.mvp, 1, GL_FALSE, &mvp[0][0]);
         glUniformMatrix4fv(u_.model, 1, GL_FALSE, &d.model[0][0]);
         glUniformMatrix3fv(u_.normal, 1, GL_FALSE, &normal[0][0]);
+        // A mirrored object (a right-hand wheel) turns its triangles' winding round.
+        glFrontFace(glm::determinant(glm::mat3(d.model)) < 0.f ? GL_CCW : GL_CW);
         glUniform4f(u_.color, d.color.r, d.color.g, d.color.b, d.color.a);
         glUniform4f(u_.st, d.textureST.x, d.textureST.y, d.textureST.z, d.textureST.w);
         glUniform3f(u_.emission, d.emission.r, d.emission.g, d.emission.b);
@@ -422,6 +425,7 @@ void GlRenderer::drawScene(const Camera& camera, int width, int height) {
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }
+    stats_.drawCalls += particles_.draw(view, width, height);
     glBindVertexArray(0);
 }
 

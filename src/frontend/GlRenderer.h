@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "frontend/GlParticles.h"
 #include "platform/capture/FrameRenderer.h"
 #include "platform/render/RenderView.h"
 
@@ -85,6 +86,7 @@ private:
     uint64_t frames_ = 0;
     bool live_ = false;
     Stats stats_;
+    GlParticles particles_;
     // Uniform locations of the mesh program.
     struct {
         int mvp, model, normal, color, st, hasTex, tex, emission, ambient, lightCount, lightDir, lightColor, eye,

@@ -47,7 +47,7 @@ inline constexpr std::string_view Flags = "Flags";
 inline constexpr std::string_view SelecteditemsNo = "SelecteditemsNo";
 
 // ---- unlocks and rewards ----
-// Read on its own (no number) by the wheel set-up at start; nothing writes it.
+// Never written: each truck's applied item has a key of its own (appliedTexture below).
 inline constexpr std::string_view UnlockedTexture = "UnlockedTexture";
 inline constexpr std::string_view NextReward = "NextReward";
 inline constexpr std::string_view LastRewardTime = "LastRewardTime";  // text
@@ -67,6 +67,9 @@ inline std::string composed(std::string_view prefix, int number) {
 }
 // "UnlockedTexture3": texture (and wheel set) 3 bought.
 inline std::string unlockedTexture(int n) { return composed("UnlockedTexture", n); }
+// "AppliedTexture1": the item (texture and wheel set, 0..11) applied on truck 1, written when
+// the player applies, buys or wins one; the gameplay truck puts on that item's wheels.
+inline std::string appliedTexture(int truck) { return composed("AppliedTexture", truck); }
 // "ButtonStatus_12": locked button 12 bought.
 inline std::string buttonStatus(int id) { return composed("ButtonStatus_", id); }
 // "ClaimReward_0": daily reward 0 claimed (only its presence counts).

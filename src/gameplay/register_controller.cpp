@@ -4,6 +4,7 @@
 #include "gameplay/register.h"
 
 #include "cameras/MusicController.h"
+#include "gameplay/ChangeWheelsAtStart.h"
 #include "gameplay/DriveHud.h"
 #include "gameplay/GameComplete.h"
 #include "gameplay/GameController.h"
@@ -18,7 +19,9 @@
 #include "platform/core/Reflection.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/ui/Text.h"
+#include "platform/vehicle/ChangeableWheels.h"
 #include "platform/vehicle/DrivingCamera.h"
+#include "platform/vehicle/VehicleController.h"
 
 namespace hw {
 
@@ -234,6 +237,15 @@ void registerEndOfLevel(TypeRegistry& r) {
         .op(HW_MEMBER(ScoreCounterTwo::StartCountingCoins));
 }
 
+void registerTruckWheels(TypeRegistry& r) {
+    using W = ChangeWheelsAtStart;
+    r.component<W>("ChangeWheelsAtStart")
+        .field(HW_MEMBER(W::driveVehicle))
+        .field(HW_MEMBER(W::changableWheels))
+        .field(HW_MEMBER(W::truckIndex))
+        .op(HW_MEMBER(W::ChangeWheels));
+}
+
 }  // namespace
 
 void registerControllerTypes() {
@@ -244,6 +256,7 @@ void registerControllerTypes() {
     registerLevelInfo(r);
     registerController(r);
     registerEndOfLevel(r);
+    registerTruckWheels(r);
 }
 
 }  // namespace hw

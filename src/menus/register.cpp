@@ -1,6 +1,7 @@
 #include "menus/register.h"
 
 #include "menus/CoinsDiamondsDisplayCount.h"
+#include "menus/Customization.h"
 #include "menus/DailyRewards.h"
 #include "menus/MainMenuScript.h"
 #include "menus/SceneFlow.h"
@@ -252,6 +253,78 @@ void registerShowroom(TypeRegistry& r) {
         .op(HW_MEMBER(UnlockVehicle::UnlockVehicleWithVehicleID));
 }
 
+void registerCustomization(TypeRegistry& r) {
+    using O = ownCustomization;
+    r.component<O>("ownCustomization")
+        .field(HW_MEMBER(O::texturePrice))
+        .field(HW_MEMBER(O::PriceShow))
+        .field(HW_MEMBER(O::lockimg))
+        .field(HW_MEMBER(O::TruckWheels))
+        .field(HW_MEMBER(O::totalCoins))
+        .field(HW_MEMBER(O::NoCoin))
+        .field(HW_MEMBER(O::totalCoinstxt))
+        .field(HW_MEMBER(O::pricePanel))
+        .field(HW_MEMBER(O::getPricetxt))
+        .field(HW_MEMBER(O::getNo))
+        .field(HW_MEMBER(O::Buybtn))
+        .field(HW_MEMBER(O::allThreeButton))
+        .field(HW_MEMBER(O::Check))
+        .field(HW_MEMBER(O::defMat0))
+        .field(HW_MEMBER(O::defMat1))
+        .field(HW_MEMBER(O::defMat2))
+        .field(HW_MEMBER(O::defMat3))
+        .field(HW_MEMBER(O::VC))
+        .op(HW_MEMBER(O::OpenPanel))
+        .op(HW_MEMBER(O::SetTheDummyTexture))
+        .op(HW_MEMBER(O::CheckLockOrUnlock))
+        .op(HW_MEMBER(O::SetTheTexture))
+        .op(HW_MEMBER(O::SetOnButnTexture))
+        .op(HW_MEMBER(O::SkinRewadAds))
+        .op(HW_MEMBER(O::SkinGet))
+        .op(HW_MEMBER(O::Close))
+        .op(HW_MEMBER(O::DummyWheelsOn))
+        .op(HW_MEMBER(O::GetStartMat))
+        .op(HW_MEMBER(O::FailAd))
+        .op(HW_MEMBER(O::HideNEC_CustomizationScreen))
+        .op(HW_MEMBER(O::NotEnoughTheCoins));
+
+    using T = TruckCustomization;
+    r.component<T>("TruckCustomization")
+        .field(HW_MEMBER(T::targetMaterial))
+        .field(HW_MEMBER(T::targetMaterial_png))
+        .field(HW_MEMBER(T::newTexture01))
+        .field(HW_MEMBER(T::newTexture02))
+        .field(HW_MEMBER(T::newTexture03))
+        .field(HW_MEMBER(T::newTexture01_png))
+        .field(HW_MEMBER(T::newTexture02_png))
+        .field(HW_MEMBER(T::newTexture03_png))
+        .op(HW_MEMBER(T::ChangeMaterialTexture01))
+        .op(HW_MEMBER(T::ChangeMaterialTexture02))
+        .op(HW_MEMBER(T::ChangeMaterialTexture03))
+        .op(HW_MEMBER(T::ChangeMaterialTexture01_WatchAd))
+        .op(HW_MEMBER(T::ChangeMaterialTexture02_WatchAd))
+        .op(HW_MEMBER(T::ChangeMaterialTexture03_WatchAd))
+        .op(HW_MEMBER(T::ShowNotAdScreen));
+
+    using B = ChangeBodyColor;
+    r.component<B>("ChangeBodyColor")
+        .field(HW_MEMBER(B::bodyMaterial))
+        .field(HW_MEMBER(B::colors))
+        .field(HW_MEMBER(B::changeInterval))
+        .field(HW_MEMBER(B::currentColorIndex));
+
+    r.component<WearAppliedItem>("WearAppliedItem")
+        .field(HW_MEMBER(WearAppliedItem::truckIndex))
+        .field(HW_MEMBER(WearAppliedItem::items));
+
+    void (ColorPick::*selected)(int) = &ColorPick::ColorSelected;
+    r.component<ColorPick>("ColorPick")
+        .field(HW_MEMBER(ColorPick::Wall))
+        .field(HW_MEMBER(ColorPick::Name))
+        .field(HW_MEMBER(ColorPick::bodyMaterial))
+        .op("ColorSelected", selected);
+}
+
 void registerCoinDisplays(TypeRegistry& r) {
     r.enumeration<UpdateType>("UpdateType", {{"OnStart", UpdateType::OnStart},
                                              {"EveryFrame", UpdateType::EveryFrame},
@@ -347,6 +420,7 @@ void registerMenuTypes() {
     registerMainMenu(r);
     registerLevelSelection(r);
     registerShowroom(r);
+    registerCustomization(r);
     registerCoinDisplays(r);
     registerDailyRewards(r);
     registerSettings(r);

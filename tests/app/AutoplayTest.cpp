@@ -121,6 +121,7 @@ TEST(AutoplayOptions, BadOptionsAreRefusedWithOneLineNamingTheReason) {
         {"--mode arcade", "--mode takes story or free, got 'arcade'"},
         {"--vehicle two", "--vehicle"},
         {"--skip-cutscenes all", "--skip-cutscenes takes none, plain or paid, got 'all'"},
+        {"--weather fog", "--weather takes day, night, rain, snow or storm, got 'fog'"},
         {"--max-seconds 0", "--max-seconds"},
         {"--max-seconds soon", "--max-seconds"},
         {"--seed 1.5", "--seed takes a whole number, got '1.5'"},
@@ -141,7 +142,7 @@ TEST(AutoplayOptions, HelpListsThePlayersOptionsAndHidesTheTestOnlyOne) {
     const auto r = test::runHaulway("autoplay --help");
     EXPECT_EQ(r.exitCode, 0) << r.output;
     for (const char* option : {"--level", "--mode", "--vehicle", "--skip-cutscenes", "--max-seconds", "--screenshots",
-                               "--data-dir", "--seed", "--trace"})
+                               "--weather", "--data-dir", "--seed", "--trace"})
         EXPECT_NE(r.output.find(option), std::string::npos) << option << "\n" << r.output;
     EXPECT_EQ(r.output.find("--crash"), std::string::npos) << r.output;
 }

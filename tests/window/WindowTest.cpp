@@ -277,6 +277,13 @@ const Fixture kFixtures[] = {
                                         {"type": "Image", "fields": {"color": [0, 0, 1, 0.5]}}]},
         {"name": "Label", "components": [{"type": "RectTransform", "fields": {"anchorMin": [0, 0.6], "anchorMax": [1, 1], "sizeDelta": [0, 0]}},
                                          {"type": "Text", "fields": {"text": "Haulway 123", "fontSize": 40, "color": [1, 1, 1, 1], "alignment": "MiddleCenter"}}]}]})"},
+    // Streaks of rain, the right half of them behind a wall.
+    {"RainBehindAWall", R"(
+      {"name": "Rain", "position": [0, 3, 10], "components": [{"type": "ParticleEmitter", "fields": {
+          "emissionRate": 900, "lifetime": 1, "speed": 8, "boxSize": [14, 1, 2], "startSize": 0.08, "endSize": 0.08,
+          "stretch": 0.08, "prewarm": true, "randomSeed": 5, "colorOverLife": [[0.9, 0.95, 1, 0.9], [0.9, 0.95, 1, 0.9]]}}]},
+      {"name": "Wall", "position": [4, 0, 6], "components": [{"type": "MeshFilter", "fields": {"primitive": "Box", "size": [6, 10, 0.5]}},
+                                              {"type": "MeshRenderer", "fields": {"materials": ["CmpRed"]}}]})"},
 };
 
 class BackEndComparison : public WindowTest, public testing::WithParamInterface<Fixture> {};

@@ -74,6 +74,46 @@ def wheel(name, pos, material="Rubber", size=(1.0, 0.45, 1.0)):
                children=[models.wheel_rim()])
 
 
+# The customization items: a wheel set each, the same three styles on every truck (item
+# 3t + k is style k on truck t; the menus price them). The showroom trucks wear them and the
+# gameplay truck's changeable-wheel list holds them at entries 7, 8 and 9.
+WHEEL_ITEMS = [
+    # name, tyre size, rim size, rim material
+    ("Standard", (1.0, 0.45, 1.0), (0.62, 0.47, 0.62), "Chrome"),
+    ("Magenta sport", (1.0, 0.42, 1.0), (0.8, 0.5, 0.8), "RimMagenta"),
+    ("Lime off-road", (1.12, 0.56, 1.12), (0.74, 0.6, 0.74), "RimLime"),
+]
+WHEEL_ITEM_ENTRY = 7
+
+
+def item_wheel(name, pos, style, rot=(0, 0, 90)):
+    """One wheel of item style `style`: the tyre with its rim and hub (axle along local Y,
+    turned to the truck's x by `rot`)."""
+    _, tyre, rim, rim_material = WHEEL_ITEMS[style]
+    hub = (0.26, rim[1] + 0.06, 0.26)
+    return obj(name, pos=pos, rot=rot, comps=mesh("Cylinder", tyre, "Rubber"), children=[
+        models.node("Rim", comps=models.parts_mesh([models.part("Cylinder", rim, segments=20)], rim_material,
+                                                   shadows=False)),
+        models.node("Hub", comps=models.parts_mesh([models.part("Cylinder", hub, segments=12)], "Chrome",
+                                                   shadows=False)),
+    ])
+
+
+def item_wheel_template(style):
+    """A wheel set's template for ChangeWheels: copies are placed in the truck's own turn, so
+    the tyre's quarter turn lives on a child."""
+    return obj(f"Item {WHEEL_ITEMS[style][0]}", children=[item_wheel("Tyre", None, style)])
+
+
+def changeable_wheels(root):
+    """The truck's changeable-wheel list: two spare sets, then the customization items at
+    WHEEL_ITEM_ENTRY onwards."""
+    entries = [{"wheel": f"{root}/WheelTemplates/Sport"}, {"wheel": f"{root}/WheelTemplates/OffRoad"}]
+    entries += [{"wheel": None}] * (WHEEL_ITEM_ENTRY - len(entries))
+    entries += [{"wheel": f"{root}/WheelTemplates/Item {name}"} for name, _, _, _ in WHEEL_ITEMS]
+    return comp("ChangeableWheels", wheels=entries)
+
+
 def trailer(body_length):
     back = -(body_length / 2 + 4.5)
     return obj("Trailer_Flat", pos=(0, 0, back), active=False, children=[
@@ -112,15 +152,15 @@ def truck(index):
     templates = obj("WheelTemplates", active=False, children=[
         wheel("Sport", None, "Metal"),
         wheel("OffRoad", None, "Rubber", (1.1, 0.55, 1.1)),
-    ])
+    ] + [item_wheel_template(k) for k in range(len(WHEEL_ITEMS))])
     return obj(f"Truck {index}", tag="Player", pos=(-520 + 10 * index, 0.2, -385), rot=(0, 90, 0),
                comps=[
                    comp("RigidBody", mass=6000, centerOfMass=[0, 0.6, 0]),
                    solid_box((2.5, 1.4, length), center=(0, 1.4, 0)),
                    comp("VehicleController", maxSpeed=75, wheels=wheels,
                         changableWheels=f"{root}"),
-                   comp("ChangeableWheels", wheels=[{"wheel": f"{root}/WheelTemplates/Sport"},
-                                                     {"wheel": f"{root}/WheelTemplates/OffRoad"}]),
+                   changeable_wheels(root),
+                   comp("ChangeWheelsAtStart", driveVehicle=root, changableWheels=root, truckIndex=index),
                    comp("TruckAssets", SteeringHand=f"{root}/Cab/SteeringHand",
                         Trailer_Flat=f"{root}/Trailer_Flat",
                         Tank=f"{root}/Trailer_Flat/Tank", Plane=f"{root}/Trailer_Flat/Plane",
@@ -681,6 +721,7 @@ def main_canvas():
             button("ResumeButton", "Resume", [screens("ResumeButtonPressed")], (0, 80)),
             button("RestartButton", "Restart", [screens("RestartButtonPressed")], (0, -40)),
             button("HomeButton", "Home", [screens("HomeButtonPressed")], (0, -160)),
+            weather_buttons(),
         ], color=END_SCREEN), RIGHT_MIDDLE),
         anchored(panel("GameCompleteScreen", (-520, 0), (1000, 700), [
             label("Title", "Level complete!", (0, 260), (900, 90), 56, color=(1, 0.85, 0.2, 1)),
@@ -710,6 +751,16 @@ def main_canvas():
             label("CutSceneText", " ", (0, 0), (1060, 90), 34, extra=[])], color=(0, 0, 0, 0.6),
             extra=[comp("TextBackdrop", label=f"{CANVAS}/CutSceneCaption/CutSceneText")]), (0.5, 0)),
     ])
+
+
+def weather_buttons():
+    """A row on the pause screen: the clear weathers are free, the others come after an advert."""
+    row = [("Sunny", "SunnyDay"), ("Night", "Night"), ("Rain (ad)", "Rainy_WatchAd"),
+           ("Snow (ad)", "Snowy_WatchAd"), ("Storm (ad)", "Stormy_WatchAd")]
+    return obj("Weather", comps=[rect((0, -250), (860, 70))], children=[
+        button(name.split()[0], text, [call(WEATHER, op, "WeatherSelection")], (-340 + 170 * i, 0), (160, 62),
+               font=22, color=(0.2, 0.35, 0.55, 1))
+        for i, (text, op) in enumerate(row) for name in [text]])
 
 
 def drive_canvas():
@@ -899,7 +950,9 @@ def cameras():
             obj("DriveCam_Obj", pos=(0, 6, -340), comps=[
                 comp("Camera", fieldOfView=40, farClip=1500),
                 comp("DrivingCamera", distance=13.5, height=3, pitch=8, minFieldOfView=40, maxFieldOfView=40),
-                comp("CameraShake", duration=0.4, strength=0.6, cameraTransform="/DriveCam/DriveCam_Obj"),
+                # The storm burst switches the shake on while it lasts.
+                comp("CameraShake", enabled=False, duration=0.4, strength=0.6,
+                     cameraTransform="/DriveCam/DriveCam_Obj"),
                 comp("AudioListener"),
                 # Developer screenshots: F takes one at the window's size, P pauses.
                 comp("ScreenShotScript", resolutionX=1),
@@ -916,6 +969,79 @@ def map_objects():
             include("gameplay/Traffic.json", "Traffic", active=False)]
 
 
+# ---------------------------------------------------------------- weather
+
+WEATHER = "/Weather"
+SKY = "/Environment/Environment/Sky"  # the map file's root sits under its include
+
+
+def precipitation(name, emitter, sound=None):
+    comps = [comp("ParticleEmitter", **dict({"followCamera": True, "prewarm": True}, **emitter))]
+    if sound:
+        comps.append(audio(sound[0], loop=True, play_on_awake=True, volume=sound[1]))
+    return obj(name, active=False, comps=comps)
+
+
+def weather():
+    """The weather of the scene: the rain, snow and storm effects that follow the camera (the
+    _CM ones close in front of it, moving with it), the storm burst's pieces, and the skies,
+    lights and poles it switches."""
+    rain = dict(emissionRate=1400, maxParticles=1500, lifetime=1.1, speed=22, speedVariation=0.15,
+                direction=[0.04, -1, 0.08], spread=3, boxSize=[56, 2, 56], cameraOffset=[0, 18, 18],
+                startSize=0.035, endSize=0.035, stretch=0.045,
+                colorOverLife=[[0.78, 0.82, 0.9, 0.6], [0.78, 0.82, 0.9, 0.6]])
+    rain_cm = dict(emissionRate=300, maxParticles=300, lifetime=0.45, speed=15, direction=[0.04, -1, 0.08],
+                   spread=4, boxSize=[12, 5, 8], cameraOffset=[0, 2.5, 7], startSize=0.018, endSize=0.018,
+                   stretch=0.05, simulationSpace="Local",
+                   colorOverLife=[[0.85, 0.88, 0.95, 0.55], [0.85, 0.88, 0.95, 0.55]])
+    # Births match the budget over a life, so a full emitter never leaves gaps in the fall.
+    snow = dict(emissionRate=230, maxParticles=1500, lifetime=6.5, speed=2.4, speedVariation=0.4,
+                spread=25, acceleration=[0.35, 0, 0.15], boxSize=[44, 2, 44], cameraOffset=[0, 12, 16],
+                startSize=0.1, endSize=0.09,
+                colorOverLife=[[1, 1, 1, 0.95], [1, 1, 1, 0.95], [1, 1, 1, 0.95], [1, 1, 1, 0]])
+    snow_cm = dict(emissionRate=90, maxParticles=270, lifetime=3, speed=1.4, spread=30, boxSize=[10, 4, 6],
+                   cameraOffset=[0, 2.5, 6], startSize=0.03, endSize=0.03, simulationSpace="Local",
+                   colorOverLife=[[1, 1, 1, 0.9], [1, 1, 1, 0.9], [1, 1, 1, 0]])
+    storm = dict(rain, emissionRate=1500, speed=28, direction=[0.35, -1, 0.1], spread=5,
+                 colorOverLife=[[0.72, 0.76, 0.86, 0.65], [0.72, 0.76, 0.86, 0.65]])
+    storm_cm = dict(rain_cm, speed=19, direction=[0.35, -1, 0.1], emissionRate=360, maxParticles=360)
+    debris = dict(emissionRate=120, maxParticles=400, lifetime=3, speed=14, speedVariation=0.4,
+                  direction=[1, 0.15, 0.2], spread=25, acceleration=[0, -2, 0], boxSize=[10, 6, 50],
+                  cameraOffset=[-25, 2, 20], startSize=0.18, endSize=0.12,
+                  colorOverLife=[[0.42, 0.33, 0.2, 0.95], [0.3, 0.36, 0.18, 0.9], [0.35, 0.3, 0.2, 0]])
+    lights = {}
+    if not os.environ.get("HW_SCENEGEN_NO_MAP"):
+        lights = dict(directionalLight_day=f"{SKY}/Sun", directionalLight_night=f"{SKY}/Moon",
+                      directionalLight_rain=f"{SKY}/RainLight", directionalLight_snow=f"{SKY}/SnowLight",
+                      directionalLight_storm=f"{SKY}/StormLight")
+    return obj("Weather", comps=[
+        comp("WeatherSelection", day_Skybox="Sky", night_Skybox="NightSky", rain_Skybox="RainSky",
+             snow_Skybox="SnowSky", storm_Skybox="StormSky", **lights,
+             Rain=f"{WEATHER}/Rain", Rain_CM=f"{WEATHER}/Rain_CM", Snow=f"{WEATHER}/Snow",
+             Snow_CM=f"{WEATHER}/Snow_CM", Storm=f"{WEATHER}/Storm", Storm_CM=f"{WEATHER}/Storm_CM",
+             StormObjs_Before=f"{WEATHER}/StormObjs_Before", StormParticles=f"{WEATHER}/StormParticles",
+             StormSound=f"{WEATHER}/StormSound",
+             # By weather: sunny day, night, rain, snow, storm.
+             ambientColors=[[0.55, 0.65, 0.8, 1], [0.12, 0.14, 0.24, 1], [0.36, 0.38, 0.42, 1],
+                            [0.6, 0.63, 0.68, 1], [0.3, 0.32, 0.38, 1]],
+             fogColors=[[0.72, 0.8, 0.88, 1], [0.05, 0.06, 0.12, 1], [0.5, 0.53, 0.57, 1],
+                        [0.82, 0.84, 0.87, 1], [0.26, 0.27, 0.31, 1]],
+             fogEndDistances=[900, 600, 420, 360, 380],
+             stormBurstEvery=20, stormBurstLength=6),
+    ], children=[
+        precipitation("Rain", rain, ("Sounds/Ambience/Rain", 0.6)),
+        precipitation("Rain_CM", rain_cm),
+        precipitation("Snow", snow),
+        precipitation("Snow_CM", snow_cm),
+        precipitation("Storm", storm, ("Sounds/Ambience/Rain", 0.9)),
+        precipitation("Storm_CM", storm_cm),
+        # Low cloud over the whole map: from below it darkens the sky towards the horizon.
+        obj("StormObjs_Before", active=False, pos=(0, 70, 0), comps=box_mesh((1600, 2, 1600), "StormCloud")),
+        precipitation("StormParticles", dict(debris, prewarm=False)),
+        obj("StormSound", comps=[audio("Sounds/Ambience/Thunder", volume=0.9)]),
+    ])
+
+
 def build():
     scene = {
         "name": "GamePlay",
@@ -926,6 +1052,7 @@ def build():
             obj("Vehicles", children=[truck(i) for i in range(len(TRUCKS))]),
             obj("Levels", children=[level(k) for k in range(LEVEL_COUNT)]),
             free_roam(),
+            weather(),
             main_canvas(),
             drive_canvas(),
             drive_controls(),

@@ -137,12 +137,19 @@ def tree(name, x, z, height=5.0, pine=False):
 
 
 def lamp_post(name, x, z, height=6.0):
+    # The lamp head is always there; its glow and light are the "Pole" object that the
+    # weather switches on for night, rain and snow (off, as on a sunny day, when built).
     return obj(name, (x, height / 2, z), static=True,
                comps=mesh("Cylinder", (0.22, height, 0.22), "Metal") + [box_collider((0.3, height, 0.3))],
                children=[obj("Lamp", (0, height / 2 + 0.2, 0), static=True,
-                             comps=mesh("Sphere", (0.6, 0.45, 0.6), "LampGlow", shadows=False) + [
-                                 comp("Light", {"type": "Point", "color": [1, 0.9, 0.7, 1], "intensity": 0.8,
-                                                "range": 14})])])
+                             comps=mesh("Sphere", (0.6, 0.45, 0.6), "LampOff", shadows=False),
+                             children=[pole_light()])])
+
+
+def pole_light():
+    return obj("Glow", tag="Pole", active=False,
+               comps=mesh("Sphere", (0.64, 0.48, 0.64), "LampGlow", shadows=False) + [
+                   comp("Light", {"type": "Point", "color": [1, 0.9, 0.7, 1], "intensity": 0.8, "range": 14})])
 
 
 def bench(name, x, z, rot_y=0):
@@ -532,6 +539,26 @@ def gas_station():
     ], pos=(cx, 0, 0))
 
 
+# The main light of each weather; one shines at a time, and the rain and storm lights flash
+# for lightning.
+WEATHER_LIGHTS = [
+    # name, rotation, colour, intensity, shadows, lightning
+    ("Sun", (50, -30, 0), [1, 0.96, 0.88, 1], 1.1, "Soft", False),
+    ("Moon", (40, 150, 0), [0.55, 0.62, 0.85, 1], 0.35, "Soft", False),
+    ("RainLight", (60, -20, 0), [0.72, 0.76, 0.82, 1], 0.6, "None", True),
+    ("SnowLight", (45, -40, 0), [0.9, 0.93, 1, 1], 0.75, "Soft", False),
+    ("StormLight", (65, 10, 0), [0.55, 0.58, 0.68, 1], 0.45, "None", True),
+]
+
+
+def weather_light(name, rot, color, intensity, shadows, lightning):
+    comps = [comp("Light", {"type": "Directional", "color": color, "intensity": intensity, "shadows": shadows})]
+    if lightning:
+        comps.append(comp("LightFlash", {"flashIntensity": 2.6, "ambientBoost": 0.9, "flashes": 2,
+                                         "flashLength": 0.14, "gap": 0.12}, enabled=False))
+    return obj(name, rot=rot, active=name == "Sun", comps=comps)
+
+
 def sky():
     return obj("Sky", comps=[
         comp("SceneRenderSettings", {"skybox": "Sky", "ambientMode": "Trilight",
@@ -542,8 +569,7 @@ def sky():
                                      "fogStartDistance": 180, "fogEndDistance": 900,
                                      "sun": "Environment/Sky/Sun"}),
         comp("SkyboxRotation", {"rotationSpeed": 0.5}),
-    ], children=[obj("Sun", rot=(50, -30, 0), comps=[
-        comp("Light", {"type": "Directional", "color": [1, 0.96, 0.88, 1], "intensity": 1.1, "shadows": "Soft"})])])
+    ], children=[weather_light(*light) for light in WEATHER_LIGHTS])
 
 
 def environment():
@@ -574,6 +600,25 @@ def traffic():
 
 
 # ---- materials ----
+
+# The skies of the other weathers (the day's is "Sky"): top colour, horizon colour.
+WEATHER_SKIES = {
+    "NightSky": ([0.02, 0.03, 0.08, 1], [0.08, 0.1, 0.2, 1]),
+    "RainSky": ([0.32, 0.35, 0.4, 1], [0.55, 0.58, 0.62, 1]),
+    "SnowSky": ([0.62, 0.66, 0.72, 1], [0.86, 0.88, 0.9, 1]),
+    "StormSky": ([0.12, 0.13, 0.17, 1], [0.3, 0.31, 0.35, 1]),
+}
+
+
+def weather_sky_textures():
+    return {name + "Ramp": {"generate": "gradient", "colors": [top, horizon], "size": [4, 128], "wrap": "clamp"}
+            for name, (top, horizon) in WEATHER_SKIES.items()}
+
+
+def weather_sky_materials():
+    return {name: {"shader": "Skybox/Panoramic", "color": [1, 1, 1, 1], "mainTexture": name + "Ramp",
+                   "floats": {"_Rotation": 0, "_Exposure": 1}} for name in WEATHER_SKIES}
+
 
 def materials():
     def std(color, **extra):
@@ -607,6 +652,7 @@ def materials():
                        "size": [16, 64], "cells": 8},
         "DaySkyRamp": {"generate": "gradient", "colors": [[0.36, 0.6, 0.9, 1], [0.85, 0.92, 1, 1]],
                        "size": [4, 128], "wrap": "clamp"},
+        **weather_sky_textures(),
     }
     mats = {
         # Ground and roads
@@ -683,8 +729,32 @@ def materials():
         # Sky
         "Sky": {"shader": "Skybox/Panoramic", "color": [1, 1, 1, 1], "mainTexture": "DaySkyRamp",
                 "floats": {"_Rotation": 0, "_Exposure": 1}},
+        **weather_sky_materials(),
+        "StormCloud": std([0.1, 0.1, 0.13, 0.6], floats={"_Mode": 3}),
+        "LampOff": std([0.75, 0.74, 0.7, 1], floats={"_Glossiness": 0.5}),
     }
+    extra_textures, extra_mats = customization_materials(std, glow)
+    textures.update(extra_textures)
+    mats.update(extra_mats)
     return {"textures": textures, "materials": mats}
+
+
+def customization_materials(std, glow):
+    """The showroom's shop: the wheel items' rims, the truck body textures and the paint
+    shop's sign, whose colour cycles."""
+    textures = {
+        "PaintPlain": {"generate": "solid", "color": [1, 1, 1, 1]},
+        "PaintStripes": {"generate": "checker", "colors": [[1, 1, 1, 1], [0.45, 0.45, 0.5, 1]],
+                         "size": [64, 64], "cells": 4},
+        "PaintCamo": {"generate": "checker", "colors": [[0.62, 0.66, 0.45, 1], [0.36, 0.4, 0.26, 1]],
+                      "size": [64, 64], "cells": 6},
+    }
+    mats = {
+        "RimMagenta": std([0.95, 0.1, 0.75, 1], floats={"_Metallic": 0.6, "_Glossiness": 0.8}),
+        "RimLime": std([0.55, 0.95, 0.1, 1], floats={"_Metallic": 0.4, "_Glossiness": 0.6}),
+        "PaintShopSign": glow([1, 1, 1, 1], [0.6, 0.6, 0.6, 1]),
+    }
+    return textures, mats
 
 
 def count(objects):

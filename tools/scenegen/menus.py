@@ -19,7 +19,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from scene import (anchored, audio, box_mesh, call, canvas, comp, image, label, mesh,  # noqa: E402
                    obj, panel, rect, set_active, stretch, write_scene)
 from scene import button as plain_button  # noqa: E402
-from gameplay import LEVEL_COUNT, LEVEL_NAMES, TRUCKS, material_objects, wheel  # noqa: E402
+from gameplay import LEVEL_COUNT, LEVEL_NAMES, TRUCKS, WHEEL_ITEMS, item_wheel, material_objects  # noqa: E402
 import models  # noqa: E402
 from remoteconfig import released_ad_services  # noqa: E402
 
@@ -70,6 +70,13 @@ WEATHERS = ["Sunny day", "Night", "Rain", "Snow", "Storm"]
 # The daily calendar: coins of each day, rising, and the wait after a claim (hours).
 DAILY_COINS = [100, 200, 300, 500, 800, 1200, 2000]
 DAILY_WAIT_HOURS = 24
+# Customization: the price of each truck's three items (coins; the first is the truck's
+# default and free), the colour shown for each item's rims, the body textures and the swatches.
+ITEM_PRICES = [0, 1500, 3000]
+ITEM_COLOURS = [(0.82, 0.84, 0.86, 1), (0.95, 0.1, 0.75, 1), (0.55, 0.95, 0.1, 1)]
+BODY_TEXTURES = [("Plain", "PaintPlain"), ("Stripes", "PaintStripes"), ("Camo", "PaintCamo")]
+SWATCHES = [("Red", (0.85, 0.12, 0.1, 1)), ("Blue", (0.12, 0.3, 0.8, 1)), ("Green", (0.15, 0.6, 0.25, 1)),
+            ("Yellow", (0.95, 0.8, 0.1, 1)), ("White", (0.95, 0.95, 0.95, 1)), ("Black", (0.08, 0.08, 0.1, 1))]
 GOLD = (1, 0.85, 0.2, 1)
 DARK = (0.05, 0.07, 0.12, 0.97)
 # Button and marker colours dark enough for white text at 4.5:1 or better.
@@ -206,9 +213,13 @@ def showroom_truck(i):
     name, paint, axles, length, cab_y = TRUCKS[i]
     speed, brakes, power, accel, nos, drive = SPECS[i]
     root = f"/Showroom/Truck {i}"
-    # The same look as the truck the player drives in GamePlay.
-    wheels = [wheel(f"Wheel {a}{side}", (x, 0.45, z))
-              for a, z in enumerate(axles) for side, x in (("L", -1.05), ("R", 1.05))]
+    # The same look as the truck the player drives in GamePlay; its wheels are the three
+    # customization items, the default one on.
+    items = obj("Items", children=[
+        obj(f"Item {k}", active=k == 0, children=[
+            item_wheel(f"Wheel {a}{side}", (x, 0.45, z), k)
+            for a, z in enumerate(axles) for side, x in (("L", -1.05), ("R", 1.05))])
+        for k in range(len(WHEEL_ITEMS))])
     look = models.truck_model(i, axles, length, cab_y)
     cab = obj("Cab", pos=(0, cab_y, axles[0]), comps=models.parts_mesh(look["cab"][paint], paint),
               children=[obj("Windscreen", comps=models.parts_mesh(look["glass"], "Glass"))]
@@ -224,7 +235,15 @@ def showroom_truck(i):
         comp("VehicleLockController", price=PRICES[i], islocked=PRICES[i] > 0, id=i, prefix="Vehicle", VC=VS),
         comp("VehicleSpecifications", Speed=speed, Brakes=brakes, Power=power, Acceleration=accel, Nos=nos,
              DriveTerrain=drive, Name=name, Particles=f"{root}/Celebration"),
-    ], children=[body, cab] + wheels + [confetti])
+        comp("WearAppliedItem", truckIndex=i, items=[f"{root}/Items/Item {k}" for k in range(len(WHEEL_ITEMS))]),
+    ], children=[body, cab, items, confetti])
+
+
+def paint_shop_sign():
+    """A strip along the back wall whose paint runs through the colours on offer."""
+    return obj("PaintShopSign", pos=(stand_x(1.5), 9.2, 15.6), static=True,
+               comps=box_mesh((88, 0.9, 0.2), "PaintShopSign") + [
+                   comp("ChangeBodyColor", bodyMaterial="PaintShopSign", colors=[], changeInterval=1.0)])
 
 
 def showroom():
@@ -242,6 +261,7 @@ def showroom():
             *[showroom_truck(i) for i in range(len(TRUCKS))],
             obj("CamSpots", children=spots),
         ]),
+        paint_shop_sign(),
         obj("Lighting", comps=[
             comp("SceneRenderSettings", ambientMode="Trilight", ambientSkyColor=[0.6, 0.65, 0.75, 1],
                  ambientEquatorColor=[0.45, 0.45, 0.45, 1], ambientGroundColor=[0.25, 0.22, 0.2, 1],
@@ -556,20 +576,102 @@ def showroom_panel():
     ])
 
 
+def item_index(truck, k):
+    return truck * len(WHEEL_ITEMS) + k
+
+
+def panel_path(truck):
+    return f"{C}/Truck0{truck + 1}_TexturePanel"
+
+
+def item_button(truck, k):
+    """An item of the shop: its name, rim colour and price; locked until bought."""
+    p = panel_path(truck)
+    price = ITEM_PRICES[k]
+    return obj(f"Item {k}", comps=[
+        rect((-205 + 205 * k, 190), (190, 150)), comp("Image", color=[0.15, 0.3, 0.55, 1]),
+        comp("Button", onClick=[call(p, "OpenPanel", "ownCustomization", item_index(truck, k))]),
+    ], children=[
+        label("Name", WHEEL_ITEMS[k][0], (0, 30), (186, 40), 22),
+        image("Rim", ITEM_COLOURS[k], (0, -8), (120, 18)),
+        label("Price", "Free" if price == 0 else str(price), (0, -45), (186, 44), 28, color=GOLD),
+        image("Lock", (0.7, 0.12, 0.1, 0.95), (0, 62), (120, 24), active=price > 0,
+              children=[label("Text", "LOCKED", font=16)]),
+    ])
+
+
+def price_dialog(truck):
+    p = panel_path(truck)
+    d = f"{p}/PriceDialog"
+    shop = "ownCustomization"
+    return panel("PriceDialog", (0, -10), (600, 170), [
+        label("Caption", "Price", (-210, 45), (140, 50), 28, color=GOLD),
+        label("Price", "", (10, 45), (300, 50), 34, align="MiddleLeft"),
+        button("CloseButton", "X", [call(p, "Close", shop)], (260, 50), (60, 60), font=30, color=(0.4, 0.1, 0.1, 1)),
+        button("BuyButton", "Buy", [call(p, "SetOnButnTexture", shop)], (-150, -35), (260, 70),
+               color=GREEN),
+        button("WatchAdButton", "Unlock (advert)", [call(p, "SkinRewadAds", shop)], (150, -35), (260, 70), font=26,
+               color=AMBER),
+        button("ApplyButton", "Apply", [call(p, "SetOnButnTexture", shop)], (0, -35), (300, 70),
+               color=GREEN, active=False),
+    ], color=(0.08, 0.1, 0.16, 0.98), active=False)
+
+
+def customization_panel(truck):
+    """The chosen truck's panel: the wheel items with the price dialog, the body textures and
+    the colour swatches, then on to the road."""
+    p = panel_path(truck)
+    count = len(TRUCKS) * len(WHEEL_ITEMS)
+    shop = comp(
+        "ownCustomization",
+        texturePrice=[str(ITEM_PRICES[n % len(WHEEL_ITEMS)]) for n in range(count)],
+        PriceShow=[f"{panel_path(n // len(WHEEL_ITEMS))}/Items/Item {n % len(WHEEL_ITEMS)}/Price" for n in range(count)],
+        lockimg=[f"{panel_path(n // len(WHEEL_ITEMS))}/Items/Item {n % len(WHEEL_ITEMS)}/Lock" for n in range(count)],
+        TruckWheels=[f"/Showroom/Truck {n // len(WHEEL_ITEMS)}/Items/Item {n % len(WHEEL_ITEMS)}" for n in range(count)],
+        NoCoin=f"{p}/NoCoin", totalCoinstxt=f"{p}/Balance/Count", pricePanel=f"{p}/PriceDialog",
+        getPricetxt=f"{p}/PriceDialog/Price",
+        allThreeButton=[f"{p}/PriceDialog/{b}" for b in ("BuyButton", "WatchAdButton", "ApplyButton")],
+        **{f"defMat{t}": item_index(t, 0) for t in range(len(TRUCKS))},
+        VC=VS)
+    paint = comp("TruckCustomization", targetMaterial=TRUCKS[truck][1],
+                 **{f"newTexture0{k + 1}": tex for k, (_, tex) in enumerate(BODY_TEXTURES)})
+    textures = [button(f"Texture {k + 1}", caption, [call(p, f"ChangeMaterialTexture0{k + 1}", "TruckCustomization")],
+                       (-205 + 205 * k, -190), (190, 70), font=28)
+                for k, (caption, _) in enumerate(BODY_TEXTURES)]
+    swatches = obj("Swatches", comps=[rect((-80, -315), (440, 60)),
+                                      comp("ColorPick", Wall=f"{p}/ColourPreview", Name=f"{p}/ColourName",
+                                           bodyMaterial=TRUCKS[truck][1])],
+                   children=[obj(name, comps=[rect((-187 + 75 * k, 0), (62, 56)), comp("Image", color=list(c)),
+                                              comp("Button")])
+                             for k, (name, c) in enumerate(SWATCHES)])
+    leave = [call(p, "Close", "ownCustomization")]
+    return pops_up(panel(f"Truck0{truck + 1}_TexturePanel", (600, -20), (640, 880), [
+        label("Title", f"{TRUCKS[truck][0]}: make it yours", (0, 395), (620, 64), 40, color=GOLD),
+        obj("Balance", comps=[rect((0, 340), (600, 44))], children=[
+            label("Caption", "Coins", (-200, 0), (180, 44), 26, align="MiddleLeft", color=GOLD),
+            label("Count", "0", (120, 0), (300, 44), 30, align="MiddleRight"),
+        ]),
+        label("WheelsCaption", "Wheels", (-200, 285), (180, 44), 28, align="MiddleLeft"),
+        obj("Items", comps=[rect((0, 0), (640, 880))], children=[item_button(truck, k) for k in range(3)]),
+        label("NoCoin", "Not enough coins!", (0, 92), (600, 50), 32, color=(1, 0.35, 0.3, 1), active=False),
+        price_dialog(truck),
+        label("PaintCaption", "Paint", (-200, -130), (180, 44), 28, align="MiddleLeft"),
+        *textures,
+        label("ColourCaption", "Colour", (-200, -255), (180, 44), 28, align="MiddleLeft"),
+        label("ColourName", "", (150, -255), (260, 44), 26, align="MiddleRight"),
+        swatches,
+        image("ColourPreview", (0.3, 0.3, 0.3, 1), (230, -315), (110, 56)),
+        button("BackButton", "Back", leave + switch(p, VS), (-170, -395), (240, 70)),
+        button("PlayButton", "Drive", leave + [set_active(p, False),
+                                               call(LEVELS, "NextButtonPressed", "SelectionSceneButtons"),
+                                               set_active(f"{C}/LoadingScreen", True)], (130, -395), (300, 80),
+               font=40, color=GREEN),
+    ], color=DARK, active=False, extra=[shop, paint]))
+
+
 def truck_panels():
-    """The chosen truck's panel, one per truck: the way on to the road."""
-    panels = []
-    for i in range(4):
-        p = f"{C}/Truck0{i + 1}_TexturePanel"
-        panels.append(pops_up(panel(f"Truck0{i + 1}_TexturePanel", (620, -220), (560, 300), [
-            label("Title", f"{TRUCKS[i][0]} is ready", (0, 90), (540, 70), 44, color=GOLD),
-            button("PlayButton", "Drive", [set_active(p, False),
-                                           call(LEVELS, "NextButtonPressed", "SelectionSceneButtons"),
-                                           set_active(f"{C}/LoadingScreen", True)], (0, -10), (420, 100), font=44,
-                   color=GREEN),
-            button("BackButton", "Back", switch(p, VS), (0, -110), (260, 70)),
-        ], color=DARK, active=False)))
-    return panels
+    """The chosen truck's customization panel, one per truck: the way on to the road."""
+    return [customization_panel(i) for i in range(4)]
 
 
 def profile_pages():

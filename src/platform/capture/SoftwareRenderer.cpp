@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/capture/Capture.h"
+#include "platform/capture/ParticleRaster.h"
 #include "platform/capture/PixelImage.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -175,6 +176,8 @@ void SoftwareRenderer::drawScene(const Camera& camera, PixelImage& target, bool 
     auto draw = [&](const MeshDraw& item, bool writeDepth) {
         const glm::mat4 mvp = view.viewProjection * item.model;
         const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(item.model)));
+        // A mirrored object (a right-hand wheel) turns its triangles' winding round.
+        const bool mirrored = glm::determinant(glm::mat3(item.model)) < 0.f;
         const Color base = baseColor(item);
         const Mesh& m = *item.mesh;
         for (size_t t = 0; t + 2 < m.indices.size(); t += 3) {
@@ -197,12 +200,13 @@ void SoftwareRenderer::drawScene(const Camera& camera, PixelImage& target, bool 
             }
             // Back faces are not drawn, as in the window: every shape is closed, so what
             // faces away is hidden behind its own front.
-            if (edge(screen[0], screen[1], screen[2]) < 0.f) continue;
+            if ((edge(screen[0], screen[1], screen[2]) < 0.f) != mirrored) continue;
             for (size_t k = 1; k + 1 < screen.size(); ++k) fillTriangle(f, screen[0], screen[k], screen[k + 1], color, writeDepth);
         }
     };
     for (const MeshDraw& item : view.opaque) draw(item, true);
     for (const MeshDraw& item : view.transparent) draw(item, false);
+    rasterParticles(target, f.depth, view);
 }
 
 void SoftwareRenderer::drawUi(PixelImage& target) {

@@ -3,8 +3,10 @@
 #include "platform/core/Reflection.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
+#include "platform/render/LightFlash.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleEmitter.h"
 #include "platform/render/PostProcessing.h"
 #include "platform/render/SceneRenderSettings.h"
 #include "platform/render/SpriteRenderer.h"
@@ -16,6 +18,8 @@ void registerRenderTypes() {
     if (done) return;
     done = true;
     registerCameraType();
+    registerParticleTypes();
+    registerLightFlashType();
     TypeRegistry& r = TypeRegistry::instance();
     // "Cube" and "Gradient"/"Color" are the names other tools use for the same things.
     r.enumeration<PrimitiveShape>("PrimitiveShape", {{"None", PrimitiveShape::None},

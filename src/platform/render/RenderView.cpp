@@ -115,6 +115,7 @@ SceneView readScene(Engine& engine, const Camera& camera, float aspect) {
         }
         (d.color.a < 1.f ? v.transparent : v.opaque).push_back(std::move(d));
     }
+    v.particles = readParticles(engine);
     return v;
 }
 

@@ -11,6 +11,7 @@
 #include "platform/core/Types.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
+#include "platform/render/ParticleView.h"
 #include "platform/render/Texture.h"
 
 namespace hw {
@@ -55,6 +56,7 @@ struct SceneView {
     SceneLighting lighting;
     SceneFog fog;
     std::vector<MeshDraw> opaque, transparent;
+    std::vector<ParticleSprite> particles;
 };
 
 // The camera whose picture the screen shows: every screen camera clears its whole view, so

@@ -65,6 +65,23 @@ TEST_F(SoftwareRendererTest, NearerObjectHidesTheFartherOneAndTheBackgroundShows
     EXPECT_LT(corner.r + corner.g, 0.02f);
 }
 
+TEST_F(SoftwareRendererTest, AMirroredObjectShowsItsFrontNotItsInside) {
+    // Lit from the camera's side: the face towards the camera is bright, the far one is not.
+    engine.system<MaterialLibrary>().create("TestWhite")->setColor(Color{1, 1, 1, 1});
+    const std::string sun = R"({"name": "Sun", "components": [{"type": "Light", "fields": {"type": "Directional"}}]})";
+    Color seen[2];
+    for (int mirrored = 0; mirrored < 2; ++mirrored) {
+        load(camera() + "," + sun + R"(, {"name": "Box", "position": [0, 0, 8], "scale": [)" + (mirrored ? "-1" : "1") +
+             R"(, 1, 1], "components": [{"type": "MeshFilter", "fields": {"primitive": "Box", "size": [2, 2, 2]}},
+                                        {"type": "MeshRenderer", "fields": {"materials": ["TestWhite"]}}]})");
+        seen[mirrored] = centre(captureScreen(engine));
+        for (const char* name : {"Cam", "Sun", "Box"}) engine.destroy(*engine.find(name));
+        engine.step();
+    }
+    EXPECT_GT(seen[0].r, 0.5f);
+    EXPECT_NEAR(seen[1].r, seen[0].r, 0.02f) << "the mirrored box is drawn inside out";
+}
+
 TEST_F(SoftwareRendererTest, AGroundPlaneReachingBehindTheCameraIsClippedNotDropped) {
     engine.system<MaterialLibrary>().create("TestGround")->setColor(Color{0.2f, 0.8f, 0.2f, 1});
     load(R"({"name": "Cam", "position": [0, 2, 0], "components": [{"type": "Camera",
