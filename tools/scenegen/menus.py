@@ -596,7 +596,7 @@ def item_button(truck, k):
         image("Rim", ITEM_COLOURS[k], (0, -8), (120, 18)),
         label("Price", "Free" if price == 0 else str(price), (0, -45), (186, 44), 28, color=GOLD),
         image("Lock", (0.7, 0.12, 0.1, 0.95), (0, 62), (120, 24), active=price > 0,
-              children=[label("Text", "LOCKED", font=16)]),
+              children=[label("Text", "LOCKED", size=(120, 24), font=16)]),
     ])
 
 
@@ -645,7 +645,8 @@ def customization_panel(truck):
                                               comp("Button")])
                              for k, (name, c) in enumerate(SWATCHES)])
     leave = [call(p, "Close", "ownCustomization")]
-    return pops_up(panel(f"Truck0{truck + 1}_TexturePanel", (600, -20), (640, 880), [
+    # Raised so that its bottom row clears the bottom banner the showroom shows.
+    return pops_up(panel(f"Truck0{truck + 1}_TexturePanel", (600, 70), (640, 880), [
         label("Title", f"{TRUCKS[truck][0]}: make it yours", (0, 395), (620, 64), 40, color=GOLD),
         obj("Balance", comps=[rect((0, 340), (600, 44))], children=[
             label("Caption", "Coins", (-200, 0), (180, 44), 26, align="MiddleLeft", color=GOLD),
@@ -822,8 +823,9 @@ def main_menu():
         settings_panel(),
         levels_panel(),
         showroom_panel(),
-        *truck_panels(),
         anchored(coin_display(C, "Coins", (-200, -60), "EveryFrame"), TOP_RIGHT),
+        # Over the balance in the corner: a truck's panel reaches the top and shows its own.
+        *truck_panels(),
         profile,
         privacy,
         no_ad,
