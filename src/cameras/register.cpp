@@ -7,6 +7,7 @@
 #include "cameras/CameraShake.h"
 #include "cameras/CameraShaking.h"
 #include "cameras/FollowCamera.h"
+#include "cameras/LookAtTarget.h"
 #include "cameras/MarketAmbience.h"
 #include "cameras/Movement.h"
 #include "cameras/MusicController.h"
@@ -62,6 +63,14 @@ void registerCameras(TypeRegistry& r) {
         .field(HW_MEMBER(CameraShake::randomness))
         .field(HW_MEMBER(CameraShake::cameraTransform))
         .op(HW_MEMBER(CameraShake::ShakeCamera));
+
+    r.component<LookAtTarget>("LookAtTarget")
+        .field(HW_MEMBER(LookAtTarget::target))
+        .field(HW_MEMBER(LookAtTarget::targetTag))
+        .field(HW_MEMBER(LookAtTarget::offset))
+        .op(HW_MEMBER(LookAtTarget::Aim))
+        .op(HW_MEMBER(LookAtTarget::AimAtTag))
+        .op(HW_MEMBER(LookAtTarget::ClearAim));
 }
 
 void registerAmbience(TypeRegistry& r) {

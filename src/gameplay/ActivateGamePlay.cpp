@@ -71,6 +71,9 @@ void ActivateGamePlay::handBack() {
                 if (GameObject* vehicle = gc->selectedVehicle.get(); vehicle && level->playerPos_end) {
                     const Transform& end = level->playerPos_end->transform();
                     vehicle->transform().setPositionAndRotation(end.position(), end.rotation());
+                    // The cutscene put the truck away; the driving camera comes back to it
+                    // parked at the delivery point, under the level-complete screen.
+                    vehicle->setActive(true);
                 }
                 setKinematic(gc->selectedVehicle_RB, true);
                 engine().runNamedHook(*gc, "GameComplete", [gc] { gc->GameComplete(); });

@@ -87,6 +87,8 @@ void CraneControls::AllAnimsDone() {
     GameController& gc = controller(*this);
     gc.DriveCam->setActive(true);
     gc.DriveCanvas->setActive(true);
+    // Put away with the driving UI when the trailer clip began.
+    if (GameObject* controls = gc.DriveControlsObj.get()) controls->setActive(true);
     GameObject& vehicle = *gc.selectedVehicle;
     vehicle.setActive(true);
     if (!gc.selectedLevelInfo)

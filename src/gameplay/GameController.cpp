@@ -370,6 +370,9 @@ void GameController::TrailerAttachmentAnimStart() {
     setActive(Gradient, true);
     setActive(DriveCam, false);
     setActive(DriveCanvas, false);
+    // The on-screen pedals and scheme buttons go with the rest of the driving UI: the clip
+    // plays beneath them otherwise. Scenes without them drive by the keys alone.
+    if (GameObject* controls = DriveControlsObj.get()) controls->setActive(false);
     setActive(selectedVehicle, false);
 }
 
@@ -377,6 +380,7 @@ void GameController::TrailerIsAttached() {
     setActive(Gradient, false);
     setActive(DriveCam, true);
     setActive(DriveCanvas, true);
+    if (GameObject* controls = DriveControlsObj.get()) controls->setActive(true);
     setActive(selectedVehicle, true);
     placeVehicleAt(currentLevel("TrailerIsAttached").playerPos_aftertrailerattach,
                    "playerPos_aftertrailerattach");

@@ -399,10 +399,13 @@ TEST_P(TrailerAndCargo, AttachLoadAndUnhook) {
     auto& camera = require("DriveCam").addComponent<DrivingCamera>();
     engine.step();
 
+    require("UI/DriveControls").setActive(true);
     gc().TrailerAttachmentAnimStart();
     EXPECT_FALSE(truck.activeSelf());
+    EXPECT_FALSE(active("UI/DriveControls")) << "the driving controls over the trailer clip";
     gc().TrailerIsAttached();
     EXPECT_TRUE(truck.activeSelf());
+    EXPECT_TRUE(active("UI/DriveControls"));
     EXPECT_EQ(truck.findChild("Trailer")->activeSelf(), c.trailerShown);
     EXPECT_TRUE(gc().showTrailer);
     EXPECT_FLOAT_EQ(vehicle.maxSpeed, 45.f);

@@ -393,6 +393,7 @@ TEST_P(CutsceneEndRewardTest, PaysTheRewardOnce) {
 
     gc->EnableEndCutScene();
     ASSERT_TRUE(level().isEndCSOn);
+    EXPECT_FALSE(gc->selectedVehicle->activeInHierarchy()) << "the cutscene puts the truck away";
     switch (GetParam()) {
         case EndBy::Timeline: break;
         case EndBy::PlainSkip:
@@ -410,6 +411,8 @@ TEST_P(CutsceneEndRewardTest, PaysTheRewardOnce) {
     EXPECT_NEAR(glm::distance(gc->selectedVehicle->transform().position(), end.position()), 0.f, 1e-4f);
     EXPECT_NEAR(std::abs(glm::dot(gc->selectedVehicle->transform().rotation(), end.rotation())), 1.f, 1e-5f);
     EXPECT_TRUE(gc->selectedVehicle_RB->isKinematic);
+    EXPECT_TRUE(gc->selectedVehicle->activeInHierarchy())
+        << "the driving camera comes back to an empty road: the truck is not shown at the delivery point";
 
     // Everything that could end it again.
     GameObject& handBack = inLevel("EndCS/HandBack");

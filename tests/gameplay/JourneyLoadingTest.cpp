@@ -181,9 +181,10 @@ TEST_P(CraneSequence, ButtonsAndAnimationEventsLoadTheCargoAndStartTheJourney) {
     const CraneCase& c = GetParam();
     JourneyScene s(c.level);
     GameController& gc = *s.gc;
-    // Loading: the truck and driving camera are off behind the overlay.
+    // Loading: the truck, the driving camera and controls are off behind the overlay.
     s.truck->setActive(false);
     gc.DriveCam->setActive(false);
+    gc.DriveControlsObj->setActive(false);
     gc.Gradient->setActive(true);
 
     GameObject& area = s.make("CraneArea", &*s.level().levelObject);
@@ -253,6 +254,7 @@ TEST_P(CraneSequence, ButtonsAndAnimationEventsLoadTheCargoAndStartTheJourney) {
     EXPECT_FALSE(area.activeSelf());
     EXPECT_TRUE(gc.DriveCam->activeSelf());
     EXPECT_TRUE(gc.DriveCanvas->activeSelf());
+    EXPECT_TRUE(gc.DriveControlsObj->activeSelf()) << "the driving controls stay away after the crane";
     ASSERT_TRUE(s.truck->activeSelf());
     // Placed after loading, not at the after-attachment spot it passes through.
     EXPECT_NEAR(glm::distance(s.truck->transform().position(), Vec3(-30, 0, 0)), 0.f, 0.05f);

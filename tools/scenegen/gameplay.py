@@ -186,27 +186,61 @@ def caption(text):
     return call(f"{CANVAS}/CutSceneCaption/CutSceneText", "SetText", "Text", text)
 
 
-def camera_track(keys, start=0.0):
-    """An animation track moving the cutscene camera through (time, position, euler) keys."""
-    return {"target": "/MainCamera", "start": start,
-            "clip": clip("Camera", keys[-1][0], curves=[
-                curve("", "position", [(t, p) for t, p, _ in keys]),
-                curve("", "rotation", [(t, r) for t, _, r in keys]),
-            ])}
+MAIN_CAMERA = "/MainCamera"
+AIM = "LookAtTarget"
 
 
-def cutscene(k, which, length, lines, cam_keys, extra_children=None, extra_tracks=None):
-    """A cutscene object: a timeline with captions and camera work whose end switches its
-    hand-back object on."""
+def camera_track(shots):
+    """An animation track moving the cutscene camera along each shot's (time, position) keys,
+    cutting from one shot to the next. The camera's turn comes from its LookAtTarget."""
+    keys = []
+    for i, shot in enumerate(shots):
+        for j, (t, p) in enumerate(shot["keys"]):
+            at = shot["start"] + t
+            # A cut: the last pose of the shot before holds until a hair before this one.
+            if i and j == 0:
+                keys.append((round(at - 0.001, 3), keys[-1][1]))
+            keys.append((round(at, 3), p))
+    return {"target": MAIN_CAMERA, "start": 0, "clip": clip("Camera", keys[-1][0], curves=[
+        curve("", "position", keys)])}
+
+
+def shot(start, subject, keys):
+    """One shot of a cutscene from `start`: the camera moves through (time from the shot's
+    start, position) keys looking at `subject`: an object path, "tag:NAME" (the active object
+    with that tag, as the truck being driven), or "PATH|tag:NAME" (the object, or the tagged
+    one when the object shows nothing)."""
+    return {"start": start, "subject": subject, "keys": keys}
+
+
+def aim_calls(subject):
+    calls = [call(MAIN_CAMERA, "ClearAim", AIM)]
+    for s in subject.split("|"):
+        if s.startswith("tag:"):
+            calls.append(call(MAIN_CAMERA, "AimAtTag", AIM, s[4:]))
+        else:
+            calls.append(call(MAIN_CAMERA, "Aim", AIM, s))
+    return calls
+
+
+def cutscene(k, which, length, lines, shots, extra_children=None, extra_tracks=None):
+    """A cutscene object: a timeline with captions and shots whose end switches its hand-back
+    object on. Each shot names its subject as it starts; from the second on, the cut dips
+    through black (the fade reveals the new shot)."""
     path = level_path(k, f"{which}CutScene")
     handback = level_path(k, "HandBacks", which)
     signals = [signal(round(i * length / len(lines), 2), [caption(t)]) for i, t in enumerate(lines)]
+    for i, sh in enumerate(shots):
+        calls = aim_calls(sh["subject"])
+        if i:
+            calls.append(set_active(f"{CANVAS}/BlackOut", True))
+        signals.append(signal(sh["start"], calls))
     signals.append(signal(length, [set_active(handback, True)]))
     tracks = list(extra_tracks or [])
     return obj(f"{which}CutScene", active=False, comps=[
         comp("LevelActivationObj", levelActiveObj=handback, CutSceneObj=path),
         comp("TimelinePlayer", duration=length, signals=signals, activationTracks=tracks,
-             animationTracks=[camera_track(cam_keys)]),
+             animationTracks=[camera_track(shots)]),
     ], children=extra_children or [])
 
 
@@ -328,7 +362,8 @@ def attach_anim(k, component):
     ], children=[
         dummy_truck("Truck", (0, 0, 12), "TruckPaint0"),
         obj("Trailer", pos=(0, 0, 0), comps=box_mesh((2.6, 0.3, 10), "TrailerDeck")),
-        obj("AnimCam", pos=(14, 6, 0), rot=(15, -70, 0), comps=[comp("Camera", fieldOfView=55)]),
+        obj("AnimCam", pos=(14, 6, 0), rot=(15, -70, 0), comps=[
+            comp("Camera", fieldOfView=55), comp(AIM, target=f"{level_path(k)}/AttachAnim")]),
     ])
 
 
@@ -397,7 +432,8 @@ def crane_loading(k):
         obj("DropMarker", pos=(10, 0.05, 0), comps=box_mesh((3, 0.1, 10), "Checkpoint")),
         obj("TrailerOnSite", pos=(10, 0, 0), children=[
             obj("Deck", pos=(0, 1.3, 0), comps=box_mesh((2.6, 0.3, 10), "TrailerDeck"))]),
-        obj("CraneCam", pos=(24, 12, -14), rot=(20, -55, 0), comps=[comp("Camera", fieldOfView=55)]),
+        obj("CraneCam", pos=(24, 12, -14), rot=(20, -55, 0), comps=[
+            comp("Camera", fieldOfView=55), comp(AIM, target=area)]),
         obj("Sounds", children=[
             obj("Idle", comps=[audio("Sounds/Effects/Crane/CraneIdle", loop=True, volume=0.6)]),
             obj("Lever", comps=[audio("Sounds/Effects/Crane/Lever")]),
@@ -416,14 +452,34 @@ def crane_loading(k):
     return [crane_area, dummy, anim]
 
 
-def timeline_loading(k, name, length, camera_pos, camera_rot, tracks, children, done_calls):
-    """A loading animation that ends in the controller's AssetsLoaded."""
+def timeline_loading(k, name, length, camera_pos, camera_rot, tracks, children, done_calls, subject=None):
+    """A loading animation that ends in the controller's AssetsLoaded. Its camera looks at
+    `subject`, by default the whole of it: the cargo and the truck waiting for it."""
     base = level_path(k)
     return obj(name, active=False, comps=[
         comp("TimelinePlayer", duration=length, animationTracks=tracks, signals=[
             signal(length, [call(GC, "AssetsLoaded", GC_T)] + done_calls + [set_active(f"{base}/{name}", False)])]),
-    ], children=[obj("LoadCam", pos=camera_pos, rot=camera_rot, comps=[comp("Camera", fieldOfView=55)])]
+    ], children=[obj("LoadCam", pos=camera_pos, rot=camera_rot, comps=[
+        comp("Camera", fieldOfView=55), comp(AIM, target=subject or f"{base}/{name}")])]
         + children)
+
+
+def waiting_rig(k, cargo_z, tanker=False):
+    """A stand-in for the player's truck while its cargo is loaded (the real one is put away
+    then): a parked truck whose trailer, or oil tanker, is centred at z = cargo_z."""
+    _, _, _, length, _ = TRUCKS[0]
+    back = -(length / 2 + 4.5)
+    if tanker:
+        rear = models.shape_group("Tanker", models.oil_tanker(), pos=(0, 0, back))
+    else:
+        rear = obj("Trailer", pos=(0, 0, back), children=[
+            models.shape_group("Deck", models.trailer_deck()),
+            wheel("Wheel L", (-1.1, 0.5, -3.5)),
+            wheel("Wheel R", (1.1, 0.5, -3.5)),
+        ])
+    rig = dummy_truck("WaitingTruck", (level_x(k), 0.2, round(cargo_z - back, 2)), "TruckPaint0")
+    rig["children"].append(rear)
+    return rig
 
 
 def trailer_level_anim(k):
@@ -440,7 +496,8 @@ def boat_loading(k):
         k, "BoatLoad", 5.0, (x + 18, 8, -185), (20, -70, 0),
         [{"target": f"{base}/BoatLoad/Boat", "start": 0, "clip": clip("Lift", 5.0, curves=[
             curve("", "position", [(0, (x + 14, 0.5, -170)), (2.5, (x + 6, 5, -170)), (5.0, (x, 2.3, -170))])])}],
-        [obj("Boat", pos=(x + 14, 0.5, -170), comps=box_mesh((2.4, 1.2, 6.5), "CargoBoat"))], [])
+        [obj("Boat", pos=(x + 14, 0.5, -170), comps=box_mesh((2.4, 1.2, 6.5), "CargoBoat")),
+         waiting_rig(k, -170)], [])
     loading = obj("Loading", active=False, children=[
         relay("LoadingPoint", (x, 0, -172), (12, 4, 8), [
             call(GC, "StartLoadingAssets", GC_T), set_active(f"{base}/BoatLoad", True)],
@@ -456,18 +513,27 @@ def army_loading(k):
     x = level_x(k)
     base = level_path(k)
     animal = f"{base}/Loading/AnimalLoading/Cow"
+    # The stand-in truck waits at the loading point from the truck's arrival (the real one is
+    # put away then) through the cow's walk until the army car is on its trailer.
+    waiting = f"{base}/WaitingTruck"
+    rig = waiting_rig(k, -172)
+    rig["active"] = False
     load = timeline_loading(
-        k, "ArmyCarLoad", 4.0, (x + 16, 7, -160), (20, -110, 0),
+        k, "ArmyCarLoad", 4.0, (x + 24, 10, -146), (20, -140, 0),
         [{"target": f"{base}/ArmyCarLoad/ArmyCar", "start": 0, "clip": clip("DriveOn", 4.0, curves=[
             curve("", "position", [(0, (x + 14, 0, -160)), (4.0, (x, 2.0, -172))])])}],
-        [obj("ArmyCar", pos=(x + 14, 0, -160), comps=box_mesh((2.2, 1.6, 4.6), "CargoCar"))], [])
+        [obj("ArmyCar", pos=(x + 14, 0, -160), comps=box_mesh((2.2, 1.6, 4.6), "CargoCar"))],
+        [set_active(waiting, False)], subject=waiting)
     animal_loading = obj("AnimalLoading", comps=[
         comp("ShowAnimalForLoading", TruckCam=f"{base}/Loading/AnimalLoading/TruckCam",
              AnimalCam=f"{base}/Loading/AnimalLoading/AnimalCam",
              SliderButton=f"{CANVAS}/AnimalHint", JoystickForCowMovement=f"{CANVAS}/AnimalJoystick",
              ColliderObj=f"{base}/Loading/AnimalLoading/CargoTruck/Goal"),
     ], children=[
-        obj("TruckCam", pos=(x + 10, 6, -185), rot=(20, -30, 0), comps=[comp("Camera", fieldOfView=55)]),
+        # Off until the truck is at the loading point: switched on with the rest of the
+        # loading area, it took the screen from the driving camera on the way there.
+        obj("TruckCam", active=False, pos=(x + 18, 8, -192), rot=(20, -30, 0), comps=[
+            comp("Camera", fieldOfView=55), comp(AIM, target=waiting)]),
         obj("AnimalCam", active=False, pos=(x - 14, 5, -196), comps=[
             comp("Camera", fieldOfView=55), comp("FollowCamera", target=animal, distance=7, height=4)]),
         obj("Cow", tag="Animal", pos=(x - 14, 0, -190), comps=[
@@ -495,23 +561,26 @@ def army_loading(k):
                       obj("Pivot", pos=(0, 1.1, 0), children=[
                           obj("Bar", pos=(-4, 0, 0), comps=box_mesh((8, 0.2, 0.2), "Hazard"))])]),
         relay("LoadingPoint", (x, 0, -172), (12, 4, 8), [
-            call(GC, "StartLoadingAssets", GC_T),
+            call(GC, "StartLoadingAssets", GC_T), set_active(waiting, True),
+            set_active(f"{base}/Loading/AnimalLoading/TruckCam", True),
             call(f"{base}/Loading/AnimalLoading", "ShowAnimalNow", "ShowAnimalForLoading")],
               path=f"{base}/Loading/LoadingPoint"),
         animal_loading,
     ])
-    return [trailer_level_anim(k), loading, load]
+    return [trailer_level_anim(k), loading, load, rig]
 
 
 def oil_loading(k):
     x = level_x(k)
     base = level_path(k)
     load = timeline_loading(
-        k, "OilFill", 4.0, (x + 16, 8, -180), (20, -60, 0),
+        # From across the road: on the depot's side the tank stood between camera and truck.
+        k, "OilFill", 4.0, (x - 18, 8, -192), (20, 45, 0),
         [{"target": f"{base}/OilFill/Hose", "start": 0, "clip": clip("Fill", 4.0, curves=[
             curve("", "position", [(0, (x + 6, 7, -176)), (1.0, (x + 2, 4, -176)), (3.5, (x + 2, 4, -176)),
                                    (4.0, (x + 6, 7, -176))])])}],
-        [obj("Hose", pos=(x + 6, 7, -176), comps=box_mesh((0.3, 0.3, 3), "Rubber"))], [])
+        [obj("Hose", pos=(x + 6, 7, -176), comps=box_mesh((0.3, 0.3, 3), "Rubber")),
+         waiting_rig(k, -176, tanker=True)], [])
     loading = obj("Loading", active=False, children=[
         relay("LoadingPoint", (x, 0, -172), (12, 4, 8), [
             call(GC, "StartLoadingAssets", GC_T), set_active(f"{base}/OilFill", True)],
@@ -540,22 +609,30 @@ def level(k):
         loading = oil_loading(k)
     start_lines = [f"Level {k + 1}: {LEVEL_NAMES[k]}", "The yard boss has a job for you.",
                    "Hitch the trailer and load the cargo.", "Drive it safely through every checkpoint."]
+    # The yard truck parked beside the road at (x + 8, -262): round it from behind, then
+    # from the front across the road. The yard has no stand-in for some trucks; the shots
+    # then look at the player's own truck waiting at the start.
+    yard = f"{base}/StartCutScene/DummyTrucks|tag:Player"
     start = cutscene(k, "Start", 10.0, start_lines,
-                     [(0, (x + 25, 14, -300), (20, -40, 0)), (5, (x + 15, 8, -265), (15, -60, 0)),
-                      (10, (x - 10, 5, -270), (10, 40, 0))],
+                     [shot(0, yard, [(0, (x + 30, 12, -292)), (5.5, (x + 23, 7, -279))]),
+                      shot(5.5, yard, [(0, (x - 10, 4, -238)), (4.5, (x - 14, 5, -250))])],
                      extra_children=[
                          obj("DummyTrucks", comps=[comp(
                              "DummyTruckCheck", Trucks_01=[f"{base}/StartCutScene/DummyTrucks/Truck01"],
                              Trucks_02=[f"{base}/StartCutScene/DummyTrucks/Truck02"])], children=[
                              dummy_truck("Truck01", (x + 8, 0, -262), "TruckPaint0"),
                              dummy_truck("Truck02", (x + 8, 0, -262), "TruckPaint1")])])
+    # The player's truck stands at the mid spot with its trailer behind; the patrol is ahead.
     mid = cutscene(k, "Mid", 6.0, ["A police patrol waves you through.", "Keep the load steady!"],
-                   [(0, (mx + 20, 10, mz - 20), (20, -45, 0)), (6, (mx - 15, 6, mz + 10), (15, 120, 0))],
+                   [shot(0, "tag:Player", [(0, (mx + 22, 9, mz - 18)), (3, (mx + 20, 7, mz - 8))]),
+                    shot(3, "tag:Player", [(0, (mx - 16, 5, mz + 24)), (3, (mx - 20, 6, mz + 14))])],
                    extra_children=[obj("Patrol", pos=(mx + 10, 0, mz + 6), children=[
                        obj("Car", pos=(0, 0.7, 0), comps=box_mesh((2, 1.4, 4.4), "PoliceBlue")),
                        obj("LightBar", pos=(0, 1.5, 0), comps=box_mesh((1.2, 0.2, 0.4), "LightBar"))])])
+    delivered = f"{base}/EndCutScene/DeliveredTruck"
     end = cutscene(k, "End", 8.0, ["Delivered!", f"The client pays {REWARDS[k]} coins."],
-                   [(0, (end_x + 25, 12, end_z - 5), (20, -80, 0)), (8, (end_x + 10, 6, end_z + 25), (10, -150, 0))],
+                   [shot(0, delivered, [(0, (end_x + 20, 9, end_z + 2)), (4, (end_x + 15, 6, end_z + 8))]),
+                    shot(4, delivered, [(0, (end_x - 12, 4, end_z + 36)), (4, (end_x - 18, 5, end_z + 28))])],
                    extra_children=[dummy_truck("DeliveredTruck", (end_x, 0, end_z + 15), "TruckPaint0")])
     start_enable = ["/DriveControls"]
     return obj(f"Level{k + 1}", active=False, children=[
@@ -646,6 +723,16 @@ def free_roam():
 
 # ---------------------------------------------------------------- user interface
 
+def letterbox():
+    """The overlay of the trailer clip: dark bars above and below, so the clip reads as a
+    cutscene while the scene itself stays as bright as in play."""
+    bar = [0.02, 0.02, 0.05, 0.92]
+    return obj("Gradient", active=False, comps=[stretch()], children=[
+        obj("Top", comps=[rect((0, -60), (0, 120), (0, 1), (1, 1)), comp("Image", color=bar)]),
+        obj("Bottom", comps=[rect((0, 60), (0, 120), (0, 0), (1, 0)), comp("Image", color=bar)]),
+    ])
+
+
 def main_canvas():
     def gc(op, arg=None):
         return call(GC, op, GC_T, arg)
@@ -684,13 +771,14 @@ def main_canvas():
             ("Refinery calling", "Oil is ready. The last sign on the road is ours."),
         ])]
     return obj("MainCanvas", comps=[canvas_comp(10), comp("SafeArea")], children=[
-        image("Gradient", (0.05, 0.05, 0.1, 0.85), full=True, active=False),
+        letterbox(),
         panel("ObjectivePanel", (0, 300), (1100, 260), [
             label("Title", "Objective", (0, 90), (1000, 50), 30, color=(1, 0.85, 0.2, 1)),
             label("Text", " ", (0, 10), (1000, 110), 32, extra=[comp(
                 "TextAppearence", delay=0.05, Ok_Btn=f"{CANVAS}/ObjectivePanel/OkButton",
                 typingSound=f"{GC}/Sounds/Typing")]),
-            button("OkButton", "OK", [gc("CloseObjective")], (0, -90), (220, 70), active=False),
+            # At the panel's right end: in the middle it sat on the truck's cab below.
+            button("OkButton", "OK", [gc("CloseObjective")], (420, -90), (220, 70), active=False),
         ], active=False),
         obj("SkipCSButton", active=False, comps=[rect((760, 440), (360, 200))], children=[
             button("SkipButton", "Skip", [gc("SkipButtonPressed")], (0, 50), (300, 80)),
@@ -945,7 +1033,9 @@ def controller():
 def cameras():
     return [
         obj("MainCamera", pos=(0, 12, -320), rot=(20, 0, 0), comps=[
-            comp("Camera", fieldOfView=50, farClip=1500), comp("AudioListener", enabled=False)]),
+            comp("Camera", fieldOfView=50, farClip=1500), comp("AudioListener", enabled=False),
+            # Each cutscene shot aims it at its subject.
+            comp("LookAtTarget")]),
         obj("DriveCam", active=False, children=[
             obj("DriveCam_Obj", pos=(0, 6, -340), comps=[
                 comp("Camera", fieldOfView=40, farClip=1500),

@@ -174,14 +174,59 @@ def paddock(name, cx, cz, w, d):
     ], pos=(cx, 0, cz))
 
 
-def road(name, cx, cz, w, l, line=True):
-    """A flat road surface (no collider: the ground carries the wheels), w across x, l along z."""
+def road(name, cx, cz, w, l, line=True, kerbs=None):
+    """A flat road surface (no collider: the ground carries the wheels), w across x, l along z.
+    `kerbs`: the kerb stones along its edges, in the road's space (kerb_parts)."""
     top = ROAD_TOP if w > l else ROAD_TOP + ROAD_LIFT
     children = []
     if line:
         children.append(parts_visual("Markings", models.road_marks(w, l, top / 2 + MARK_LIFT), "RoadLine",
                                      shadows=False))
+    if kerbs:
+        children.append(parts_visual("Kerbs", kerbs, "Kerb"))
     return visual(name, (cx, top / 2, cz), (w, top, l), "Asphalt", children=children, shadows=False)
+
+
+KERB_WIDTH = 0.3
+KERB_HEIGHT = 0.16
+# The kerb's inner edge reaches this far over the road's edge, so the road's side face is
+# inside the stone and no two faces lie in one plane.
+KERB_OVERLAP = 0.05
+
+
+def kerb_parts(rect, others):
+    """Kerb stones along both long edges of the road rect = (cx, cz, w, l), broken where
+    another road's rectangle meets that edge (a junction or a crossing road). In the road's
+    space: its centre at half the road's thickness above the ground."""
+    cx, cz, w, l = rect
+    across_x = w > l
+    length, width = (w, l) if across_x else (l, w)
+    top = ROAD_TOP if across_x else ROAD_TOP + ROAD_LIFT
+    y = -top / 2 + KERB_HEIGHT / 2
+    offset = width / 2 - KERB_OVERLAP + KERB_WIDTH / 2
+    parts = []
+    for side in (-1, 1):
+        # The kerb's line across the road (world) and the stretch along it it would cover.
+        line = (cz if across_x else cx) + side * offset
+        lo, hi = (cx if across_x else cz) - length / 2, (cx if across_x else cz) + length / 2
+        gaps = []
+        for ox, oz, ow, ol in others:
+            if (ox, oz, ow, ol) == rect:
+                continue
+            o_across = (oz - ol / 2, oz + ol / 2) if across_x else (ox - ow / 2, ox + ow / 2)
+            o_along = (ox - ow / 2, ox + ow / 2) if across_x else (oz - ol / 2, oz + ol / 2)
+            if o_across[0] - KERB_WIDTH <= line <= o_across[1] + KERB_WIDTH:
+                gaps.append((o_along[0] - KERB_WIDTH, o_along[1] + KERB_WIDTH))
+        start = lo
+        for g0, g1 in sorted(gaps) + [(hi, hi)]:
+            end = min(g0, hi)
+            if end - start > 0.5:
+                centre = (start + end) / 2 - (cx if across_x else cz)
+                size = (end - start, KERB_HEIGHT, KERB_WIDTH) if across_x else (KERB_WIDTH, KERB_HEIGHT, end - start)
+                pos = (centre, y, side * offset) if across_x else (side * offset, y, centre)
+                parts.append(models.part("Box", size, pos))
+            start = max(start, g1)
+    return parts
 
 
 def crossing(name, x, z, across_z=True, stripes=5):
@@ -357,21 +402,27 @@ def traffic_car(index, material, speed, start):
 # ---- the map ----
 
 def roads():
-    kids = []
+    # name, centre x, centre z, size across x, size along z, centre line
+    layout = []
     z0, z1 = -360, 330
     for k, x in enumerate(LEVEL_X):
-        kids.append(road("Level %d Road" % (k + 1), x, (z0 + z1) / 2, ROAD_WIDTH, z1 - z0))
+        layout.append(("Level %d Road" % (k + 1), x, (z0 + z1) / 2, ROAD_WIDTH, z1 - z0, True))
     for name, z in (("FreeRoam Road", -350), ("South Road", -470), ("North Road", 340)):
-        kids.append(road(name, 0, z, 1120 + ROAD_WIDTH, ROAD_WIDTH))
+        layout.append((name, 0, z, 1120 + ROAD_WIDTH, ROAD_WIDTH, True))
     x0, x1, rz0, rz1 = TRAFFIC_RING
-    kids += [
-        road("Ring West", x0, 0, ROAD_WIDTH, rz1 - rz0 + ROAD_WIDTH),
-        road("Ring East", x1, 0, ROAD_WIDTH, rz1 - rz0 + ROAD_WIDTH),
-        road("Ring North", (x0 + x1) / 2, rz1, x1 - x0 + ROAD_WIDTH, ROAD_WIDTH),
-        road("Ring South", (x0 + x1) / 2, rz0, x1 - x0 + ROAD_WIDTH, ROAD_WIDTH),
+    layout += [
+        ("Ring West", x0, 0, ROAD_WIDTH, rz1 - rz0 + ROAD_WIDTH, True),
+        ("Ring East", x1, 0, ROAD_WIDTH, rz1 - rz0 + ROAD_WIDTH, True),
+        ("Ring North", (x0 + x1) / 2, rz1, x1 - x0 + ROAD_WIDTH, ROAD_WIDTH, True),
+        ("Ring South", (x0 + x1) / 2, rz0, x1 - x0 + ROAD_WIDTH, ROAD_WIDTH, True),
         # The free-roam road runs on to the ring.
-        road("Ring Link 1", 603.5, -350, 87, ROAD_WIDTH, line=False),
-        road("Ring Link 2", 640, -300, ROAD_WIDTH, 100 - ROAD_WIDTH, line=False),
+        ("Ring Link 1", 603.5, -350, 87, ROAD_WIDTH, False),
+        ("Ring Link 2", 640, -300, ROAD_WIDTH, 100 - ROAD_WIDTH, False),
+    ]
+    rects = [(cx, cz, w, l) for _, cx, cz, w, l, _ in layout]
+    kids = [road(name, cx, cz, w, l, line=line, kerbs=kerb_parts((cx, cz, w, l), rects))
+            for name, cx, cz, w, l, line in layout]
+    kids += [
         crossing("Crossing Market", 0, -470),
         crossing("Crossing Police", 200, -470),
         crossing("Crossing North", -100, 340),
@@ -661,6 +712,7 @@ def materials():
         "Grass": std([1, 1, 1, 1], mainTexture="GrassChecker", mainTextureScale=[140, 140],
                      floats={"_Glossiness": 0.05}),
         "RoadLine": std([0.95, 0.95, 0.9, 1], floats={"_Glossiness": 0.2}),
+        "Kerb": std([0.6, 0.6, 0.57, 1], floats={"_Glossiness": 0.1}),
         "Sand": std([0.82, 0.74, 0.55, 1]),
         "Water": std([1, 1, 1, 0.85], mainTexture="WaterRipple", mainTextureScale=[8, 8],
                      floats={"_Glossiness": 0.9, "_Mode": 3}),

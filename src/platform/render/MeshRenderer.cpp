@@ -101,4 +101,28 @@ std::shared_ptr<Texture> MeshRenderer::resolvedTexture(int index, std::string_vi
 
 MeshFilter* MeshRenderer::meshFilter() const { return getComponent<MeshFilter>(); }
 
+std::optional<WorldBounds> drawnBounds(const GameObject& root) {
+    std::optional<WorldBounds> box;
+    for (MeshRenderer* r : root.getComponentsInChildren<MeshRenderer>()) {
+        if (!r->isActiveAndEnabled()) continue;
+        const MeshFilter* filter = r->meshFilter();
+        if (!filter) continue;
+        const std::shared_ptr<const Mesh> mesh = filter->mesh();
+        if (!mesh || mesh->indices.empty()) continue;
+        const glm::mat4 model = r->transform().localToWorld();
+        const Vec3 lo = mesh->boundsMin, hi = mesh->boundsMax;
+        for (int i = 0; i < 8; ++i) {
+            const Vec3 corner(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z);
+            const Vec3 w = Vec3(model * glm::vec4(corner, 1.f));
+            if (!box) {
+                box = WorldBounds{w, w};
+            } else {
+                box->min = glm::min(box->min, w);
+                box->max = glm::max(box->max, w);
+            }
+        }
+    }
+    return box;
+}
+
 }  // namespace hw

@@ -62,4 +62,16 @@ private:
     std::map<int, MaterialPropertyBlock> blocks_;
 };
 
+// An axis-aligned box in world space.
+struct WorldBounds {
+    Vec3 min{0.f}, max{0.f};
+    Vec3 centre() const { return (min + max) * 0.5f; }
+    Vec3 size() const { return max - min; }
+};
+
+// The world box around what is drawn at and below `root`: every active, enabled mesh
+// renderer's mesh bounds carried through its object's placement. None when nothing there
+// draws (all hidden, or no meshes).
+std::optional<WorldBounds> drawnBounds(const GameObject& root);
+
 }  // namespace hw
