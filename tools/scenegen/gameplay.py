@@ -833,9 +833,9 @@ def main_canvas():
         image("BlackOut", (0, 0, 0, 1), full=True, extra=[
             comp("Fader", fadeIn=True, duration=0.6, onFadedIn=[set_active(f"{CANVAS}/BlackOut", False)])]),
         # Last, so the caption reads over the fade and the dimmed backdrop; on a plate of its
-        # own, as the scene behind it may be any colour; above the radio and between the arrows
-        # and the pedals of the driving screen.
-        anchored(panel("CutSceneCaption", (0, 210), (1100, 100), [
+        # own, as the scene behind it may be any colour. Captions run in cutscenes, while the
+        # driving screen is away; the SafeArea lifts them over a bottom banner.
+        anchored(panel("CutSceneCaption", (0, 110), (1100, 100), [
             label("CutSceneText", " ", (0, 0), (1060, 90), 34, extra=[])], color=(0, 0, 0, 0.6),
             extra=[comp("TextBackdrop", label=f"{CANVAS}/CutSceneCaption/CutSceneText")]), (0.5, 0)),
     ])
