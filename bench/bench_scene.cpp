@@ -24,9 +24,27 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Reflection.h"
 
+// The same work in plain C++: one virtual call per object, the calls on a min-heap. Outside
+// the anonymous namespace and not inlined: a class only this file can see, with no derived
+// class, has its calls resolved and inlined by the compiler, which leaves no call at all.
+namespace plain {
+struct PlainTicker {
+    virtual ~PlainTicker() = default;
+    virtual void update(float dt);
+    int count = 0;
+    float total = 0.f;
+    int pings = 0;
+};
+__attribute__((noinline)) void PlainTicker::update(float dt) {
+    ++count;
+    total += dt;
+}
+}  // namespace plain
+
 namespace {
 
 using namespace hw;
+using plain::PlainTicker;
 
 constexpr int kObjects = 10000;
 constexpr int kCalls = 1000;
@@ -99,17 +117,6 @@ void BM_SceneFrame10k(benchmark::State& state) {
     state.counters["pings_per_frame"] = double(pings) / double(state.iterations() + 1);
 }
 
-// The same work in plain C++: one virtual call per object, the calls on a min-heap.
-struct PlainTicker {
-    virtual ~PlainTicker() = default;
-    virtual void update(float dt) {
-        ++count;
-        total += dt;
-    }
-    int count = 0;
-    float total = 0.f;
-    int pings = 0;
-};
 
 void BM_PlainLoop10k(benchmark::State& state) {
     std::vector<std::unique_ptr<PlainTicker>> tickers;

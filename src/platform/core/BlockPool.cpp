@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -23,19 +24,24 @@ constexpr std::size_t kGrain = 16;       // size classes step by this; also the 
 constexpr std::size_t kLargest = 2048;   // bigger blocks go to the plain heap
 constexpr std::size_t kSlabBytes = 64 * 1024;
 
-struct FreeBlock {
-    FreeBlock* next;
-};
-
 class Pools {
 public:
     void* allocate(std::size_t size) {
         const std::size_t c = classOf(size);
         std::lock_guard lock(mutex_);
         SizeClass& sc = classes_[c];
-        if (sc.free) {
-            FreeBlock* b = sc.free;
-            sc.free = b->next;
+        if (!sc.free.empty()) {
+            // Freed blocks go out lowest address first, so that objects built one after
+            // another (a scene after the last one was torn down) lie in ascending order, the
+            // order the frame walks them in and the hardware prefetches best; after many
+            // frees out of that order the list is sorted again, which costs a few comparisons
+            // per free.
+            if (sc.unsorted > 0 && sc.unsorted * 8 >= sc.free.size()) {
+                std::sort(sc.free.begin(), sc.free.end(), std::greater<>());
+                sc.unsorted = 0;
+            }
+            void* b = sc.free.back();
+            sc.free.pop_back();
             return b;
         }
         const std::size_t bytes = (c + 1) * kGrain;
@@ -53,19 +59,25 @@ public:
     void release(void* block, std::size_t size) noexcept {
         std::lock_guard lock(mutex_);
         SizeClass& sc = classes_[classOf(size)];
-        auto* b = static_cast<FreeBlock*>(block);
-        b->next = sc.free;
-        sc.free = b;
+        // Kept in descending order while frees come in that order; the rest is counted.
+        if (!sc.free.empty() && std::less<>()(sc.free.back(), block)) ++sc.unsorted;
+        try {
+            sc.free.push_back(block);
+        } catch (const std::bad_alloc&) {
+            // Out of memory for the list itself: the block stays unused rather than lost to a crash.
+        }
     }
 
 private:
-    static std::size_t classOf(std::size_t size) { return (std::max(size, sizeof(FreeBlock)) - 1) / kGrain; }
+    static std::size_t classOf(std::size_t size) { return (std::max<std::size_t>(size, 1) - 1) / kGrain; }
 
-    struct alignas(kGrain) Slab {
+    // Line-aligned, so that a 64-byte block (a small component) is one cache line.
+    struct alignas(64) Slab {
         unsigned char bytes[kSlabBytes];
     };
     struct SizeClass {
-        FreeBlock* free = nullptr;
+        std::vector<void*> free;
+        std::size_t unsorted = 0;  // pushes that broke the descending order since the last sort
         unsigned char* next = nullptr;
         std::size_t left = 0;
     };

@@ -94,21 +94,23 @@ private:
     friend class SceneBuilder;
     friend class RoutineScheduler;
 
+    // Kept small (49 bytes with the object's handle and the table pointer) so that a small
+    // component's own fields share the cache line its hook is called through: the frame's
+    // hooks walk thousands of them.
     GameObject* object_ = nullptr;
     const ComponentType* type_ = nullptr;
     const Time* time_ = nullptr;
-    bool enabledSelf_ = true;
-    bool created_ = false;
-    bool enabledNotified_ = false;  // enabled hook called and not yet matched by disabled
-    bool started_ = false;
-    bool inStartQueue_ = false;
-    bool pendingDestroy_ = false;
-    bool destroyHookDone_ = false;
-    // Position in the engine's per-type dispatch lists, or -1.
-    int updateSlot_ = -1;
-    int lateUpdateSlot_ = -1;
-    int physicsSlot_ = -1;
+    // Position in the engine's dispatch lists of its type, or -1. A type's lists (update,
+    // late update, physics step) hold its components at the same positions.
+    int dispatchSlot_ = -1;
     int routineCount_ = 0;
+    bool enabledSelf_ : 1 = true;
+    bool created_ : 1 = false;
+    bool enabledNotified_ : 1 = false;  // enabled hook called and not yet matched by disabled
+    bool started_ : 1 = false;
+    bool inStartQueue_ : 1 = false;
+    bool pendingDestroy_ : 1 = false;
+    bool destroyHookDone_ : 1 = false;
 };
 
 }  // namespace hw

@@ -50,9 +50,13 @@ private:
         uint64_t entryId;
         bool fresh;  // scheduled by schedule(), not a repeat
     };
-    static bool later(const Item& a, const Item& b) {
-        return a.due != b.due ? a.due > b.due : a.seq > b.seq;
-    }
+    // A function object rather than a function, so that the heap operations inline it.
+    struct Later {
+        bool operator()(const Item& a, const Item& b) const {
+            return a.due != b.due ? a.due > b.due : a.seq > b.seq;
+        }
+    };
+    static constexpr Later later{};
     void push(Item item);
     void release(uint32_t index);
 

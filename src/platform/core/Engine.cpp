@@ -81,8 +81,7 @@ void Engine::step() {
         time_.physicsAccumulator_ -= Time::kFixedStep;
         time_.inPhysicsStep_ = true;
         for (EngineSystem* s : systemsNow()) s->physicsStep(Time::kFixedStep);
-        runDispatch<&Component::onPhysicsStep>(&DispatchGroup::physics, Hook::PhysicsStep,
-                    &Component::physicsSlot_);
+        runDispatch<&Component::onPhysicsStep>(&DispatchGroup::physics, Hook::PhysicsStep);
         time_.inPhysicsStep_ = false;
     }
 
@@ -90,7 +89,7 @@ void Engine::step() {
     runFirstRuns();
 
     // 5. Every-frame hooks.
-    runDispatch<&Component::onUpdate>(&DispatchGroup::update, Hook::Update, &Component::updateSlot_);
+    runDispatch<&Component::onUpdate>(&DispatchGroup::update, Hook::Update);
 
     // 6. Delayed calls and routines whose wait ended: after the updates that may start them.
     delayedCalls_.runDue(time_.gameTime_);
@@ -100,8 +99,7 @@ void Engine::step() {
     for (EngineSystem* s : systemsNow()) s->advanceTweens();
 
     // 8. After-all-updates hooks (cameras follow what moved), then end-of-frame routines.
-    runDispatch<&Component::onLateUpdate>(&DispatchGroup::lateUpdate, Hook::LateUpdate,
-                &Component::lateUpdateSlot_);
+    runDispatch<&Component::onLateUpdate>(&DispatchGroup::lateUpdate, Hook::LateUpdate);
     routines_.resumeEndOfFrame();
 
     // 9. Destroys last, because anything earlier in the frame may still expect the object;
@@ -237,73 +235,69 @@ void Engine::reportNamedHookError(Component& c, const char* hook, const char* wh
     Log::error("{} of {} on '{}' failed: {}", hook, c.typeName(), c.gameObject().path(), what);
 }
 
-template <void (Component::*fn)()>
-void Engine::runDispatch(DispatchList DispatchGroup::*which, Hook hook,
-                         int Component::*slot) {
+template <void (Component::*fn)()> void Engine::runDispatch(DispatchList DispatchGroup::*which, Hook hook) {
     for (size_t g = 0; g < groups_.size(); ++g) {
-        DispatchList& list = groups_[g].*which;
-        const size_t n = list.items.size();
+        DispatchGroup& group = groups_[g];
+        DispatchList& list = group.*which;
+        const size_t n = list.size();
         size_t i = 0;
         Component* current = nullptr;
         while (i < n) {
             try {
                 if (config_.trace) {
                     for (; i < n; ++i)
-                        if ((current = list.items[i])) {
+                        if ((current = list[i])) {
                             traceLifecycleHook(*current, hook);
                             (current->*fn)();
                         }
                 } else {
                     for (; i < n; ++i)
-                        if ((current = list.items[i])) (current->*fn)();
+                        if ((current = list[i])) (current->*fn)();
                 }
             } catch (const std::exception& e) {
                 reportLifecycleHookError(*current, hook, e.what());
                 ++i;
             }
         }
-        if (list.dirty) compact(list, slot);
+        // No list is being walked now (hooks do not run frames), so all of the group's lists
+        // close their gaps together and keep their positions in step.
+        if (group.dirty) compact(group);
     }
 }
 
-void Engine::compact(DispatchList& list, int Component::*slot) {
-    size_t out = 0;
-    for (Component* c : list.items) {
-        if (!c) continue;
-        c->*slot = int(out);
-        list.items[out++] = c;
+void Engine::compact(DispatchGroup& group) {
+    for (DispatchList* list : {&group.update, &group.lateUpdate, &group.physics}) {
+        size_t out = 0;
+        for (Component* c : *list) {
+            if (!c) continue;
+            c->dispatchSlot_ = int(out);
+            (*list)[out++] = c;
+        }
+        list->resize(out);
     }
-    list.items.resize(out);
-    list.dirty = false;
+    group.dirty = false;
 }
 
 void Engine::addToDispatch(Component& c) {
     const uint32_t hooks = c.type_->hooks;
-    if (!hooks) return;
+    if (!hooks || c.dispatchSlot_ >= 0) return;
     while (groups_.size() <= size_t(c.type_->dispatchIndex)) groups_.emplace_back();
     DispatchGroup& g = groups_[size_t(c.type_->dispatchIndex)];
-    auto add = [&](DispatchList& list, int Component::*slot) {
-        if (c.*slot >= 0) return;
-        c.*slot = int(list.items.size());
-        list.items.push_back(&c);
-    };
-    if (hooks & kHookUpdate) add(g.update, &Component::updateSlot_);
-    if (hooks & kHookLateUpdate) add(g.lateUpdate, &Component::lateUpdateSlot_);
-    if (hooks & kHookPhysicsStep) add(g.physics, &Component::physicsSlot_);
+    const DispatchList& used = (hooks & kHookUpdate) ? g.update : (hooks & kHookLateUpdate) ? g.lateUpdate : g.physics;
+    c.dispatchSlot_ = int(used.size());
+    if (hooks & kHookUpdate) g.update.push_back(&c);
+    if (hooks & kHookLateUpdate) g.lateUpdate.push_back(&c);
+    if (hooks & kHookPhysicsStep) g.physics.push_back(&c);
 }
 
 void Engine::removeFromDispatch(Component& c) {
-    if (size_t(c.type_->dispatchIndex) >= groups_.size()) return;
+    if (c.dispatchSlot_ < 0 || size_t(c.type_->dispatchIndex) >= groups_.size()) return;
     DispatchGroup& g = groups_[size_t(c.type_->dispatchIndex)];
-    auto remove = [&](DispatchList& list, int Component::*slot) {
-        if (c.*slot < 0) return;
-        list.items[size_t(c.*slot)] = nullptr;
-        list.dirty = true;
-        c.*slot = -1;
-    };
-    remove(g.update, &Component::updateSlot_);
-    remove(g.lateUpdate, &Component::lateUpdateSlot_);
-    remove(g.physics, &Component::physicsSlot_);
+    const size_t slot = size_t(c.dispatchSlot_);
+    for (DispatchList* list : {&g.update, &g.lateUpdate, &g.physics})
+        if (slot < list->size() && (*list)[slot] == &c) (*list)[slot] = nullptr;
+    g.dirty = true;
+    c.dispatchSlot_ = -1;
 }
 
 void Engine::runFirstRuns() {
@@ -671,6 +665,17 @@ GameObject* Engine::findWithTag(std::string_view tag) const {
     }
     auto all = findAllWithTag(tag);
     return all.empty() ? nullptr : all.front();
+}
+
+uint32_t detail::nextSearchKey() {
+    static uint32_t next = 0;
+    return next++;
+}
+
+Engine::SearchMemo& Engine::searchMemo(uint32_t key, bool includeInactive, bool first) const {
+    const size_t i = size_t(key) * 4 + (includeInactive ? 2 : 0) + (first ? 1 : 0);
+    if (i >= searchMemos_.size()) searchMemos_.resize(i + 1);
+    return searchMemos_[i];
 }
 
 std::vector<EngineSystem*> Engine::systemsNow() const {

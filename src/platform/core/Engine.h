@@ -28,6 +28,15 @@
 
 namespace hw {
 
+namespace detail {
+// A small dense number per searched type, for the engine's search cache.
+uint32_t nextSearchKey();
+template <typename T> uint32_t searchKey() {
+    static const uint32_t key = nextSearchKey();
+    return key;
+}
+}  // namespace detail
+
 struct EngineConfig {
     // Where the saved state lives; empty: SavedState::defaultDataDir().
     std::filesystem::path dataDir;
@@ -153,12 +162,13 @@ private:
     friend class DelayedCalls;
     friend class RoutineScheduler;
 
-    struct DispatchList {
-        std::vector<Component*> items;
-        bool dirty = false;
-    };
+    using DispatchList = std::vector<Component*>;
+    // One component type's hook lists. The lists the type has hooks for hold the same
+    // components at the same positions (the component's dispatch slot); a removed one leaves
+    // a null in each until the group is compacted after a dispatch.
     struct DispatchGroup {
         DispatchList update, lateUpdate, physics;
+        bool dirty = false;
     };
     enum class Hook { Created, Enabled, Disabled, FirstRun, Update, LateUpdate, PhysicsStep,
                       ApplicationPause, ApplicationQuit, Destroyed };
@@ -175,11 +185,9 @@ private:
     void setComponentEnabled(Component& c, bool enabled);
     void addToDispatch(Component& c);
     void removeFromDispatch(Component& c);
-    void compact(DispatchList& list, int Component::*slot);
+    void compact(DispatchGroup& group);
     // The hook is a template argument so that each loop makes a plain virtual call.
-    template <void (Component::*fn)()>
-    void runDispatch(DispatchList DispatchGroup::*which, Hook hook,
-                     int Component::*slot);
+    template <void (Component::*fn)()> void runDispatch(DispatchList DispatchGroup::*which, Hook hook);
     void runFirstRuns();
     void processDestroyQueue();
     void destroyNow(GameObject& object);
@@ -201,6 +209,15 @@ private:
     void traceNamedHook(Component& c, const char* hook);
     void reportNamedHookError(Component& c, const char* hook, const char* what);
     static const char* hookName(Hook hook);
+
+    // The last answer of findObjectOfType / findObjectsOfType per type and activity filter,
+    // with the tree version it was found at: the same tree gives the same answer, and game
+    // code asks every frame.
+    struct SearchMemo {
+        uint64_t version = 0;
+        std::vector<void*> found;
+    };
+    SearchMemo& searchMemo(uint32_t key, bool includeInactive, bool first) const;
 
     std::vector<EngineSystem*> orderedSystems() const;
     std::vector<EngineSystem*> systemsNow() const;
@@ -225,6 +242,7 @@ private:
     std::vector<std::function<void()>> mainThreadQueue_;
     std::unordered_map<std::type_index, std::unique_ptr<EngineSystem>> systems_;
     std::vector<EngineSystem*> systemOrder_;
+    mutable std::vector<SearchMemo> searchMemos_;  // by search key, filter and first-or-all
     std::vector<std::pair<int, std::function<void(bool)>>> pauseListeners_;
     int nextPauseListener_ = 1;
     double lastSaveRealTime_ = -kSaveInterval;
@@ -269,15 +287,27 @@ template <typename S> S* Engine::findSystem() const {
 }
 
 template <typename T> T* Engine::findObjectOfType(bool includeInactive) const {
+    SearchMemo& memo = searchMemo(detail::searchKey<T>(), includeInactive, true);
+    if (memo.version == treeVersion_) return memo.found.empty() ? nullptr : static_cast<T*>(memo.found.front());
+    T* hit = nullptr;
     for (GameObject* r : roots())
-        if (T* c = r->getComponentInChildren<T>(includeInactive)) return c;
-    return nullptr;
+        if ((hit = r->getComponentInChildren<T>(includeInactive))) break;
+    memo.found.assign(hit ? 1 : 0, hit);
+    memo.version = treeVersion_;
+    return hit;
 }
 
 template <typename T> std::vector<T*> Engine::findObjectsOfType(bool includeInactive) const {
+    SearchMemo& memo = searchMemo(detail::searchKey<T>(), includeInactive, false);
     std::vector<T*> out;
-    for (GameObject* r : roots())
-        for (T* c : r->getComponentsInChildren<T>(includeInactive)) out.push_back(c);
+    if (memo.version == treeVersion_) {
+        out.reserve(memo.found.size());
+        for (void* p : memo.found) out.push_back(static_cast<T*>(p));
+        return out;
+    }
+    for (GameObject* r : roots()) r->appendComponentsInChildren(out, includeInactive);
+    memo.found.assign(out.begin(), out.end());
+    memo.version = treeVersion_;
     return out;
 }
 

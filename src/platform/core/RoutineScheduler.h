@@ -58,9 +58,13 @@ private:
         uint32_t index;
         uint64_t serial;
     };
-    static bool later(const Timed& a, const Timed& b) {
-        return a.due != b.due ? a.due > b.due : a.seq > b.seq;
-    }
+    // A function object rather than a function, so that the heap operations inline it.
+    struct Later {
+        bool operator()(const Timed& a, const Timed& b) const {
+            return a.due != b.due ? a.due > b.due : a.seq > b.seq;
+        }
+    };
+    static constexpr Later later{};
 
     void resume(uint32_t index);
     void arm(uint32_t index);

@@ -43,8 +43,9 @@ bool PhysicsWorld::Impl::restedThroughStep(const btCollisionObject* o) {
 
 // One record per touching collider pair, with the pair's first contact point (in Bullet's
 // manifold order) standing for all of them, ordered by the pair's handles.
-std::vector<ContactRecord> PhysicsWorld::Impl::gatherContacts() {
-    std::vector<ContactRecord> found;
+void PhysicsWorld::Impl::gatherContacts(std::vector<ContactRecord>& out) {
+    std::vector<ContactRecord>& found = contactScratch;
+    found.clear();
     found.reserve(previous.size() + 16);
     restingPairs.clear();
     const int n = dispatcher.getNumManifolds();
@@ -116,7 +117,7 @@ std::vector<ContactRecord> PhysicsWorld::Impl::gatherContacts() {
     for (size_t k = 0; k < freshCount; ++k)
         sortKeys.push_back({handleKey(found[k].a), handleKey(found[k].b), uint32_t(k), uint32_t(k)});
     std::sort(sortKeys.begin(), sortKeys.end());
-    std::vector<ContactRecord> out;
+    out.clear();
     out.reserve(found.size());
     size_t rest = freshCount;
     for (size_t k = 0; k < sortKeys.size(); ++k) {
@@ -129,7 +130,6 @@ std::vector<ContactRecord> PhysicsWorld::Impl::gatherContacts() {
         out.push_back(std::move(r));
     }
     for (; rest < found.size(); ++rest) out.push_back(std::move(found[rest]));
-    return out;
 }
 
 namespace {
@@ -250,7 +250,9 @@ void PhysicsWorld::physicsStep(double dt) {
     m.sync();
     for (auto& b : m.bodies)
         if (b->inWorld && b->live && !b->removed) b->live->applyTo(*b->rb);
-    const std::vector<PhysicsStepListener*> listeners = m.listeners;
+    // A copy, as a listener may add or remove listeners; kept for its capacity.
+    std::vector<PhysicsStepListener*>& listeners = m.listenersNow;
+    listeners.assign(m.listeners.begin(), m.listeners.end());
     for (PhysicsStepListener* l : listeners)
         if (std::find(m.listeners.begin(), m.listeners.end(), l) != m.listeners.end()) l->beforePhysicsStep(dt);
 
@@ -270,7 +272,8 @@ void PhysicsWorld::physicsStep(double dt) {
 
     // Contact events: this step's touching pairs against the last step's, copied into a list
     // first, because handlers may destroy, disable or add colliders.
-    std::vector<ContactRecord> now = m.gatherContacts();
+    std::vector<ContactRecord>& now = m.current;
+    m.gatherContacts(now);
     std::vector<PendingEvent> events;
     size_t i = 0, j = 0;
     const auto& before = m.previous;
@@ -292,7 +295,7 @@ void PhysicsWorld::physicsStep(double dt) {
             ++j;
         }
     }
-    m.previous = std::move(now);
+    std::swap(m.previous, m.current);  // the old list's storage serves the next step
 
     for (const PendingEvent& e : events) {
         for (int side = 0; side < 2; ++side) {

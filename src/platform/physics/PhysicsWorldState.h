@@ -178,6 +178,10 @@ struct PhysicsWorld::Impl {
     bool anyRemoved = false;
     std::vector<PhysicsStepListener*> listeners;
     std::vector<ContactRecord> previous;
+    // Scratch of each step, kept for their capacity: this step's records (swapped with
+    // `previous` once compared), gatherContacts' unsorted ones, and the listeners called.
+    std::vector<ContactRecord> current, contactScratch;
+    std::vector<PhysicsStepListener*> listenersNow;
     bool stepping = false;
     const Engine& engine;
     uint64_t bodySet = 1;  // goes up when a body is registered or leaves
@@ -274,7 +278,7 @@ struct PhysicsWorld::Impl {
 
     // One record per touching collider pair, with the pair's first contact point (in Bullet's
     // manifold order) standing for all of them, ordered by the pair's handles.
-    std::vector<ContactRecord> gatherContacts();
+    void gatherContacts(std::vector<ContactRecord>& out);
 };
 
 }  // namespace hw

@@ -218,6 +218,64 @@ const Case kCases[] = {
 INSTANTIATE_TEST_SUITE_P(Engine, HookOrder, testing::ValuesIn(kCases),
                          [](const auto& p) { return std::string(p.param.name); });
 
+// A type with all three frame hooks: its lists hold each component at one position, and a
+// removal in the middle of a frame must leave the lists in step for the hooks still to come.
+class ThreeHooks : public Component {
+public:
+    std::string label;
+    std::function<void()> atUpdate;
+    void note(const char* hook) {
+        if (gLog) gLog->push_back(label + ":" + hook);
+    }
+    void onPhysicsStep() override { note("physics"); }
+    void onUpdate() override {
+        note("update");
+        if (atUpdate) atUpdate();
+    }
+    void onLateUpdate() override { note("late"); }
+};
+
+TEST(Lifecycle, HooksOfATypeStayInStepWhenMembersLeaveAndComeBackMidFrame) {
+    std::vector<std::string> log;
+    EngineConfig config = test::headlessConfig();
+    config.realStep = Time::kFixedStep;  // one physics step a frame
+    Engine engine(config);
+    std::vector<ThreeHooks*> c;
+    for (const char* l : {"A", "B", "C", "D"}) {
+        auto& h = engine.createObject(l).addComponent<ThreeHooks>();
+        h.label = l;
+        c.push_back(&h);
+    }
+    engine.step();  // first runs
+    int frame = 0;
+    c[0]->atUpdate = [&] {
+        if (frame == 0) {
+            c[1]->setEnabled(false);
+            engine.destroy(*c[2]);
+        } else if (frame == 1) {
+            c[1]->setEnabled(true);  // back at the end of each list
+        }
+    };
+    gLog = &log;
+    auto run = [&] {
+        log.clear();
+        engine.step();
+        ++frame;
+        return log;
+    };
+    const std::vector<std::vector<std::string>> expected{
+        {"A:physics", "B:physics", "C:physics", "D:physics", "A:update", "D:update", "A:late", "D:late"},
+        // Back during the updates: its late hook runs this frame, as the late hooks come after.
+        {"A:physics", "D:physics", "A:update", "D:update", "A:late", "D:late", "B:late"},
+        {"A:physics", "D:physics", "B:physics", "A:update", "D:update", "B:update", "A:late", "D:late", "B:late"},
+    };
+    for (const auto& want : expected) {
+        const std::vector<std::string> got = run();
+        EXPECT_EQ(got, want) << "frame " << frame - 1;
+    }
+    gLog = nullptr;
+}
+
 TEST(Lifecycle, DestroyedObjectIsInactiveAndUnfindableForTheRestOfTheFrame) {
     Engine engine(test::headlessConfig());
     auto& o = engine.createObject("target");

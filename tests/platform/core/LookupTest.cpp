@@ -76,15 +76,27 @@ std::vector<GameObject*> walkForTag(const Engine& engine, const std::string& tag
     return out;
 }
 
-// Seeded shuffles of a tree (retags, moves, reorders, switches, destroys, new objects, a root
-// kept across scenes, a scene load): after each one the tag search answers as the walk does.
-class TagSearch : public testing::TestWithParam<uint64_t> {};
+// The type searches as a walk of the whole tree does them.
+template <typename T> std::vector<T*> walkForType(const Engine& engine, bool includeInactive) {
+    std::vector<T*> out;
+    std::function<void(GameObject*)> visit = [&](GameObject* o) {
+        if (!includeInactive && !o->activeInHierarchy()) return;
+        for (const auto& c : o->components())
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->isDestroyed()) out.push_back(t);
+        for (GameObject* c : o->children()) visit(c);
+    };
+    for (GameObject* r : engine.roots()) visit(r);
+    return out;
+}
 
-TEST_P(TagSearch, AnswersAsAWalkOfTheTreeWhateverChanges) {
+const std::vector<std::string> kTags{"Untagged", "CheckPoint", "Player", "Hit"};
+
+// Seeded shuffles of a tree (retags, moves, reorders, switches, destroys, new objects and
+// components, a root kept across scenes, a scene load), with `check` after each one.
+void shuffleTree(uint64_t seed, const std::function<void(Engine&, int step)>& check) {
     Engine engine(test::headlessConfig());
     engine.scenes().addToBuildList({"Next", {}, [](Engine&) {}});
-    Random rng(GetParam());
-    const std::vector<std::string> tags{"Untagged", "CheckPoint", "Player", "Hit"};
+    Random rng(seed);
     std::vector<Ref<GameObject>> made;
     auto anyObject = [&]() -> GameObject* {
         for (int tries = 0; tries < 8; ++tries)
@@ -94,7 +106,8 @@ TEST_P(TagSearch, AnswersAsAWalkOfTheTreeWhateverChanges) {
     auto create = [&] {
         GameObject* parent = made.empty() || rng.range(0, 4) == 0 ? nullptr : anyObject();
         auto& o = engine.createObject("o" + std::to_string(made.size()), parent);
-        o.setTag(tags[size_t(rng.range(0, 4))]);
+        o.setTag(kTags[size_t(rng.range(0, 4))]);
+        if (rng.range(0, 2)) o.addComponent<Wheel>();
         made.emplace_back(&o);
     };
     for (int i = 0; i < 40; ++i) create();
@@ -105,8 +118,8 @@ TEST_P(TagSearch, AnswersAsAWalkOfTheTreeWhateverChanges) {
             create();
             continue;
         }
-        switch (rng.range(0, 10)) {
-            case 0: o->setTag(tags[size_t(rng.range(0, 4))]); break;
+        switch (rng.range(0, 12)) {
+            case 0: o->setTag(kTags[size_t(rng.range(0, 4))]); break;
             case 1: o->setActive(!o->activeSelf()); break;
             case 2: o->setParent(rng.range(0, 3) == 0 ? nullptr : anyObject()); break;
             case 3: o->setSiblingIndex(rng.range(0, 6)); break;
@@ -124,17 +137,53 @@ TEST_P(TagSearch, AnswersAsAWalkOfTheTreeWhateverChanges) {
                     engine.step();
                 }
                 break;
+            case 8:
+                if (rng.range(0, 2)) o->addComponent<Spare>();
+                else o->addComponent<Horn>();
+                break;
+            case 9:
+                if (auto* w = o->getComponent<Wheel>()) engine.destroy(*w);
+                break;
             default: engine.step(); break;
         }
-        for (const std::string& tag : tags) {
+        check(engine, step);
+    }
+}
+
+class TagSearch : public testing::TestWithParam<uint64_t> {};
+
+TEST_P(TagSearch, AnswersAsAWalkOfTheTreeWhateverChanges) {
+    shuffleTree(GetParam(), [](Engine& engine, int step) {
+        for (const std::string& tag : kTags) {
             const auto expected = walkForTag(engine, tag);
             ASSERT_EQ(engine.findAllWithTag(tag), expected) << "step " << step << ", tag " << tag;
             ASSERT_EQ(engine.findWithTag(tag), expected.empty() ? nullptr : expected.front());
         }
-    }
+    });
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, TagSearch, testing::Values(1u, 2u, 3u, 17u, 99u));
+
+// The type searches remember their answer while the tree stays the same; asked twice after
+// every change (the second answer from memory), they answer as the walk does.
+class TypeSearch : public testing::TestWithParam<uint64_t> {};
+
+TEST_P(TypeSearch, AnswersAsAWalkOfTheTreeWhateverChanges) {
+    shuffleTree(GetParam(), [](Engine& engine, int step) {
+        for (bool inactive : {false, true})
+            for (int round = 0; round < 2; ++round) {
+                const auto wheels = walkForType<Wheel>(engine, inactive);
+                ASSERT_EQ(engine.findObjectsOfType<Wheel>(inactive), wheels) << "step " << step;
+                ASSERT_EQ(engine.findObjectOfType<Wheel>(inactive), wheels.empty() ? nullptr : wheels.front())
+                    << "step " << step;
+                ASSERT_EQ(engine.findObjectsOfType<Spare>(inactive), walkForType<Spare>(engine, inactive))
+                    << "step " << step;
+                ASSERT_EQ(engine.findObjectOfType<Noisy>(inactive), nullptr);
+            }
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, TypeSearch, testing::Values(1u, 5u, 23u));
 
 // What changes the tree moves its version; what only moves objects or runs frames does not,
 // so searches kept by that version stay valid across quiet frames.
