@@ -15,6 +15,7 @@
 #include "app/Commands.h"
 #include "app/MenuBot.h"
 #include "app/Setup.h"
+#include "frontend/AdOverlay.h"
 #include "gameplay/SavedKeys.h"
 #include "platform/capture/Capture.h"
 #include "platform/capture/SoftwareRenderer.h"
@@ -56,6 +57,7 @@ public:
             return;
         }
         installSoftwareRenderer(engine);
+        frontend::installAdOverlay(engine);
         next_ = engine.time().time();
     }
     void take(bool last) {

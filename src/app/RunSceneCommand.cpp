@@ -13,6 +13,7 @@
 #include "app/Commands.h"
 #include "app/ScriptedRun.h"
 #include "app/Setup.h"
+#include "frontend/AdOverlay.h"
 #include "frontend/DisplaySettings.h"
 #include "platform/capture/Capture.h"
 #include "platform/capture/SoftwareRenderer.h"
@@ -20,6 +21,7 @@
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
 #include "platform/render/Screen.h"
+#include "platform/ui/ScriptedPointer.h"
 #include "platform/ui/UiSystem.h"
 #include "services/ads/AdNetworkSettings.h"
 #include "services/ads/SimulatedAdNetwork.h"
@@ -34,6 +36,7 @@ struct RunSceneArgs {
     long long frames = -1;
     double seconds = -1;
     std::vector<Hold> holds;
+    std::vector<Press> presses;
     std::vector<AtTime> clicks, shots;
     std::string adSettingsFile;
     std::optional<std::pair<int, int>> resolution;
@@ -89,7 +92,10 @@ int runScene(RunSceneArgs& a) {
             failed.push_back(fmt::format("ad settings '{}' (not used)", a.adSettingsFile));
         }
     }
-    if (!a.shots.empty()) installSoftwareRenderer(engine);
+    if (!a.shots.empty()) {
+        installSoftwareRenderer(engine);
+        frontend::installAdOverlay(engine);
+    }
     if (a.resolution) engine.system<Screen>().setSize(a.resolution->first, a.resolution->second);
     if (!engine.scenes().load(resolveScene(engine, a.scene))) return kExitFailure;
 
@@ -98,6 +104,8 @@ int runScene(RunSceneArgs& a) {
         auto& input = engine.system<Input>().scripted();
         for (const Hold& h : a.holds) input.hold(h.key, clock.start() + h.from, h.duration);
     }
+    for (const Press& p : a.presses)
+        engine.system<ScriptedPointer>().press(p.path, clock.start() + p.from, p.duration, p.start, p.end);
     // The first frame builds the scene; a scene that cannot be built ends the run there.
     engine.step();
     if (!engine.scenes().lastLoadSucceeded()) return kExitFailure;
@@ -119,6 +127,8 @@ int runScene(RunSceneArgs& a) {
             afterFrame();
         }
     }
+    if (const auto* pointer = engine.findSystem<ScriptedPointer>())
+        for (std::string& f : pointer->failures()) failed.push_back(std::move(f));
     return finishRun("run-scene", engine, clock, a.clicks, a.shots, std::move(failed));
 }
 
@@ -150,6 +160,21 @@ const bool registered = addCommand({
                },
                "hold a key (Up, Down, Left, Right, Space, Escape, ...) from FROM for FOR seconds")
             ->type_name("KEY@FROM:FOR")
+            ->allow_extra_args(false);
+        cmd.add_option_function<std::vector<std::string>>(
+               "--press",
+               [a](const std::vector<std::string>& values) {
+                   for (const auto& v : values) {
+                       Press p;
+                       if (!parsePress(v, p))
+                           throw CLI::ValidationError(
+                               "--press takes OBJECT_PATH@FROM:FOR or OBJECT_PATH@FROM:FOR:X0,Y0>X1,Y1, got '" + v + "'");
+                       a->presses.push_back(p);
+                   }
+               },
+               "hold a press on a control (a pedal) from FROM for FOR seconds; X0,Y0>X1,Y1 drags it across "
+               "the control's rectangle (0..1 from its bottom-left corner), as for the steering wheel")
+            ->type_name("PATH@FROM:FOR[:X0,Y0>X1,Y1]")
             ->allow_extra_args(false);
         auto atTimes = [&cmd](const char* name, std::vector<AtTime> RunSceneArgs::*list,
                               std::shared_ptr<RunSceneArgs> args, const char* typeName, const char* help) {
@@ -185,7 +210,7 @@ const bool registered = addCommand({
             ->check([](const std::string& v) { return v.empty() ? std::string("needs a file") : std::string(); });
         return [a] { return runScene(*a); };
     },
-    "Times of --seconds, --hold, --click and --screenshot are on one clock: unscaled seconds\n"
+    "Times of --seconds, --hold, --press, --click and --screenshot are on one clock: unscaled seconds\n"
     "since the scene started, so a paused or slowed game, or an advert, does not stop the\n"
     "script. --frames counts frames. Exits 1 when the scene cannot be built or a request\n"
     "failed; the last line names the failed requests.",

@@ -1,5 +1,6 @@
 #include "app/ScriptedRun.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
@@ -21,6 +22,38 @@ bool parseHold(const std::string& v, Hold& out) {
     if (from.empty() || *end || !(out.from >= 0)) return false;
     out.duration = std::strtod(dur.c_str(), &end);
     return !dur.empty() && !*end && out.duration > 0;
+}
+
+bool parsePress(const std::string& v, Press& out) {
+    const auto at = v.rfind('@');
+    if (at == std::string::npos || at == 0) return false;
+    out.path = v.substr(0, at);
+    const std::string rest = v.substr(at + 1);
+    auto number = [](const std::string& text, double& value) {
+        char* end = nullptr;
+        value = std::strtod(text.c_str(), &end);
+        return !text.empty() && !*end && std::isfinite(value);
+    };
+    auto point = [&](const std::string& text, Vec2& p) {
+        const auto comma = text.find(',');
+        double x = 0, y = 0;
+        if (comma == std::string::npos || !number(text.substr(0, comma), x) || !number(text.substr(comma + 1), y))
+            return false;
+        p = {float(x), float(y)};
+        return true;
+    };
+    const auto colon = rest.find(':');
+    if (colon == std::string::npos) return false;
+    const auto second = rest.find(':', colon + 1);
+    if (!number(rest.substr(0, colon), out.from) || out.from < 0) return false;
+    if (!number(rest.substr(colon + 1, second == std::string::npos ? std::string::npos : second - colon - 1),
+                out.duration) ||
+        out.duration < 0)
+        return false;
+    if (second == std::string::npos) return true;
+    const std::string drag = rest.substr(second + 1);
+    const auto arrow = drag.find('>');
+    return arrow != std::string::npos && point(drag.substr(0, arrow), out.start) && point(drag.substr(arrow + 1), out.end);
 }
 
 bool parseAtTime(const std::string& v, AtTime& out) {

@@ -18,6 +18,18 @@ struct Hold {
 // "Up@0.5:3" holds the Up key from 0.5 s for 3 s of real time.
 bool parseHold(const std::string& value, Hold& out);
 
+// A press on a control held for a while: "Canvas/Gas@1:3" holds the control's centre from
+// 1 s for 3 s; "Canvas/Wheel@1:2:0.5,1>1,0.5" presses at the middle of its top edge and
+// drags to the middle of its right edge over the 2 s (points within its rectangle, 0..1
+// from its bottom-left corner).
+struct Press {
+    std::string path;
+    double from = 0, duration = 0;
+    Vec2 start{0.5f, 0.5f}, end{0.5f, 0.5f};
+};
+
+bool parsePress(const std::string& value, Press& out);
+
 // Something to do at a game time: press a button ("Canvas/Panel/OkButton@2.5") or write a
 // screenshot ("shots/start.png@2.5").
 struct AtTime {

@@ -9,6 +9,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/render/FontAtlas.h"
+#include "platform/render/ScreenOverlays.h"
 #include "platform/render/Screen.h"
 #include "services/ads/SimulatedAdNetwork.h"
 
@@ -34,6 +35,11 @@ void box(std::vector<UiQuad>& out, Vec2 min, Vec2 max, Color color) {
 }  // namespace
 
 adsdk::SimulatedAdNetwork* AdOverlay::network() const { return engine_.findSystem<adsdk::SimulatedAdNetwork>(); }
+
+bool AdOverlay::covers() const {
+    const adsdk::SimulatedAdNetwork* n = network();
+    return n && n->currentFullScreen();
+}
 
 bool AdOverlay::closeButton(Vec2& min, Vec2& max) const {
     const adsdk::SimulatedAdNetwork* n = network();
@@ -96,6 +102,13 @@ bool AdOverlay::click(Vec2 p) {
         n->closeCurrent();
     }
     return true;
+}
+
+void installAdOverlay(Engine& engine) {
+    engine.system<ScreenOverlays>().set("adverts", [overlay = AdOverlay(engine)](std::vector<UiQuad>& out, int w, int h) {
+        const std::vector<UiQuad> quads = overlay.quads(w, h);
+        out.insert(out.end(), quads.begin(), quads.end());
+    });
 }
 
 }  // namespace hw::frontend

@@ -76,8 +76,10 @@ bool FrontEnd::start(const WindowOptions& options, std::string& error, bool& noD
     input_->setPixelScale(window_->pixelScale());
     input_->openControllersPresent();
     input_->setClickFilter([this](Vec2 p) { return adverts_.click(p); });
+    input_->setPressBlocker([this] { return adverts_.covers(); });
     engine_.system<Input>().setSource(input_);
     engine_.system<CaptureSystem>().setRenderer(renderer_);
+    installAdOverlay(engine_);
     engine_.system<Screen>().setSize(window_->drawableWidth(), window_->drawableHeight());
     audio_ = AudioDevice::open(engine_);
     frameStart_ = pumpEnd_ = nextFrame_ = Clock::now();
@@ -134,11 +136,22 @@ std::vector<std::string> FrontEnd::overlayLines() const {
         bodies += r->getComponentsInChildren<RigidBody>(true).size() + r->getComponentsInChildren<Collider>(true).size();
     }
     const GlRenderer::Stats& s = renderer_->stats();
-    auto ms = [](double v) { return fmt::format("{:.2f} ms", v * 1000); };
+    auto ms = [](double v) { return fmt::format("{:.2f}", v * 1000); };
+    // The engine's own steps of the last frame (the overlay turns their timing on), then the
+    // front-end's drawing and swap, which the engine's draw step holds.
+    const FrameStepTimes& t = engine_.stepTimes();
+    auto steps = [&](std::initializer_list<FrameStep> list) {
+        std::string line;
+        for (FrameStep f : list)
+            line += (line.empty() ? "" : "  ") + std::string(frameStepName(f)) + " " + ms(t[size_t(f)]);
+        return line + " ms";
+    };
     return {
         fmt::format("{:.0f} fps  frame {}", fps_, engine_.time().frameCount()),
-        "events " + ms(pumpSeconds_) + "  update " + ms(updateSeconds_),
-        "draw " + ms(drawSeconds_) + "  present " + ms(presentSeconds_),
+        "events " + ms(pumpSeconds_) + "  " + steps({FrameStep::SceneSwitch, FrameStep::Input, FrameStep::Physics}),
+        steps({FrameStep::FirstRuns, FrameStep::Update, FrameStep::DelayedCalls, FrameStep::Tweens}),
+        steps({FrameStep::LateUpdate, FrameStep::Destroys, FrameStep::Save}),
+        "draw " + ms(drawSeconds_) + "  present " + ms(presentSeconds_) + " ms",
         fmt::format("objects {}  components {}  bodies {}", engine_.objectCount(), components, bodies),
         fmt::format("draw calls {}  triangles {}", s.drawCalls, s.triangles),
         fmt::format("time scale {:.2f}  game {:.1f} s", engine_.time().timeScale(), engine_.time().time()),
@@ -148,17 +161,11 @@ std::vector<std::string> FrontEnd::overlayLines() const {
 void FrontEnd::draw() {
     if (!window_) return;
     const Clock::time_point drawStart = Clock::now();
-    updateSeconds_ = seconds(drawStart - pumpEnd_);
-    if (engine_.system<Input>().keyDown(Key::F3)) overlayShown_ = !overlayShown_;
+    if (engine_.system<Input>().keyDown(Key::F3)) setOverlayShown(!overlayShown_);
     const int w = window_->drawableWidth(), h = window_->drawableHeight();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (drawing_) {
-        std::vector<UiQuad> over = adverts_.quads(w, h);
-        if (overlayShown_) {
-            const auto f3 = overlayQuads(overlayLines(), h);
-            over.insert(over.end(), f3.begin(), f3.end());
-        }
-        renderer_->drawScreen(w, h, over);
+        renderer_->drawScreen(w, h, overlayShown_ ? overlayQuads(overlayLines(), h) : std::vector<UiQuad>{});
     } else {
         renderer_->drawReferenceFrame(w, h);
     }

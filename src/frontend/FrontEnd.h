@@ -44,8 +44,11 @@ public:
     void captureNextFrame(std::filesystem::path file);
     bool capturePending() const { return !pendingCaptures_.empty(); }
 
-    // Shows or hides the F3 overlay.
-    void setOverlayShown(bool shown) { overlayShown_ = shown; }
+    // Shows or hides the F3 overlay; the engine times its frame steps while it shows.
+    void setOverlayShown(bool shown) {
+        overlayShown_ = shown;
+        engine_.setStepTiming(shown);
+    }
     bool overlayShown() const { return overlayShown_; }
 
     // Drawing on (default) or off: the window benchmark times frames without the scene.
@@ -65,7 +68,11 @@ public:
 
 private:
     using Clock = std::chrono::steady_clock;
+public:
+    // The overlay's text: frames per second, the frame's time by step, counts.
     std::vector<std::string> overlayLines() const;
+
+private:
 
     Engine& engine_;
     std::unique_ptr<Window> window_;
@@ -80,7 +87,7 @@ private:
     bool cursorLocked_ = false;
     // Frame timing for pacing and the overlay, in seconds.
     Clock::time_point frameStart_{}, pumpEnd_{}, nextFrame_{};
-    double pumpSeconds_ = 0, updateSeconds_ = 0, drawSeconds_ = 0, presentSeconds_ = 0, fps_ = 0;
+    double pumpSeconds_ = 0, drawSeconds_ = 0, presentSeconds_ = 0, fps_ = 0;
 };
 
 }  // namespace hw::frontend

@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "platform/core/Engine.h"
@@ -10,6 +11,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/FontAtlas.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/ScreenOverlays.h"
 
 namespace hw::frontend {
 
@@ -53,13 +55,34 @@ uniform bool uFogOn;
 uniform int uFogMode;
 uniform vec3 uFogColor;
 uniform vec3 uFogParams; // density, start, end
+uniform int uShadowLight; // -1: no shadows on this draw
+uniform mat4 uLightVP;
+uniform sampler2DShadow uShadowMap;
+uniform vec2 uShadowBias; // normal offset (world), depth bias (map depth)
+uniform bool uShadowSoft;
 out vec4 outColor;
+// 1 lit, 0 in shadow, as the CPU renderer reads it: hard, the texel under the point; soft,
+// the four texels round it weighted by nearness (the sampler's own filtered compare).
+float shadowLight(vec3 n) {
+    vec4 p = uLightVP * vec4(vWorld + n * uShadowBias.x, 1.0);
+    float size = float(textureSize(uShadowMap, 0).x);
+    vec3 m = vec3((p.xy * 0.5 + 0.5) * size, p.z * 0.5 + 0.5);
+    if (m.z > 1.0) return 1.0;
+    vec2 at = uShadowSoft ? m.xy : floor(m.xy) + 0.5;
+    return texture(uShadowMap, vec3(at / size, m.z - uShadowBias.y));
+}
 void main() {
     vec4 base = uColor;
     if (uHasTex) base.rgb *= texture(uTex, vUv).rgb;
     vec3 n = normalize(vNormal);
     vec3 lit = uAmbient;
-    for (int i = 0; i < uLightCount; ++i) lit += uLightColor[i] * max(0.0, dot(n, -uLightDir[i]));
+    // Read once, outside the loop: a lookup inside it would run for every light.
+    float sun = uShadowLight >= 0 ? shadowLight(n) : 1.0;
+    for (int i = 0; i < uLightCount; ++i) {
+        float k = max(0.0, dot(n, -uLightDir[i]));
+        if (i == uShadowLight) k *= sun;
+        lit += uLightColor[i] * k;
+    }
     vec3 c = min(base.rgb * lit, vec3(1.0));
     c = min(c + uEmission, vec3(1.0));
     if (uFogOn) {
@@ -71,6 +94,51 @@ void main() {
         c = mix(uFogColor, c, f);
     }
     outColor = vec4(c, base.a);
+}
+)";
+
+// The casters' depth from the shadowing light.
+const char* kShadowVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+uniform mat4 uLightMvp;
+void main() { gl_Position = uLightMvp * vec4(aPos, 1.0); }
+)";
+
+const char* kShadowFragment = R"(#version 330 core
+void main() {}
+)";
+
+// The sky behind the scene: each pixel's ray read as a panorama, as skyTexCoord does.
+const char* kSkyVertex = R"(#version 330 core
+out vec2 vNdc;
+void main() {
+    vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
+    vNdc = p;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* kSkyFragment = R"(#version 330 core
+in vec2 vNdc;
+uniform mat4 uInvViewProjection;
+uniform vec3 uTint; // tint times exposure
+uniform bool uHasTex;
+uniform sampler2D uSky;
+uniform float uRotation; // degrees
+out vec4 outColor;
+void main() {
+    vec4 a = uInvViewProjection * vec4(vNdc, -1.0, 1.0), b = uInvViewProjection * vec4(vNdc, 1.0, 1.0);
+    vec3 d = normalize(b.xyz / b.w - a.xyz / a.w);
+    vec3 c = uTint;
+    if (uHasTex) {
+        const float pi = 3.14159265358979;
+        float u = atan(d.x, d.z) / (2.0 * pi) + 0.5 - uRotation / 360.0;
+        u -= floor(u);
+        float h = float(textureSize(uSky, 0).y);
+        float v = clamp(asin(clamp(d.y, -1.0, 1.0)) / pi + 0.5, 0.5 / h, 1.0 - 0.5 / h);
+        c *= textureLod(uSky, vec2(u, v), 0.0).rgb;
+    }
+    outColor = vec4(min(c, vec3(1.0)), 1.0);
 }
 )";
 
@@ -171,6 +239,40 @@ struct UiVertex {
     float x, y, u, v, r, g, b, a, mode;
 };
 
+// Scenery: an object marked static, or under one.
+bool isScenery(const MeshDraw& d) {
+    if (!d.renderer) return false;
+    for (const GameObject* o = &d.renderer->gameObject(); o; o = o->parent())
+        if (o->isStatic()) return true;
+    return false;
+}
+
+uint64_t mix(uint64_t h, uint64_t v) {
+    h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+    return h;
+}
+
+uint64_t bitsOf(float f) {
+    uint32_t u;
+    std::memcpy(&u, &f, sizeof u);
+    return u;
+}
+
+// Two draws that may share one merged batch: the same look.
+bool sameLook(const MeshDraw& a, const MeshDraw& b) {
+    return a.color == b.color && a.texture == b.texture && a.textureST == b.textureST && a.emission == b.emission &&
+           a.receiveShadows == b.receiveShadows && a.castShadows == b.castShadows;
+}
+
+uint64_t lookHash(const MeshDraw& d) {
+    uint64_t h = 0;
+    for (float f : {d.color.r, d.color.g, d.color.b, d.color.a, d.textureST.x, d.textureST.y, d.textureST.z,
+                    d.textureST.w, d.emission.r, d.emission.g, d.emission.b})
+        h = mix(h, bitsOf(f));
+    h = mix(h, reinterpret_cast<uintptr_t>(d.texture.get()));
+    return mix(h, uint64_t(d.receiveShadows) * 2 + uint64_t(d.castShadows));
+}
+
 }  // namespace
 
 GlRenderer::GlRenderer(Engine& engine) : engine_(engine) {}
@@ -187,6 +289,7 @@ void GlRenderer::release() {
     }
     for (auto& [k, t] : textures_) glDeleteTextures(1, &t.id);
     releaseOffscreen();
+    releaseStaticBatches();
     particles_.release();
     glDeleteTextures(1, &atlas_);
     glDeleteTextures(1, &white_);
@@ -196,6 +299,11 @@ void GlRenderer::release() {
     glDeleteProgram(meshProgram_);
     glDeleteProgram(uiProgram_);
     glDeleteProgram(refProgram_);
+    glDeleteProgram(shadowProgram_);
+    glDeleteProgram(skyProgram_);
+    if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+    if (shadowDepth_) glDeleteTextures(1, &shadowDepth_);
+    shadowFbo_ = shadowDepth_ = 0;
     meshes_.clear();
     textures_.clear();
 }
@@ -209,7 +317,9 @@ bool GlRenderer::init(std::string& error) {
     meshProgram_ = link(kMeshVertex, kMeshFragment, error);
     uiProgram_ = meshProgram_ ? link(kUiVertex, kUiFragment, error) : 0;
     refProgram_ = uiProgram_ ? link(kRefVertex, kRefFragment, error) : 0;
-    if (!refProgram_ || !particles_.init(error)) return false;
+    shadowProgram_ = refProgram_ ? link(kShadowVertex, kShadowFragment, error) : 0;
+    skyProgram_ = shadowProgram_ ? link(kSkyVertex, kSkyFragment, error) : 0;
+    if (!skyProgram_ || !particles_.init(error)) return false;
     live_ = true;
     const GLuint p = meshProgram_;
     u_ = {glGetUniformLocation(p, "uMvp"),       glGetUniformLocation(p, "uModel"),
@@ -220,7 +330,13 @@ bool GlRenderer::init(std::string& error) {
           glGetUniformLocation(p, "uLightDir"),  glGetUniformLocation(p, "uLightColor"),
           glGetUniformLocation(p, "uEye"),       glGetUniformLocation(p, "uFogOn"),
           glGetUniformLocation(p, "uFogMode"),   glGetUniformLocation(p, "uFogColor"),
-          glGetUniformLocation(p, "uFogParams")};
+          glGetUniformLocation(p, "uFogParams"),  glGetUniformLocation(p, "uShadowLight"),
+          glGetUniformLocation(p, "uLightVP"),    glGetUniformLocation(p, "uShadowMap"),
+          glGetUniformLocation(p, "uShadowBias"), glGetUniformLocation(p, "uShadowSoft")};
+    shadowMvp_ = glGetUniformLocation(shadowProgram_, "uLightMvp");
+    sky_ = {glGetUniformLocation(skyProgram_, "uInvViewProjection"), glGetUniformLocation(skyProgram_, "uTint"),
+            glGetUniformLocation(skyProgram_, "uHasTex"), glGetUniformLocation(skyProgram_, "uSky"),
+            glGetUniformLocation(skyProgram_, "uRotation")};
 
     glGenVertexArrays(1, &uiVao_);
     glGenVertexArrays(1, &emptyVao_);
@@ -351,8 +467,239 @@ void GlRenderer::prune() {
     }
 }
 
+bool GlRenderer::drawShadowMap(const SceneView& view, const std::vector<const MeshDraw*>& dynamic, bool batched) {
+    if (!shadowFbo_) {
+        glGenTextures(1, &shadowDepth_);
+        glBindTexture(GL_TEXTURE_2D, shadowDepth_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0, GL_DEPTH_COMPONENT,
+                     GL_UNSIGNED_INT, nullptr);
+        // One filtered compare gives the soft kind's four taps at the cost of one.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glGenFramebuffers(1, &shadowFbo_);
+        GLint previous = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowDepth_, 0);
+        glDrawBuffer(GL_NONE);
+        glReadBuffer(GL_NONE);
+        const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
+        if (!complete) {
+            Log::warning("GL: the driver refused the shadow map; drawing without shadows");
+            glDeleteFramebuffers(1, &shadowFbo_);
+            glDeleteTextures(1, &shadowDepth_);
+            shadowFbo_ = shadowDepth_ = 0;
+            shadowsBroken_ = true;
+            return false;
+        }
+    }
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    // Both faces, as the CPU renderer's map: the bias keeps a surface from shadowing itself.
+    glDisable(GL_CULL_FACE);
+    glUseProgram(shadowProgram_);
+    auto cast = [&](const MeshDraw& d) {
+        if (!d.castShadows) return;
+        const GpuMesh& g = mesh(d.mesh);
+        const glm::mat4 mvp = view.shadow.lightViewProjection * d.model;
+        glUniformMatrix4fv(shadowMvp_, 1, GL_FALSE, &mvp[0][0]);
+        glBindVertexArray(g.vao);
+        glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
+        ++stats_.drawCalls;
+    };
+    if (batched) {
+        // The merged scenery is in world space already.
+        glUniformMatrix4fv(shadowMvp_, 1, GL_FALSE, &view.shadow.lightViewProjection[0][0]);
+        glBindVertexArray(static_.vao);
+        for (const StaticBatch& b : static_.batches) {
+            if (!b.look.castShadows) continue;
+            glDrawElements(GL_TRIANGLES, b.count, GL_UNSIGNED_INT,
+                           reinterpret_cast<void*>(size_t(b.first) * sizeof(uint32_t)));
+            ++stats_.drawCalls;
+        }
+        for (const MeshDraw* d : dynamic) cast(*d);
+    } else {
+        for (const MeshDraw& d : view.opaque) cast(d);
+    }
+    glBindVertexArray(0);
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
+    return true;
+}
+
+void GlRenderer::drawSky(const SceneView& view) {
+    const SceneSky& sky = view.sky;
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glUseProgram(skyProgram_);
+    const glm::mat4 inverse = glm::inverse(view.viewProjection);
+    glUniformMatrix4fv(sky_.invViewProjection, 1, GL_FALSE, &inverse[0][0]);
+    glUniform3f(sky_.tint, sky.tint.r * sky.exposure, sky.tint.g * sky.exposure, sky.tint.b * sky.exposure);
+    glUniform1f(sky_.rotation, sky.rotation);
+    const unsigned tex = texture(sky.texture);
+    glUniform1i(sky_.hasTex, tex ? 1 : 0);
+    glUniform1i(sky_.sky, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, tex ? tex : white_);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats_.drawCalls;
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_CULL_FACE);
+    glUseProgram(meshProgram_);
+}
+
+void GlRenderer::releaseStaticBatches() {
+    if (static_.vao) glDeleteVertexArrays(1, &static_.vao);
+    if (static_.vbo) glDeleteBuffers(1, &static_.vbo);
+    if (static_.ibo) glDeleteBuffers(1, &static_.ibo);
+    static_.vao = static_.vbo = static_.ibo = 0;
+    static_.batches.clear();
+    static_.tracked.clear();
+    static_.members = 0;
+}
+
+void GlRenderer::prepareStaticBatches(const std::vector<const MeshDraw*>& draws, std::vector<const MeshDraw*>& rest) {
+    // Frames a renderer must keep still and unchanged before it is merged, and the least
+    // frames between two builds that only add to the merged set.
+    constexpr uint64_t kStableFrames = 30, kAddEvery = 60;
+    const uint64_t frame = ++static_.frame;
+    bool mustBuild = false, mayAdd = false;
+    size_t seenMembers = 0;
+    std::vector<const MeshDraw*> candidates;
+    for (const MeshDraw* d : draws) {
+        uint64_t state = mix(lookHash(*d), reinterpret_cast<uintptr_t>(d->mesh.get()));
+        for (int c = 0; c < 4; ++c)
+            for (int r = 0; r < 4; ++r) state = mix(state, bitsOf(d->model[c][r]));
+        Tracked& t = static_.tracked[d->renderer];
+        t.seen = frame;
+        if (t.state != state || t.stableSince == 0) {
+            t.state = state;
+            t.stableSince = frame;
+            // A merged one changed: the merged picture of it is stale.
+            if (t.merged) mustBuild = true;
+        }
+        const bool stable = frame - t.stableSince >= kStableFrames;
+        if (stable) {
+            candidates.push_back(d);
+            if (t.merged) ++seenMembers;
+            else mayAdd = true;
+        } else {
+            rest.push_back(d);
+        }
+    }
+    // A merged one not drawn this frame (switched off, out of range, destroyed) must go.
+    if (seenMembers != static_.members) mustBuild = true;
+    if (!mustBuild && !(mayAdd && (static_.members == 0 || frame - static_.lastBuild >= kAddEvery))) {
+        // Keep the merged set; candidates not in it yet are drawn one by one.
+        for (const MeshDraw* d : candidates)
+            if (!static_.tracked[d->renderer].merged) rest.push_back(d);
+        return;
+    }
+    for (auto it = static_.tracked.begin(); it != static_.tracked.end();) {
+        it->second.merged = false;
+        it = it->second.seen + 600 < frame ? static_.tracked.erase(it) : std::next(it);
+    }
+    static_.batches.clear();
+    static_.members = 0;
+    static_.lastBuild = frame;
+    if (candidates.empty()) return;
+    // Group by look, keeping the first draw of each look as its batch's look.
+    std::vector<StaticBatch> batches;
+    std::unordered_map<uint64_t, std::vector<size_t>> byHash;
+    std::vector<std::vector<const MeshDraw*>> members;
+    for (const MeshDraw* d : candidates) {
+        auto& same = byHash[lookHash(*d)];
+        size_t index = SIZE_MAX;
+        for (size_t c : same)
+            if (sameLook(batches[c].look, *d)) index = c;
+        if (index == SIZE_MAX) {
+            index = batches.size();
+            same.push_back(index);
+            batches.push_back({*d, 0, 0});
+            batches.back().look.renderer = nullptr;
+            batches.back().look.mesh = nullptr;
+            members.emplace_back();
+        }
+        members[index].push_back(d);
+        static_.tracked[d->renderer].merged = true;
+    }
+    static_.members = candidates.size();
+    std::vector<float> vertices;
+    std::vector<uint32_t> indices;
+    for (size_t b = 0; b < batches.size(); ++b) {
+        batches[b].first = static_cast<int>(indices.size());
+        for (const MeshDraw* d : members[b]) {
+            const Mesh& m = *d->mesh;
+            const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(d->model)));
+            const auto base = static_cast<uint32_t>(vertices.size() / 8);
+            for (size_t i = 0; i < m.vertices.size(); ++i) {
+                const Vec3 p = Vec3(d->model * glm::vec4(m.vertices[i], 1.f));
+                const Vec3 n = normal * (i < m.normals.size() ? m.normals[i] : Vec3(0, 1, 0));
+                const Vec2 t = i < m.uvs.size() ? m.uvs[i] : Vec2(0.f);
+                vertices.insert(vertices.end(), {p.x, p.y, p.z, n.x, n.y, n.z, t.x, t.y});
+            }
+            // In the world a mirrored piece's triangles wind the other way round; merged, they
+            // are drawn with everyone else's winding, so they are turned back here.
+            const bool mirrored = glm::determinant(glm::mat3(d->model)) < 0.f;
+            for (size_t t = 0; t + 2 < m.indices.size(); t += 3)
+                for (size_t k : {size_t(0), mirrored ? size_t(2) : size_t(1), mirrored ? size_t(1) : size_t(2)})
+                    indices.push_back(base + m.indices[t + k]);
+        }
+        batches[b].count = static_cast<int>(indices.size()) - batches[b].first;
+    }
+    if (!static_.vao) {
+        glGenVertexArrays(1, &static_.vao);
+        glGenBuffers(1, &static_.vbo);
+        glGenBuffers(1, &static_.ibo);
+        glBindVertexArray(static_.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, static_.vbo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, static_.ibo);
+        constexpr auto stride = static_cast<GLsizei>(8 * sizeof(float));
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+    } else {
+        glBindVertexArray(static_.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, static_.vbo);
+    }
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(),
+                 GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
+                 GL_STATIC_DRAW);
+    glBindVertexArray(0);
+    static_.batches = std::move(batches);
+    ++static_.rebuilds;
+}
+
 void GlRenderer::drawScene(const Camera& camera, int width, int height) {
     const SceneView view = readScene(engine_, camera, float(width) / float(std::max(1, height)));
+    // The scenery goes in merged batches; what moves or changes is drawn one by one.
+    std::vector<const MeshDraw*> scenery, dynamic;
+    for (const MeshDraw& d : view.opaque) (isScenery(d) ? scenery : dynamic).push_back(&d);
+    prepareStaticBatches(scenery, dynamic);
+    const bool batched = !static_.batches.empty();
+    stats_.staticRebuilds = static_.rebuilds;
+    const bool shadows = view.shadow.on && !shadowsBroken_ && drawShadowMap(view, dynamic, batched);
     glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
     glClearColor(view.clearColor.r, view.clearColor.g, view.clearColor.b, view.clearColor.a);
@@ -384,6 +731,14 @@ void GlRenderer::drawScene(const Camera& camera, int width, int height) {
     glUniform3f(u_.fogColor, view.fog.color.r, view.fog.color.g, view.fog.color.b);
     glUniform3f(u_.fogParams, view.fog.density, view.fog.start, view.fog.end);
     glUniform1i(u_.tex, 0);
+    glUniform1i(u_.shadowMap, 1);
+    if (shadows) {
+        glUniformMatrix4fv(u_.lightVP, 1, GL_FALSE, &view.shadow.lightViewProjection[0][0]);
+        glUniform2f(u_.shadowBias, view.shadow.normalOffset, view.shadow.depthBias);
+        glUniform1i(u_.shadowSoft, view.shadow.soft ? 1 : 0);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, shadowDepth_);
+    }
     glActiveTexture(GL_TEXTURE0);
 
     auto draw = [&](const MeshDraw& d) {
@@ -398,6 +753,7 @@ void GlRenderer::drawScene(const Camera& camera, int width, int height) {
         glUniform4f(u_.color, d.color.r, d.color.g, d.color.b, d.color.a);
         glUniform4f(u_.st, d.textureST.x, d.textureST.y, d.textureST.z, d.textureST.w);
         glUniform3f(u_.emission, d.emission.r, d.emission.g, d.emission.b);
+        glUniform1i(u_.shadowLight, shadows && d.receiveShadows ? view.shadow.light : -1);
         const unsigned tex = texture(d.texture);
         glUniform1i(u_.hasTex, tex ? 1 : 0);
         glBindTexture(GL_TEXTURE_2D, tex ? tex : white_);
@@ -407,16 +763,41 @@ void GlRenderer::drawScene(const Camera& camera, int width, int height) {
         stats_.triangles += g.indexCount / 3;
     };
     glDisable(GL_BLEND);
-    // Nearest first, so the depth test rejects hidden fragments before they are shaded.
-    std::vector<const MeshDraw*> order;
-    order.reserve(view.opaque.size());
-    for (const MeshDraw& d : view.opaque) order.push_back(&d);
+    // Nearest first, so the depth test rejects hidden fragments before they are shaded: the
+    // moving things (the truck, the traffic) are near the camera, the scenery all round.
+    std::vector<const MeshDraw*> order = dynamic;
     auto distance = [&](const MeshDraw* d) {
         const Vec3 p(d->model[3]);
         return glm::dot(p - view.eye, p - view.eye);
     };
     std::sort(order.begin(), order.end(), [&](const MeshDraw* a, const MeshDraw* b) { return distance(a) < distance(b); });
     for (const MeshDraw* d : order) draw(*d);
+    if (batched) {
+        const glm::mat4 identity(1.f);
+        const glm::mat3 normal(1.f);
+        glUniformMatrix4fv(u_.mvp, 1, GL_FALSE, &view.viewProjection[0][0]);
+        glUniformMatrix4fv(u_.model, 1, GL_FALSE, &identity[0][0]);
+        glUniformMatrix3fv(u_.normal, 1, GL_FALSE, &normal[0][0]);
+        glFrontFace(GL_CW);
+        glBindVertexArray(static_.vao);
+        for (const StaticBatch& b : static_.batches) {
+            const MeshDraw& d = b.look;
+            glUniform4f(u_.color, d.color.r, d.color.g, d.color.b, d.color.a);
+            glUniform4f(u_.st, d.textureST.x, d.textureST.y, d.textureST.z, d.textureST.w);
+            glUniform3f(u_.emission, d.emission.r, d.emission.g, d.emission.b);
+            glUniform1i(u_.shadowLight, shadows && d.receiveShadows ? view.shadow.light : -1);
+            const unsigned tex = texture(d.texture);
+            glUniform1i(u_.hasTex, tex ? 1 : 0);
+            glBindTexture(GL_TEXTURE_2D, tex ? tex : white_);
+            glDrawElements(GL_TRIANGLES, b.count, GL_UNSIGNED_INT,
+                           reinterpret_cast<void*>(size_t(b.first) * sizeof(uint32_t)));
+            ++stats_.drawCalls;
+            stats_.triangles += b.count / 3;
+        }
+        stats_.staticBatches = static_cast<int>(static_.batches.size());
+    }
+    // The sky after the opaque things, on the far plane: only the pixels they left empty.
+    if (view.sky.on) drawSky(view);
     if (!view.transparent.empty()) {
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -499,6 +880,7 @@ void GlRenderer::drawScreen(int width, int height, const std::vector<UiQuad>& ov
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
     drawUi(readUi(engine_, width, height), width, height);
+    if (const auto* overlays = engine_.findSystem<ScreenOverlays>()) drawUi(overlays->quads(width, height), width, height);
     drawUi(overlay, width, height);
     if (++frames_ % 600 == 0) prune();
     stats_.meshesCached = static_cast<int>(meshes_.size());

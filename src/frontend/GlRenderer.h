@@ -1,7 +1,7 @@
 #pragma once
 // The OpenGL 3.3 back end. It draws the same RenderView the CPU renderer draws (meshes with
-// their colour, texture and offsets, emission, directional lights, ambient light and fog,
-// the sky's colour behind; the UI's quads with the shared font atlas) into the window's
+// their colour, texture and offsets, emission, directional lights with the one shadow map,
+// ambient light and fog, the sky behind; the UI's quads with the shared font atlas) into the window's
 // back buffer or into an off-screen target for captures. Needs a current GL context.
 
 #include <cstdint>
@@ -33,7 +33,7 @@ public:
     void release();
 
     // The frame into the bound framebuffer of that size: every screen camera, then the UI,
-    // then `overlay` quads (the F3 panel).
+    // the screen overlays (adverts), then `overlay` quads (the F3 panel).
     void drawScreen(int width, int height, const std::vector<UiQuad>& overlay = {});
     // Reads the bound framebuffer's pixels (row 0 at the top).
     static void readPixels(PixelImage& target);
@@ -52,6 +52,8 @@ public:
         int triangles = 0;
         int meshesCached = 0;
         int texturesCached = 0;
+        int staticBatches = 0;   // merged scenery draws
+        int staticRebuilds = 0;  // times the merged scenery was built
     };
     const Stats& stats() const { return stats_; }
 
@@ -67,6 +69,14 @@ private:
         uint64_t version = 0;
     };
     void drawScene(const Camera& camera, int width, int height);
+    void drawSky(const SceneView& view);
+    // Renders the casters' depth into the shadow map; false when the map cannot be made.
+    bool drawShadowMap(const SceneView& view, const std::vector<const MeshDraw*>& dynamic, bool batched);
+    // The scenery's meshes (static objects) that have kept still and unchanged for a while,
+    // merged in the world per look into one buffer (built again when one of them changes or
+    // goes); the rest of `draws`, to be drawn one by one, are added to `rest`.
+    void prepareStaticBatches(const std::vector<const MeshDraw*>& draws, std::vector<const MeshDraw*>& rest);
+    void releaseStaticBatches();
     void drawUi(const std::vector<UiQuad>& quads, int width, int height);
     const GpuMesh& mesh(const std::shared_ptr<const Mesh>& m);
     unsigned texture(const std::shared_ptr<Texture>& t);
@@ -76,22 +86,48 @@ private:
     void releaseOffscreen();
 
     Engine& engine_;
-    unsigned meshProgram_ = 0, uiProgram_ = 0, refProgram_ = 0;
+    unsigned meshProgram_ = 0, uiProgram_ = 0, refProgram_ = 0, shadowProgram_ = 0, skyProgram_ = 0;
+    unsigned shadowFbo_ = 0, shadowDepth_ = 0;
     unsigned uiVao_ = 0, uiVbo_ = 0, emptyVao_ = 0;
     unsigned atlas_ = 0, white_ = 0;
     unsigned fbo_ = 0, fboColor_ = 0, fboDepth_ = 0;
     int fboWidth_ = 0, fboHeight_ = 0;
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
+    // One look of merged scenery: its index range in the static buffer.
+    struct StaticBatch {
+        MeshDraw look;  // colour, texture, offsets, emission, shadow flags (model unused)
+        int first = 0, count = 0;
+    };
+    // What each scenery renderer looked like, and since when.
+    struct Tracked {
+        uint64_t state = 0;        // mesh, placement and look
+        uint64_t stableSince = 0;  // frame
+        uint64_t seen = 0;         // last frame drawn
+        bool merged = false;
+    };
+    struct {
+        unsigned vao = 0, vbo = 0, ibo = 0;
+        std::vector<StaticBatch> batches;
+        std::unordered_map<const MeshRenderer*, Tracked> tracked;
+        size_t members = 0;
+        uint64_t frame = 0, lastBuild = 0;
+        int rebuilds = 0;
+    } static_;
     std::unordered_map<const Texture*, GpuTexture> textures_;
     uint64_t frames_ = 0;
     bool live_ = false;
+    bool shadowsBroken_ = false;
     Stats stats_;
     GlParticles particles_;
     // Uniform locations of the mesh program.
     struct {
         int mvp, model, normal, color, st, hasTex, tex, emission, ambient, lightCount, lightDir, lightColor, eye,
-            fogOn, fogMode, fogColor, fogParams;
+            fogOn, fogMode, fogColor, fogParams, shadowLight, lightVP, shadowMap, shadowBias, shadowSoft;
     } u_{};
+    int shadowMvp_ = -1;
+    struct {
+        int invViewProjection, tint, hasTex, sky, rotation;
+    } sky_{};
 };
 
 }  // namespace frontend

@@ -123,6 +123,13 @@ bool WindowInput::handle(const SDL_Event& e) {
         }
         case SDL_MOUSEMOTION:
             mouse_ = toScreen(e.motion.x, e.motion.y);
+            if (leftDown_) {
+                // Only where the pointer got to matters for a drag.
+                if (!pointer_.empty() && pointer_.back().first == PointerKind::Drag)
+                    pointer_.back().second = mouse_;
+                else
+                    pointer_.push_back({PointerKind::Drag, mouse_});
+            }
             // SDL's rows grow downward; our y grows upward.
             delta_ += Vec2(static_cast<float>(e.motion.xrel), -static_cast<float>(e.motion.yrel)) * pixelScale_;
             return true;
@@ -135,12 +142,15 @@ bool WindowInput::handle(const SDL_Event& e) {
             if (e.type == SDL_MOUSEBUTTONDOWN) {
                 mouseHeld_.insert(b);
                 mouseTapped_.insert(b);
-                if (b == MouseButton::Left) pressedAt_ = mouse_;
+                if (b == MouseButton::Left && !leftDown_) {
+                    leftDown_ = true;
+                    pointer_.push_back({PointerKind::Down, mouse_});
+                }
             } else {
                 mouseHeld_.erase(b);
-                if (b == MouseButton::Left && pressedAt_) {
-                    clicks_.push_back({*pressedAt_, mouse_});
-                    pressedAt_.reset();
+                if (b == MouseButton::Left && leftDown_) {
+                    leftDown_ = false;
+                    pointer_.push_back({PointerKind::Up, mouse_});
                 }
             }
             return true;
@@ -185,14 +195,25 @@ bool WindowInput::handle(const SDL_Event& e) {
 
 void WindowInput::deliverUiActions() {
     UiSystem& ui = engine_.system<UiSystem>();
-    const auto clicks = std::move(clicks_);
-    clicks_.clear();
-    for (const auto& [pressed, released] : clicks) {
-        if (clickFilter_ && clickFilter_(released)) continue;
-        // Released over what it was pressed on (or nothing caught the press): a click.
-        const Graphic* at = ui.hitTest(pressed);
-        if (at && at != ui.hitTest(released)) continue;
-        ui.clickAt(released);
+    const auto pointer = std::move(pointer_);
+    pointer_.clear();
+    for (const auto& [kind, p] : pointer) {
+        switch (kind) {
+            case PointerKind::Down:
+                pressSwallowed_ = pressBlocker_ && pressBlocker_();
+                if (!pressSwallowed_) ui.pointerDown(p);
+                break;
+            case PointerKind::Drag:
+                if (!pressSwallowed_) ui.pointerDrag(p);
+                break;
+            case PointerKind::Up: {
+                // An advert over the UI sees the release first (its close button).
+                const bool taken = clickFilter_ && clickFilter_(p);
+                if (!pressSwallowed_) ui.pointerUp(p, !taken);
+                pressSwallowed_ = false;
+                break;
+            }
+        }
     }
     const auto actions = std::move(padActions_);
     padActions_.clear();

@@ -3,8 +3,9 @@
 // as one frame's state. Keys map to the game's keys (arrows and WASD drive, Space is the
 // handbrake, Escape the back key), the mouse gives its position (origin bottom left), its
 // movement and the wheel, and game controllers (SDL's mappings, hot-plugged) give the stick,
-// the triggers and their buttons. Clicks on the UI go through UiSystem::clickAt: a click
-// lands when the button is released over the control it was pressed on.
+// the triggers and their buttons. The left button reaches the UI through UiSystem's pointer
+// path: press, moves while held and release go to the control pressed on (the pedals and
+// the steering wheel act on them), and a release over that control is its click.
 
 #include <SDL.h>
 
@@ -52,8 +53,11 @@ public:
     void setWindowHeight(int height) { windowHeight_ = height; }
     // Window pixels to screen pixels (a window whose drawable differs from its size).
     void setPixelScale(float scale) { pixelScale_ = scale; }
-    // Sees each click first (screen pixels); true keeps it from the UI (an advert over it).
+    // Sees each release first (screen pixels); true keeps its click from the UI (an advert
+    // over it took it).
     void setClickFilter(std::function<bool(Vec2)> filter) { clickFilter_ = std::move(filter); }
+    // True while something over the UI (a full-screen advert) takes every press.
+    void setPressBlocker(std::function<bool()> blocker) { pressBlocker_ = std::move(blocker); }
 
     // Scripted input that joins the window's: keys held, mouse moves and scrolls at times.
     ScriptedInput& scripted() { return scripted_; }
@@ -79,10 +83,14 @@ private:
     float wheel_ = 0.f;
     int windowHeight_ = 720;
     float pixelScale_ = 1.f;
-    std::optional<Vec2> pressedAt_;
-    std::vector<std::pair<Vec2, Vec2>> clicks_;  // (pressed at, released at)
+    enum class PointerKind { Down, Drag, Up };
+    // The left button's presses, moves while held and releases since the last delivery.
+    std::vector<std::pair<PointerKind, Vec2>> pointer_;
+    bool leftDown_ = false;
+    bool pressSwallowed_ = false;
     std::vector<PadAction> padActions_;
     std::function<bool(Vec2)> clickFilter_;
+    std::function<bool()> pressBlocker_;
     std::map<SDL_JoystickID, SDL_GameController*> pads_;
     float padSteer_ = 0.f, padThrottle_ = 0.f, padBrake_ = 0.f;
 };

@@ -24,10 +24,19 @@
 #include "platform/core/Reflection.h"
 #include "platform/core/SceneFile.h"
 #include "platform/input/Input.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
 #include "platform/render/MaterialLibrary.h"
+#include "platform/render/QualitySettings.h"
 #include "platform/render/RenderTypes.h"
 #include "platform/render/Screen.h"
+#include "platform/render/Texture.h"
 #include "platform/ui/UiTypes.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/vehicle/DrivingControls.h"
+#include "platform/vehicle/TruckDef.h"
+#include "platform/vehicle/VehicleController.h"
+#include "platform/vehicle/VehicleRegistration.h"
 #include "services/AdTestHelpers.h"
 #include "services/ads/SimulatedAdNetwork.h"
 #include "support/TestSupport.h"
@@ -50,6 +59,8 @@ void registerTestTypes() {
     done = true;
     registerRenderTypes();
     registerUiTypes();
+    registerPhysicsTypes();
+    registerVehicleTypes();
     TypeRegistry::instance().component<Receiver>("Receiver").op("Hit", &Receiver::Hit);
 }
 
@@ -63,6 +74,26 @@ const char* kButtonScene = R"({"objects": [
         {"type": "RectTransform", "fields": {"anchorMin": [0.25, 0.25], "anchorMax": [0.25, 0.25], "sizeDelta": [300, 120]}},
         {"type": "Image"},
         {"type": "Button", "fields": {"onClick": [{"object": "Receiver", "component": "Receiver", "op": "Hit"}]}}]}]}
+]})";
+
+// The on-screen driving controls of a 1920 x 1080 layout: a gas pedal in the lower right
+// quarter, a steering wheel in the lower left, wired as the driving screen wires them; a
+// ground to drive on.
+const char* kDrivingScene = R"({"objects": [
+  {"name": "Ground", "static": true, "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "fields": {"size": [400, 1, 400]}}]},
+  {"name": "DriveControls", "components": [{"type": "DrivingControlsPanel"}]},
+  {"name": "Canvas", "components": [{"type": "Canvas", "fields": {"referenceResolution": [1920, 1080]}}],
+   "children": [
+     {"name": "Gas", "components": [
+        {"type": "RectTransform", "fields": {"anchorMin": [0.75, 0.25], "anchorMax": [0.75, 0.25], "sizeDelta": [240, 240]}},
+        {"type": "Image"},
+        {"type": "HoldButton", "fields": {
+           "onPress": [{"object": "DriveControls", "component": "DrivingControlsPanel", "op": "PressGas", "arg": true}],
+           "onRelease": [{"object": "DriveControls", "component": "DrivingControlsPanel", "op": "PressGas", "arg": false}]}}]},
+     {"name": "Wheel", "components": [
+        {"type": "RectTransform", "fields": {"anchorMin": [0.25, 0.3], "anchorMax": [0.25, 0.3], "sizeDelta": [400, 400]}},
+        {"type": "Image"},
+        {"type": "SteeringWheelControl"}]}]}
 ]})";
 
 class WindowTest : public testing::Test {
@@ -122,6 +153,30 @@ TEST_F(WindowTest, OpensDrawsAndClosesWithTheQuitHooks) {
     EXPECT_EQ(engine.findObjectOfType<Receiver>()->quits, 1) << "the quit hooks ran once";
 }
 
+TEST_F(WindowTest, TheF3OverlaySplitsTheFrameByTheEnginesStepsAndTimesThemOnlyWhileShown) {
+    open();
+    if (!opened) return;
+    load(kButtonScene);
+    frame();
+    EXPECT_FALSE(engine.stepTiming()) << "no timing while the overlay is hidden";
+    SDL_Event f3{};
+    f3.type = SDL_KEYDOWN;
+    f3.key.keysym.scancode = SDL_SCANCODE_F3;
+    SDL_PushEvent(&f3);
+    frame();
+    frame();
+    EXPECT_TRUE(fe().overlayShown());
+    EXPECT_TRUE(engine.stepTiming());
+    std::string text;
+    for (const std::string& line : fe().overlayLines()) text += line + "\n";
+    for (FrameStep step : {FrameStep::Input, FrameStep::Physics, FrameStep::Update, FrameStep::DelayedCalls,
+                           FrameStep::LateUpdate, FrameStep::Destroys})
+        EXPECT_NE(text.find(std::string(frameStepName(step)) + " "), std::string::npos) << text;
+    EXPECT_NE(text.find("draw "), std::string::npos) << text;
+    fe().setOverlayShown(false);
+    EXPECT_FALSE(engine.stepTiming());
+}
+
 TEST_F(WindowTest, AClickThroughTheWindowsMouseFiresTheButtonItLandsOn) {
     open();
     if (!opened) return;
@@ -146,6 +201,69 @@ TEST_F(WindowTest, AClickThroughTheWindowsMouseFiresTheButtonItLandsOn) {
         frame();
         EXPECT_EQ(receiver->hits, c.hits) << c.what;
     }
+}
+
+TEST_F(WindowTest, HoldingThePedalWithTheMouseDrivesAndDraggingTheWheelSteers) {
+    open(320, 180);
+    if (!opened) return;
+    load(kDrivingScene);
+    TruckDef def;
+    def.position = {0, 0.2f, 0};
+    auto& truck = *buildTruck(engine, def).getComponent<VehicleController>();
+    for (int i = 0; i < 30; ++i) frame();  // settles on its wheels
+    auto& controls = DrivingControls::of(engine);
+    auto motion = [&](Vec2 screen) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.state = SDL_BUTTON_LMASK;
+        e.motion.x = static_cast<int>(screen.x);
+        e.motion.y = fe().window()->drawableHeight() - static_cast<int>(screen.y);
+        return e;
+    };
+    // The pedal's centre on the 320 x 180 window.
+    const Vec2 gas{320 * 0.75f, 180 * 0.25f};
+    SDL_Event down = mouse(SDL_MOUSEBUTTONDOWN, gas);
+    SDL_PushEvent(&down);
+    for (int i = 0; i < 90; ++i) {
+        frame();
+        ASSERT_EQ(controls.throttle(), 1.f) << "held down, frame " << i;
+    }
+    EXPECT_GT(truck.speed(), 3.f) << "holding the pedal drove the truck";
+    SDL_Event up = mouse(SDL_MOUSEBUTTONUP, gas);
+    SDL_PushEvent(&up);
+    frame();
+    EXPECT_EQ(controls.throttle(), 0.f) << "released";
+
+    // Held on the pedal and dragged off it: still held until the button comes up.
+    down = mouse(SDL_MOUSEBUTTONDOWN, gas);
+    SDL_Event away = motion({20, 170});
+    SDL_PushEvent(&down);
+    SDL_PushEvent(&away);
+    frame();
+    EXPECT_EQ(controls.throttle(), 1.f) << "a drag off the pedal keeps it down";
+    up = mouse(SDL_MOUSEBUTTONUP, {20, 170});
+    SDL_PushEvent(&up);
+    frame();
+    EXPECT_EQ(controls.throttle(), 0.f);
+
+    // The wheel: pressed at the top of its rim and dragged round to the right, clockwise.
+    controls.setControlScheme(1);
+    const Vec2 centre{320 * 0.25f, 180 * 0.3f};
+    const float rim = 400.f / 1080.f * 180.f * 0.45f;
+    down = mouse(SDL_MOUSEBUTTONDOWN, centre + Vec2(0, rim));
+    SDL_PushEvent(&down);
+    frame();
+    for (float a = 80.f; a >= 0.f; a -= 10.f) {
+        SDL_Event move = motion(centre + rim * Vec2(std::cos(glm::radians(a)), std::sin(glm::radians(a))));
+        SDL_PushEvent(&move);
+        frame();
+    }
+    const float turned = controls.steer();
+    EXPECT_NEAR(turned, 90.f / 200.f, 0.05f) << "a quarter turn clockwise of a 200-degree wheel";
+    up = mouse(SDL_MOUSEBUTTONUP, centre + Vec2(rim, 0));
+    SDL_PushEvent(&up);
+    for (int i = 0; i < 30; ++i) frame();
+    EXPECT_EQ(controls.steer(), 0.f) << "let go, the wheel turned back to the centre";
 }
 
 TEST_F(WindowTest, AGameControllersStickAndTriggersDriveTheInputAxes) {
@@ -230,6 +348,16 @@ TEST_F(WindowTest, AFullScreenAdvertShowsInTheWindowAndItsCloseButtonSkipsIt) {
     EXPECT_EQ(rewards, 0) << "closed before its end: skipped";
 }
 
+// A panorama from a dark blue zenith to a pale horizon, turned a quarter round.
+void addSkyMaterial(MaterialLibrary& lib) {
+    auto ramp = Texture::verticalGradient("CmpSkyRamp", Color{0.1f, 0.2f, 0.8f, 1}, Color{0.9f, 0.85f, 0.7f, 1}, 4, 64);
+    auto sky = lib.create("CmpSky");
+    sky->setShader("Skybox/Panoramic");
+    sky->setMainTexture(ramp);
+    sky->setFloat("_Rotation", 90.f);
+    sky->setFloat("_Exposure", 1.f);
+}
+
 // Per-cell mean colours of two pictures of the same size.
 float worstCellDifference(const PixelImage& a, const PixelImage& b, int cells) {
     float worst = 0;
@@ -269,6 +397,16 @@ const Fixture kFixtures[] = {
     {"GroundAndSky", R"(
       {"name": "Ground", "position": [0, -2, 0], "components": [{"type": "MeshFilter", "fields": {"primitive": "Box", "size": [400, 0.1, 400]}},
                                                  {"type": "MeshRenderer", "fields": {"materials": ["CmpGreen"]}}]})"},
+    {"ShadowOnGround", R"(
+      {"name": "Sun", "rotation": [60, 20, 0], "components": [{"type": "Light", "fields": {"type": "Directional", "intensity": 1.0, "shadows": "Hard"}}]},
+      {"name": "Ground", "position": [0, -3, 0], "components": [{"type": "MeshFilter", "fields": {"primitive": "Box", "size": [60, 0.2, 80]}},
+                                                 {"type": "MeshRenderer", "fields": {"materials": ["CmpGreen"]}}]},
+      {"name": "Crate", "position": [0, 0, 12], "components": [{"type": "MeshFilter", "fields": {"primitive": "Box", "size": [3, 3, 3]}},
+                                               {"type": "MeshRenderer", "fields": {"materials": ["CmpRed"]}}]})"},
+    {"PanoramicSky", R"(
+      {"name": "Settings", "components": [{"type": "SceneRenderSettings", "fields": {"skybox": "CmpSky"}}]},
+      {"name": "Ground", "position": [0, -2, 0], "components": [{"type": "MeshFilter", "fields": {"primitive": "Box", "size": [400, 0.1, 400]}},
+                                                 {"type": "MeshRenderer", "fields": {"materials": ["CmpGreen"]}}]})"},
     {"UiOverScene", R"(
       {"name": "Near", "position": [0, 0, 8], "components": [{"type": "MeshFilter", "fields": {"primitive": "Box", "size": [3, 3, 3]}},
                                               {"type": "MeshRenderer", "fields": {"materials": ["CmpRed"]}}]},
@@ -294,8 +432,11 @@ TEST_P(BackEndComparison, GlAndCpuDrawTheSameCellColours) {
     auto& lib = engine.system<MaterialLibrary>();
     lib.create("CmpRed")->setColor(Color{0.9f, 0.2f, 0.1f, 1});
     lib.create("CmpGreen")->setColor(Color{0.2f, 0.7f, 0.3f, 1});
+    addSkyMaterial(lib);
+    const bool sky = std::string(GetParam().name) == "PanoramicSky";
     load(std::string(R"({"objects": [{"name": "Cam", "components": [{"type": "Camera",
-           "fields": {"clearToColor": true, "backgroundColor": [0.1, 0.15, 0.3, 1]}}]},)") + GetParam().objects + "]}");
+           "fields": {"clearToColor": )") + (sky ? "false" : "true") +
+         R"(, "backgroundColor": [0.1, 0.15, 0.3, 1]}}]},)" + GetParam().objects + "]}");
     frame();
     PixelImage gl(320, 180), cpu(320, 180);
     ASSERT_TRUE(fe().renderer()->renderScreen(gl));
@@ -308,6 +449,106 @@ TEST_P(BackEndComparison, GlAndCpuDrawTheSameCellColours) {
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, BackEndComparison, testing::ValuesIn(kFixtures),
                          [](const auto& p) { return std::string(p.param.name); });
+
+// Scenery (static objects) that keeps still is drawn from merged batches: fewer draw calls,
+// the same picture as the CPU renderer's, and a moved piece of scenery is drawn where it
+// went, not where the merged batch had it.
+TEST_F(WindowTest, StillSceneryIsMergedAndAMovedPieceIsDrawnWhereItWent) {
+    open(320, 180);
+    if (!opened) return;
+    auto& lib = engine.system<MaterialLibrary>();
+    lib.create("CmpRed")->setColor(Color{0.9f, 0.2f, 0.1f, 1});
+    lib.create("CmpGreen")->setColor(Color{0.2f, 0.7f, 0.3f, 1});
+    std::string objects;
+    for (int i = 0; i < 12; ++i)
+        objects += ",{\"name\": \"Post" + std::to_string(i) + "\", \"static\": true, \"position\": [" +
+                   std::to_string(-11 + 2 * i) + ", -1, 20], \"components\": [{\"type\": \"MeshFilter\", " +
+                   "\"fields\": {\"primitive\": \"Box\", \"size\": [1, 4, 1]}}, {\"type\": \"MeshRenderer\", " +
+                   "\"fields\": {\"materials\": [\"" + (i % 2 ? "CmpRed" : "CmpGreen") + "\"]}}]}";
+    load(std::string(R"({"objects": [{"name": "Cam", "components": [{"type": "Camera",
+           "fields": {"clearToColor": true, "backgroundColor": [0.1, 0.15, 0.3, 1]}}]},)") + kFixtures[2].objects +
+         objects + "]}");
+    for (int i = 0; i < 40; ++i) frame();
+    const auto& stats = fe().renderer()->stats();
+    EXPECT_GT(stats.staticBatches, 0) << "the posts were merged";
+    EXPECT_LE(stats.staticBatches, 2) << "one batch per look";
+    SoftwareRenderer software(engine);
+    auto agree = [&](const char* what) {
+        PixelImage gl(320, 180), cpu(320, 180);
+        ASSERT_TRUE(fe().renderer()->renderScreen(gl));
+        ASSERT_TRUE(software.renderScreen(cpu));
+        EXPECT_LT(worstCellDifference(gl, cpu, 8), 0.06f) << what;
+    };
+    agree("merged posts");
+    engine.find("Post3")->transform().setPosition({-5, 4, 20});
+    frame();
+    agree("a post moved after it was merged");
+}
+
+// The mean colour of the 5 x 5 pixels around a world point as `camera` sees it.
+Color seenAt(const PixelImage& image, const Camera& camera, const Vec3& world) {
+    const float aspect = float(image.width()) / float(image.height());
+    const glm::vec4 clip = camera.projectionMatrix(aspect) * camera.viewMatrix() * glm::vec4(world, 1.f);
+    const int cx = int((clip.x / clip.w * 0.5f + 0.5f) * float(image.width()));
+    const int cy = int((0.5f - clip.y / clip.w * 0.5f) * float(image.height()));
+    Color sum{0, 0, 0, 0};
+    for (int y = cy - 2; y <= cy + 2; ++y)
+        for (int x = cx - 2; x <= cx + 2; ++x) {
+            const Color c = image.getPixel(std::clamp(x, 0, image.width() - 1), std::clamp(y, 0, image.height() - 1));
+            sum = {sum.r + c.r / 25, sum.g + c.g / 25, sum.b + c.b / 25, 1};
+        }
+    return sum;
+}
+
+TEST_F(WindowTest, ABoxsShadowDarkensTheGroundOnlyWhileTheQualityLevelHasShadows) {
+    open(320, 180);
+    if (!opened) return;
+    auto& lib = engine.system<MaterialLibrary>();
+    lib.create("CmpRed")->setColor(Color{0.9f, 0.2f, 0.1f, 1});
+    lib.create("CmpGreen")->setColor(Color{0.2f, 0.7f, 0.3f, 1});
+    const Fixture& fixture = kFixtures[2];
+    ASSERT_STREQ(fixture.name, "ShadowOnGround");
+    load(std::string(R"({"objects": [{"name": "Cam", "components": [{"type": "Camera",
+           "fields": {"clearToColor": true, "backgroundColor": [0.1, 0.15, 0.3, 1]}}]},)") + fixture.objects + "]}");
+    QualityLevel on{.name = "Shadows", .shadows = true, .shadowDistance = 100.f};
+    QualityLevel off = on;
+    off.name = "NoShadows";
+    off.shadows = false;
+    auto& quality = engine.system<QualitySettings>();
+    quality.setLevels({off, on});
+    const Camera& camera = *engine.findObjectOfType<Camera>();
+    // Where the light's ray through the crate's centre meets the ground's top, and a point
+    // of open ground beside it at the same distance.
+    const Vec3 light = engine.findObjectOfType<Light>()->direction();
+    const Vec3 centre{0, 0, 12};
+    const Vec3 shadowed = centre + light * ((-2.9f - centre.y) / light.y);
+    const Vec3 open = shadowed + Vec3(6, 0, 0);
+    SoftwareRenderer software(engine);
+    struct Case {
+        const char* what;
+        bool gl;
+        int level;
+        bool dark;
+    } cases[] = {
+        {"GL, shadows on", true, 1, true},
+        {"GL, shadows off", true, 0, false},
+        {"CPU, shadows on", false, 1, true},
+        {"CPU, shadows off", false, 0, false},
+    };
+    for (const Case& c : cases) {
+        quality.setQualityLevel(c.level);
+        frame();
+        PixelImage image(320, 180);
+        ASSERT_TRUE(c.gl ? fe().renderer()->renderScreen(image) : software.renderScreen(image)) << c.what;
+        const Color inShadow = seenAt(image, camera, shadowed), inSun = seenAt(image, camera, open);
+        ASSERT_GT(inSun.g, 0.4f) << c.what << ": the open ground is lit green";
+        const float ratio = inShadow.g / inSun.g;
+        if (c.dark)
+            EXPECT_LT(ratio, 0.5f) << c.what << ": the crate's shadow darkens the ground";
+        else
+            EXPECT_GT(ratio, 0.95f) << c.what << ": no shadow without the quality level's shadows";
+    }
+}
 
 // ---- the play command ----
 

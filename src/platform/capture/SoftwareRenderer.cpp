@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/FontAtlas.h"
 #include "platform/render/RenderView.h"
+#include "platform/render/ScreenOverlays.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
@@ -53,55 +55,132 @@ struct Frame {
     }
 };
 
+// A vertex on its way to the screen: clip-space position and the world point it came from.
+struct ClipVertex {
+    glm::vec4 clip;
+    glm::vec3 world;
+};
+
 // Keeps the part of a polygon in front of the near plane (z > -w in clip space).
-std::vector<glm::vec4> clipNear(const std::array<glm::vec4, 3>& tri) {
-    std::vector<glm::vec4> out;
+std::vector<ClipVertex> clipNear(const std::array<ClipVertex, 3>& tri) {
+    std::vector<ClipVertex> out;
     for (size_t i = 0; i < 3; ++i) {
-        const glm::vec4& a = tri[i];
-        const glm::vec4& b = tri[(i + 1) % 3];
-        const float da = a.z + a.w, db = b.z + b.w;
+        const ClipVertex& a = tri[i];
+        const ClipVertex& b = tri[(i + 1) % 3];
+        const float da = a.clip.z + a.clip.w, db = b.clip.z + b.clip.w;
         if (da >= 0) out.push_back(a);
-        if ((da >= 0) != (db >= 0)) out.push_back(a + (b - a) * (da / (da - db)));
+        if ((da >= 0) != (db >= 0)) {
+            const float t = da / (da - db);
+            out.push_back({a.clip + (b.clip - a.clip) * t, a.world + (b.world - a.world) * t});
+        }
     }
     return out;
 }
+
+// A vertex on the target: pixel position, depth 0..1, and 1/w and world/w for interpolating
+// the world point under a pixel in perspective.
+struct ScreenVertex {
+    glm::vec3 p;
+    float invW;
+    glm::vec3 worldOverW;
+};
 
 float edge(const glm::vec2& a, const glm::vec2& b, const glm::vec2& p) {
     return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
 }
 
-void fillTriangle(Frame& f, const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, const Color& color,
-                  bool writeDepth) {
+// Visits the pixels whose centres a triangle covers, with their barycentric weights.
+template <typename Visit>
+void rasterise(int width, int height, const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, Visit&& visit) {
     const float area = edge(a, b, c);
     if (std::abs(area) < 1e-12f) return;
     const int x0 = std::max(0, static_cast<int>(std::floor(std::min({a.x, b.x, c.x}))));
-    const int x1 = std::min(f.width - 1, static_cast<int>(std::ceil(std::max({a.x, b.x, c.x}))));
+    const int x1 = std::min(width - 1, static_cast<int>(std::ceil(std::max({a.x, b.x, c.x}))));
     const int y0 = std::max(0, static_cast<int>(std::floor(std::min({a.y, b.y, c.y}))));
-    const int y1 = std::min(f.height - 1, static_cast<int>(std::ceil(std::max({a.y, b.y, c.y}))));
+    const int y1 = std::min(height - 1, static_cast<int>(std::ceil(std::max({a.y, b.y, c.y}))));
     for (int y = y0; y <= y1; ++y) {
         for (int x = x0; x <= x1; ++x) {
             const glm::vec2 p(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
-            float w0 = edge(b, c, p) / area, w1 = edge(c, a, p) / area, w2 = edge(a, b, p) / area;
+            const float w0 = edge(b, c, p) / area, w1 = edge(c, a, p) / area, w2 = edge(a, b, p) / area;
             if (w0 < 0 || w1 < 0 || w2 < 0) continue;
-            const float z = w0 * a.z + w1 * b.z + w2 * c.z;
-            float& d = f.depth[static_cast<size_t>(y) * static_cast<size_t>(f.width) + static_cast<size_t>(x)];
-            if (z >= d) continue;
-            if (writeDepth) d = z;
-            f.blend(x, y, color);
+            visit(x, y, w0, w1, w2);
         }
     }
 }
 
-Color shade(const Color& base, const glm::vec3& normal, const SceneLighting& light) {
-    Color lit = light.ambient;
-    for (const SceneLighting::Directional& d : light.directional) {
-        const float k = std::max(0.f, glm::dot(normal, -d.direction));
-        const Color& c = d.color;
-        lit.r += c.r * k;
-        lit.g += c.g * k;
-        lit.b += c.b * k;
+// The casters' depth as the shadowing light sees them.
+struct ShadowMap {
+    const SceneShadow& shadow;
+    std::vector<float> depth;
+
+    explicit ShadowMap(const SceneShadow& s)
+        : shadow(s), depth(size_t(kShadowMapSize) * size_t(kShadowMapSize), 1.f) {}
+
+    glm::vec3 toMap(const glm::vec3& world) const {
+        const glm::vec4 p = shadow.lightViewProjection * glm::vec4(world, 1.f);
+        return {(p.x * 0.5f + 0.5f) * float(kShadowMapSize), (p.y * 0.5f + 0.5f) * float(kShadowMapSize),
+                p.z * 0.5f + 0.5f};
     }
-    return {std::min(1.f, base.r * lit.r), std::min(1.f, base.g * lit.g), std::min(1.f, base.b * lit.b), base.a};
+
+    void addCaster(const MeshDraw& d) {
+        const Mesh& m = *d.mesh;
+        std::vector<glm::vec3> points(m.vertices.size());
+        for (size_t i = 0; i < points.size(); ++i)
+            points[i] = toMap(glm::vec3(d.model * glm::vec4(m.vertices[i], 1.f)));
+        for (size_t t = 0; t + 2 < m.indices.size(); t += 3) {
+            const glm::vec3 &a = points[m.indices[t]], &b = points[m.indices[t + 1]], &c = points[m.indices[t + 2]];
+            rasterise(kShadowMapSize, kShadowMapSize, a, b, c, [&](int x, int y, float w0, float w1, float w2) {
+                const float z = w0 * a.z + w1 * b.z + w2 * c.z;
+                if (z < 0.f || z > 1.f) return;  // outside the light's box, as GL's depth clip
+                float& s = depth[size_t(y) * size_t(kShadowMapSize) + size_t(x)];
+                s = std::min(s, z);
+            });
+        }
+    }
+
+    bool litAt(int x, int y, float z) const {
+        x = std::clamp(x, 0, kShadowMapSize - 1);
+        y = std::clamp(y, 0, kShadowMapSize - 1);
+        return z - shadow.depthBias <= depth[size_t(y) * size_t(kShadowMapSize) + size_t(x)];
+    }
+
+    // 1 lit, 0 in shadow: hard, the texel under the point; soft, the four texels round it
+    // weighted by nearness (as GL's filtered compare does).
+    float light(const glm::vec3& world, const glm::vec3& normal) const {
+        const glm::vec3 p = toMap(world + normal * shadow.normalOffset);
+        if (p.z > 1.f) return 1.f;
+        if (!shadow.soft)
+            return litAt(static_cast<int>(std::floor(p.x)), static_cast<int>(std::floor(p.y)), p.z) ? 1.f : 0.f;
+        const float fx = p.x - 0.5f, fy = p.y - 0.5f;
+        const int x0 = static_cast<int>(std::floor(fx)), y0 = static_cast<int>(std::floor(fy));
+        const float tx = fx - float(x0), ty = fy - float(y0);
+        auto lit = [&](int x, int y) { return litAt(x, y, p.z) ? 1.f : 0.f; };
+        return (lit(x0, y0) * (1 - tx) + lit(x0 + 1, y0) * tx) * (1 - ty) +
+               (lit(x0, y0 + 1) * (1 - tx) + lit(x0 + 1, y0 + 1) * tx) * ty;
+    }
+};
+
+// The light a face gets: every light but the shadowing one in `rest`, the shadowing one in
+// `shadowed` (to be scaled by how lit the pixel is).
+struct FaceLight {
+    glm::vec3 rest{0.f}, shadowed{0.f};
+};
+
+FaceLight faceLight(const glm::vec3& normal, const SceneLighting& light, int shadowLight) {
+    FaceLight f;
+    f.rest = {light.ambient.r, light.ambient.g, light.ambient.b};
+    for (size_t i = 0; i < light.directional.size(); ++i) {
+        const SceneLighting::Directional& d = light.directional[i];
+        const float k = std::max(0.f, glm::dot(normal, -d.direction));
+        (static_cast<int>(i) == shadowLight ? f.shadowed : f.rest) += glm::vec3(d.color.r, d.color.g, d.color.b) * k;
+    }
+    return f;
+}
+
+Color litColor(const Color& base, const glm::vec3& lit, const Color& emission) {
+    return {std::min(1.f, std::min(1.f, base.r * lit.x) + emission.r),
+            std::min(1.f, std::min(1.f, base.g * lit.y) + emission.g),
+            std::min(1.f, std::min(1.f, base.b * lit.z) + emission.b), base.a};
 }
 
 void fillRect(Frame& f, glm::vec2 a, glm::vec2 b, const Color& c) {
@@ -158,8 +237,28 @@ void drawQuad(Frame& f, const UiQuad& q) {
 void SoftwareRenderer::drawScene(const Camera& camera, PixelImage& target, bool clear) {
     const float aspect = static_cast<float>(target.width()) / static_cast<float>(std::max(1, target.height()));
     const SceneView view = readScene(engine_, camera, aspect);
-    if (clear) target.fill(view.clearColor);
+    if (clear) {
+        target.fill(view.clearColor);
+        if (view.sky.on) {
+            // Each pixel's ray from the near plane to the far one.
+            const glm::mat4 toWorld = glm::inverse(view.viewProjection);
+            const float w = float(target.width()), h = float(target.height());
+            for (int y = 0; y < target.height(); ++y)
+                for (int x = 0; x < target.width(); ++x) {
+                    const float nx = (float(x) + 0.5f) / w * 2.f - 1.f, ny = 1.f - (float(y) + 0.5f) / h * 2.f;
+                    const glm::vec4 a = toWorld * glm::vec4(nx, ny, -1.f, 1.f), b = toWorld * glm::vec4(nx, ny, 1.f, 1.f);
+                    target.setPixel(x, y, skyColor(view.sky, Vec3(b) / b.w - Vec3(a) / a.w));
+                }
+        }
+    }
     Frame f(target);
+    std::unique_ptr<ShadowMap> shadows;
+    if (view.shadow.on) {
+        shadows = std::make_unique<ShadowMap>(view.shadow);
+        for (const MeshDraw& d : view.opaque)
+            if (d.castShadows) shadows->addCaster(d);
+    }
+    const int shadowLight = shadows ? view.shadow.light : -1;
     // Many renderers share a texture (the road, the grass): average it once per render.
     std::unordered_map<const Texture*, Color> means;
     auto baseColor = [&](const MeshDraw& d) {
@@ -180,28 +279,51 @@ void SoftwareRenderer::drawScene(const Camera& camera, PixelImage& target, bool 
         const bool mirrored = glm::determinant(glm::mat3(item.model)) < 0.f;
         const Color base = baseColor(item);
         const Mesh& m = *item.mesh;
+        const bool receives = shadows && item.receiveShadows;
         for (size_t t = 0; t + 2 < m.indices.size(); t += 3) {
-            const uint32_t i0 = m.indices[t], i1 = m.indices[t + 1], i2 = m.indices[t + 2];
-            const std::array<glm::vec4, 3> clip = {mvp * glm::vec4(m.vertices[i0], 1.f), mvp * glm::vec4(m.vertices[i1], 1.f),
-                                                   mvp * glm::vec4(m.vertices[i2], 1.f)};
-            const glm::vec3 worldNormal = glm::normalize(normalMatrix * (m.normals[i0] + m.normals[i1] + m.normals[i2]));
-            Color color = shade(base, worldNormal, view.lighting);
-            color.r = std::min(1.f, color.r + item.emission.r);
-            color.g = std::min(1.f, color.g + item.emission.g);
-            color.b = std::min(1.f, color.b + item.emission.b);
-            const std::vector<glm::vec4> poly = clipNear(clip);
+            const uint32_t idx[3] = {m.indices[t], m.indices[t + 1], m.indices[t + 2]};
+            std::array<ClipVertex, 3> tri;
+            for (size_t k = 0; k < 3; ++k) {
+                const glm::vec4 local(m.vertices[idx[k]], 1.f);
+                tri[k] = {mvp * local, glm::vec3(item.model * local)};
+            }
+            const glm::vec3 worldNormal =
+                glm::normalize(normalMatrix * (m.normals[idx[0]] + m.normals[idx[1]] + m.normals[idx[2]]));
+            const FaceLight light = faceLight(worldNormal, view.lighting, shadowLight);
+            const Color full = litColor(base, light.rest + light.shadowed, item.emission);
+            const Color dark = litColor(base, light.rest, item.emission);
+            const bool shaded = receives && glm::length(light.shadowed) > 0.f;
+            const std::vector<ClipVertex> poly = clipNear(tri);
             if (poly.size() < 3) continue;
-            std::vector<glm::vec3> screen;
+            std::vector<ScreenVertex> screen;
             screen.reserve(poly.size());
-            for (const glm::vec4& c : poly) {
-                const glm::vec3 ndc = glm::vec3(c) / c.w;
-                screen.push_back({(ndc.x * 0.5f + 0.5f) * static_cast<float>(f.width),
-                                  (0.5f - ndc.y * 0.5f) * static_cast<float>(f.height), ndc.z * 0.5f + 0.5f});
+            for (const ClipVertex& v : poly) {
+                const glm::vec3 ndc = glm::vec3(v.clip) / v.clip.w;
+                screen.push_back({{(ndc.x * 0.5f + 0.5f) * static_cast<float>(f.width),
+                                   (0.5f - ndc.y * 0.5f) * static_cast<float>(f.height), ndc.z * 0.5f + 0.5f},
+                                  1.f / v.clip.w,
+                                  v.world / v.clip.w});
             }
             // Back faces are not drawn, as in the window: every shape is closed, so what
             // faces away is hidden behind its own front.
-            if ((edge(screen[0], screen[1], screen[2]) < 0.f) != mirrored) continue;
-            for (size_t k = 1; k + 1 < screen.size(); ++k) fillTriangle(f, screen[0], screen[k], screen[k + 1], color, writeDepth);
+            if ((edge(screen[0].p, screen[1].p, screen[2].p) < 0.f) != mirrored) continue;
+            for (size_t k = 1; k + 1 < screen.size(); ++k) {
+                const ScreenVertex &a = screen[0], &b = screen[k], &c = screen[k + 1];
+                rasterise(f.width, f.height, a.p, b.p, c.p, [&](int x, int y, float w0, float w1, float w2) {
+                    const float z = w0 * a.p.z + w1 * b.p.z + w2 * c.p.z;
+                    float& d = f.depth[static_cast<size_t>(y) * static_cast<size_t>(f.width) + static_cast<size_t>(x)];
+                    if (z >= d) return;
+                    if (writeDepth) d = z;
+                    if (!shaded) {
+                        f.blend(x, y, full);
+                        return;
+                    }
+                    const glm::vec3 world = (a.worldOverW * w0 + b.worldOverW * w1 + c.worldOverW * w2) /
+                                            (a.invW * w0 + b.invW * w1 + c.invW * w2);
+                    const float lit = shadows->light(world, worldNormal);
+                    f.blend(x, y, lit >= 1.f ? full : lit <= 0.f ? dark : lerp(dark, full, lit));
+                });
+            }
         }
     };
     for (const MeshDraw& item : view.opaque) draw(item, true);
@@ -212,12 +334,16 @@ void SoftwareRenderer::drawScene(const Camera& camera, PixelImage& target, bool 
 void SoftwareRenderer::drawUi(PixelImage& target) {
     Frame f(target);
     const FontAtlas& font = FontAtlas::shared();
-    for (const UiQuad& q : readUi(engine_, f.width, f.height)) {
-        if (q.kind == UiQuadKind::Glyph)
-            drawGlyph(f, q, font);
-        else
-            drawQuad(f, q);
-    }
+    auto draw = [&](const std::vector<UiQuad>& quads) {
+        for (const UiQuad& q : quads) {
+            if (q.kind == UiQuadKind::Glyph)
+                drawGlyph(f, q, font);
+            else
+                drawQuad(f, q);
+        }
+    };
+    draw(readUi(engine_, f.width, f.height));
+    if (const auto* overlays = engine_.findSystem<ScreenOverlays>()) draw(overlays->quads(f.width, f.height));
 }
 
 bool SoftwareRenderer::renderCamera(const Camera& camera, PixelImage& target) {

@@ -62,6 +62,7 @@ void Engine::step() {
     time_.realTime_ += real;
     time_.delta_ = real * time_.timeScale_;
     time_.gameTime_ += time_.delta_;
+    FrameStepTimer timer(stepTiming_ ? &stepTimes_ : nullptr);
 
     // 1. A scene switch requested last frame: first, so the whole frame runs on one scene.
     //    What the old scene earned goes to disk before it is torn down and the new one built.
@@ -70,9 +71,11 @@ void Engine::step() {
         saveChangedState("scene switch");
         saveAtFrameEnd_ = scenes_.applyPendingSwitch();
     }
+    timer.lap(FrameStep::SceneSwitch);
 
     // 2. Input, before anything reads it this frame.
     for (EngineSystem* s : systemsNow()) s->sampleInput();
+    timer.lap(FrameStep::Input);
 
     // 3. Physics in fixed steps of game time (none while paused); contact events right after
     //    each step, then the components' physics hooks, so they see this step's contacts.
@@ -84,23 +87,29 @@ void Engine::step() {
         runDispatch<&Component::onPhysicsStep>(&DispatchGroup::physics, Hook::PhysicsStep);
         time_.inPhysicsStep_ = false;
     }
+    timer.lap(FrameStep::Physics);
 
     // 4. First runs, so every component has run its first-run hook before its first update.
     runFirstRuns();
+    timer.lap(FrameStep::FirstRuns);
 
     // 5. Every-frame hooks.
     runDispatch<&Component::onUpdate>(&DispatchGroup::update, Hook::Update);
+    timer.lap(FrameStep::Update);
 
     // 6. Delayed calls and routines whose wait ended: after the updates that may start them.
     delayedCalls_.runDue(time_.gameTime_);
     routines_.resumeDue();
+    timer.lap(FrameStep::DelayedCalls);
 
     // 7. Tweens, after game code has set this frame's targets.
     for (EngineSystem* s : systemsNow()) s->advanceTweens();
+    timer.lap(FrameStep::Tweens);
 
     // 8. After-all-updates hooks (cameras follow what moved), then end-of-frame routines.
     runDispatch<&Component::onLateUpdate>(&DispatchGroup::lateUpdate, Hook::LateUpdate);
     routines_.resumeEndOfFrame();
+    timer.lap(FrameStep::LateUpdate);
 
     // 9. Destroys last, because anything earlier in the frame may still expect the object;
     //    then service callbacks, which may destroy objects in turn.
@@ -108,6 +117,7 @@ void Engine::step() {
     processDestroyQueue();
     drainMainThreadQueue();
     processDestroyQueue();
+    timer.lap(FrameStep::Destroys);
 
     // 10. A quit requested this frame: the quit hooks run once, after the destroys and the
     //     service callbacks, so they see the frame's final objects, and before the save
@@ -128,9 +138,11 @@ void Engine::step() {
         (saveAtFrameEnd_ || time_.realTime_ - lastSaveRealTime_ >= kSaveInterval - 1e-9))
         saveChangedState(saveAtFrameEnd_ ? "scene switch or quit" : "frame end");
     saveAtFrameEnd_ = false;
+    timer.lap(FrameStep::Save);
 
     // 12. Drawing sees the frame's final state.
     for (EngineSystem* s : systemsNow()) s->draw();
+    timer.lap(FrameStep::Draw);
 }
 
 void Engine::runFrames(uint64_t frames) {

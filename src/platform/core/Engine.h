@@ -17,6 +17,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/DelayedCalls.h"
+#include "platform/core/FrameSteps.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
 #include "platform/core/Routine.h"
@@ -118,6 +119,11 @@ public:
     static constexpr double kSaveInterval = 0.5;
     void step();
     void runFrames(uint64_t frames);
+    // Times each step of the frame (the F3 overlay shows them); off by default.
+    void setStepTiming(bool on) { stepTiming_ = on; }
+    bool stepTiming() const { return stepTiming_; }
+    // What each step took in the last frame that was timed.
+    const FrameStepTimes& stepTimes() const { return stepTimes_; }
     // Runs until `seconds` of real time have passed or quit is requested.
     void runRealSeconds(double seconds);
     void quit();
@@ -247,6 +253,8 @@ private:
     int nextPauseListener_ = 1;
     double lastSaveRealTime_ = -kSaveInterval;
     bool saveAtFrameEnd_ = false;  // a scene switch or quit this frame: save at its end
+    bool stepTiming_ = false;
+    FrameStepTimes stepTimes_{};
     bool quitRequested_ = false;
     bool quitNotified_ = false;
     bool appPaused_ = false;

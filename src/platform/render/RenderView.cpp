@@ -1,6 +1,8 @@
 #include "platform/render/RenderView.h"
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 
 #include "platform/capture/Capture.h"
 #include "platform/render/Camera.h"
@@ -59,7 +61,7 @@ SceneLighting readLighting(Engine& engine) {
         const Color c = light->color;
         l.directional.push_back({light->transform().forward(),
                                  {c.r * light->intensity, c.g * light->intensity, c.b * light->intensity, 1},
-                                 light->shadows != LightShadows::None});
+                                 light->shadows != LightShadows::None, light->shadows == LightShadows::Soft});
     }
     if (l.directional.empty())
         l.directional.push_back({glm::normalize(glm::vec3(0.3f, -1.f, 0.5f)), {0.8f, 0.8f, 0.8f, 1}, false});
@@ -73,6 +75,102 @@ Camera* shownScreenCamera(Engine& engine) {
     return shown;
 }
 
+namespace {
+
+SceneSky readSky(const Material& m) {
+    SceneSky sky;
+    sky.on = true;
+    sky.tint = m.hasProperty("_Tint") ? m.getColor("_Tint") : m.color();
+    sky.tint.a = 1.f;
+    sky.exposure = m.hasProperty("_Exposure") ? m.getFloat("_Exposure") : 1.f;
+    sky.rotation = m.hasProperty("_Rotation") ? m.getFloat("_Rotation") : 0.f;
+    if (auto t = m.mainTexture(); t && t->pixels() && !t->pixels()->empty()) sky.texture = std::move(t);
+    return sky;
+}
+
+// An orthographic box from the light around the sphere that holds the view up to the
+// shadow distance; its depth reaches far enough back toward the light for tall casters
+// outside the view to throw their shadows into it.
+SceneShadow fitShadow(const SceneView& v, const Camera& camera, float aspect, float distance) {
+    SceneShadow s;
+    for (size_t i = 0; i < v.lighting.directional.size(); ++i)
+        if (v.lighting.directional[i].shadows) {
+            s.on = true;
+            s.light = static_cast<int>(i);
+            s.soft = v.lighting.directional[i].softShadows;
+            break;
+        }
+    if (!s.on) return s;
+    const float nearD = std::max(0.01f, camera.nearClip);
+    const float farD = std::max(nearD + 0.1f, std::min(distance, camera.farClip));
+    glm::mat4 projection;
+    if (camera.orthographic) {
+        const float h = camera.orthographicSize, w = h * aspect;
+        projection = glm::ortho(-w, w, -h, h, nearD, farD);
+    } else {
+        projection = glm::perspective(glm::radians(camera.fieldOfView), aspect, nearD, farD);
+    }
+    const glm::mat4 toWorld = glm::inverse(projection * v.view);
+    std::array<Vec3, 8> corners;
+    Vec3 centre(0.f);
+    for (int k = 0; k < 8; ++k) {
+        const glm::vec4 p = toWorld * glm::vec4(k & 1 ? 1.f : -1.f, k & 2 ? 1.f : -1.f, k & 4 ? 1.f : -1.f, 1.f);
+        corners[size_t(k)] = Vec3(p) / p.w;
+        centre += corners[size_t(k)] / 8.f;
+    }
+    float radius = 0.f;
+    for (const Vec3& c : corners) radius = std::max(radius, glm::length(c - centre));
+    radius = std::ceil(radius);
+    const Vec3 dir = glm::normalize(v.lighting.directional[size_t(s.light)].direction);
+    const Vec3 up = std::abs(dir.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
+    // Whole texels: the box moves in steps of one texel, so the shadows' edges keep still
+    // while the camera moves.
+    const float texel = 2.f * radius / float(kShadowMapSize);
+    glm::mat4 lightView = glm::lookAt(Vec3(0.f), dir, up);
+    glm::vec4 c = lightView * glm::vec4(centre, 1.f);
+    c.x = std::floor(c.x / texel) * texel;
+    c.y = std::floor(c.y / texel) * texel;
+    const float back = radius + 200.f;  // toward the light
+    const glm::mat4 box = glm::ortho(c.x - radius, c.x + radius, c.y - radius, c.y + radius, -c.z - back, -c.z + radius);
+    s.lightViewProjection = box * lightView;
+    s.normalOffset = texel * 1.5f;
+    s.depthBias = texel / (back + radius) * 0.5f;
+    return s;
+}
+
+}  // namespace
+
+Vec2 skyTexCoord(const SceneSky& sky, const Vec3& d) {
+    const float len = glm::length(d);
+    const Vec3 n = len > 0.f ? d / len : Vec3(0, 0, 1);
+    constexpr float pi = 3.14159265358979f;
+    float u = std::atan2(n.x, n.z) / (2.f * pi) + 0.5f - sky.rotation / 360.f;
+    u -= std::floor(u);
+    const float v = std::asin(std::clamp(n.y, -1.f, 1.f)) / pi + 0.5f;
+    return {u, v};
+}
+
+Color skyColor(const SceneSky& sky, const Vec3& direction) {
+    Color c = sky.tint;
+    if (sky.texture) {
+        const PixelImage& p = *sky.texture->pixels();
+        const Vec2 uv = skyTexCoord(sky, direction);
+        // Bilinear, wrapping across and clamped up the picture (row 0 is its top).
+        const float fx = uv.x * float(p.width()) - 0.5f;
+        const float fy = std::clamp((1.f - uv.y) * float(p.height()) - 0.5f, 0.f, float(p.height() - 1));
+        const int x0 = static_cast<int>(std::floor(fx)), y0 = static_cast<int>(fy);
+        const float tx = fx - float(x0), ty = fy - float(y0);
+        auto at = [&](int x, int y) {
+            x = ((x % p.width()) + p.width()) % p.width();
+            return p.getPixel(x, std::min(y, p.height() - 1));
+        };
+        const Color a = lerp(at(x0, y0), at(x0 + 1, y0), tx), b = lerp(at(x0, y0 + 1), at(x0 + 1, y0 + 1), tx);
+        const Color t = lerp(a, b, ty);
+        c = {c.r * t.r, c.g * t.g, c.b * t.b, 1.f};
+    }
+    return {std::min(1.f, c.r * sky.exposure), std::min(1.f, c.g * sky.exposure), std::min(1.f, c.b * sky.exposure), 1.f};
+}
+
 SceneView readScene(Engine& engine, const Camera& camera, float aspect) {
     SceneView v;
     v.view = camera.viewMatrix();
@@ -82,10 +180,12 @@ SceneView readScene(Engine& engine, const Camera& camera, float aspect) {
     const RenderSettings& settings = engine.system<RenderSettings>();
     v.clearColor = !camera.clearToColor && settings.skybox ? surfaceColor(*settings.skybox) : clearColorOf(camera);
     if (!camera.clearToColor) v.clearColor.a = 1.f;
+    if (!camera.clearToColor && settings.skybox) v.sky = readSky(*settings.skybox);
     v.lighting = readLighting(engine);
     const QualityLevel& quality = engine.system<QualitySettings>().current();
-    if (!quality.shadows)
+    if (!quality.shadows || quality.shadowDistance <= 0.f)
         for (SceneLighting::Directional& d : v.lighting.directional) d.shadows = false;
+    v.shadow = fitShadow(v, camera, aspect, quality.shadowDistance);
     v.fog = {settings.fog, static_cast<int>(settings.fogMode), settings.fogColor, settings.fogDensity,
              settings.fogStartDistance, settings.fogEndDistance};
     for (MeshRenderer* r : engine.findObjectsOfType<MeshRenderer>()) {
@@ -106,7 +206,8 @@ SceneView readScene(Engine& engine, const Camera& camera, float aspect) {
         }
         d.renderer = r;
         d.mesh = std::move(mesh);
-        d.castShadows = r->castShadows && quality.shadows;
+        d.castShadows = r->castShadows && v.shadow.on;
+        d.receiveShadows = r->receiveShadows;
         if (const Material* m = r->sharedMaterial(0)) {
             d.color = r->resolvedColor(0, prop::kColor, Color::white());
             d.texture = r->resolvedTexture(0, prop::kMainTex);

@@ -25,12 +25,14 @@ struct SceneLighting {
         Vec3 direction{0.f, -1.f, 0.f};  // the way the light travels
         Color color{1, 1, 1, 1};         // colour × intensity
         bool shadows = false;
+        bool softShadows = false;
     };
     std::vector<Directional> directional;
 };
 
 struct MeshDraw {
     const MeshRenderer* renderer = nullptr;
+    bool receiveShadows = true;
     std::shared_ptr<const Mesh> mesh;
     glm::mat4 model{1.f};
     Color color{0.8f, 0.8f, 0.8f, 1.f};  // "_Color"
@@ -47,13 +49,49 @@ struct SceneFog {
     float density = 0.01f, start = 0.f, end = 300.f;
 };
 
+// The sky behind the scene, for cameras that do not clear to a colour: the sky material's
+// tint (its "_Tint", else its colour) times "_Exposure", times its main texture read as a
+// panorama (longitude across, turned by "_Rotation" degrees; elevation up the picture).
+// Without a texture the sky is the tint alone.
+struct SceneSky {
+    bool on = false;
+    Color tint{1, 1, 1, 1};
+    float exposure = 1.f;
+    float rotation = 0.f;  // degrees
+    std::shared_ptr<Texture> texture;
+};
+
+// Where the panorama is read for a view direction: u across (0..1, wrapping), v up (0 at
+// the nadir, 1 at the zenith).
+Vec2 skyTexCoord(const SceneSky& sky, const Vec3& direction);
+// The sky's colour seen along a direction (the CPU renderer; the GL one reads the same
+// texture coordinates in its sky shader).
+Color skyColor(const SceneSky& sky, const Vec3& direction);
+
+// The one shadow map of the first shadow-casting directional light. Both back ends render
+// the casters' depth from the light through `lightViewProjection` (an orthographic box
+// around the part of the view within the quality level's shadow distance) into a square
+// map of kShadowMapSize texels, and a surface point is in shadow when the map holds a
+// nearer caster than the point pushed off its surface by `normalOffset` world units.
+inline constexpr int kShadowMapSize = 2048;
+struct SceneShadow {
+    bool on = false;
+    int light = 0;  // index into SceneLighting::directional
+    glm::mat4 lightViewProjection{1.f};
+    float normalOffset = 0.f;  // world units: about two texels
+    float depthBias = 0.f;     // in the map's 0..1 depth
+    bool soft = false;         // the four texels round the point, weighted; else the one under it
+};
+
 struct SceneView {
     glm::mat4 view{1.f}, projection{1.f}, viewProjection{1.f};
     Vec3 eye{0.f};
     // What the picture starts from: the camera's colour, or the sky material's colour as
-    // seen from afar (its texture's mean).
+    // seen from afar (its texture's mean). Where the sky is on, it is drawn over this.
     Color clearColor{0, 0, 0, 1};
+    SceneSky sky;
     SceneLighting lighting;
+    SceneShadow shadow;
     SceneFog fog;
     std::vector<MeshDraw> opaque, transparent;
     std::vector<ParticleSprite> particles;

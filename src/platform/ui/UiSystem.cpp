@@ -174,6 +174,68 @@ bool UiSystem::clickAt(Vec2 p) {
     return false;
 }
 
+namespace {
+
+// The controls of the object that take a press now.
+std::vector<Ref<Selectable>> pressable(GameObject& object) {
+    std::vector<Ref<Selectable>> out;
+    for (Selectable* s : object.getComponents<Selectable>())
+        if (s->isInteractable()) out.emplace_back(s);
+    return out;
+}
+
+}  // namespace
+
+bool UiSystem::pointerDown(Vec2 p) {
+    if (pointerIsDown_) pointerUp(p, false);
+    pointerIsDown_ = true;
+    Graphic* hit = hitTest(p);
+    pressedGraphic_ = hit;
+    pressed_ = nullptr;
+    if (!hit) return false;
+    for (GameObject* o = &hit->gameObject(); o; o = o->parent()) {
+        const auto controls = o->getComponents<Selectable>();
+        if (std::none_of(controls.begin(), controls.end(), [](const Selectable* s) { return s->isActiveAndEnabled(); }))
+            continue;
+        const auto take = pressable(*o);
+        if (take.empty()) return false;  // swallowed, as a click would be
+        pressed_ = o;
+        for (const Ref<Selectable>& ref : take)
+            if (Selectable* s = ref.get(); s && s->isActiveAndEnabled()) s->onPointerDown(p);
+        return true;
+    }
+    return false;
+}
+
+void UiSystem::pointerDrag(Vec2 p) {
+    GameObject* o = pressed_.get();
+    if (!o || o->isDestroyed()) return;
+    std::vector<Ref<Selectable>> controls;
+    for (Selectable* s : o->getComponents<Selectable>()) controls.emplace_back(s);
+    for (const Ref<Selectable>& ref : controls)
+        if (Selectable* s = ref.get(); s && s->isActiveAndEnabled()) s->onPointerDrag(p);
+}
+
+void UiSystem::pointerUp(Vec2 p, bool click) {
+    if (!pointerIsDown_) return;
+    pointerIsDown_ = false;
+    // Released even when the control has since become not interactable, so that nothing
+    // stays held down; a destroyed one is gone.
+    if (GameObject* o = pressed_.get(); o && !o->isDestroyed()) {
+        std::vector<Ref<Selectable>> controls;
+        for (Selectable* s : o->getComponents<Selectable>()) controls.emplace_back(s);
+        for (const Ref<Selectable>& ref : controls)
+            if (Selectable* s = ref.get()) s->onPointerUp(p);
+    }
+    pressed_ = nullptr;
+    const Graphic* pressedOn = pressedGraphic_;
+    pressedGraphic_ = nullptr;
+    if (!click) return;
+    // Released over what it was pressed on (or nothing caught the press): a click.
+    if (pressedOn && pressedOn != hitTest(p)) return;
+    clickAt(p);
+}
+
 void UiSystem::openKeyboard(KeyboardType type, std::string text, InputField* field) {
     KeyboardRequest request{type, std::move(text), Ref<InputField>(field), engine_.time().frameCount()};
     keyboardHistory_.push_back(request);

@@ -67,6 +67,18 @@ public:
     // Whether a click there would land on UI (so the game should ignore it, say for drags).
     bool isPointerOverUi(Vec2 screenPixel) const { return hitTest(screenPixel) != nullptr; }
 
+    // ---- press, hold and release (the window's mouse, scripted presses) ----
+    // A press at a screen pixel: the control that a click there would reach gets
+    // onPointerDown, the moves while it is held go to that same control as drags, and the
+    // release goes to it as onPointerUp. The release is also a click (clickAt) when it is over
+    // the graphic the press hit, or the press hit nothing; `click` false leaves that out (an
+    // advert took the release). One press at a time: a second down releases the first.
+    bool pointerDown(Vec2 screenPixel);
+    void pointerDrag(Vec2 screenPixel);
+    void pointerUp(Vec2 screenPixel, bool click = true);
+    // The object whose controls hold the press now, or null.
+    GameObject* pressedControl() const { return pressed_.get(); }
+
     // ---- drawing ----
     // Graphics of active screen-space canvases, back to front: canvases by sorting order
     // (overlay canvases above camera ones), inside a canvas in tree order.
@@ -87,6 +99,9 @@ private:
     std::optional<KeyboardRequest> keyboard_;
     std::vector<KeyboardRequest> keyboardHistory_;
     Ref<InputField> focused_;
+    bool pointerIsDown_ = false;
+    Ref<GameObject> pressed_;
+    const Graphic* pressedGraphic_ = nullptr;  // compared only, never used
 };
 
 }  // namespace hw

@@ -5,6 +5,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Dropdown.h"
+#include "platform/ui/HoldButton.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/RawImage.h"
@@ -116,6 +117,10 @@ void registerUiTypes() {
     r.component<Button>("Button")
         .field(HW_MEMBER(Button::interactable))
         .field(HW_MEMBER(Button::onClick));
+    r.component<HoldButton>("HoldButton")
+        .field(HW_MEMBER(HoldButton::interactable))
+        .field(HW_MEMBER(HoldButton::onPress))
+        .field(HW_MEMBER(HoldButton::onRelease));
     r.component<Toggle>("Toggle")
         .field(HW_MEMBER(Toggle::interactable))
         .field(HW_MEMBER(Toggle::isOn))

@@ -4,6 +4,7 @@
 #include "platform/vehicle/ChangeableWheels.h"
 #include "platform/vehicle/DrivingCamera.h"
 #include "platform/vehicle/DrivingControls.h"
+#include "platform/vehicle/SteeringWheelControl.h"
 #include "platform/vehicle/VehicleController.h"
 
 namespace hw {
@@ -69,6 +70,10 @@ void registerVehicleTypes() {
         .op(HW_MEMBER(DrivingControlsPanel::StartEngine))
         .op(HW_MEMBER(DrivingControlsPanel::StopEngine))
         .op(HW_MEMBER(DrivingControlsPanel::ToggleEngine));
+    r.component<SteeringWheelControl>("SteeringWheelControl")
+        .field(HW_MEMBER(SteeringWheelControl::interactable))
+        .field(HW_MEMBER(SteeringWheelControl::maximumSteeringAngle))
+        .field(HW_MEMBER(SteeringWheelControl::returnSpeed));
 }
 
 }  // namespace hw
