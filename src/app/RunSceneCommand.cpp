@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,11 +14,13 @@
 #include "app/ScriptedRun.h"
 #include "app/Setup.h"
 #include "frontend/AdOverlay.h"
+#include "frontend/DisplaySettings.h"
 #include "platform/capture/Capture.h"
 #include "platform/capture/SoftwareRenderer.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
+#include "platform/render/Screen.h"
 #include "platform/ui/ScriptedPointer.h"
 #include "platform/ui/UiSystem.h"
 #include "services/ads/AdNetworkSettings.h"
@@ -36,6 +39,7 @@ struct RunSceneArgs {
     std::vector<Press> presses;
     std::vector<AtTime> clicks, shots;
     std::string adSettingsFile;
+    std::optional<std::pair<int, int>> resolution;
 };
 
 void runDueShots(Engine& engine, const ScriptClock& clock, std::vector<AtTime>& shots) {
@@ -92,6 +96,7 @@ int runScene(RunSceneArgs& a) {
         installSoftwareRenderer(engine);
         frontend::installAdOverlay(engine);
     }
+    if (a.resolution) engine.system<Screen>().setSize(a.resolution->first, a.resolution->second);
     if (!engine.scenes().load(resolveScene(engine, a.scene))) return kExitFailure;
 
     const ScriptClock clock(engine);
@@ -191,6 +196,15 @@ const bool registered = addCommand({
                 "press a button at a time (or as soon as it is on screen after it)");
         atTimes("--screenshot", &RunSceneArgs::shots, a, "FILE.png@SECONDS",
                 "write what the screen shows at a time (software renderer)");
+        cmd.add_option_function<std::string>(
+               "--resolution",
+               [a](const std::string& v) {
+                   a->resolution = frontend::parseResolution(v);
+                   if (!a->resolution)
+                       throw CLI::ValidationError("--resolution takes WIDTHxHEIGHT, e.g. 1024x768, got '" + v + "'");
+               },
+               "the headless screen's size (default 1280x720): the UI lays out and the screenshots draw at it")
+            ->type_name("WxH");
         cmd.add_option("--ad-settings", a->adSettingsFile, "settings of the simulated ad network (JSON)")
             ->type_name("FILE")
             ->check([](const std::string& v) { return v.empty() ? std::string("needs a file") : std::string(); });

@@ -58,22 +58,9 @@ std::vector<UiQuad> AdOverlay::quads(int width, int height) const {
     const Screen& screen = engine_.system<Screen>();
     const float sx = float(width) / float(screen.width()), sy = float(height) / float(screen.height());
     const adsdk::AdNetworkSettings& settings = n->settings();
-    // The network lays banners out in density-independent pixels on its own screen size.
     const float dp = std::min(float(width) / float(std::max(1, settings.screenWidthDp)),
                               float(height) / float(std::max(1, settings.screenHeightDp)));
-    for (const adsdk::DisplayedBanner& b : n->displayedBanners()) {
-        const float w = float(b.size.width > 0 ? b.size.width : settings.screenWidthDp) * dp;
-        const float h = float(std::max(1, b.size.height)) * dp;
-        float x = (float(width) - w) / 2, y = 0;
-        switch (b.position) {
-            case adsdk::AdPosition::Top: break;
-            case adsdk::AdPosition::Bottom: y = float(height) - h; break;
-            case adsdk::AdPosition::TopLeft: x = 0; break;
-            case adsdk::AdPosition::TopRight: x = float(width) - w; break;
-            case adsdk::AdPosition::BottomLeft: x = 0, y = float(height) - h; break;
-            case adsdk::AdPosition::BottomRight: x = float(width) - w, y = float(height) - h; break;
-            case adsdk::AdPosition::Center: y = (float(height) - h) / 2; break;
-        }
+    for (const auto& [b, x, y, w, h] : n->bannerPlacements(width, height)) {
         box(out, {x, y}, {x + w, y + h}, {0.95f, 0.95f, 0.85f, 1});
         box(out, {x, y}, {x + w, y + 2}, {0.2f, 0.5f, 0.9f, 1});
         label(out, fmt::format("{}Banner {}x{}  {}", b.testAd ? "Test Ad: " : "", b.size.width, b.size.height, b.adUnitId),

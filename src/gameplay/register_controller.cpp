@@ -11,6 +11,7 @@
 #include "gameplay/GameplayScreensHandler.h"
 #include "gameplay/LevelActivationObj.h"
 #include "gameplay/LevelInfo.h"
+#include "gameplay/OnScreenControls.h"
 #include "gameplay/ScoreCounterTwo.h"
 #include "gameplay/TextAppearence.h"
 #include "gameplay/Timer.h"
@@ -215,6 +216,19 @@ void registerEndOfLevel(TypeRegistry& r) {
         .field(HW_MEMBER(DriveHud::SpeedText))
         .field(HW_MEMBER(DriveHud::CoinsText))
         .field(HW_MEMBER(DriveHud::CheckpointsText));
+
+    r.component<OnScreenControls>("OnScreenControls")
+        .field(HW_MEMBER(OnScreenControls::Pedals))
+        .field(HW_MEMBER(OnScreenControls::Arrows))
+        .field(HW_MEMBER(OnScreenControls::Wheel))
+        .field(HW_MEMBER(OnScreenControls::Options))
+        .field(HW_MEMBER(OnScreenControls::GasPedal))
+        .field(HW_MEMBER(OnScreenControls::BrakePedal))
+        .field(HW_MEMBER(OnScreenControls::LeftArrow))
+        .field(HW_MEMBER(OnScreenControls::RightArrow))
+        .field(HW_MEMBER(OnScreenControls::SteeringWheel))
+        .field(HW_MEMBER(OnScreenControls::ShowWith))
+        .field(HW_MEMBER(OnScreenControls::wheelDegrees));
 
     r.component<ScoreCounterTwo>("ScoreCounterTwo")
         .field(HW_MEMBER(ScoreCounterTwo::scoreCoins))

@@ -18,10 +18,12 @@
 #include "uikit/OnEnableFalse.h"
 #include "uikit/RotateLoop.h"
 #include "uikit/RotationToandFro.h"
+#include "uikit/SafeArea.h"
 #include "uikit/ScaleUpDown.h"
 #include "uikit/ScaleUpWithSound.h"
 #include "uikit/SoundOnEnable.h"
 #include "uikit/SoundPlayer.h"
+#include "uikit/TextBackdrop.h"
 #include "uikit/TogleHandler.h"
 #include "uikit/UIAnimationEvent.h"
 #include "uikit/UIAnimationEventsBase.h"
@@ -226,6 +228,8 @@ void registerMotion(TypeRegistry& r) {
         .field(HW_MEMBER(RotateLoop::RotateX))
         .field(HW_MEMBER(RotateLoop::RotateY))
         .field(HW_MEMBER(RotateLoop::RotateZ));
+    r.component<SafeArea>("SafeArea").field(HW_MEMBER(SafeArea::margin));
+    r.component<TextBackdrop>("TextBackdrop").field(HW_MEMBER(TextBackdrop::label));
     r.component<RotationToandFro>("RotationToandFro")
         .field(HW_MEMBER(RotationToandFro::Rotation))
         .field(HW_MEMBER(RotationToandFro::AnimationTime));

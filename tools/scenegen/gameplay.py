@@ -16,7 +16,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from scene import (audio, box_mesh, button, call, canvas, clip, comp, curve, event, image,  # noqa: E402
+from scene import (anchored, audio, box_mesh, button, call, canvas, canvas_comp, clip, comp, curve, event, image,  # noqa: E402
                    include, label, mesh, obj, panel, rect, set_active, signal, solid_box,
                    stretch, trigger_box, write_scene)
 import models  # noqa: E402
@@ -28,6 +28,11 @@ LEVEL_COUNT = 5
 REWARDS = [500, 750, 1000, 1250, 1500]
 LEVEL_NAMES = ["Heavy Haul", "Wings on Wheels", "Harbour Run", "Army Convoy", "Oil Rush"]
 CARGO = ["Tank", "Plane", "Boat", "Car"]
+# The pause, complete and failed screens: dark enough for their text over any scene, and at
+# the right of the screen, clear of the rectangle banner the game shows with them (top left).
+END_SCREEN = (0.03, 0.04, 0.07, 0.92)
+RIGHT_MIDDLE = (1, 0.5)
+BOTTOM_RIGHT = (1, 0)
 
 
 def level_x(k):
@@ -178,7 +183,7 @@ def spot(name, x, z, yaw):
 
 
 def caption(text):
-    return call(f"{CANVAS}/CutSceneText", "SetText", "Text", text)
+    return call(f"{CANVAS}/CutSceneCaption/CutSceneText", "SetText", "Text", text)
 
 
 MAIN_CAMERA = "/MainCamera"
@@ -668,7 +673,7 @@ def level_info(k):
         "playerPos_mid": f"{base}/Spawn/Mid",
         "playerPos_end": f"{base}/Spawn/End",
         "levelObjText": f"Deliver the {['tank', 'plane', 'boat', 'army car', 'oil'][k]} to the client.",
-        "levelCutScene_Text": f"{CANVAS}/CutSceneText",
+        "levelCutScene_Text": f"{CANVAS}/CutSceneCaption",
         "levelTime": 300,
         "LevelRewards": REWARDS[k],
         "levelStartCutScene": f"{base}/StartCutScene",
@@ -745,15 +750,17 @@ def main_canvas():
             button("DeclineButton", "Decline", [gc("OfferDeclined"), set_active(screen, False)], (200, -160),
                    color=(0.55, 0.2, 0.2, 1)),
         ], active=False))
+    # Anchored at the bottom right, where the SafeArea of their container lifts them over a
+    # banner.
     crane = [
-        button("RopeDownBtn_Plane", "Lower rope", [call("/Levels/Level1/CraneArea", "RopeDownBtnClicked",
-                                                         "CraneControls")], (600, -300), active=False),
-        button("CraneRotateBtn_Plane", "Rotate crane", [call("/Levels/Level1/CraneArea", "CraneRotateBtnClicked",
-                                                              "CraneControls")], (600, -400), active=False),
-        button("RopeDownBtn_1", "Lower rope", [call("/Levels/Level2/CraneArea", "RopeDownBtnClicked",
-                                                     "CraneControls")], (600, -300), active=False),
-        button("CraneRotateBtn_1", "Rotate crane", [call("/Levels/Level2/CraneArea", "CraneRotateBtnClicked",
-                                                          "CraneControls")], (600, -400), active=False),
+        anchored(button("RopeDownBtn_Plane", "Lower rope", [call("/Levels/Level1/CraneArea", "RopeDownBtnClicked",
+                                                         "CraneControls")], (-360, 300), active=False), BOTTOM_RIGHT),
+        anchored(button("CraneRotateBtn_Plane", "Rotate crane", [call("/Levels/Level1/CraneArea", "CraneRotateBtnClicked",
+                                                              "CraneControls")], (-360, 200), active=False), BOTTOM_RIGHT),
+        anchored(button("RopeDownBtn_1", "Lower rope", [call("/Levels/Level2/CraneArea", "RopeDownBtnClicked",
+                                                     "CraneControls")], (-360, 300), active=False), BOTTOM_RIGHT),
+        anchored(button("CraneRotateBtn_1", "Rotate crane", [call("/Levels/Level2/CraneArea", "CraneRotateBtnClicked",
+                                                          "CraneControls")], (-360, 200), active=False), BOTTOM_RIGHT),
     ]
     calls = [panel(f"Call{i + 1}", (500, 380), (860, 180), [
         label("Caller", caller, (0, 40), (820, 60), 30),
@@ -763,7 +770,7 @@ def main_canvas():
             ("Harbour office calling", "A boat needs hauling. Find the third sign."),
             ("Refinery calling", "Oil is ready. The last sign on the road is ours."),
         ])]
-    return canvas("MainCanvas", order=10, children=[
+    return obj("MainCanvas", comps=[canvas_comp(10), comp("SafeArea")], children=[
         letterbox(),
         panel("ObjectivePanel", (0, 300), (1100, 260), [
             label("Title", "Objective", (0, 90), (1000, 50), 30, color=(1, 0.85, 0.2, 1)),
@@ -785,23 +792,26 @@ def main_canvas():
             label("Text", "No advertisement available right now.", (0, 50), (760, 120), 32),
             button("OkButton", "OK", [call(GC, "ShowNotAdScreen_OkClicked", "CutSceneManager")], (0, -90),
                    (220, 70))], active=False),
-        obj("CraneButtons", comps=[stretch()], children=crane),
-        button("StartEngineButton", "Start engine", [set_active("/DriveControls", True),
-                                                     set_active(f"{CANVAS}/StartEngineButton", False),
-                                                     call("/DriveControls", "StartEngine", "DrivingControlsPanel")],
-               (-600, -380), active=False),
-        label("AnimalHint", "Walk the cow into the cargo truck", (0, -300), (900, 60), 30, active=False),
+        obj("CraneButtons", comps=[stretch(), comp("SafeArea")], children=crane),
+        anchored(button("StartEngineButton", "Start engine", [set_active("/DriveControls", True),
+                                                              set_active(f"{CANVAS}/StartEngineButton", False),
+                                                              call("/DriveControls", "StartEngine",
+                                                                   "DrivingControlsPanel")],
+                        (360, 200), active=False), (0, 0)),
+        # Captions over the 3D world sit on plates: the road and the sky may be any colour.
+        panel("AnimalHint", (0, -300), (960, 80), [
+            label("Text", "Walk the cow into the cargo truck", (0, 0), (920, 60), 30)], active=False),
         obj("AnimalJoystick", active=False, comps=[rect((-700, -330), (260, 260)), comp(
             "Image", color=[1, 1, 1, 0.3]), comp("JoystickInput",
                                                  target="/Levels/Level4/Loading/AnimalLoading/Cow")]),
-        panel("PauseScreen", (0, 0), (900, 600), [
+        anchored(panel("PauseScreen", (-520, 0), (900, 600), [
             label("Title", "Paused", (0, 220), (800, 80), 52),
             button("ResumeButton", "Resume", [screens("ResumeButtonPressed")], (0, 80)),
             button("RestartButton", "Restart", [screens("RestartButtonPressed")], (0, -40)),
             button("HomeButton", "Home", [screens("HomeButtonPressed")], (0, -160)),
             weather_buttons(),
-        ]),
-        panel("GameCompleteScreen", (0, 0), (1000, 700), [
+        ], color=END_SCREEN), RIGHT_MIDDLE),
+        anchored(panel("GameCompleteScreen", (-520, 0), (1000, 700), [
             label("Title", "Level complete!", (0, 260), (900, 90), 56, color=(1, 0.85, 0.2, 1)),
             label("RewardCaption", "Reward", (-200, 120), (300, 60), 30),
             label("LevelCoins", "0", (200, 120), (300, 60), 36),
@@ -810,18 +820,24 @@ def main_canvas():
             button("NextButton", "Next", [screens("NextLevelButtonPressed")], (0, -120), active=False),
             button("RestartButton", "Restart", [screens("RestartButtonPressed")], (-260, -250)),
             button("HomeButton", "Home", [screens("HomeButtonPressed")], (260, -250)),
-        ]),
-        panel("GameFailScreen", (0, 0), (900, 600), [
-            label("Title", "Level failed", (0, 200), (800, 90), 56, color=(1, 0.3, 0.3, 1)),
+        ], color=END_SCREEN), RIGHT_MIDDLE),
+        # The title clears the advert countdown box and its frame (720 x 360 in the middle of
+        # the screen), which come up over this screen.
+        anchored(panel("GameFailScreen", (-520, 0), (900, 660), [
+            label("Title", "Level failed", (0, 255), (800, 90), 56, color=(1, 0.35, 0.35, 1)),
             button("RestartButton", "Restart", [screens("RestartButtonPressed")], (0, 0)),
             button("HomeButton", "Home", [screens("HomeButtonPressed")], (0, -130)),
-        ]),
+        ], color=END_SCREEN), RIGHT_MIDDLE),
         *offer_panels,
         obj("PhoneCalls", comps=[stretch()], children=calls),
         image("BlackOut", (0, 0, 0, 1), full=True, extra=[
             comp("Fader", fadeIn=True, duration=0.6, onFadedIn=[set_active(f"{CANVAS}/BlackOut", False)])]),
-        # Last, so the caption reads over the fade and the dimmed backdrop.
-        label("CutSceneText", " ", (0, -430), (1600, 90), 38, extra=[]),
+        # Last, so the caption reads over the fade and the dimmed backdrop; on a plate of its
+        # own, as the scene behind it may be any colour. Captions run in cutscenes, while the
+        # driving screen is away; the SafeArea lifts them over a bottom banner.
+        anchored(panel("CutSceneCaption", (0, 110), (1100, 100), [
+            label("CutSceneText", " ", (0, 0), (1060, 90), 34, extra=[])], color=(0, 0, 0, 0.6),
+            extra=[comp("TextBackdrop", label=f"{CANVAS}/CutSceneCaption/CutSceneText")]), (0.5, 0)),
     ])
 
 
@@ -836,52 +852,102 @@ def weather_buttons():
 
 
 def drive_canvas():
+    """The driving HUD, each piece anchored to the edge or corner it keeps to, so that wider and
+    squarer screens keep it on screen. The canvas's SafeArea lifts the bottom row over a banner
+    advert while one is shown."""
     def gc(op):
         return call(GC, op, GC_T)
 
-    return canvas("DriveCanvas", order=5, active=False, children=[
-        button("PauseButton", "II", [call(GC, "PauseButtonPressed", "GameplayScreensHandler")], (-880, 460),
-               (100, 100)),
-        # Wide enough for the longest caption at its size with a margin either side. Nothing
-        # comes lower than 120 units above the bottom edge: a banner advert sits there.
-        button("Horn1", "Horn", [gc("HornBtnClicked1")], (790, -20), (290, 90)),
-        button("Horn2", "Air horn (ad)", [gc("HornBtnClicked2_WatchAd")], (790, -120), (290, 90), font=24),
-        button("Horn3", "Train horn (ad)", [gc("HornBtnClicked3_WatchAd")], (790, -220), (290, 90), font=24),
-        button("Indicator", "Indicator", [gc("StartIndicatorSound")], (490, -320), (250, 80), font=24),
-        button("Reverse", "Reverse beep", [gc("StartReverseSound")], (790, -320), (290, 80), font=24),
-        obj("MusicPlayer", comps=[rect((0, -365), (760, 100))], children=[
+    def corner(o, at):
+        return anchored(o, at)
+
+    bottom_right, bottom, top_right, top_left, top = (1, 0), (0.5, 0), (1, 1), (0, 1), (0.5, 1)
+    return obj("DriveCanvas", active=False, comps=[
+        canvas_comp(5), comp("SafeArea")], children=[
+        corner(button("PauseButton", "II", [call(GC, "PauseButtonPressed", "GameplayScreensHandler")], (80, -80),
+                      (100, 100)), top_left),
+        # Two columns right of the screen's middle, above the pedals (drive_controls()).
+        corner(button("Horn1", "Horn", [gc("HornBtnClicked1")], (-480, 430), (290, 80), font=24), bottom_right),
+        corner(button("Horn2", "Air horn (ad)", [gc("HornBtnClicked2_WatchAd")], (-170, 430), (290, 80), font=24),
+               bottom_right),
+        corner(button("Horn3", "Train horn (ad)", [gc("HornBtnClicked3_WatchAd")], (-170, 520), (290, 80),
+                      font=24), bottom_right),
+        corner(button("Indicator", "Indicator", [gc("StartIndicatorSound")], (-480, 340), (290, 80), font=24),
+               bottom_right),
+        corner(button("Reverse", "Reverse beep", [gc("StartReverseSound")], (-170, 340), (290, 80), font=24),
+               bottom_right),
+        corner(obj("MusicPlayer", comps=[rect((0, 70), (760, 100))], children=[
             # A radio badge (the player swaps in a play or pause sprite where the scene has one).
             image("Icon", (0.12, 0.14, 0.2, 1), (-330, 0), (64, 50),
                   children=[label("Badge", "FM", (0, 0), (64, 50), 22)]),
             button("Previous", "<<", [], (-240, 0), (100, 80)),
             button("PlayPause", ">", [], (-130, 0), (100, 80)),
             button("Next", ">>", [], (-20, 0), (100, 80)),
-            label("Title", "Radio off", (210, 0), (360, 80), 26),
-        ]),
-        # Speed, coins and checkpoints on a dark plate, clear of the horn column below.
-        panel("Hud", (760, 430), (360, 200), [
+            # On a plate of its own: the road and the sky behind it may be any colour.
+            image("Plate", (0.05, 0.06, 0.1, 0.85), (210, 0), (360, 80)),
+            label("Title", "Radio off", (210, 0), (340, 80), 26),
+        ]), bottom),
+        # Speed, coins and checkpoints on a dark plate in the top right corner.
+        corner(panel("Hud", (-200, -110), (360, 200), [
             label("Speed", "0 km/h", (0, 60), (330, 64), 40, align="MiddleRight"),
             label("Coins", "0", (0, 0), (330, 50), 30, color=(1, 0.84, 0.2, 1), align="MiddleRight"),
             label("Checkpoints", "0 / 0", (0, -60), (330, 50), 30, align="MiddleRight"),
         ], extra=[comp("DriveHud", SpeedText="/DriveCanvas/Hud/Speed", CoinsText="/DriveCanvas/Hud/Coins",
-                       CheckpointsText="/DriveCanvas/Hud/Checkpoints")]),
-        obj("Timer", active=False, comps=[rect((0, 380), (300, 60)),
-                                          comp("Text", text="00:00", fontSize=36, alignment="MiddleCenter"),
-                                          comp("Timer", MaxTime=18000, TimerText="/DriveCanvas/Timer")]),
+                       CheckpointsText="/DriveCanvas/Hud/Checkpoints")]), top_right),
+        corner(obj("Timer", active=False, comps=[rect((0, -160), (300, 60)),
+                                                 comp("Text", text="00:00", fontSize=36, alignment="MiddleCenter"),
+                                                 comp("Timer", MaxTime=18000, TimerText="/DriveCanvas/Timer")]), top),
     ])
 
 
 def drive_controls():
+    """The on-screen controls of the chosen scheme (OnScreenControls): pedals in the bottom
+    right corner, arrows or a steering wheel in the bottom left, and the engine and scheme
+    buttons above them."""
+    touch = "/DriveControls/Touch"
+
+    def panel_call(op, arg=None):
+        return call("/DriveControls", op, "DrivingControlsPanel", arg)
+
+    # Held, not clicked: OnScreenControls reads the pointer over them.
+    def pad(name, text, pos, size, color=(0.2, 0.22, 0.28, 0.9), font=44):
+        return button(name, text, [], pos, size, font=font, color=color)
+
+    bottom_left, bottom_right = (0, 0), (1, 0)
     return obj("DriveControls", active=False, comps=[comp("DrivingControlsPanel")], children=[
-        obj("Touch", comps=[comp("Canvas", referenceResolution=[1920, 1080], sortingOrder=4)], children=[
-            button("EngineToggle", "Engine", [call("/DriveControls", "ToggleEngine", "DrivingControlsPanel")],
-                   (-820, -120), (160, 80), font=24),
-            button("SchemeButtons", "Buttons", [call("/DriveControls", "SetControlScheme",
-                                                     "DrivingControlsPanel", 0)], (-820, -220), (160, 70), font=22),
-            button("SchemeWheel", "Wheel", [call("/DriveControls", "SetControlScheme",
-                                                 "DrivingControlsPanel", 1)], (-820, -300), (160, 70), font=22),
-            button("SchemeTilt", "Tilt", [call("/DriveControls", "SetControlScheme",
-                                               "DrivingControlsPanel", 2)], (-820, -380), (160, 70), font=22),
+        obj("Touch", comps=[canvas_comp(4), comp("SafeArea"),
+                            comp("OnScreenControls", Pedals=f"{touch}/Pedals", Arrows=f"{touch}/Arrows",
+                                 Wheel=f"{touch}/Wheel", GasPedal=f"{touch}/Pedals/Gas",
+                                 BrakePedal=f"{touch}/Pedals/Brake", LeftArrow=f"{touch}/Arrows/Left",
+                                 RightArrow=f"{touch}/Arrows/Right", SteeringWheel=f"{touch}/Wheel/Rim",
+                                 Options=f"{touch}/Options", ShowWith="/DriveCanvas")],
+            children=[
+            # Shown with the pedals: driving options, not needed on the screens between drives.
+            obj("Options", comps=[stretch(), comp("SafeArea")], children=[
+                anchored(button("EngineToggle", "Engine", [panel_call("ToggleEngine")], (100, 490), (160, 80), font=24),
+                         bottom_left),
+                anchored(button("SchemeButtons", "Buttons", [panel_call("SetControlScheme", 0)], (100, 400), (160, 70),
+                                font=22), bottom_left),
+                anchored(button("SchemeWheel", "Wheel", [panel_call("SetControlScheme", 1)], (270, 400), (160, 70),
+                                font=22), bottom_left),
+                anchored(button("SchemeTilt", "Tilt", [panel_call("SetControlScheme", 2)], (440, 400), (160, 70),
+                                font=22), bottom_left),
+            ]),
+            anchored(obj("Pedals", comps=[rect((-200, 150), (360, 260))], children=[
+                pad("Brake", "BRAKE", (-90, -30), (150, 170), (0.55, 0.14, 0.12, 0.9), 26),
+                pad("Gas", "GAS", (90, 0), (150, 230), (0.12, 0.42, 0.18, 0.9), 30),
+            ]), bottom_right),
+            anchored(obj("Arrows", comps=[rect((200, 130), (360, 160))], children=[
+                pad("Left", "<", (-90, 0), (160, 160)),
+                pad("Right", ">", (90, 0), (160, 160)),
+            ]), bottom_left),
+            anchored(obj("Wheel", active=False, comps=[rect((200, 180), (300, 300))], children=[
+                image("Rim", (0.15, 0.16, 0.2, 0.9), (0, 0), (300, 300), children=[
+                    image("Hub", (0.4, 0.42, 0.48, 1), (0, 0), (110, 110)),
+                    image("Spoke", (0.4, 0.42, 0.48, 1), (0, 0), (280, 30)),
+                    label("Label", "STEER", (0, -90), (200, 50), 24),
+                ]),
+            ]), bottom_left),
         ]),
     ])
 
@@ -932,7 +998,7 @@ def controller():
         "PhoneCallSound": src("Phone"),
         "ObjectiveText": f"{CANVAS}/ObjectivePanel/Text",
         "LevelCoins_Text_GC": f"{CANVAS}/GameCompleteScreen/LevelCoins",
-        "CutScene_Text": f"{CANVAS}/CutSceneText",
+        "CutScene_Text": f"{CANVAS}/CutSceneCaption/CutSceneText",
         "TotalCoins_GC_Text": f"{CANVAS}/GameCompleteScreen/TotalCoins",
         "ObjectiveScreen": f"{CANVAS}/ObjectivePanel",
     }
@@ -950,7 +1016,7 @@ def controller():
         comp("GameController", **fields),
         comp("GameplayScreensHandler", PauseScreen=f"{CANVAS}/PauseScreen", GFScreen=f"{CANVAS}/GameFailScreen",
              GCScreen=f"{CANVAS}/GameCompleteScreen"),
-        comp("CutSceneManager", TimelineText=f"{CANVAS}/CutSceneText"),
+        comp("CutSceneManager", TimelineText=f"{CANVAS}/CutSceneCaption/CutSceneText"),
         comp("ScoreCounterTwo", scoreUICoins=f"{CANVAS}/GameCompleteScreen/TotalCoins"),
     ], children=[
         obj("Sounds", children=[obj(n, comps=[audio(c, loop=(n == "Phone"))]) for n, c in sounds]),

@@ -16,7 +16,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from scene import (audio, box_mesh, call, canvas, comp, image, label, mesh,  # noqa: E402
+from scene import (anchored, audio, box_mesh, call, canvas, comp, image, label, mesh,  # noqa: E402
                    obj, panel, rect, set_active, stretch, write_scene)
 from scene import button as plain_button  # noqa: E402
 from gameplay import LEVEL_COUNT, LEVEL_NAMES, TRUCKS, WHEEL_ITEMS, item_wheel, material_objects  # noqa: E402
@@ -79,6 +79,21 @@ SWATCHES = [("Red", (0.85, 0.12, 0.1, 1)), ("Blue", (0.12, 0.3, 0.8, 1)), ("Gree
             ("Yellow", (0.95, 0.8, 0.1, 1)), ("White", (0.95, 0.95, 0.95, 1)), ("Black", (0.08, 0.08, 0.1, 1))]
 GOLD = (1, 0.85, 0.2, 1)
 DARK = (0.05, 0.07, 0.12, 0.97)
+# Button and marker colours dark enough for white text at 4.5:1 or better.
+GREEN = (0.08, 0.45, 0.2, 1)
+AMBER = (0.62, 0.4, 0.05, 1)
+# The balance keeps to the top right corner on any screen shape.
+TOP_RIGHT = (1, 1)
+# What a screen lays over the showroom behind it, so its gold titles read on any truck.
+SHADE = (0, 0, 0, 0.75)
+
+
+def ink_for(colour):
+    """Black or white, whichever reads better on the colour."""
+    def linear(c):
+        return c / 12.92 if c <= 0.03928 else ((c + 0.055) / 1.055) ** 2.4
+    lum = 0.2126 * linear(colour[0]) + 0.7152 * linear(colour[1]) + 0.0722 * linear(colour[2])
+    return (0, 0, 0, 1) if (lum + 0.05) / 0.05 > 1.05 / (lum + 0.05) else (1, 1, 1, 1)
 
 
 # Eases of the UI toolkit's animation entries, by number.
@@ -264,6 +279,7 @@ def showroom():
 def main_menu_panel():
     p = f"{C}/MainMenu"
     return obj("MainMenu", comps=[stretch()], children=[
+        image("Shade", SHADE, full=True),
         label("Title", "HAULWAY", (0, 400), (1200, 140), 96, color=GOLD),
         label("WelcomeHint", "Welcome, driver! Pick a mode to start.", (0, 300), (1200, 60), 32, active=False),
         panel("Profile", (-620, 130), (520, 380), [
@@ -276,33 +292,33 @@ def main_menu_panel():
             button("EditButton", "Edit profile", [mm("ProfileBtnClicked")], (100, -130), (260, 70), font=26),
         ]),
         button("PlayButton", "Play", switch(p, f"{C}/ModeSelection"), (0, 160), (420, 110), font=44,
-               color=(0.1, 0.6, 0.25, 1)),
+               color=GREEN),
         button("WeatherButton", "Weather", switch(p, f"{C}/WeatherSelection"), (0, 45), (420, 80)),
         button("FreeCoinsButton", "Free coins +500", [mm("RewardLoad")], (0, -50), (420, 80),
-               color=(0.75, 0.55, 0.1, 1)),
+               color=AMBER),
         button("DailyButton", "Daily reward", switch(p, DAILY), (620, 130), (420, 110), font=34,
-               color=(0.75, 0.55, 0.1, 1)),
+               color=AMBER),
         button("SettingsButton", "Settings", switch(p, SETTINGS) + [mm("BtnSettings")], (620, 0), (420, 90)),
         button("AdsTestButton", "Advert test bench", [call(MENU, "LoadAdsTestSceneWithLoadingScreen",
                                                              "MainMenuHandler")], (0, -145), (420, 80), font=28),
-        button("RateButton", "Rate us", [mm("BtnRateUs")], (-400, -350), (300, 80)),
-        button("MoreGamesButton", "More games", [mm("BtnMoreGames")], (0, -350), (300, 80)),
-        button("PrivacyButton", "Privacy", [mm("BtnPrivacyPolicy")], (400, -350), (300, 80)),
+        button("RateButton", "Rate us", [mm("BtnRateUs")], (-400, -320), (300, 80)),
+        button("MoreGamesButton", "More games", [mm("BtnMoreGames")], (0, -320), (300, 80)),
+        button("PrivacyButton", "Privacy", [mm("BtnPrivacyPolicy")], (400, -320), (300, 80)),
     ])
 
 
 def mode_panel():
     p = f"{C}/ModeSelection"
     return pops_up(obj("ModeSelection", active=False, comps=[stretch()], children=[
-        image("Shade", (0, 0, 0, 0.55), full=True),
+        image("Shade", SHADE, full=True),
         label("Title", "Choose a mode", (0, 330), (1200, 100), 64, color=GOLD),
         button("StoryButton", "Story", [mm("SelectMode", 0)] + switch(p, LEVELS), (-300, 20), (460, 180), font=48,
-               color=(0.1, 0.6, 0.25, 1)),
+               color=GREEN),
         label("StoryText", "Five levels, one after another", (-300, -120), (520, 50), 26),
         button("FreeRoamButton", "Free roam", [mm("SelectMode", 1), mm("SetPPForFreeMode")] + switch(p, VS) +
                [call(VS, "ShowVehicles", "VehiclesController")], (300, 20), (460, 180), font=48),
         label("FreeRoamText", "Drive the map, take the offers", (300, -120), (520, 50), 26),
-        button("BackButton", "Back", switch(p, f"{C}/MainMenu"), (0, -350), (300, 80)),
+        button("BackButton", "Back", switch(p, f"{C}/MainMenu"), (0, -320), (300, 80)),
     ]))
 
 
@@ -311,10 +327,10 @@ def weather_panel():
     buttons = [button(f"Weather {i}", w, [mm("SelectWeather", i)] + switch(p, f"{C}/MainMenu"),
                       (-640 + 320 * i, 40), (280, 120), font=32) for i, w in enumerate(WEATHERS)]
     return pops_up(obj("WeatherSelection", active=False, comps=[stretch()], children=[
-        image("Shade", (0, 0, 0, 0.55), full=True),
+        image("Shade", SHADE, full=True),
         label("Title", "Choose the weather", (0, 300), (1200, 100), 60, color=GOLD),
         *buttons,
-        button("BackButton", "Back", switch(p, f"{C}/MainMenu"), (0, -350), (300, 80)),
+        button("BackButton", "Back", switch(p, f"{C}/MainMenu"), (0, -320), (300, 80)),
     ]))
 
 
@@ -325,13 +341,14 @@ def daily_day(i, coins):
         rect((-690 + 230 * i, 60), (200, 260)), comp("Image", color=[0.12, 0.16, 0.26, 1]),
         comp("Button", interactable=False, onClick=[call(DAILY, "ClaimReward", "DailyRewardsSystem", coins)]),
     ], children=[
-        image("Claimable", (0.1, 0.6, 0.25, 1), (0, 0), (200, 260), active=False),
-        image("Claimed", (0.1, 0.6, 0.25, 1), (0, -90), (150, 36), active=False,
-              children=[label("Text", "Claimed", font=22)]),
+        image("Claimable", (0.05, 0.32, 0.14, 1), (0, 0), (200, 260), active=False),
+        image("Claimed", (0.05, 0.32, 0.14, 1), (0, -90), (150, 36), active=False,
+              children=[label("Text", "Claimed", size=(150, 36), font=22)]),
         label("Caption", f"Day {i + 1}", (0, 95), (200, 50), 30, color=GOLD),
         label("Amount", str(coins), (0, 20), (200, 60), 40),
         image("Frame", GOLD, (0, 135), (200, 10), active=False),
-        image("Lock", (0, 0, 0, 0.55), (0, 0), (200, 260), children=[label("Text", "Locked", (0, -80), (200, 40), 24)]),
+        # Light enough that the coins of the days to come still read through it.
+        image("Lock", (0, 0, 0, 0.35), (0, 0), (200, 260), children=[label("Text", "Locked", (0, -80), (200, 40), 24)]),
     ])
 
 
@@ -346,7 +363,7 @@ def daily_panel():
              CashBurst=f"{DAILY}/Days/CashBurst", ClaimButton=f"{DAILY}/ClaimButton",
              CoinSound=f"{DAILY}/CoinSound"),
     ], children=[
-        image("Shade", (0, 0, 0, 0.6), full=True),
+        image("Shade", SHADE, full=True),
         label("Title", "Daily reward", (0, 330), (1200, 100), 64, color=GOLD),
         label("Hint", f"One day every {DAILY_WAIT_HOURS} hours, in order", (0, 250), (1200, 50), 30),
         obj("Days", comps=[stretch()], children=days + [
@@ -356,8 +373,8 @@ def daily_panel():
         label("Timer", "", (0, -160), (600, 70), 48),
         button("ClaimButton", "Claim", [call(DAILY, "ClaimButtonPressed", "DailyRewardsSystem"),
                                         call(DAILY, "CollectPanel_Yes", "DailyRewardsSystem")],
-               (0, -260), (360, 100), font=40, color=(0.1, 0.6, 0.25, 1)),
-        button("BackButton", "Back", [call(DAILY, "BackButon", "DailyRewardsSystem")], (0, -380), (300, 80)),
+               (0, -230), (360, 100), font=40, color=GREEN),
+        button("BackButton", "Back", [call(DAILY, "BackButon", "DailyRewardsSystem")], (0, -325), (300, 80)),
         obj("CoinSound", comps=[audio("Sounds/Effects/CoinCount")]),
     ]))
 
@@ -413,7 +430,7 @@ def settings_panel():
     d = f"{SETTINGS}/Detail"
     detail = [obj(n, comps=[rect((-200 + 200 * i, 0), (180, 70)), comp("Image", color=[0.2, 0.25, 0.35, 1]),
                             comp("Toggle", isOn=False, group=d, graphic=f"{d}/{n}/Check")],
-                  children=[image("Check", (0.1, 0.6, 0.25, 1), (0, 0), (180, 70), active=False),
+                  children=[image("Check", GREEN, (0, 0), (180, 70), active=False),
                             obj("Label", comps=[stretch(), comp("Text", text=n, fontSize=26, color=[1, 1, 1, 1],
                                                                 alignment="MiddleCenter")])])
               for i, n in enumerate(QUALITIES)]
@@ -432,9 +449,9 @@ def settings_panel():
                                   toggleGroup=d)], children=detail),
         button("ResetButton", "Reset", [call(MENU, "ResetSettings", "Settings"),
                                         call(d, "ResetToDefault", "QualitySettingsToggleGroup")],
-               (-220, -330), (300, 90)),
+               (-220, -310), (300, 90)),
         button("CloseButton", "Close", [call(MENU, "CloseSettings", "Settings"), set_active(f"{C}/MainMenu", True)],
-               (220, -330), (300, 90), color=(0.1, 0.6, 0.25, 1)),
+               (220, -310), (300, 90), color=GREEN),
     ]))
 
 
@@ -460,23 +477,23 @@ def levels_panel():
                   "Unlock5thLevel_WatchAd"]
     watch = [button(f"Unlock {k + 2}", "Unlock (advert)" if k < 3 else "Unlock",
                     [call(LEVELS, op, "SelectionSceneButtons")], (-720 + 360 * (k + 1), -180), (300, 80),
-                    font=26, color=(0.75, 0.55, 0.1, 1), active=k == 0)
+                    font=26, color=AMBER, active=k == 0)
              for k, op in enumerate(unlock_ops)]
     return pops_up(obj("LevelsSelection", active=False, comps=[
         stretch(),
         comp("SelectionSceneButtons", LevelButtonStyleParents=[f"{LEVELS}/Styles/Row"], SelectedLevelButtonStyle=0,
              LevelButtons_WatchAds=[f"{LEVELS}/WatchAds/Unlock {k + 2}" for k in range(4)]),
     ], children=[
-        image("Shade", (0, 0, 0, 0.55), full=True),
+        image("Shade", SHADE, full=True),
         label("Title", "Choose a level", (0, 360), (1200, 100), 64, color=GOLD),
         obj("Styles", comps=[stretch()], children=[
             obj("Row", comps=[stretch(), comp("ToggleGroup")], children=[level_button(j) for j in range(LEVEL_COUNT)]),
         ]),
         obj("WatchAds", comps=[stretch()], children=watch),
-        button("BackButton", "Back", [call(LEVELS, "BackButtonPress", "SelectionSceneButtons")], (-600, -350),
+        button("BackButton", "Back", [call(LEVELS, "BackButtonPress", "SelectionSceneButtons")], (-600, -320),
                (300, 80)),
         button("NextButton", "Next", switch(LEVELS, VS) + [call(VS, "ShowVehicles", "VehiclesController")],
-               (600, -350), (300, 80), color=(0.1, 0.6, 0.25, 1)),
+               (600, -320), (300, 80), color=GREEN),
     ]))
 
 
@@ -511,6 +528,8 @@ def showroom_panel():
     )
     return obj("VehicleSelection", active=False, comps=[stretch(), comp("VehiclesController", **vc),
                                                         audio("Sounds/Effects/CoinCount")], children=[
+        # On a plate: the showroom's walls behind it are light.
+        panel("TitlePlate", (0, 460), (600, 100), [], color=DARK),
         label("Title", "Showroom", (0, 460), (800, 90), 56, color=GOLD),
         panel("Info", (-680, 190), (480, 460), [
             label("Name", "", (0, 185), (440, 64), 44, color=GOLD),
@@ -530,22 +549,23 @@ def showroom_panel():
             button("NextButton", ">", [call(VS, "NextVehicle", "VehiclesController")], (380, 10), (110, 140),
                    font=60),
         ]),
-        label("LockIcon", "LOCKED", (620, 170), (360, 80), 48, color=(1, 0.35, 0.3, 1), active=False),
+        panel("LockIcon", (620, 170), (360, 90), [
+            label("Text", "LOCKED", (0, 0), (340, 80), 48, color=(1, 0.45, 0.4, 1))], color=DARK, active=False),
         panel("Purchase", (620, -220), (560, 300), [
             label("PriceCaption", "Price", (-120, 100), (240, 56), 32, color=GOLD),
             label("Price", "0", (100, 100), (240, 56), 40, align="MiddleLeft"),
             button("BuyButton", "Buy", [call(VS, "SelectOrBuy", "VehiclesController")], (0, 10), (400, 80),
-                   color=(0.1, 0.6, 0.25, 1)),
+                   color=GREEN),
             button("WatchAdButton", "Unlock (advert)", [call(VS, "UnlockVehicle_WatchAd", "VehiclesController")],
-                   (0, -90), (400, 80), font=28, color=(0.75, 0.55, 0.1, 1)),
+                   (0, -90), (400, 80), font=28, color=AMBER),
         ], active=False),
         obj("CarMenu", comps=[stretch()], children=[
             button("ContinueButton", "Continue", [call(VS, "NextBtnPressed", "VehiclesController"),
                                                   set_active(VS, False)], (620, -300), (400, 100), font=40,
-                   color=(0.1, 0.6, 0.25, 1)),
+                   color=GREEN),
         ]),
         button("BackButton", "Back", [call(VS, "CancelBtnPressed", "VehiclesController")] +
-               switch(VS, f"{C}/ModeSelection"), (-680, -350), (260, 80)),
+               switch(VS, f"{C}/ModeSelection"), (-680, -320), (260, 80)),
         pops_up(panel("NotEnoughCoins", (0, 0), (900, 360), [
             label("Title", "Not enough coins", (0, 100), (800, 80), 48, color=GOLD),
             label("Text", "Play levels or watch an advert for coins.", (0, 30), (820, 60), 30),
@@ -576,7 +596,7 @@ def item_button(truck, k):
         image("Rim", ITEM_COLOURS[k], (0, -8), (120, 18)),
         label("Price", "Free" if price == 0 else str(price), (0, -45), (186, 44), 28, color=GOLD),
         image("Lock", (0.7, 0.12, 0.1, 0.95), (0, 62), (120, 24), active=price > 0,
-              children=[label("Text", "LOCKED", font=16)]),
+              children=[label("Text", "LOCKED", size=(120, 24), font=16)]),
     ])
 
 
@@ -589,11 +609,11 @@ def price_dialog(truck):
         label("Price", "", (10, 45), (300, 50), 34, align="MiddleLeft"),
         button("CloseButton", "X", [call(p, "Close", shop)], (260, 50), (60, 60), font=30, color=(0.4, 0.1, 0.1, 1)),
         button("BuyButton", "Buy", [call(p, "SetOnButnTexture", shop)], (-150, -35), (260, 70),
-               color=(0.1, 0.6, 0.25, 1)),
+               color=GREEN),
         button("WatchAdButton", "Unlock (advert)", [call(p, "SkinRewadAds", shop)], (150, -35), (260, 70), font=26,
-               color=(0.75, 0.55, 0.1, 1)),
+               color=AMBER),
         button("ApplyButton", "Apply", [call(p, "SetOnButnTexture", shop)], (0, -35), (300, 70),
-               color=(0.1, 0.6, 0.25, 1), active=False),
+               color=GREEN, active=False),
     ], color=(0.08, 0.1, 0.16, 0.98), active=False)
 
 
@@ -625,7 +645,8 @@ def customization_panel(truck):
                                               comp("Button")])
                              for k, (name, c) in enumerate(SWATCHES)])
     leave = [call(p, "Close", "ownCustomization")]
-    return pops_up(panel(f"Truck0{truck + 1}_TexturePanel", (600, -20), (640, 880), [
+    # Raised so that its bottom row clears the bottom banner the showroom shows.
+    return pops_up(panel(f"Truck0{truck + 1}_TexturePanel", (600, 70), (640, 880), [
         label("Title", f"{TRUCKS[truck][0]}: make it yours", (0, 395), (620, 64), 40, color=GOLD),
         obj("Balance", comps=[rect((0, 340), (600, 44))], children=[
             label("Caption", "Coins", (-200, 0), (180, 44), 26, align="MiddleLeft", color=GOLD),
@@ -645,7 +666,7 @@ def customization_panel(truck):
         button("PlayButton", "Drive", leave + [set_active(p, False),
                                                call(LEVELS, "NextButtonPressed", "SelectionSceneButtons"),
                                                set_active(f"{C}/LoadingScreen", True)], (130, -395), (300, 80),
-               font=40, color=(0.1, 0.6, 0.25, 1)),
+               font=40, color=GREEN),
     ], color=DARK, active=False, extra=[shop, paint]))
 
 
@@ -662,6 +683,8 @@ def profile_pages():
         size = (220, 220) if kind == "Avatar" else (240, 150)
         kids = [button(f"{kind} {i}", str(i + 1), [mm(op, i)], (-450 + 300 * i, 60), size, color=c, font=44)
                 for i, c in enumerate(colours)]
+        for kid, c in zip(kids, colours):
+            kid["children"][0]["components"][1]["fields"]["color"] = list(ink_for(c))
         kids += [image(f"{frames_name} {i}", GOLD, (-450 + 300 * i, -80), (220, 14), active=False)
                  for i in range(len(colours))]
         kids.append(label("HelpHand", hint_text, (0, -170), (800, 60), 32, color=GOLD))
@@ -699,15 +722,15 @@ def profile_pages():
             pictures("Flag", FLAGS, "SetFlags", "Frame", "Tap a flag")),
     ]
     page_buttons = [
-        button("NameNext", "Next", [mm("PanelButtonClick")], (0, -330), (300, 90)),
-        button("AgeNext", "Next", [mm("SaveProfiles_Age"), mm("PanelButtonClick")], (0, -330), (300, 90),
+        button("NameNext", "Next", [mm("PanelButtonClick")], (0, -310), (300, 90)),
+        button("AgeNext", "Next", [mm("SaveProfiles_Age"), mm("PanelButtonClick")], (0, -310), (300, 90),
                active=False),
         obj("AvatarNext", active=False, comps=[stretch()], children=[
-            button("SaveButton", "Save", [mm("SaveProfiles"), mm("PanelButtonClick")], (0, -330), (300, 90),
+            button("SaveButton", "Save", [mm("SaveProfiles"), mm("PanelButtonClick")], (0, -310), (300, 90),
                    active=False)]),
         obj("FlagNext", active=False, comps=[stretch()], children=[
-            button("SaveButton", "Done", [mm("SaveProfiles_Name"), mm("PanelButtonClick")], (0, -330), (300, 90),
-                   active=False, color=(0.1, 0.6, 0.25, 1))]),
+            button("SaveButton", "Done", [mm("SaveProfiles_Name"), mm("PanelButtonClick")], (0, -310), (300, 90),
+                   active=False, color=GREEN)]),
     ]
     profile = obj("PlayerPrfl", active=False, comps=[stretch()], children=[
         image("Background", (0.05, 0.07, 0.12, 1), full=True),
@@ -741,7 +764,7 @@ def profile_pages():
 
 def notices():
     privacy = obj("PrivacyPolicy", active=False, comps=[stretch()], children=[
-        image("Shade", (0, 0, 0, 0.6), full=True),
+        image("Shade", SHADE, full=True),
         pops_up(panel("Panel", (0, 0), (1200, 640), [
             label("Title", "Your privacy", (0, 220), (1000, 80), 52, color=GOLD),
             label("Text1", "Haulway keeps your progress on this device.", (0, 110), (1100, 50), 30),
@@ -749,7 +772,7 @@ def notices():
             label("Text3", "Read the policy for the details.", (0, 0), (1100, 50), 30),
             button("ReadButton", "Read the policy", [mm("BtnPrivacyPolicy")], (-230, -180), (380, 90), font=28),
             button("AcceptButton", "Accept", [mm("Accept_PP"), set_active(f"{C}/PrivacyPolicy", False)],
-                   (230, -180), (380, 90), color=(0.1, 0.6, 0.25, 1)),
+                   (230, -180), (380, 90), color=GREEN),
         ], color=DARK)),
     ])
     no_ad = pops_up(panel("NoAdScreen", (0, 0), (900, 320), [
@@ -772,7 +795,7 @@ def loading_screen():
     ], children=[
         label("Title", "HAULWAY", (0, 200), (1200, 150), 100, color=GOLD),
         # The balance cannot change while the road loads: read once.
-        coin_display(p, "Coins", (760, 480), "OnStart"),
+        anchored(coin_display(p, "Coins", (-200, -60), "OnStart"), TOP_RIGHT),
         label("Caption", "Loading the road", (0, -100), (800, 60), 36),
         bar("Bar", pos=(0, -180)),
         label("Percent", "0%", (0, -260), (300, 60), 36),
@@ -800,8 +823,9 @@ def main_menu():
         settings_panel(),
         levels_panel(),
         showroom_panel(),
+        anchored(coin_display(C, "Coins", (-200, -60), "EveryFrame"), TOP_RIGHT),
+        # Over the balance in the corner: a truck's panel reaches the top and shows its own.
         *truck_panels(),
-        coin_display(C, "Coins", (760, 480), "EveryFrame"),
         profile,
         privacy,
         no_ad,

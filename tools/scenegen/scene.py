@@ -135,10 +135,24 @@ def panel(name, pos, size, children, color=(0, 0, 0, 0.75), active=None, extra=N
                children=children)
 
 
+def anchored(o, corner):
+    """Anchors an object's rectangle to a point of its parent, e.g. (1, 0) the bottom right
+    corner: its position then counts from there, so it keeps to that edge on any screen shape."""
+    for c in o.get("components", []):
+        if c["type"] == "RectTransform":
+            c["fields"]["anchorMin"] = list(corner)
+            c["fields"]["anchorMax"] = list(corner)
+    return o
+
+
+def canvas_comp(order=0):
+    """A screen canvas laid out for 1920 x 1080 that grows to at least that size both ways on
+    any screen (Expand), so a layout that fits the reference fits every screen shape."""
+    return comp("Canvas", referenceResolution=[1920, 1080], screenMatchMode="Expand", sortingOrder=order)
+
+
 def canvas(name, children, order=0, active=None):
-    return obj(name, active=active,
-               comps=[comp("Canvas", referenceResolution=[1920, 1080], sortingOrder=order)],
-               children=children)
+    return obj(name, active=active, comps=[canvas_comp(order)], children=children)
 
 
 # ---------------------------------------------------------------- animation

@@ -91,7 +91,7 @@ def motion_corner():
                        comp("Fader", style="Content", duration=0.4, unscaledTime=False),
                        comp("FadeInOutAdvanced", StartDelay=0.5, VisibleDuration=1.5, FadeDuration=0.5,
                             Count=2)])
-    banner = image("Banner", (0.85, 0.45, 0.15, 1), pos=(0, -440), size=(900, 90),
+    banner = image("Banner", (0.7, 0.32, 0.08, 1), pos=(0, -440), size=(900, 90),
                    extra=[comp("UI_SlideIn", slideType="FromBottom", duration=0.6)],
                    children=[obj("Text", comps=[stretch(), comp("Text", text="Slides in from below", fontSize=30,
                                                                 color=[1, 1, 1, 1], alignment="MiddleCenter")])])

@@ -14,9 +14,12 @@ float Canvas::pixelScale() const {
     // A broken reference size falls back to the screen itself (scale 1).
     const float rw = referenceResolution.x > 0.f ? referenceResolution.x : float(screen.width());
     const float rh = referenceResolution.y > 0.f ? referenceResolution.y : float(screen.height());
+    const float ratioW = float(screen.width()) / rw, ratioH = float(screen.height()) / rh;
+    if (screenMatchMode == CanvasMatchMode::Expand) return std::min(ratioW, ratioH);
+    if (screenMatchMode == CanvasMatchMode::Shrink) return std::max(ratioW, ratioH);
     const float m = std::clamp(matchWidthOrHeight, 0.f, 1.f);
-    const float logW = std::log2(float(screen.width()) / rw);
-    const float logH = std::log2(float(screen.height()) / rh);
+    const float logW = std::log2(ratioW);
+    const float logH = std::log2(ratioH);
     return std::exp2(logW + (logH - logW) * m);
 }
 

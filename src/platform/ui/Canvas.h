@@ -11,12 +11,18 @@ enum class CanvasRenderMode { ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace 
 // ConstantPixelSize: one canvas unit is scaleFactor pixels. ScaleWithScreenSize: the layout
 // written for referenceResolution grows and shrinks with the screen.
 enum class CanvasScaleMode { ConstantPixelSize, ScaleWithScreenSize };
+// How ScaleWithScreenSize follows a screen of another shape. MatchWidthOrHeight blends the
+// two (matchWidthOrHeight); Expand scales by the smaller ratio, so the canvas is at least the
+// reference size both ways and a layout written for it stays on any screen; Shrink scales by
+// the larger ratio, so the canvas is at most the reference size.
+enum class CanvasMatchMode { MatchWidthOrHeight, Expand, Shrink };
 
 class Canvas : public Component {
 public:
     CanvasRenderMode renderMode = CanvasRenderMode::ScreenSpaceOverlay;
     CanvasScaleMode scaleMode = CanvasScaleMode::ScaleWithScreenSize;
     Vec2 referenceResolution{1920.f, 1080.f};
+    CanvasMatchMode screenMatchMode = CanvasMatchMode::MatchWidthOrHeight;
     // 0 follows the screen width, 1 the height; in between blends the two (logarithmically,
     // so that a screen twice as wide and half as high keeps the scale).
     float matchWidthOrHeight = 0.5f;

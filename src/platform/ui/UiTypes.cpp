@@ -28,6 +28,9 @@ void registerUiTypes() {
                                                          {"WorldSpace", CanvasRenderMode::WorldSpace}});
     r.enumeration<CanvasScaleMode>("CanvasScaleMode", {{"ConstantPixelSize", CanvasScaleMode::ConstantPixelSize},
                                                        {"ScaleWithScreenSize", CanvasScaleMode::ScaleWithScreenSize}});
+    r.enumeration<CanvasMatchMode>("CanvasMatchMode", {{"MatchWidthOrHeight", CanvasMatchMode::MatchWidthOrHeight},
+                                                       {"Expand", CanvasMatchMode::Expand},
+                                                       {"Shrink", CanvasMatchMode::Shrink}});
     r.enumeration<TextAnchor>("TextAnchor", {{"UpperLeft", TextAnchor::UpperLeft},
                                              {"UpperCenter", TextAnchor::UpperCenter},
                                              {"UpperRight", TextAnchor::UpperRight},
@@ -68,6 +71,7 @@ void registerUiTypes() {
         .field(HW_MEMBER(Canvas::renderMode))
         .field(HW_MEMBER(Canvas::scaleMode))
         .field(HW_MEMBER(Canvas::referenceResolution))
+        .field(HW_MEMBER(Canvas::screenMatchMode))
         .field(HW_MEMBER(Canvas::matchWidthOrHeight))
         .field(HW_MEMBER(Canvas::scaleFactor))
         .field(HW_MEMBER(Canvas::sortingOrder));

@@ -5,6 +5,8 @@
 #include <stdexcept>
 
 #include "platform/core/Log.h"
+#include "platform/render/Screen.h"
+#include "platform/ui/ScreenCover.h"
 
 namespace hw::adsdk {
 
@@ -161,6 +163,25 @@ SimulatedAdNetwork::SimulatedAdNetwork(Engine& engine)
       enginePaused_(engine.applicationPaused()) {
     appState_ = enginePaused_ ? AppState::Background : AppState::Foreground;
     consent_->restoreStored();
+}
+
+void SimulatedAdNetwork::coverScreen() {
+    if (coverHandle_) return;
+    coverHandle_ = std::make_shared<const SimulatedAdNetwork*>(this);
+    // The HUD keeps clear of the banners on screen; the layout check sees them. The engine
+    // tears its systems down in no set order, so the source checks the network is still there.
+    std::weak_ptr<const SimulatedAdNetwork*> network = coverHandle_;
+    engine_.system<ScreenCover>().setSource(kCoverKey, [network](int width, int height) {
+        std::vector<UiRect> rects;
+        const auto self = network.lock();
+        if (!self) return rects;
+        for (const BannerPlacement& p : (*self)->bannerPlacements(width, height)) {
+            // Rows from the top to pixels from the bottom.
+            const float bottom = float(height) - (p.y + p.height);
+            rects.push_back({{p.x, bottom}, {p.x + p.width, bottom + p.height}});
+        }
+        return rects;
+    });
 }
 
 SimulatedAdNetwork::~SimulatedAdNetwork() = default;
@@ -434,6 +455,28 @@ void SimulatedAdNetwork::scheduleRefresh(const std::weak_ptr<BannerImpl>& weak, 
     });
 }
 
+std::vector<SimulatedAdNetwork::BannerPlacement> SimulatedAdNetwork::bannerPlacements(int width, int height) const {
+    std::vector<BannerPlacement> out;
+    const float dp = std::min(float(width) / float(std::max(1, settings_.screenWidthDp)),
+                              float(height) / float(std::max(1, settings_.screenHeightDp)));
+    for (const DisplayedBanner& b : displayedBanners()) {
+        const float w = float(b.size.width > 0 ? b.size.width : settings_.screenWidthDp) * dp;
+        const float h = float(std::max(1, b.size.height)) * dp;
+        float x = (float(width) - w) / 2, y = 0;
+        switch (b.position) {
+            case AdPosition::Top: break;
+            case AdPosition::Bottom: y = float(height) - h; break;
+            case AdPosition::TopLeft: x = 0; break;
+            case AdPosition::TopRight: x = float(width) - w; break;
+            case AdPosition::BottomLeft: x = 0, y = float(height) - h; break;
+            case AdPosition::BottomRight: x = float(width) - w, y = float(height) - h; break;
+            case AdPosition::Center: y = (float(height) - h) / 2; break;
+        }
+        out.push_back({b, x, y, w, h});
+    }
+    return out;
+}
+
 std::vector<DisplayedBanner> SimulatedAdNetwork::displayedBanners() const {
     std::vector<DisplayedBanner> out;
     for (const auto& weak : banners_)
@@ -571,6 +614,7 @@ void SimulatedAdNetwork::setAppState(AppState state) {
 
 SimulatedAdNetwork& installSimulatedAdNetwork(Engine& engine) {
     auto& network = engine.system<SimulatedAdNetwork>();
+    network.coverScreen();
     installAdSdk(engine, network);
     return network;
 }
@@ -585,7 +629,11 @@ void registerAdServiceTypes() {
     static bool done = false;
     if (done) return;
     done = true;
-    setDefaultAdSdkFactory([](Engine& engine) -> AdSdk& { return engine.system<SimulatedAdNetwork>(); });
+    setDefaultAdSdkFactory([](Engine& engine) -> AdSdk& {
+        auto& network = engine.system<SimulatedAdNetwork>();
+        network.coverScreen();
+        return network;
+    });
 }
 
 }  // namespace hw::adsdk

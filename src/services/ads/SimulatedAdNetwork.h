@@ -104,6 +104,15 @@ public:
     // ended earns nothing. False when no advert is on screen.
     bool closeCurrent();
     std::vector<DisplayedBanner> displayedBanners() const;
+    // Where the shown banners sit on a target of that size, in pixels with row 0 at the top:
+    // the network lays them out in density-independent pixels on its own screen size.
+    struct BannerPlacement {
+        DisplayedBanner banner;
+        float x = 0, y = 0, width = 0, height = 0;
+    };
+    std::vector<BannerPlacement> bannerPlacements(int targetWidth, int targetHeight) const;
+    // Tells the engine's ScreenCover where the shown banners are (once; the installers call it).
+    void coverScreen();
     const AdFormatStats& stats(AdFormat format) const { return stats_[size_t(format)]; }
     bool raisesAdEventsOnMainThread() const { return raiseOnMainThread_; }
     // The SDK start has completed at least once.
@@ -114,6 +123,8 @@ public:
     void sampleInput() override;
 
 private:
+    static constexpr const char* kCoverKey = "banners";
+    std::shared_ptr<const SimulatedAdNetwork*> coverHandle_;
     friend class SimulatedConsent;
     class BannerImpl;
     template <typename Base> class FullScreenImpl;
