@@ -61,7 +61,7 @@ struct Painter {
     Engine& engine;
     const LayoutCheckOptions& options;
     const MaterialLibrary* library = engine.findSystem<MaterialLibrary>();
-    std::unordered_map<std::string, const PixelImage*> textures;
+    std::unordered_map<std::string, const PixelImage*> textures{};
 
     const PixelImage* pixelsOf(const std::string& name) {
         if (name.empty() || !library) return nullptr;

@@ -385,5 +385,38 @@ TEST(Lifecycle, QuitNotifiesOnceAtTheEndOfTheFrameAndStopsTheRun) {
     EXPECT_EQ(q.quits, 1);
 }
 
+// A type with only a late hook, switched off and on through its object many times, with and
+// without frames between: each frame it is on, its late hook runs exactly once.
+class LateOnly : public Component {
+public:
+    int lates = 0;
+    void onLateUpdate() override { ++lates; }
+};
+
+TEST(Lifecycle, AComponentSwitchedOffAndOnRepeatedlyKeepsItsLateHook) {
+    Engine engine(test::headlessConfig());
+    std::vector<LateOnly*> all;
+    std::vector<GameObject*> objects;
+    for (int i = 0; i < 4; ++i) {
+        auto& o = engine.createObject("o" + std::to_string(i));
+        all.push_back(&o.addComponent<LateOnly>());
+        objects.push_back(&o);
+    }
+    engine.step();
+    for (int cycle = 0; cycle < 60; ++cycle) {
+        const int before = all[1]->lates;
+        objects[1]->setActive(false);
+        if (cycle % 3 == 0) engine.step();
+        objects[1]->setActive(true);
+        if (cycle % 2 == 0) {  // twice without a frame between
+            objects[1]->setActive(false);
+            objects[1]->setActive(true);
+        }
+        engine.step();
+        ASSERT_EQ(all[1]->lates, before + 1) << "cycle " << cycle;
+    }
+    EXPECT_EQ(all[0]->lates, 61 + 20);
+}
+
 }  // namespace
 }  // namespace hw
