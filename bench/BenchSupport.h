@@ -33,5 +33,5 @@ inline EngineConfig engineConfig() {
 
 }  // namespace hw::bench
 
-#define HW_BENCH_MAIN()                                                       \
+#define HW_BENCH_MAIN() \
     int main(int argc, char** argv) { return ::hw::bench::runAndReport(argc, argv); }

@@ -32,7 +32,8 @@ void BM_GamePlayFrame(benchmark::State& state) {
     engine.system<Input>().scripted().setHeld(Key::Up, true);
     engine.runFrames(60);
     for (auto _ : state) engine.step();
-    const GameObject* truck = GameController::Instance ? GameController::Instance->selectedVehicle.get() : nullptr;
+    const GameObject* truck =
+        GameController::Instance ? GameController::Instance->selectedVehicle.get() : nullptr;
     if (truck) state.counters["truck_z"] = double(truck->transform().position().z);
     state.counters["objects"] = double(engine.objectCount());
 }

@@ -27,8 +27,8 @@ std::string street(bool rain) {
       {"name": "Ground", "position": [0, -0.5, 0], "components": [
           {"type": "MeshFilter", "fields": {"primitive": "Box", "size": [200, 1, 200]}}, {"type": "MeshRenderer"}]})";
     for (int i = 0; i < 8; ++i)
-        objects += R"(, {"name": "House )" + std::to_string(i) + R"(", "position": [)" + std::to_string(i % 2 ? 12 : -12) +
-                   ", 4, " + std::to_string(8 * i) + R"(], "components": [
+        objects += R"(, {"name": "House )" + std::to_string(i) + R"(", "position": [)" +
+                   std::to_string(i % 2 ? 12 : -12) + ", 4, " + std::to_string(8 * i) + R"(], "components": [
           {"type": "MeshFilter", "fields": {"primitive": "Box", "size": [8, 8, 6]}}, {"type": "MeshRenderer"}]})";
     if (rain)
         objects += R"(, {"name": "Rain", "components": [{"type": "ParticleEmitter", "fields": {

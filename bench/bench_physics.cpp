@@ -7,8 +7,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <btBulletDynamicsCommon.h>
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
+#include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
 #include <cmath>
@@ -123,8 +123,8 @@ struct BareWorld {
             const btRigidBody* o = btRigidBody::upcast(src.getCollisionObjectArray()[i]);
             if (!o) continue;
             const btScalar mass = o->getInvMass() > 0 ? 1 / o->getInvMass() : 0;
-            btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, const_cast<btCollisionShape*>(o->getCollisionShape()),
-                                                          o->getLocalInertia());
+            btRigidBody::btRigidBodyConstructionInfo info(
+                mass, nullptr, const_cast<btCollisionShape*>(o->getCollisionShape()), o->getLocalInertia());
             info.m_startWorldTransform = o->getWorldTransform();
             info.m_friction = o->getFriction();
             info.m_restitution = o->getRestitution();
@@ -164,8 +164,9 @@ struct BareWorld {
         for (size_t a = 0; a < d.axles.size(); ++a)
             for (int side = 0; side < 2; ++side) {
                 const Vec3 mount((side == 0 ? -0.5f : 0.5f) * d.trackWidth, d.mountHeight, d.axles[a]);
-                btWheelInfo& w = vehicle->addWheel(bt::vec(mount - com), btVector3(0, -1, 0), btVector3(-1, 0, 0),
-                                                   d.suspensionLength, d.wheelRadius, tuning, int(a) < d.steeredAxles);
+                btWheelInfo& w =
+                    vehicle->addWheel(bt::vec(mount - com), btVector3(0, -1, 0), btVector3(-1, 0, 0),
+                                      d.suspensionLength, d.wheelRadius, tuning, int(a) < d.steeredAxles);
                 w.m_suspensionStiffness = tune.suspensionStiffness;
                 w.m_wheelsDampingCompression = tune.suspensionCompression;
                 w.m_wheelsDampingRelaxation = tune.suspensionDamping;
@@ -195,7 +196,8 @@ struct BareWorld {
         const float stepMax = tune.steerSpeed * dt;
         steerState += std::clamp(pilot.steer - steerState, -stepMax, stepMax);
         const float share = std::clamp(std::abs(fwd) * kKmh / top, 0.f, 1.f);
-        const float angle = steerState * (tune.maxSteerAngle + (tune.highSpeedSteerAngle - tune.maxSteerAngle) * share);
+        const float angle =
+            steerState * (tune.maxSteerAngle + (tune.highSpeedSteerAngle - tune.maxSteerAngle) * share);
         float drive = pilot.throttle;
         if (drive > 0.f) drive *= std::clamp((top - fwd * kKmh) / std::max(top * 0.05f, 0.1f), 0.f, 1.f);
         const float braking = drive == 0.f ? 0.04f : 0.f;

@@ -64,8 +64,7 @@ BENCHMARK(BM_PlainMapRead);
 }  // namespace
 
 int main(int argc, char** argv) {
-    bench::addRatio("frame_with_fetches_outstanding", "BM_FrameWithFetchesOutstanding",
-                    "BM_FrameIdle");
+    bench::addRatio("frame_with_fetches_outstanding", "BM_FrameWithFetchesOutstanding", "BM_FrameIdle");
     bench::addRatio("switch_read", "BM_SwitchRead", "BM_PlainMapRead");
     return bench::runAndReport(argc, argv);
 }

@@ -27,12 +27,8 @@ std::atomic<long> gAllocations{0};
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
-[[gnu::noinline]] void operator delete(void* p) noexcept {
-    std::free(p);
-}
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -50,8 +46,7 @@ constexpr int kChanged = 50;
 
 std::vector<std::string> makeKeys(int n) {
     std::vector<std::string> keys;
-    for (int i = 0; i < n; ++i)
-        keys.push_back("progress.mission" + std::to_string(i) + ".bestTime");
+    for (int i = 0; i < n; ++i) keys.push_back("progress.mission" + std::to_string(i) + ".bestTime");
     return keys;
 }
 
@@ -169,9 +164,8 @@ void BM_SqliteTransaction50(benchmark::State& state) {
     sqlite3_stmt *begin = nullptr, *insert = nullptr, *commit = nullptr;
     check(sqlite3_prepare_v2(db, "BEGIN IMMEDIATE", -1, &begin, nullptr), db, "prepare");
     check(sqlite3_prepare_v2(db, "COMMIT", -1, &commit, nullptr), db, "prepare");
-    check(sqlite3_prepare_v2(
-              db, "INSERT OR REPLACE INTO saved_state (key, type, value) VALUES (?1, ?2, ?3)", -1,
-              &insert, nullptr),
+    check(sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO saved_state (key, type, value) VALUES (?1, ?2, ?3)",
+                             -1, &insert, nullptr),
           db, "prepare");
     int gen = 0;
     for (auto _ : state) {

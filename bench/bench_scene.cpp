@@ -66,8 +66,11 @@ void registerTicker() {
     static bool done = false;
     if (done) return;
     done = true;
-    TypeRegistry::instance().component<Ticker>("Ticker").field("count", &Ticker::count).field("total", &Ticker::total).op(
-        "Ping", &Ticker::Ping);
+    TypeRegistry::instance()
+        .component<Ticker>("Ticker")
+        .field("count", &Ticker::count)
+        .field("total", &Ticker::total)
+        .op("Ping", &Ticker::Ping);
 }
 
 // A scene file of `n` objects with a Ticker each, in the system's temp folder while alive.
@@ -79,7 +82,8 @@ public:
         std::ofstream out(path_);
         out << "{\"name\": \"Tickers\", \"objects\": [\n";
         for (int i = 0; i < n; ++i)
-            out << (i ? ",\n" : "") << "{\"name\": \"Ticker " << i << "\", \"components\": [{\"type\": \"Ticker\"}]}";
+            out << (i ? ",\n" : "") << "{\"name\": \"Ticker " << i
+                << "\", \"components\": [{\"type\": \"Ticker\"}]}";
         out << "]}\n";
     }
     ~TickerSceneFile() {
@@ -116,7 +120,6 @@ void BM_SceneFrame10k(benchmark::State& state) {
     for (const Ticker* t : tickers) pings += t->pings;
     state.counters["pings_per_frame"] = double(pings) / double(state.iterations() + 1);
 }
-
 
 void BM_PlainLoop10k(benchmark::State& state) {
     std::vector<std::unique_ptr<PlainTicker>> tickers;
@@ -169,7 +172,8 @@ int measureObjectBytes(const std::string& what) {
     engine.step();
     const long before = residentBytes();
     if (what == "code") {
-        for (int i = 0; i < kObjects; ++i) engine.createObject("Ticker " + std::to_string(i)).addComponent<Ticker>();
+        for (int i = 0; i < kObjects; ++i)
+            engine.createObject("Ticker " + std::to_string(i)).addComponent<Ticker>();
     } else if (!loadTickers(engine, what)) {
         return 1;
     }
@@ -228,7 +232,8 @@ BENCHMARK(BM_ObjectBytesInCode)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 const bool kGoals = [] {
     bench::addRatio("scene_frame_10k_vs_plain_loop", "BM_SceneFrame10k", "BM_PlainLoop10k");
-    bench::addFigureRatio("scene_file_object_bytes_vs_code_object", "scene_file_object_bytes", "code_object_bytes");
+    bench::addFigureRatio("scene_file_object_bytes_vs_code_object", "scene_file_object_bytes",
+                          "code_object_bytes");
     return true;
 }();
 

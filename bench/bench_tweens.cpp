@@ -36,7 +36,9 @@ void BM_Tweens(benchmark::State& state) {
                 .ease(kEase)
                 .loops(-1, hw::LoopType::PingPong);
         else
-            tweens.value(hw::Vec3(0.f), hw::Vec3(float(i), 1.f, -2.f), durationOf(i), [&s](hw::Vec3 x) { s.v = x; })
+            tweens
+                .value(hw::Vec3(0.f), hw::Vec3(float(i), 1.f, -2.f), durationOf(i),
+                       [&s](hw::Vec3 x) { s.v = x; })
                 .ease(kEase)
                 .loops(-1, hw::LoopType::PingPong);
     }

@@ -41,8 +41,7 @@ struct Menu {
                     objects + "]}]}",
                 error))
             throw std::runtime_error(error);
-        for (int i = 0; i < kPanels; ++i)
-            panels.push_back(engine.find("Canvas/P" + std::to_string(i)));
+        for (int i = 0; i < kPanels; ++i) panels.push_back(engine.find("Canvas/P" + std::to_string(i)));
         engine.step();
     }
     static hw::EngineConfig config() {
@@ -56,8 +55,7 @@ void BM_ViewShow(benchmark::State& state) {
     Menu menu;
     auto& tweens = menu.engine.system<hw::TweenRunner>();
     std::vector<hw::UIViewAnimationEvents*> views;
-    for (hw::GameObject* p : menu.panels)
-        views.push_back(p->getComponent<hw::UIViewAnimationEvents>());
+    for (hw::GameObject* p : menu.panels) views.push_back(p->getComponent<hw::UIViewAnimationEvents>());
     for (auto _ : state) {
         for (hw::UIViewAnimationEvents* v : views) {
             v->Shown = false;
@@ -84,9 +82,7 @@ void BM_HandMadeShow(benchmark::State& state) {
             g->alpha = 1.f;
             tweens.scaleFrom(p, hw::Vec3(0.2f, 0.2f, 1.f), 0.6f).ease(hw::Ease::OutExpo);
             g->alpha = 0.f;
-            tweens.value(0.f, 1.f, 0.6f, [g](float a) { g->alpha = a; })
-                .target(p)
-                .ease(hw::Ease::OutExpo);
+            tweens.value(0.f, 1.f, 0.6f, [g](float a) { g->alpha = a; }).target(p).ease(hw::Ease::OutExpo);
         }
         tweens.advanceTweens();
         benchmark::ClobberMemory();

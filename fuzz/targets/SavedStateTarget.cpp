@@ -23,7 +23,7 @@ void writeBytes(const fs::path& file, const uint8_t* data, size_t size) {
 const fs::path& workDir() {
     static const fs::path dir =
         (fs::is_directory("/dev/shm") && access("/dev/shm", W_OK) == 0 ? fs::path("/dev/shm")
-                                                                        : fs::temp_directory_path()) /
+                                                                       : fs::temp_directory_path()) /
         ("haulway-fuzz-" + std::to_string(getpid()));
     return dir;
 }

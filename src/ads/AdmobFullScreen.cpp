@@ -23,9 +23,7 @@ constexpr const char* kLowRam = "LowRAM so returning without destroy banner";
 constexpr const char* kGuardA = "Ads Removed Through RemoveAds Function";
 constexpr const char* kGuardB = "Ads Removed Through RemoveAds_All Function";
 
-size_t slotAt(int index) {
-    return static_cast<size_t>(index);
-}
+size_t slotAt(int index) { return static_cast<size_t>(index); }
 
 // Fills a format's text: {index}, and for errors {error} (the whole error) and {message}.
 std::string text(const char* pattern, int index, const std::string& error = {},
@@ -38,10 +36,8 @@ std::string text(const char* pattern, int index, const std::string& error = {},
 
 // A format's table. Texts take {index}; load and show errors also {error} (the whole error)
 // and {message}. Hooks and texts left null are steps the format does not take.
-template <typename Ad>
-struct AdmobManager::FullScreenFormat {
-    using Load = void (adsdk::AdSdk::*)(const std::string&, const adsdk::AdRequest&,
-                                        adsdk::LoadCallback<Ad>);
+template <typename Ad> struct AdmobManager::FullScreenFormat {
+    using Load = void (adsdk::AdSdk::*)(const std::string&, const adsdk::AdRequest&, adsdk::LoadCallback<Ad>);
 
     AdFormat format;
     std::vector<std::shared_ptr<Ad>> AdmobManager::*ads;
@@ -105,8 +101,7 @@ struct AdmobManager::RewardedAnswer {
     }
 };
 
-template <typename Ad>
-class AdmobManager::FullScreenSlot {
+template <typename Ad> class AdmobManager::FullScreenSlot {
 public:
     FullScreenSlot(AdmobManager& manager, const FullScreenFormat<Ad>& format, int index)
         : m_(manager), f_(format), index_(index) {}
@@ -115,8 +110,7 @@ public:
     const std::string& id() { return (m_.*f_.ids)[slotAt(index_)]; }
     std::vector<bool>::reference loading() { return (m_.*f_.loading)[slotAt(index_)]; }
 
-    static void setUp(AdmobManager& m, const FullScreenFormat<Ad>& f,
-                      std::vector<std::string> ids) {
+    static void setUp(AdmobManager& m, const FullScreenFormat<Ad>& f, std::vector<std::string> ids) {
         const size_t n = ids.size();
         m.*f.ids = std::move(ids);
         (m.*f.ads).assign(n, nullptr);
@@ -138,16 +132,16 @@ public:
         Ref<AdmobManager> self(&m_);
         const FullScreenFormat<Ad>* f = &f_;
         const int index = index_;
-        (m_.sdk().*f_.load)(id(), adsdk::AdRequest{},
-                            [self, f, index](std::shared_ptr<Ad> loaded,
-                                             const std::optional<adsdk::LoadAdError>& error) {
-                                AdmobManager* m = self.get();
-                                if (!m || index >= m->slotCount(f->format)) {
-                                    if (loaded) loaded->destroy();
-                                    return;
-                                }
-                                FullScreenSlot(*m, *f, index).answer(std::move(loaded), error);
-                            });
+        (m_.sdk().*f_.load)(
+            id(), adsdk::AdRequest{},
+            [self, f, index](std::shared_ptr<Ad> loaded, const std::optional<adsdk::LoadAdError>& error) {
+                AdmobManager* m = self.get();
+                if (!m || index >= m->slotCount(f->format)) {
+                    if (loaded) loaded->destroy();
+                    return;
+                }
+                FullScreenSlot(*m, *f, index).answer(std::move(loaded), error);
+            });
     }
 
     // A rewarded format answers every request with exactly one of its two callbacks.
@@ -290,8 +284,8 @@ private:
 // ---- the four formats ----
 
 // The load gates of the formats the game asks for: memory, removed adverts, the slot.
-bool AdmobManager::loadGate(AdmobManager& m, bool removed, const char* removedText,
-                            const char* operation, AdFormat format, int index) {
+bool AdmobManager::loadGate(AdmobManager& m, bool removed, const char* removedText, const char* operation,
+                            AdFormat format, int index) {
     if (m.lowRam) {
         m.PrintStatus(kLowRam);
         return false;
@@ -313,14 +307,13 @@ const AdmobManager::FullScreenFormat<adsdk::InterstitialAd> AdmobManager::kInter
     .destroyName = "DestroyInterstitialAd",
     .mayLoad =
         [](AdmobManager& m, int index) {
-            return loadGate(m, m._adsRemoved, kGuardA, "RequestAndLoadInterstitialAd",
-                            AdFormat::Interstitial, index);
+            return loadGate(m, m._adsRemoved, kGuardA, "RequestAndLoadInterstitialAd", AdFormat::Interstitial,
+                            index);
         },
     .alreadyLoading = "_Already Loading Interstitial",
     .onScreenName = "Interstitial ad ",
     .loadFailed = "Interstitial ad {index} failed to load an ad with error : {error}",
-    .emptyLoad =
-        "Unexpected error: Interstitial ad  {index} load event fired with null ad and null error.",
+    .emptyLoad = "Unexpected error: Interstitial ad  {index} load event fired with null ad and null error.",
     .notReady = "Interstitial ad at index {index} is not ready yet so Loading it",
     .showingText = "Showing Interstitial Ad index {index}",
     .announce = &AdsController::OnShowInterstitialAd,
@@ -346,8 +339,8 @@ const AdmobManager::FullScreenFormat<adsdk::RewardedAd> AdmobManager::kRewarded{
     .destroyName = "DestroyRewardedAd",
     .mayLoad =
         [](AdmobManager& m, int index) {
-            return loadGate(m, m._adsRemovedAll, kGuardB, "RequestAndLoadRewardedAd",
-                            AdFormat::Rewarded, index);
+            return loadGate(m, m._adsRemovedAll, kGuardB, "RequestAndLoadRewardedAd", AdFormat::Rewarded,
+                            index);
         },
     .alreadyLoading = "_RewardedAdUnit Already Loading",
     .onScreenName = "Rewarded ad ",
@@ -362,42 +355,39 @@ const AdmobManager::FullScreenFormat<adsdk::RewardedAd> AdmobManager::kRewarded{
     .failed = "Rewarded ad failed to open full screen content with error : {error}",
 };
 
-const AdmobManager::FullScreenFormat<adsdk::RewardedInterstitialAd>
-    AdmobManager::kRewardedInterstitial{
-        .format = AdFormat::RewardedInterstitial,
-        .ads = &AdmobManager::_rewardedInterstitialAd,
-        .ids = &AdmobManager::RewardedInterstitialAdId,
-        .loading = &AdmobManager::isLoadingRewardedInterstitialAd,
-        .load = &adsdk::AdSdk::loadRewardedInterstitialAd,
-        .showName = "ShowRewardedInterstitalAd",
-        .destroyName = "DestroyRewarded_InterstitalAd",
-        .mayLoad =
-            [](AdmobManager& m, int index) {
-                return loadGate(m, m._adsRemovedAll, kGuardB,
-                                "RequestAndLoadRewarded_InterstitalAd",
-                                AdFormat::RewardedInterstitial, index);
-            },
-        .alreadyLoading = "_RewardedInterstitalAdUnit is loading",
-        .onScreenName = "Rewarded interstitial ad ",
-        .loadFailed = "RewardedInterstital ad failed to load with error: {message}",
-        .emptyLoad = "RewardedInterstital ad failed to load.",
-        .mayShow =
-            [](AdmobManager& m) {
-                if (!m._RewardedInterstitalAdUnit.empty()) return true;
-                m.PrintStatus("_RewardedInterstitalAdUnit is Null");
-                return false;
-            },
-        .notReady = "Rewarded Interstitial ad at index{index} is not ready yet so Loading it",
-        .showingText = "Showing Rewarded Interstitial Ad index {index}",
-        .rewarded = true,
-        .announce = &AdsController::OnShowRewardedInterstitialAd,
-        .announceBeforeShow = true,
-        .opened = "Rewarded interstitial ad full screen content Opened.",
-        .closed = "Rewarded interstitial ad full screen content closed.",
-        .failed =
-            "Rewarded interstitial ad failed to open full screen content with error : {error}",
-        .destroyedText = "Destroying rewardedInterstitial Ad at {index}",
-    };
+const AdmobManager::FullScreenFormat<adsdk::RewardedInterstitialAd> AdmobManager::kRewardedInterstitial{
+    .format = AdFormat::RewardedInterstitial,
+    .ads = &AdmobManager::_rewardedInterstitialAd,
+    .ids = &AdmobManager::RewardedInterstitialAdId,
+    .loading = &AdmobManager::isLoadingRewardedInterstitialAd,
+    .load = &adsdk::AdSdk::loadRewardedInterstitialAd,
+    .showName = "ShowRewardedInterstitalAd",
+    .destroyName = "DestroyRewarded_InterstitalAd",
+    .mayLoad =
+        [](AdmobManager& m, int index) {
+            return loadGate(m, m._adsRemovedAll, kGuardB, "RequestAndLoadRewarded_InterstitalAd",
+                            AdFormat::RewardedInterstitial, index);
+        },
+    .alreadyLoading = "_RewardedInterstitalAdUnit is loading",
+    .onScreenName = "Rewarded interstitial ad ",
+    .loadFailed = "RewardedInterstital ad failed to load with error: {message}",
+    .emptyLoad = "RewardedInterstital ad failed to load.",
+    .mayShow =
+        [](AdmobManager& m) {
+            if (!m._RewardedInterstitalAdUnit.empty()) return true;
+            m.PrintStatus("_RewardedInterstitalAdUnit is Null");
+            return false;
+        },
+    .notReady = "Rewarded Interstitial ad at index{index} is not ready yet so Loading it",
+    .showingText = "Showing Rewarded Interstitial Ad index {index}",
+    .rewarded = true,
+    .announce = &AdsController::OnShowRewardedInterstitialAd,
+    .announceBeforeShow = true,
+    .opened = "Rewarded interstitial ad full screen content Opened.",
+    .closed = "Rewarded interstitial ad full screen content closed.",
+    .failed = "Rewarded interstitial ad failed to open full screen content with error : {error}",
+    .destroyedText = "Destroying rewardedInterstitial Ad at {index}",
+};
 
 const AdmobManager::FullScreenFormat<adsdk::AppOpenAd> AdmobManager::kAppOpen{
     .format = AdFormat::AppOpen,
@@ -469,13 +459,11 @@ AdmobManager::FullScreenSlot<adsdk::AppOpenAd> AdmobManager::appOpenSlot(int ind
 }
 
 void AdmobManager::setUpFullScreen() {
-    FullScreenSlot<adsdk::InterstitialAd>::setUp(
-        *this, kInterstitial, buildIds(AdFormat::Interstitial, _InterstitialAdUnit));
-    FullScreenSlot<adsdk::RewardedAd>::setUp(*this, kRewarded,
-                                             buildIds(AdFormat::Rewarded, _RewardedAdUnit));
+    FullScreenSlot<adsdk::InterstitialAd>::setUp(*this, kInterstitial,
+                                                 buildIds(AdFormat::Interstitial, _InterstitialAdUnit));
+    FullScreenSlot<adsdk::RewardedAd>::setUp(*this, kRewarded, buildIds(AdFormat::Rewarded, _RewardedAdUnit));
     FullScreenSlot<adsdk::RewardedInterstitialAd>::setUp(
-        *this, kRewardedInterstitial,
-        buildIds(AdFormat::RewardedInterstitial, _RewardedInterstitalAdUnit));
+        *this, kRewardedInterstitial, buildIds(AdFormat::RewardedInterstitial, _RewardedInterstitalAdUnit));
 }
 
 void AdmobManager::setUpAppOpen() {
@@ -486,8 +474,7 @@ void AdmobManager::setUpAppOpen() {
             if (AdmobManager* m = self.get()) m->OnAppStateChanged(state);
         });
     }
-    FullScreenSlot<adsdk::AppOpenAd>::setUp(*this, kAppOpen,
-                                            buildIds(AdFormat::AppOpen, _AppOpenAdUnit));
+    FullScreenSlot<adsdk::AppOpenAd>::setUp(*this, kAppOpen, buildIds(AdFormat::AppOpen, _AppOpenAdUnit));
     // Before the memory test and the SDK start: CanShowAppOpen set in the scene lets these go out.
     for (int i = 0; i < static_cast<int>(_AppOpenAdUnit.size()); ++i) {
         isLoadingAppopenAd[slotAt(i)] = false;
@@ -497,29 +484,19 @@ void AdmobManager::setUpAppOpen() {
 
 // ---- the operations of each format ----
 
-void AdmobManager::RequestAndLoadInterstitialAd(int index) {
-    interstitialSlot(index).request();
-}
+void AdmobManager::RequestAndLoadInterstitialAd(int index) { interstitialSlot(index).request(); }
 
-void AdmobManager::ShowInterstitialAd(int index) {
-    interstitialSlot(index).show(nullptr, nullptr);
-}
+void AdmobManager::ShowInterstitialAd(int index) { interstitialSlot(index).show(nullptr, nullptr); }
 
-void AdmobManager::DestroyInterstitialAd(int index) {
-    interstitialSlot(index).destroy();
-}
+void AdmobManager::DestroyInterstitialAd(int index) { interstitialSlot(index).destroy(); }
 
-void AdmobManager::RequestAndLoadRewardedAd(int index) {
-    rewardedSlot(index).request();
-}
+void AdmobManager::RequestAndLoadRewardedAd(int index) { rewardedSlot(index).request(); }
 
 void AdmobManager::ShowRewardedAd(int index, Callback _reward, Callback _failed) {
     rewardedSlot(index).show(std::move(_reward), std::move(_failed));
 }
 
-void AdmobManager::DestroyRewardedAd(int index) {
-    rewardedSlot(index).destroy();
-}
+void AdmobManager::DestroyRewardedAd(int index) { rewardedSlot(index).destroy(); }
 
 void AdmobManager::RequestAndLoadRewarded_InterstitalAd(int index) {
     rewardedInterstitialSlot(index).request();
@@ -529,17 +506,11 @@ void AdmobManager::ShowRewardedInterstitalAd(int index, Callback _reward, Callba
     rewardedInterstitialSlot(index).show(std::move(_reward), std::move(_failed));
 }
 
-void AdmobManager::DestroyRewarded_InterstitalAd(int index) {
-    rewardedInterstitialSlot(index).destroy();
-}
+void AdmobManager::DestroyRewarded_InterstitalAd(int index) { rewardedInterstitialSlot(index).destroy(); }
 
-void AdmobManager::LoadAppOpenAd(int index) {
-    appOpenSlot(index).request();
-}
+void AdmobManager::LoadAppOpenAd(int index) { appOpenSlot(index).request(); }
 
-void AdmobManager::DestroyAppOpenAd(int index) {
-    appOpenSlot(index).destroy();
-}
+void AdmobManager::DestroyAppOpenAd(int index) { appOpenSlot(index).destroy(); }
 
 // ---- app open ----
 
@@ -618,8 +589,7 @@ Routine AdmobManager::ShowAppOpenAtStart() {
     do {
         co_await wait::seconds(1);
     } while (!holdsAd(AdFormat::AppOpen, 0));
-    if (CanShowAppOpenAtStartup && engine().scenes().active().buildIndex() == 0)
-        ShowAppOpenAdIfAvailable(0);
+    if (CanShowAppOpenAtStartup && engine().scenes().active().buildIndex() == 0) ShowAppOpenAdIfAvailable(0);
     CanShowAppOpenAtStartup = false;
 }
 

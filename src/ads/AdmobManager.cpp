@@ -55,7 +55,8 @@ void AdmobManager::onEnabled() {
         if (AdmobManager* m = self.get()) m->RemoteConfigUpdate();
     });
     remoteEndedListener_ = AdsRemoteConfig::RemoteConfigStartUpEnded.addListener([self] {
-        if (AdmobManager* m = self.get()) m->ContinueAfterRemoteConfig("the remote-config start-up ended without an update");
+        if (AdmobManager* m = self.get())
+            m->ContinueAfterRemoteConfig("the remote-config start-up ended without an update");
     });
 }
 
@@ -81,7 +82,8 @@ void AdmobManager::onApplicationQuit() {
     // Banner views are left to the SDK.
     for (int i = 0; i < static_cast<int>(_interstitialAd.size()); ++i) DestroyInterstitialAd(i);
     for (int i = 0; i < static_cast<int>(_rewardedAd.size()); ++i) DestroyRewardedAd(i);
-    for (int i = 0; i < static_cast<int>(_rewardedInterstitialAd.size()); ++i) DestroyRewarded_InterstitalAd(i);
+    for (int i = 0; i < static_cast<int>(_rewardedInterstitialAd.size()); ++i)
+        DestroyRewarded_InterstitalAd(i);
     for (int i = 0; i < static_cast<int>(_appOpenAd.size()); ++i) DestroyAppOpenAd(i);
 }
 
@@ -99,7 +101,8 @@ int AdmobManager::slotCount(AdFormat format) const {
             return smallest({_bannerViews.size(), _bannerLoaded.size(), _bannerShowing.size(),
                              _bannerShowingForAllADs.size(), _BannerAdId.size(), _BannerAdUnit.size()});
         case AdFormat::Interstitial:
-            return smallest({_interstitialAd.size(), InterstitialAdId.size(), isLoadingInterstitialAd.size()});
+            return smallest(
+                {_interstitialAd.size(), InterstitialAdId.size(), isLoadingInterstitialAd.size()});
         case AdFormat::Rewarded:
             return smallest({_rewardedAd.size(), RewardedAdId.size(), isLoadingRewardedAd.size()});
         case AdFormat::RewardedInterstitial:
@@ -138,7 +141,8 @@ void AdmobManager::logLoadErrorDetails(const adsdk::LoadAdError& error) const {
 }
 
 bool AdmobManager::isOnScreen(const adsdk::FullScreenAd* ad) const {
-    return ad && std::any_of(onScreen_.begin(), onScreen_.end(), [ad](const Shown& s) { return s.ad.get() == ad; });
+    return ad &&
+           std::any_of(onScreen_.begin(), onScreen_.end(), [ad](const Shown& s) { return s.ad.get() == ad; });
 }
 
 std::shared_ptr<AdmobManager::RewardedAnswer> AdmobManager::offScreen(const adsdk::FullScreenAd* ad) {
@@ -174,7 +178,8 @@ void AdmobManager::Show_BannerAd(int index) {
     if (lowRam) return;
     if (!checkSlot("Show_BannerAd", AdFormat::Banner, index)) return;
     if (_bannerShowing[slotIndex(index)]) {
-        PrintStatus(fmt::format("Already bannerShowing [{0}] because _bannerShowing[{1}]==true", index, index));
+        PrintStatus(
+            fmt::format("Already bannerShowing [{0}] because _bannerShowing[{1}]==true", index, index));
         return;
     }
     _bannerShowing[slotIndex(index)] = true;
@@ -189,7 +194,8 @@ void AdmobManager::Show_BannerAd(int index) {
     }
     // Asked for while a full-screen advert is up: it waits for the close, as the banners the
     // advert hid do.
-    if (Advanced.HideAllBannersWhenFullScreenAdShown && showingFullScreen() && _bannerViews[slotIndex(index)]) {
+    if (Advanced.HideAllBannersWhenFullScreenAdShown && showingFullScreen() &&
+        _bannerViews[slotIndex(index)]) {
         _bannerViews[slotIndex(index)]->hide();
         _bannerShowing[slotIndex(index)] = false;
         _bannerShowingForAllADs[slotIndex(index)] = true;
@@ -243,7 +249,8 @@ void AdmobManager::onBannerLoadFailed(int index, const adsdk::LoadAdError& error
     if (index >= slotCount(AdFormat::Banner)) return;
     // No reload: the failed view stays in the slot until Destroy_BannerAd empties it.
     _bannerLoaded[slotIndex(index)] = false;
-    PrintStatus("_bannerViews " + slotText(index) + " Banner ad failed to load with error: " + error.toString());
+    PrintStatus("_bannerViews " + slotText(index) +
+                " Banner ad failed to load with error: " + error.toString());
     logLoadErrorDetails(error);
 }
 
@@ -289,10 +296,12 @@ void AdmobManager::HideActiveBannersForAppOpen() {
     if (Advanced.HideAllBannersWhenFullScreenAdShown) return;
     const int n = slotCount(AdFormat::Banner);
     for (int i = 0; i < n; ++i) {
-        if (!_bannerViews[slotIndex(i)] || !_bannerShowing[slotIndex(i)] || !Advanced.OnlyHideTopBannersWhenAppOpenShown)
+        if (!_bannerViews[slotIndex(i)] || !_bannerShowing[slotIndex(i)] ||
+            !Advanced.OnlyHideTopBannersWhenAppOpenShown)
             continue;
         const adsdk::AdPosition p = _BannerAdUnit[slotIndex(i)]._AdPosition;
-        if (p != adsdk::AdPosition::Top && p != adsdk::AdPosition::TopLeft && p != adsdk::AdPosition::TopRight)
+        if (p != adsdk::AdPosition::Top && p != adsdk::AdPosition::TopLeft &&
+            p != adsdk::AdPosition::TopRight)
             continue;
         _bannerViews[slotIndex(i)]->hide();
         _bannerShowing[slotIndex(i)] = false;
@@ -339,7 +348,8 @@ void AdmobManager::ReportAdPaid(AdFormat format, int index, const std::optional<
     }
     // The id in use now: a remote update may have replaced the one the advert was loaded with.
     const std::vector<std::string>& ids = idsOf(format);
-    const std::string unit = index >= 0 && slotIndex(index) < ids.size() ? ids[slotIndex(index)] : std::string();
+    const std::string unit =
+        index >= 0 && slotIndex(index) < ids.size() ? ids[slotIndex(index)] : std::string();
     analytics::analyticsSink(engine()).logEvent(
         "ad_impression", {{"ad_platform", "AdMob"},
                           {"ad_source", "AdMob"},

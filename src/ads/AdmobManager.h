@@ -286,7 +286,8 @@ private:
 };
 
 template <typename Unit>
-std::vector<std::string> AdmobManager::buildIds(adsdk::AdFormat format, const std::vector<Unit>& units) const {
+std::vector<std::string> AdmobManager::buildIds(adsdk::AdFormat format,
+                                                const std::vector<Unit>& units) const {
     std::vector<std::string> ids;
     ids.reserve(units.size());
     for (const Unit& unit : units)

@@ -16,27 +16,16 @@ using adsdk::AdFormat;
 std::string remoteAdKey(AdFormat format, size_t slot, const char* platform) {
     const char* name = "";
     switch (format) {
-        case AdFormat::Banner:
-            name = "Banner";
-            break;
-        case AdFormat::Interstitial:
-            name = "Interstitial";
-            break;
-        case AdFormat::Rewarded:
-            name = "Rewarded";
-            break;
-        case AdFormat::RewardedInterstitial:
-            name = "RewardedInterstital";
-            break;
-        case AdFormat::AppOpen:
-            name = "AppOpen";
-            break;
+        case AdFormat::Banner: name = "Banner"; break;
+        case AdFormat::Interstitial: name = "Interstitial"; break;
+        case AdFormat::Rewarded: name = "Rewarded"; break;
+        case AdFormat::RewardedInterstitial: name = "RewardedInterstital"; break;
+        case AdFormat::AppOpen: name = "AppOpen"; break;
     }
     return fmt::format("Admob_{}_{}_{}", name, slot, platform);
 }
 
-std::string acceptedRemoteId(const std::string& remote, const std::string& builtIn,
-                             std::string& problem) {
+std::string acceptedRemoteId(const std::string& remote, const std::string& builtIn, std::string& problem) {
     problem.clear();
     const std::string id = trimmedId(remote);
     if (id.empty()) {
@@ -54,42 +43,26 @@ std::string acceptedRemoteId(const std::string& remote, const std::string& built
 namespace {
 
 // Calls fn(unit's ANDROID id, unit's IOS id) for each configured unit of the format.
-template <typename F>
-void forEachUnit(AdmobManager& m, AdFormat format, F&& fn) {
+template <typename F> void forEachUnit(AdmobManager& m, AdFormat format, F&& fn) {
     auto each = [&](auto& units) {
         for (auto& unit : units) fn(unit.ANDROID, unit.IOS);
     };
     switch (format) {
-        case AdFormat::Banner:
-            each(m._BannerAdUnit);
-            break;
-        case AdFormat::Interstitial:
-            each(m._InterstitialAdUnit);
-            break;
-        case AdFormat::Rewarded:
-            each(m._RewardedAdUnit);
-            break;
-        case AdFormat::RewardedInterstitial:
-            each(m._RewardedInterstitalAdUnit);
-            break;
-        case AdFormat::AppOpen:
-            each(m._AppOpenAdUnit);
-            break;
+        case AdFormat::Banner: each(m._BannerAdUnit); break;
+        case AdFormat::Interstitial: each(m._InterstitialAdUnit); break;
+        case AdFormat::Rewarded: each(m._RewardedAdUnit); break;
+        case AdFormat::RewardedInterstitial: each(m._RewardedInterstitalAdUnit); break;
+        case AdFormat::AppOpen: each(m._AppOpenAdUnit); break;
     }
 }
 
 std::vector<std::string>& idsInUse(AdmobManager& m, AdFormat format) {
     switch (format) {
-        case AdFormat::Banner:
-            return m._BannerAdId;
-        case AdFormat::Interstitial:
-            return m.InterstitialAdId;
-        case AdFormat::Rewarded:
-            return m.RewardedAdId;
-        case AdFormat::RewardedInterstitial:
-            return m.RewardedInterstitialAdId;
-        case AdFormat::AppOpen:
-            return m._AppOpenAdId;
+        case AdFormat::Banner: return m._BannerAdId;
+        case AdFormat::Interstitial: return m.InterstitialAdId;
+        case AdFormat::Rewarded: return m.RewardedAdId;
+        case AdFormat::RewardedInterstitial: return m.RewardedInterstitialAdId;
+        case AdFormat::AppOpen: return m._AppOpenAdId;
     }
     return m._BannerAdId;
 }
@@ -130,10 +103,9 @@ void AdmobManager::RemoteConfigUpdate() {
 void AdmobManager::AssignRemoteConfigValues() {
     AdsRemoteConfig* handler = _firebaseRemoteConfigHandler.get();
     if (!handler) {
-        Log::warning(
-            "AdmobManager '{}': no remote-config handler to take unit ids from; the built-in ids "
-            "stay",
-            gameObject().path());
+        Log::warning("AdmobManager '{}': no remote-config handler to take unit ids from; the built-in ids "
+                     "stay",
+                     gameObject().path());
         return;
     }
     const BuiltInAdIds& builtIn = builtInIds();
@@ -146,12 +118,11 @@ void AdmobManager::AssignRemoteConfigValues() {
             const std::string key = remoteAdKey(format, slot, "ANDROID");
             const std::string& fallback = builtIn[size_t(format)][slot].android;
             std::string problem;
-            const std::string id = acceptedRemoteId(
-                handler->AddOrUpdateKey(key, inUse[slot], fallback), fallback, problem);
+            const std::string id =
+                acceptedRemoteId(handler->AddOrUpdateKey(key, inUse[slot], fallback), fallback, problem);
             // An unusable value would leave the slot unable to load for the rest of the run.
             if (!problem.empty())
-                Log::warning("AdmobManager: remote value of {} {}; keeping {}", key, problem,
-                             fallback);
+                Log::warning("AdmobManager: remote value of {} {}; keeping {}", key, problem, fallback);
             if (id != inUse[slot]) PrintStatus(fmt::format("{} {} -> {}", key, inUse[slot], id));
             inUse[slot] = id;
             android = id;

@@ -29,7 +29,6 @@ std::string remoteAdKey(adsdk::AdFormat format, size_t slot, const char* platfor
 
 // The remote value to use for a slot: trimmed; the built-in id, and `problem` set, when the
 // value is empty or not a well-formed unit id.
-std::string acceptedRemoteId(const std::string& remote, const std::string& builtIn,
-                             std::string& problem);
+std::string acceptedRemoteId(const std::string& remote, const std::string& builtIn, std::string& problem);
 
 }  // namespace hw

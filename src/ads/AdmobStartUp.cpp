@@ -23,10 +23,9 @@ void AdmobManager::StartFunctions() {
     }
     AdsRemoteConfig* handler = _firebaseRemoteConfigHandler.get();
     if (!handler) {
-        Log::warning(
-            "AdmobManager '{}': _UseRemoteConfig is set but _firebaseRemoteConfigHandler is not; "
-            "starting with the built-in unit ids",
-            gameObject().path());
+        Log::warning("AdmobManager '{}': _UseRemoteConfig is set but _firebaseRemoteConfigHandler is not; "
+                     "starting with the built-in unit ids",
+                     gameObject().path());
         InitiliazeStuff();
         return;
     }
@@ -55,13 +54,10 @@ void AdmobManager::Start_UserConsent() {
         InitializeAdsSdk();
     else
         InitializeAdsSdkConsent();
-    PrintStatus(
-        fmt::format("Consent CanRequestAds is {}", consent.canRequestAds() ? "True" : "False"));
+    PrintStatus(fmt::format("Consent CanRequestAds is {}", consent.canRequestAds() ? "True" : "False"));
 }
 
-void AdmobManager::InitializeAdsSdkConsent() {
-    GatherConsent(nullptr);
-}
+void AdmobManager::InitializeAdsSdkConsent() { GatherConsent(nullptr); }
 
 void AdmobManager::GatherConsent(ConsentDone /*onComplete*/) {
     PrintStatus("Gathering consent.");
@@ -74,11 +70,9 @@ void AdmobManager::GatherConsent(ConsentDone /*onComplete*/) {
         request.debugSettings = debug;
     }
     Ref<AdmobManager> self(this);
-    sdk().consentInformation().update(request,
-                                      [self](const std::optional<adsdk::FormError>& error) {
-                                          if (AdmobManager* m = self.get())
-                                              m->OnConsentInfoUpdated(error);
-                                      });
+    sdk().consentInformation().update(request, [self](const std::optional<adsdk::FormError>& error) {
+        if (AdmobManager* m = self.get()) m->OnConsentInfoUpdated(error);
+    });
 }
 
 void AdmobManager::OnConsentInfoUpdated(const std::optional<adsdk::FormError>& error) {
@@ -110,15 +104,14 @@ void AdmobManager::OnConsentFormHandled(const std::optional<adsdk::FormError>& e
 
 void AdmobManager::OpenPrivacyOptions() {
     Ref<AdmobManager> self(this);
-    sdk().consentForm().showPrivacyOptionsForm(
-        [self](const std::optional<adsdk::FormError>& error) {
-            AdmobManager* m = self.get();
-            if (!m) return;
-            if (error)
-                m->PrintStatus("Failed to show consent privacy form with error: " + error->message);
-            else
-                m->PrintStatus("Privacy form opened successfully.");
-        });
+    sdk().consentForm().showPrivacyOptionsForm([self](const std::optional<adsdk::FormError>& error) {
+        AdmobManager* m = self.get();
+        if (!m) return;
+        if (error)
+            m->PrintStatus("Failed to show consent privacy form with error: " + error->message);
+        else
+            m->PrintStatus("Privacy form opened successfully.");
+    });
 }
 
 void AdmobManager::ResetConsentInformation() {

@@ -225,8 +225,9 @@ void AdsController::ShowInterstitialAd_Loading_Admob(int index) {
     startRoutine(Countdown_Admob(index));
 }
 
-void AdsController::ShowInterstitialAd_Loading_Admob_Custom(int index, bool showloadingbar, bool showwhenloaded,
-                                                            bool showbackground, bool pausetimescale) {
+void AdsController::ShowInterstitialAd_Loading_Admob_Custom(int index, bool showloadingbar,
+                                                            bool showwhenloaded, bool showbackground,
+                                                            bool pausetimescale) {
     if (guardA()) return;
     storeLoadingValues(showloadingbar, showwhenloaded, showbackground, pausetimescale);
     startRoutine(Countdown_Admob(index));
@@ -328,8 +329,9 @@ void AdsController::ShowRewarded_Admob(int index, Callback _reward, Callback _fa
     }
     if (index < 0 || index >= rewardedUnitCount()) {
         // A slot the manager does not have: refuse like any rewarded advert that cannot show.
-        Log::warning("AdsController.ShowRewarded_Admob: rewarded slot {} is outside the {} slots set up; refused",
-                     index, rewardedUnitCount());
+        Log::warning(
+            "AdsController.ShowRewarded_Admob: rewarded slot {} is outside the {} slots set up; refused",
+            index, rewardedUnitCount());
         call(_failed);
         return;
     }
@@ -440,14 +442,15 @@ void AdsController::ShowRewardedAd_Loading_All(int index, Callback _reward, Call
 }
 
 void AdsController::ShowRewardedAd_Loading_All_Custom(int index, bool showloadingbar, bool showwhenloaded,
-                                                      bool showbackground, bool pausetimescale, Callback _reward) {
+                                                      bool showbackground, bool pausetimescale,
+                                                      Callback _reward) {
     ShowRewardedAd_Loading_All_Custom(index, showloadingbar, showwhenloaded, showbackground, pausetimescale,
                                       std::move(_reward), nullptr);
 }
 
 void AdsController::ShowRewardedAd_Loading_All_Custom(int index, bool showloadingbar, bool showwhenloaded,
-                                                      bool showbackground, bool pausetimescale, Callback _reward,
-                                                      Callback _failed) {
+                                                      bool showbackground, bool pausetimescale,
+                                                      Callback _reward, Callback _failed) {
     storeLoadingValues(showloadingbar, showwhenloaded, showbackground, pausetimescale);
     startRoutine(CountdownRewarded_All(index, std::move(_reward), std::move(_failed)));
 }
@@ -498,7 +501,8 @@ void AdsController::ShowRewardedAd_Loading_Max(int /*index*/, Callback /*_reward
 }
 
 void AdsController::ShowRewardedAd_Loading_Max_Custom(int index, bool showloadingbar, bool showwhenloaded,
-                                                      bool showbackground, bool pausetimescale, Callback _reward) {
+                                                      bool showbackground, bool pausetimescale,
+                                                      Callback _reward) {
     ShowRewardedAd_Loading_Max_Custom(index, showloadingbar, showwhenloaded, showbackground, pausetimescale,
                                       std::move(_reward), nullptr);
 }
@@ -772,7 +776,8 @@ Routine AdsController::UpdateLoadingBar() {
     float elapsed = 0;
     while (elapsed < total) {
         elapsed += engine().time().unscaledDeltaTime();
-        if (Slider* bar = _LoadingAdStuff.Loading_Bar.get()) bar->setValue(std::clamp(elapsed / total, 0.f, 1.f));
+        if (Slider* bar = _LoadingAdStuff.Loading_Bar.get())
+            bar->setValue(std::clamp(elapsed / total, 0.f, 1.f));
         co_await wait::nextFrame();
     }
     if (Slider* bar = _LoadingAdStuff.Loading_Bar.get()) bar->setValue(1.f);

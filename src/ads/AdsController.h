@@ -178,7 +178,8 @@ private:
     // What a countdown waits for and how it ends; the five countdowns differ only in these.
     struct CountdownPlan;
 
-    void storeLoadingValues(bool showloadingbar, bool showwhenloaded, bool showbackground, bool pausetimescale);
+    void storeLoadingValues(bool showloadingbar, bool showwhenloaded, bool showbackground,
+                            bool pausetimescale);
     bool guardA() const;  // true when refused
     bool guardB() const;
     // guardB for a rewarded request: a refusal answers it with its failure callback.

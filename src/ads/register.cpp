@@ -18,13 +18,14 @@ namespace {
 
 void registerRecords(TypeRegistry& r) {
     r.enumeration<AdNetwork>("AdNetwork", {{"AdMob", AdNetwork::AdMob}});
-    r.enumeration<BannerAdSize>("BannerAdSize", {{"Banner", BannerAdSize::Banner},
-                                                 {"MediumRectangle", BannerAdSize::MediumRectangle},
-                                                 {"IABBanner", BannerAdSize::IABBanner},
-                                                 {"Leaderboard", BannerAdSize::Leaderboard},
-                                                 {"adaptiveSize", BannerAdSize::adaptiveSize},
-                                                 {"adaptiveCustomSize_500", BannerAdSize::adaptiveCustomSize_500},
-                                                 {"collapsible", BannerAdSize::collapsible}});
+    r.enumeration<BannerAdSize>("BannerAdSize",
+                                {{"Banner", BannerAdSize::Banner},
+                                 {"MediumRectangle", BannerAdSize::MediumRectangle},
+                                 {"IABBanner", BannerAdSize::IABBanner},
+                                 {"Leaderboard", BannerAdSize::Leaderboard},
+                                 {"adaptiveSize", BannerAdSize::adaptiveSize},
+                                 {"adaptiveCustomSize_500", BannerAdSize::adaptiveCustomSize_500},
+                                 {"collapsible", BannerAdSize::collapsible}});
     using adsdk::AdPosition;
     r.enumeration<AdPosition>("AdPosition", {{"Top", AdPosition::Top},
                                              {"Bottom", AdPosition::Bottom},
@@ -56,7 +57,9 @@ void registerRecords(TypeRegistry& r) {
     r.record<_InterstitialAd>("_InterstitialAd")
         .field(HW_MEMBER(_InterstitialAd::ANDROID))
         .field(HW_MEMBER(_InterstitialAd::IOS));
-    r.record<_RewardedAd>("_RewardedAd").field(HW_MEMBER(_RewardedAd::ANDROID)).field(HW_MEMBER(_RewardedAd::IOS));
+    r.record<_RewardedAd>("_RewardedAd")
+        .field(HW_MEMBER(_RewardedAd::ANDROID))
+        .field(HW_MEMBER(_RewardedAd::IOS));
     r.record<_RewardedInterstitalAd>("_RewardedInterstitalAd")
         .field(HW_MEMBER(_RewardedInterstitalAd::ANDROID))
         .field(HW_MEMBER(_RewardedInterstitalAd::IOS));

@@ -45,10 +45,10 @@ bool over(GameObject& goal, const Vec3& p) {
 
 const char* toString(AutoplayOutcome outcome) {
     switch (outcome) {
-    case AutoplayOutcome::Playing: return "playing";
-    case AutoplayOutcome::Complete: return "complete";
-    case AutoplayOutcome::Failed: return "failed";
-    case AutoplayOutcome::TimedOut: return "timed out";
+        case AutoplayOutcome::Playing: return "playing";
+        case AutoplayOutcome::Complete: return "complete";
+        case AutoplayOutcome::Failed: return "failed";
+        case AutoplayOutcome::TimedOut: return "timed out";
     }
     return "?";
 }
@@ -56,7 +56,10 @@ const char* toString(AutoplayOutcome outcome) {
 // ---------------------------------------------------------------------------------------
 
 AutoplayBot::AutoplayBot(Engine& engine, AutoplayOptions options)
-    : engine_(engine), options_(options), startTime_(engine.time().time()), startReal_(engine.time().realTime()) {
+    : engine_(engine),
+      options_(options),
+      startTime_(engine.time().time()),
+      startReal_(engine.time().realTime()) {
     // A reload (an accepted offer) starts a new scene: nothing seen before it counts.
     loadListener_ = engine_.scenes().addLoadedListener([this](const Scene&) {
         seen_.clear();
@@ -123,7 +126,7 @@ void AutoplayBot::update() {
         heldKeys_ = false;
     }
     const bool driving = !walking && drive();
-    std::string activity = walking ? "walking the animal to " + goalPath_
+    std::string activity = walking   ? "walking the animal to " + goalPath_
                            : driving ? "driving to " + goalPath_
                                      : "waiting (" + waitReason() + ")";
     if (activity != activity_) {
@@ -373,7 +376,8 @@ bool AutoplayBot::drive() {
             reverseUntil_ = now + kReverseSeconds;
             reverseSteer_ = -turnSign;
             slowSince_ = -1;
-            Log::info("autoplay: stuck at ({:.1f}, {:.1f}) on the way to {}; backing off", pos.x, pos.z, goalPath_);
+            Log::info("autoplay: stuck at ({:.1f}, {:.1f}) on the way to {}; backing off", pos.x, pos.z,
+                      goalPath_);
         }
     } else {
         slowSince_ = -1;

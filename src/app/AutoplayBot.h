@@ -91,7 +91,7 @@ private:
     struct Seen {
         std::string path;
         Ref<GameObject> object;
-        double since = 0;      // real time it was first seen
+        double since = 0;       // real time it was first seen
         double clickedAt = -1;  // real time of the last click, -1 before any
     };
 
@@ -128,8 +128,8 @@ private:
     std::string activity_;
 
     // Driving state.
-    double slowSince_ = -1;      // game time the vehicle has been nearly still while throttling
-    double reverseUntil_ = -1;   // game time a reversing manoeuvre ends
+    double slowSince_ = -1;     // game time the vehicle has been nearly still while throttling
+    double reverseUntil_ = -1;  // game time a reversing manoeuvre ends
     float reverseSteer_ = 0;
     bool heldKeys_ = false, padSet_ = false;
 

@@ -6,10 +6,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <utility>
-#include <vector>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/AutoplayBot.h"
 #include "app/Commands.h"
@@ -115,10 +115,11 @@ bool playMenus(Engine& engine, const AutoplayOptions& options, Screenshots& shot
             break;
         }
         if (engine.time().realTime() - startReal > kMenuRealSeconds) {
-            r.menuProblem = fmt::format("still in the menus ({}) after {} real seconds, time scale {}{}{}",
-                                        menus.screen(), int(kMenuRealSeconds), engine.time().timeScale(),
-                                        menus.advertOpen() ? ", an advert open" : "",
-                                        engine.find("AdServices/AdsCanvas/TimerPanel") ? ", the advert countdown up" : "");
+            r.menuProblem = fmt::format(
+                "still in the menus ({}) after {} real seconds, time scale {}{}{}", menus.screen(),
+                int(kMenuRealSeconds), engine.time().timeScale(),
+                menus.advertOpen() ? ", an advert open" : "",
+                engine.find("AdServices/AdsCanvas/TimerPanel") ? ", the advert countdown up" : "");
             break;
         }
     }
@@ -143,7 +144,8 @@ bool goHome(Engine& engine, const AutoplayOptions& options, Screenshots& shots) 
             if (GameObject* home = engine.find("MainCanvas/GameCompleteScreen/HomeButton");
                 home && real - startReal >= options.clickDelay && engine.system<UiSystem>().click(*home)) {
                 clickedAt = real;
-                Log::info("autoplay: clicked MainCanvas/GameCompleteScreen/HomeButton at {:.2f} s", engine.time().time());
+                Log::info("autoplay: clicked MainCanvas/GameCompleteScreen/HomeButton at {:.2f} s",
+                          engine.time().time());
             }
         }
         engine.step();
@@ -179,7 +181,8 @@ AutoplayResult runAutoplay(Engine& engine, const AutoplayOptions& options, uint6
     Screenshots shots(engine, options);
     if (options.direct) {
         if (options.customize >= 0)
-            Log::warning("autoplay: --customize buys on the truck's panel in the menus, which --direct skips; nothing bought");
+            Log::warning("autoplay: --customize buys on the truck's panel in the menus, which --direct "
+                         "skips; nothing bought");
         prepareAutoplay(engine, options, seed);
         r.coinsBefore = state.getInt(keys::TotalCoins);
         r.unlockedBefore = state.getInt(keys::UnlockedLevelsCount);
@@ -214,7 +217,8 @@ AutoplayResult runAutoplay(Engine& engine, const AutoplayOptions& options, uint6
     }
     shots.take(true);
     r.outcome = bot.done() ? bot.outcome() : AutoplayOutcome::TimedOut;
-    if (options.thenHome && r.outcome == AutoplayOutcome::Complete) r.backHome = goHome(engine, options, shots);
+    if (options.thenHome && r.outcome == AutoplayOutcome::Complete)
+        r.backHome = goHome(engine, options, shots);
     r.reward = bot.reward();
     r.gameSeconds = bot.elapsed();
     r.frames = engine.time().frameCount() - startFrame;
@@ -273,8 +277,8 @@ bool chooseDataDir(CommonOptions& common) {
 
 // An option that takes one of a few words: "--mode takes story or free, got 'arcade'".
 template <typename T>
-void addChoice(CLI::App& cmd, const std::string& name, T& target, std::vector<std::pair<std::string, T>> words,
-               const std::string& help) {
+void addChoice(CLI::App& cmd, const std::string& name, T& target,
+               std::vector<std::pair<std::string, T>> words, const std::string& help) {
     std::string list;
     for (size_t i = 0; i < words.size(); ++i)
         list += (i == 0 ? "" : i + 1 == words.size() ? " or " : ", ") + words[i].first;
@@ -317,7 +321,8 @@ int runAutoplayCommand(AutoplayArgs& a) {
 
 const bool registered = addCommand({
     "autoplay",
-    "plays from launch through the menus into a level of the GamePlay scene as a player would and prints the outcome",
+    "plays from launch through the menus into a level of the GamePlay scene as a player would and prints the "
+    "outcome",
     [](CLI::App& cmd) {
         auto a = std::make_shared<AutoplayArgs>();
         AutoplayOptions& o = a->options;
@@ -326,33 +331,46 @@ const bool registered = addCommand({
             ->check(CLI::Range(0, kAutoplayLevels - 1));
         addChoice(cmd, "--mode", o.mode, {{"story", AutoplayMode::Story}, {"free", AutoplayMode::Free}},
                   "story, or free: drive to the level's offer in free roam and accept it");
-        cmd.add_option("--vehicle", o.vehicle, "vehicle index (0, 1, ...)")->option_text("N")->check(CLI::Range(0, 1000));
-        addChoice(cmd, "--skip-cutscenes", o.skip,
-                  {{"none", CutsceneSkip::None}, {"plain", CutsceneSkip::Plain}, {"paid", CutsceneSkip::Paid}},
-                  "wait for cutscenes, or skip them plainly or through the paid skip");
+        cmd.add_option("--vehicle", o.vehicle, "vehicle index (0, 1, ...)")
+            ->option_text("N")
+            ->check(CLI::Range(0, 1000));
+        addChoice(
+            cmd, "--skip-cutscenes", o.skip,
+            {{"none", CutsceneSkip::None}, {"plain", CutsceneSkip::Plain}, {"paid", CutsceneSkip::Paid}},
+            "wait for cutscenes, or skip them plainly or through the paid skip");
         cmd.add_option("--max-seconds", o.maxSeconds, "bound on the game time (default 600)")
             ->option_text("S")
             ->check(CLI::PositiveNumber);
-        cmd.add_option("--screenshots", o.screenshotDir, "write what the screen shows there: each menu screen, then every 5 game seconds and at the end")
+        cmd.add_option("--screenshots", o.screenshotDir,
+                       "write what the screen shows there: each menu screen, then every 5 game seconds and "
+                       "at the end")
             ->type_name("DIR")
-            ->check([](const std::string& v) { return v.empty() ? std::string("needs a folder") : std::string(); });
+            ->check([](const std::string& v) {
+                return v.empty() ? std::string("needs a folder") : std::string();
+            });
         cmd.add_option("--profile", o.profile, "the name typed into the profile on a first run")
             ->type_name("NAME")
-            ->check([](const std::string& v) { return v.empty() ? std::string("needs a name") : std::string(); });
-        cmd.add_flag("--then-home", o.thenHome, "press home on the level-complete screen and wait for the main menu");
-        cmd.add_flag("--claim-daily", o.claimDaily, "on the main menu, claim the daily reward when it is due");
-        addChoice(cmd, "--weather", o.weather, {{"day", 0}, {"night", 1}, {"rain", 2}, {"snow", 3}, {"storm", 4}},
+            ->check(
+                [](const std::string& v) { return v.empty() ? std::string("needs a name") : std::string(); });
+        cmd.add_flag("--then-home", o.thenHome,
+                     "press home on the level-complete screen and wait for the main menu");
+        cmd.add_flag("--claim-daily", o.claimDaily,
+                     "on the main menu, claim the daily reward when it is due");
+        addChoice(cmd, "--weather", o.weather,
+                  {{"day", 0}, {"night", 1}, {"rain", 2}, {"snow", 3}, {"storm", 4}},
                   "on the main menu, choose the weather the level is played in");
-        cmd.add_option("--customize", o.customize,
-                       "on the truck's customization panel, buy item N (0..2) when the balance suffices, or apply it "
-                       "when owned")
+        cmd.add_option(
+               "--customize", o.customize,
+               "on the truck's customization panel, buy item N (0..2) when the balance suffices, or apply it "
+               "when owned")
             ->option_text("N")
             ->check(CLI::Range(0, 2));
         cmd.add_flag("--direct", o.direct,
                      "skip the menus: write the choices into the saved state and load GamePlay at once");
         addCommonOptions(cmd, a->common);
         // For tests of the failure screens; not a player's option.
-        cmd.add_flag("--crash", o.crash, "drive into the nearest obstacle tagged Hit once driving")->group("");
+        cmd.add_flag("--crash", o.crash, "drive into the nearest obstacle tagged Hit once driving")
+            ->group("");
         return [a] { return runAutoplayCommand(*a); };
     },
     "Without --data-dir (or $HAULWAY_DATA_DIR) the run plays into a fresh temporary data\n"

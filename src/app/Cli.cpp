@@ -25,8 +25,7 @@ std::vector<CommandDef>& registry() {
 
 // The word that names the sub-command in messages ("haulway autoplay: ...").
 std::string who(const CLI::App& app) {
-    for (const CLI::App* sub : app.get_subcommands())
-        return "haulway " + sub->get_name();
+    for (const CLI::App* sub : app.get_subcommands()) return "haulway " + sub->get_name();
     return "haulway";
 }
 

@@ -53,13 +53,15 @@ void MenuBot::watchAdverts() {
 
 bool MenuBot::advertShowing() const {
     // A full-screen advert and its countdown stop game time; the countdown has its panel.
-    return advertOpen_ || engine_.time().timeScale() == 0.f || engine_.find("AdServices/AdsCanvas/TimerPanel");
+    return advertOpen_ || engine_.time().timeScale() == 0.f ||
+           engine_.find("AdServices/AdsCanvas/TimerPanel");
 }
 
 bool MenuBot::ready() const {
     // Each screen is seen (and its picture taken) before anything on it is pressed.
     const double real = engine_.time().realTime();
-    return screenShown_ && real - screenSince_ >= options_.clickDelay && (lastClick_ < 0 || real - lastClick_ >= options_.clickDelay);
+    return screenShown_ && real - screenSince_ >= options_.clickDelay &&
+           (lastClick_ < 0 || real - lastClick_ >= options_.clickDelay);
 }
 
 bool MenuBot::click(const std::string& path) {
@@ -133,9 +135,12 @@ void MenuBot::onMainMenu() {
         } else if (engine_.find(at("MainMenu"))) {
             setScreen("MainMenu");
             if (ready() && !advertShowing()) {
-                if (options_.claimDaily && !dailyDone_) click(at("MainMenu/DailyButton"));
-                else if (options_.weather >= 0 && !weatherDone_) click(at("MainMenu/WeatherButton"));
-                else click(at("MainMenu/PlayButton"));
+                if (options_.claimDaily && !dailyDone_)
+                    click(at("MainMenu/DailyButton"));
+                else if (options_.weather >= 0 && !weatherDone_)
+                    click(at("MainMenu/WeatherButton"));
+                else
+                    click(at("MainMenu/PlayButton"));
             }
         }
     }
@@ -170,19 +175,26 @@ void MenuBot::onProfile() {
         setScreen("ProfileAge");
         if (!ready() || advertShowing()) return;
         const int age = numberOn(engine_, pages + "AgePage/Age");
-        if (age < options_.age) click(pages + "AgePage/UpButton");
-        else if (age > options_.age) click(pages + "AgePage/DownButton");
-        else click(buttons + "AgeNext");
+        if (age < options_.age)
+            click(pages + "AgePage/UpButton");
+        else if (age > options_.age)
+            click(pages + "AgePage/DownButton");
+        else
+            click(buttons + "AgeNext");
     } else if (engine_.find(pages + "AvatarPage")) {
         setScreen("ProfileAvatar");
         if (!ready() || advertShowing()) return;
-        if (!avatarPicked_ && click(pages + "AvatarPage/Avatar 1")) avatarPicked_ = true;
-        else if (avatarPicked_) click(buttons + "AvatarNext/SaveButton");
+        if (!avatarPicked_ && click(pages + "AvatarPage/Avatar 1"))
+            avatarPicked_ = true;
+        else if (avatarPicked_)
+            click(buttons + "AvatarNext/SaveButton");
     } else if (engine_.find(pages + "FlagPage")) {
         setScreen("ProfileFlag");
         if (!ready() || advertShowing()) return;
-        if (!flagPicked_ && click(pages + "FlagPage/Flag 2")) flagPicked_ = true;
-        else if (flagPicked_) click(buttons + "FlagNext/SaveButton");
+        if (!flagPicked_ && click(pages + "FlagPage/Flag 2"))
+            flagPicked_ = true;
+        else if (flagPicked_)
+            click(buttons + "FlagNext/SaveButton");
     }
 }
 
@@ -196,7 +208,8 @@ void MenuBot::onDaily() {
     const int day = daily->claimableDay();
     if (day < 0) {
         const int next = engine_.savedState().getInt(DailyRewardsSystem::nextRewardKey);
-        if (next >= daily->dayCount()) acquired_.push_back("daily calendar already finished");
+        if (next >= daily->dayCount())
+            acquired_.push_back("daily calendar already finished");
         else {
             const Text* t = daily->timerText.get();
             std::string left = t ? t->text : "";
@@ -244,7 +257,8 @@ void MenuBot::onTruckPanel(const std::string& panel, int truck) {
         click(panel + "/PlayButton");
         return;
     }
-    const std::string what = "item " + std::to_string(options_.customize) + " of truck " + std::to_string(truck);
+    const std::string what =
+        "item " + std::to_string(options_.customize) + " of truck " + std::to_string(truck);
     if (!engine_.find(dialog)) {
         if (!click(panel + "/Items/Item " + std::to_string(options_.customize)))
             stuck_ = "the customization panel of truck " + std::to_string(truck) + " shows no " + what;
@@ -262,8 +276,8 @@ void MenuBot::onTruckPanel(const std::string& panel, int truck) {
         return;
     }
     Log::info("autoplay: {} costs {} coins and the balance is {}; not bought", what, price, balance);
-    acquired_.push_back(what + " not bought (" + std::to_string(price) + " coins, balance " + std::to_string(balance) +
-                        ")");
+    acquired_.push_back(what + " not bought (" + std::to_string(price) + " coins, balance " +
+                        std::to_string(balance) + ")");
     click(dialog + "/CloseButton");
 }
 
@@ -324,8 +338,8 @@ void MenuBot::onShowroom() {
         const int balance = numberOn(engine_, at("Coins/Count"));
         if (balance >= price) {
             if (click(vs + "Purchase/BuyButton"))
-                acquired_.push_back("bought truck " + std::to_string(options_.vehicle) + " for " + std::to_string(price) +
-                                    " coins");
+                acquired_.push_back("bought truck " + std::to_string(options_.vehicle) + " for " +
+                                    std::to_string(price) + " coins");
         } else if (click(vs + "Purchase/WatchAdButton")) {
             acquired_.push_back("unlocked truck " + std::to_string(options_.vehicle) + " by advert");
         }

@@ -59,7 +59,8 @@ bool pushClick(frontend::FrontEnd& fe, GameObject& target) {
 }
 
 // Clicks whose time has come, each as soon as its object is active (as run-scene does).
-void runDueWindowClicks(Engine& engine, frontend::FrontEnd& fe, const ScriptClock& clock, std::vector<AtTime>& clicks) {
+void runDueWindowClicks(Engine& engine, frontend::FrontEnd& fe, const ScriptClock& clock,
+                        std::vector<AtTime>& clicks) {
     for (AtTime& c : clicks) {
         if (c.done || !clock.reached(c.at)) continue;
         GameObject* target = engine.find(c.what);
@@ -139,7 +140,8 @@ int playCommand(PlayOptions& o) {
     applyServiceOptions(engine, o.common);
     // The gameplay scene expects the advert services its start-up scene would have left.
     if (o.scene == "GamePlay") loadAdServices(engine);
-    const bool loaded = o.scene.empty() ? engine.scenes().load(0) : engine.scenes().load(resolveScene(engine, o.scene));
+    const bool loaded =
+        o.scene.empty() ? engine.scenes().load(0) : engine.scenes().load(resolveScene(engine, o.scene));
     if (!loaded) return kExitFailure;
     const ScriptClock clock(engine);
     if (!o.holds.empty()) {
@@ -174,75 +176,84 @@ int playCommand(PlayOptions& o) {
     return finishRun("play", engine, clock, o.clicks, o.shots);
 }
 
-const bool registered = addCommand({
-    "play",
-    "plays the game in a window (build index 0, or SCENE)",
-    [](CLI::App& cmd) {
-        auto o = std::make_shared<PlayOptions>();
-        cmd.add_option("SCENE", o->scene, "a scene of the build list or a scene file (default: build index 0)");
-        cmd.add_flag_callback("--windowed", [o] { o->fullscreen = false; }, "in a window (the default)");
-        cmd.add_flag_callback("--fullscreen", [o] { o->fullscreen = true; }, "on the whole display");
-        cmd.add_option_function<std::string>(
-               "--resolution",
-               [o](const std::string& v) {
-                   o->resolution = frontend::parseResolution(v);
-                   if (!o->resolution)
-                       throw CLI::ValidationError("--resolution takes WIDTHxHEIGHT, e.g. 1280x720, got '" + v + "'");
-               },
-               "the window's size in pixels")
-            ->type_name("WxH");
-        cmd.add_option_function<std::string>(
-               "--vsync",
-               [o](const std::string& v) {
-                   if (v != "on" && v != "off") throw CLI::ValidationError("--vsync takes on or off, got '" + v + "'");
-                   o->vsync = v == "on";
-               },
-               "wait for the display between frames")
-            ->type_name("on|off");
-        cmd.add_option("--frames", o->frames, "frames to run, then quit")->option_text("N")->check(CLI::NonNegativeNumber);
-        cmd.add_option("--seconds", o->seconds, "real seconds to run, then quit")
-            ->option_text("S")
-            ->check(CLI::NonNegativeNumber);
-        addCommonOptions(cmd, o->common);
-        cmd.add_option_function<std::vector<std::string>>(
-               "--hold",
-               [o](const std::vector<std::string>& values) {
-                   for (const auto& v : values) {
-                       Hold h;
-                       if (!parseHold(v, h))
-                           throw CLI::ValidationError("--hold takes KEY@FROM:FOR, e.g. Up@0:5, got '" + v + "'");
-                       o->holds.push_back(h);
-                   }
-               },
-               "hold a key from FROM for FOR seconds, with the keyboard")
-            ->type_name("KEY@FROM:FOR")
-            ->allow_extra_args(false);
-        auto atTimes = [&cmd, o](const char* name, std::vector<AtTime> PlayOptions::*list, const char* typeName,
-                                 const char* help) {
-            cmd.add_option_function<std::vector<std::string>>(
-                   name,
-                   [o, list, name, typeName](const std::vector<std::string>& values) {
-                       for (const auto& v : values) {
-                           AtTime t;
-                           if (!parseAtTime(v, t))
-                               throw CLI::ValidationError(std::string(name) + " takes " + typeName + ", got '" + v + "'");
-                           ((*o).*list).push_back(t);
-                       }
-                   },
-                   help)
-                ->type_name(typeName)
-                ->allow_extra_args(false);
-        };
-        atTimes("--click", &PlayOptions::clicks, "OBJECT_PATH@SECONDS",
-                "click a button with the window's mouse at a time, or as soon as it is on screen after it");
-        atTimes("--screenshot", &PlayOptions::shots, "FILE@SECONDS", "write the window's pixels at a time");
-        cmd.add_option("--ad-settings", o->adSettingsFile, "settings of the simulated ad network")->type_name("FILE");
-        return CommandRun([o] { return playCommand(*o); });
-    },
-    "Times of --seconds, --hold, --click and --screenshot are on one clock: unscaled seconds\n"
-    "since the scene started, so a paused game or an advert does not hold the script up.\n"
-    "Display settings: $XDG_CONFIG_HOME/haulway/settings.toml (resolution, fullscreen, vsync,\n"
-    "display); the flags override it. Without a display, play exits 2: use haulway autoplay."});
+const bool registered = addCommand(
+    {"play", "plays the game in a window (build index 0, or SCENE)",
+     [](CLI::App& cmd) {
+         auto o = std::make_shared<PlayOptions>();
+         cmd.add_option("SCENE", o->scene,
+                        "a scene of the build list or a scene file (default: build index 0)");
+         cmd.add_flag_callback(
+             "--windowed", [o] { o->fullscreen = false; }, "in a window (the default)");
+         cmd.add_flag_callback(
+             "--fullscreen", [o] { o->fullscreen = true; }, "on the whole display");
+         cmd.add_option_function<std::string>(
+                "--resolution",
+                [o](const std::string& v) {
+                    o->resolution = frontend::parseResolution(v);
+                    if (!o->resolution)
+                        throw CLI::ValidationError("--resolution takes WIDTHxHEIGHT, e.g. 1280x720, got '" +
+                                                   v + "'");
+                },
+                "the window's size in pixels")
+             ->type_name("WxH");
+         cmd.add_option_function<std::string>(
+                "--vsync",
+                [o](const std::string& v) {
+                    if (v != "on" && v != "off")
+                        throw CLI::ValidationError("--vsync takes on or off, got '" + v + "'");
+                    o->vsync = v == "on";
+                },
+                "wait for the display between frames")
+             ->type_name("on|off");
+         cmd.add_option("--frames", o->frames, "frames to run, then quit")
+             ->option_text("N")
+             ->check(CLI::NonNegativeNumber);
+         cmd.add_option("--seconds", o->seconds, "real seconds to run, then quit")
+             ->option_text("S")
+             ->check(CLI::NonNegativeNumber);
+         addCommonOptions(cmd, o->common);
+         cmd.add_option_function<std::vector<std::string>>(
+                "--hold",
+                [o](const std::vector<std::string>& values) {
+                    for (const auto& v : values) {
+                        Hold h;
+                        if (!parseHold(v, h))
+                            throw CLI::ValidationError("--hold takes KEY@FROM:FOR, e.g. Up@0:5, got '" + v +
+                                                       "'");
+                        o->holds.push_back(h);
+                    }
+                },
+                "hold a key from FROM for FOR seconds, with the keyboard")
+             ->type_name("KEY@FROM:FOR")
+             ->allow_extra_args(false);
+         auto atTimes = [&cmd, o](const char* name, std::vector<AtTime> PlayOptions::*list,
+                                  const char* typeName, const char* help) {
+             cmd.add_option_function<std::vector<std::string>>(
+                    name,
+                    [o, list, name, typeName](const std::vector<std::string>& values) {
+                        for (const auto& v : values) {
+                            AtTime t;
+                            if (!parseAtTime(v, t))
+                                throw CLI::ValidationError(std::string(name) + " takes " + typeName +
+                                                           ", got '" + v + "'");
+                            ((*o).*list).push_back(t);
+                        }
+                    },
+                    help)
+                 ->type_name(typeName)
+                 ->allow_extra_args(false);
+         };
+         atTimes("--click", &PlayOptions::clicks, "OBJECT_PATH@SECONDS",
+                 "click a button with the window's mouse at a time, or as soon as it is on screen after it");
+         atTimes("--screenshot", &PlayOptions::shots, "FILE@SECONDS", "write the window's pixels at a time");
+         cmd.add_option("--ad-settings", o->adSettingsFile, "settings of the simulated ad network")
+             ->type_name("FILE");
+         return CommandRun([o] { return playCommand(*o); });
+     },
+     "Times of --seconds, --hold, --click and --screenshot are on one clock: unscaled seconds\n"
+     "since the scene started, so a paused game or an advert does not hold the script up.\n"
+     "Display settings: $XDG_CONFIG_HOME/haulway/settings.toml (resolution, fullscreen, vsync,\n"
+     "display); the flags override it. Without a display, play exits 2: use haulway autoplay."});
 
 }  // namespace
 

@@ -27,6 +27,7 @@ struct PlayOptions {
 };
 
 // The display settings file's values with the command line's flags over them.
-frontend::WindowOptions windowOptionsFor(const PlayOptions& options, const std::filesystem::path& settingsFile);
+frontend::WindowOptions windowOptionsFor(const PlayOptions& options,
+                                         const std::filesystem::path& settingsFile);
 
 }  // namespace hw::app

@@ -32,8 +32,7 @@ void addServiceOptions(CLI::App& cmd, CommonOptions& options) {
         ->check([](const std::string& v) {
             if (remoteconfig::RemoteConfigSettings::isUrl(v)) return std::string();
             std::error_code ec;
-            if (v.empty() || !std::filesystem::is_regular_file(v, ec))
-                return "no template file '" + v + "'";
+            if (v.empty() || !std::filesystem::is_regular_file(v, ec)) return "no template file '" + v + "'";
             return std::string();
         });
     cmd.add_flag("--ad-test-mode", options.adTestMode,
@@ -60,8 +59,7 @@ void applyServiceOptions(Engine& engine, const CommonOptions& options) {
     }
     // A scene's facade copies its switch into the manager when it is created; the manager's
     // start-up reads it at its first run, which comes after the load.
-    if (options.adTestMode)
-        engine.scenes().addLoadedListener([](const Scene&) { forceAdTestMode(); });
+    if (options.adTestMode) engine.scenes().addLoadedListener([](const Scene&) { forceAdTestMode(); });
 }
 
 namespace {
@@ -96,8 +94,7 @@ int exportUnitIds(const ExportArgs& a) {
     }
     AdmobManager* manager = engine.findObjectOfType<AdmobManager>(true);
     if (!manager) {
-        std::fprintf(stderr, "haulway remote-config export: no AdmobManager in '%s'\n",
-                     a.scene.c_str());
+        std::fprintf(stderr, "haulway remote-config export: no AdmobManager in '%s'\n", a.scene.c_str());
         return kExitFailure;
     }
     manager->JsonDataUpdate();
@@ -117,14 +114,12 @@ const bool registered = addCommand(
      [](CLI::App& cmd) {
          auto a = std::make_shared<ExportArgs>();
          cmd.require_subcommand(1, 1);
-         CLI::App* exp = cmd.add_subcommand(
-             "export", "prints every unit-id parameter with its built-in id as JSON");
-         exp->add_option(
-             "SCENE", a->scene,
-             "the scene file holding the AdmobManager, relative to the working directory or the "
-             "assets folder (default: scenes/parts/AdServices.json)");
-         exp->add_flag("--template", a->asTemplate,
-                       "in the remote-config template form, ready to publish");
+         CLI::App* exp =
+             cmd.add_subcommand("export", "prints every unit-id parameter with its built-in id as JSON");
+         exp->add_option("SCENE", a->scene,
+                         "the scene file holding the AdmobManager, relative to the working directory or the "
+                         "assets folder (default: scenes/parts/AdServices.json)");
+         exp->add_flag("--template", a->asTemplate, "in the remote-config template form, ready to publish");
          return [a] { return exportUnitIds(*a); };
      },
      "The ids listed are the ones configured in the scene, trimmed: the in-app defaults."});

@@ -63,7 +63,8 @@ void runDueClicks(Engine& engine, const ScriptClock& clock, std::vector<AtTime>&
         c.done = true;
         if (!engine.system<UiSystem>().click(*target)) {
             c.failure = "not clickable";
-            Log::error("run-scene: '{}' is not clickable (no interactable control, or it is disabled)", c.what);
+            Log::error("run-scene: '{}' is not clickable (no interactable control, or it is disabled)",
+                       c.what);
         } else {
             Log::info("run-scene: clicked {}", c.what);
         }
@@ -154,7 +155,8 @@ const bool registered = addCommand({
                    for (const auto& v : values) {
                        Hold h{};
                        if (!parseHold(v, h))
-                           throw CLI::ValidationError("--hold takes KEY@FROM:FOR, e.g. Up@0:5, got '" + v + "'");
+                           throw CLI::ValidationError("--hold takes KEY@FROM:FOR, e.g. Up@0:5, got '" + v +
+                                                      "'");
                        a->holds.push_back(h);
                    }
                },
@@ -167,8 +169,9 @@ const bool registered = addCommand({
                    for (const auto& v : values) {
                        Press p;
                        if (!parsePress(v, p))
-                           throw CLI::ValidationError(
-                               "--press takes OBJECT_PATH@FROM:FOR or OBJECT_PATH@FROM:FOR:X0,Y0>X1,Y1, got '" + v + "'");
+                           throw CLI::ValidationError("--press takes OBJECT_PATH@FROM:FOR or "
+                                                      "OBJECT_PATH@FROM:FOR:X0,Y0>X1,Y1, got '" +
+                                                      v + "'");
                        a->presses.push_back(p);
                    }
                },
@@ -184,7 +187,8 @@ const bool registered = addCommand({
                        for (const auto& v : values) {
                            AtTime t;
                            if (!parseAtTime(v, t))
-                               throw CLI::ValidationError(std::string(name) + " takes " + typeName + ", got '" + v + "'");
+                               throw CLI::ValidationError(std::string(name) + " takes " + typeName +
+                                                          ", got '" + v + "'");
                            ((*args).*list).push_back(t);
                        }
                    },
@@ -201,13 +205,16 @@ const bool registered = addCommand({
                [a](const std::string& v) {
                    a->resolution = frontend::parseResolution(v);
                    if (!a->resolution)
-                       throw CLI::ValidationError("--resolution takes WIDTHxHEIGHT, e.g. 1024x768, got '" + v + "'");
+                       throw CLI::ValidationError("--resolution takes WIDTHxHEIGHT, e.g. 1024x768, got '" +
+                                                  v + "'");
                },
-               "the headless screen's size (default 1280x720): the UI lays out and the screenshots draw at it")
+               "the headless screen's size (default 1280x720): the UI lays out and the screenshots draw at "
+               "it")
             ->type_name("WxH");
         cmd.add_option("--ad-settings", a->adSettingsFile, "settings of the simulated ad network (JSON)")
             ->type_name("FILE")
-            ->check([](const std::string& v) { return v.empty() ? std::string("needs a file") : std::string(); });
+            ->check(
+                [](const std::string& v) { return v.empty() ? std::string("needs a file") : std::string(); });
         return [a] { return runScene(*a); };
     },
     "Times of --seconds, --hold, --press, --click and --screenshot are on one clock: unscaled seconds\n"

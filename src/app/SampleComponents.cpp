@@ -49,7 +49,8 @@ void Spinner::SetSpeed(float degrees) {
 }
 
 void Spinner::onDisabled() {
-    Log::info("spinner '{}' stopped at {:.0f} degrees", gameObject().name(), transform().localEulerAngles().y);
+    Log::info("spinner '{}' stopped at {:.0f} degrees", gameObject().name(),
+              transform().localEulerAngles().y);
 }
 
 void GateLogger::onTriggerEnter(Collider& other) {

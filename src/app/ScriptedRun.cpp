@@ -37,7 +37,8 @@ bool parsePress(const std::string& v, Press& out) {
     auto point = [&](const std::string& text, Vec2& p) {
         const auto comma = text.find(',');
         double x = 0, y = 0;
-        if (comma == std::string::npos || !number(text.substr(0, comma), x) || !number(text.substr(comma + 1), y))
+        if (comma == std::string::npos || !number(text.substr(0, comma), x) ||
+            !number(text.substr(comma + 1), y))
             return false;
         p = {float(x), float(y)};
         return true;
@@ -53,7 +54,8 @@ bool parsePress(const std::string& v, Press& out) {
     if (second == std::string::npos) return true;
     const std::string drag = rest.substr(second + 1);
     const auto arrow = drag.find('>');
-    return arrow != std::string::npos && point(drag.substr(0, arrow), out.start) && point(drag.substr(arrow + 1), out.end);
+    return arrow != std::string::npos && point(drag.substr(0, arrow), out.start) &&
+           point(drag.substr(arrow + 1), out.end);
 }
 
 bool parseAtTime(const std::string& v, AtTime& out) {
@@ -108,11 +110,13 @@ std::vector<std::string> failedRequests(const char* command, const ScriptClock& 
     return failed;
 }
 
-int finishRun(const char* command, Engine& engine, const ScriptClock& clock, const std::vector<AtTime>& clicks,
-              const std::vector<AtTime>& shots, std::vector<std::string> failed) {
+int finishRun(const char* command, Engine& engine, const ScriptClock& clock,
+              const std::vector<AtTime>& clicks, const std::vector<AtTime>& shots,
+              std::vector<std::string> failed) {
     for (std::string& f : failedRequests(command, clock, clicks, shots)) failed.push_back(std::move(f));
     const bool saved = engine.savedState().save();
-    Log::info("{}: {} frames, {:.2f} game seconds", command, engine.time().frameCount(), engine.time().time());
+    Log::info("{}: {} frames, {:.2f} game seconds", command, engine.time().frameCount(),
+              engine.time().time());
     if (!saved) failed.push_back("saving the state (" + engine.savedState().cannotSaveReason() + ")");
     if (failed.empty()) return kExitOk;
     Log::error("{}: failed requests: {}", command, fmt::join(failed, "; "));

@@ -69,7 +69,8 @@ std::vector<std::string> failedRequests(const char* command, const ScriptClock& 
 // The end of a scripted run: saves the state, logs the frame count, and, when anything failed
 // (`failed` so far, the unfinished requests, the save), names it all in the last line.
 // Returns the command's exit code.
-int finishRun(const char* command, Engine& engine, const ScriptClock& clock, const std::vector<AtTime>& clicks,
-              const std::vector<AtTime>& shots, std::vector<std::string> failed = {});
+int finishRun(const char* command, Engine& engine, const ScriptClock& clock,
+              const std::vector<AtTime>& clicks, const std::vector<AtTime>& shots,
+              std::vector<std::string> failed = {});
 
 }  // namespace hw::app

@@ -3,9 +3,9 @@
 #include "app/CliParser.h"
 
 #include <charconv>
-#include <optional>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
@@ -15,16 +15,16 @@
 #include "cameras/register.h"
 #include "gameplay/register.h"
 #include "menus/register.h"
-#include "remoteconfig/register.h"
 #include "platform/PlatformTypes.h"
-#include "platform/ui/UiTypes.h"
-#include "services/ads/SimulatedAdNetwork.h"
-#include "services/analytics/JsonlAnalytics.h"
-#include "tools/register.h"
-#include "services/remoteconfig/TemplateRemoteConfig.h"
-#include "uikit/register.h"
 #include "platform/core/Log.h"
 #include "platform/core/WallClock.h"
+#include "platform/ui/UiTypes.h"
+#include "remoteconfig/register.h"
+#include "services/ads/SimulatedAdNetwork.h"
+#include "services/analytics/JsonlAnalytics.h"
+#include "services/remoteconfig/TemplateRemoteConfig.h"
+#include "tools/register.h"
+#include "uikit/register.h"
 
 namespace hw::app {
 
@@ -45,7 +45,8 @@ void addCommonOptions(CLI::App& cmd, CommonOptions& options) {
                    "where the saved state and analytics.jsonl live (default: $HAULWAY_DATA_DIR, "
                    "else $XDG_DATA_HOME/haulway, else ~/.local/share/haulway)")
         ->type_name("DIR")
-        ->check([](const std::string& v) { return v.empty() ? std::string("needs a folder") : std::string(); });
+        ->check(
+            [](const std::string& v) { return v.empty() ? std::string("needs a folder") : std::string(); });
     cmd.add_option_function<std::string>(
            "--seed",
            [&options](const std::string& v) {
@@ -60,7 +61,8 @@ void addCommonOptions(CLI::App& cmd, CommonOptions& options) {
            [](const std::string& v) {
                const std::optional<LocalTime> start = WallClock::parseLocal(v);
                if (!start)
-                   throw CLI::ValidationError("--clock takes a local time YYYY-MM-DDTHH:MM:SS, got '" + v + "'");
+                   throw CLI::ValidationError("--clock takes a local time YYYY-MM-DDTHH:MM:SS, got '" + v +
+                                              "'");
                WallClock::startAt(*start);
            },
            "start the calendar clock at this local time; it runs on from there (default: the system's)")
@@ -129,7 +131,9 @@ void loadBuildList(Engine& engine) {
         const auto j = nlohmann::json::parse(in);
         std::vector<SceneEntry> entries;
         for (const auto& e : j.at("scenes"))
-            entries.push_back({e.at("name").get<std::string>(), std::filesystem::path("scenes") / e.at("file").get<std::string>(), {}});
+            entries.push_back({e.at("name").get<std::string>(),
+                               std::filesystem::path("scenes") / e.at("file").get<std::string>(),
+                               {}});
         engine.scenes().setBuildList(std::move(entries));
     } catch (const std::exception& e) {
         Log::error("Scene: build list {} is unreadable: {}", file.string(), e.what());

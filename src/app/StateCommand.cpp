@@ -76,25 +76,19 @@ std::optional<float> parseFloat(std::string_view text) {
 
 std::string_view typeName(SavedState::Type t) {
     switch (t) {
-        case SavedState::Type::Int:
-            return "int";
-        case SavedState::Type::Float:
-            return "float";
-        case SavedState::Type::Text:
-            return "text";
+        case SavedState::Type::Int: return "int";
+        case SavedState::Type::Float: return "float";
+        case SavedState::Type::Text: return "text";
     }
     return "?";
 }
 
 std::string formatValue(const SavedState::Entry& e) {
     switch (e.type) {
-        case SavedState::Type::Int:
-            return fmt::format("{}", e.intValue);
+        case SavedState::Type::Int: return fmt::format("{}", e.intValue);
         // Shortest text that reads back as the same float.
-        case SavedState::Type::Float:
-            return fmt::format("{}", e.floatValue);
-        case SavedState::Type::Text:
-            return e.textValue;
+        case SavedState::Type::Float: return fmt::format("{}", e.floatValue);
+        case SavedState::Type::Text: return e.textValue;
     }
     return {};
 }
@@ -197,8 +191,8 @@ int runState(const StateArgs& a) {
         // The game reads a key of another type as absent and would overwrite it, so a type
         // change has to be meant.
         if (existing && existing->type != newType && !a.replaceType)
-            return usageError(fmt::format("'{}' is stored as {}; add --replace-type to store it as {}",
-                                          a.key, typeName(existing->type), typeName(newType)));
+            return usageError(fmt::format("'{}' is stored as {}; add --replace-type to store it as {}", a.key,
+                                          typeName(existing->type), typeName(newType)));
         if (intValue)
             store.setInt(a.key, *intValue);
         else if (floatValue)
@@ -223,7 +217,9 @@ const bool registered = addCommand({
                        "the saved state's folder (default: $HAULWAY_DATA_DIR, else "
                        "$XDG_DATA_HOME/haulway, else ~/.local/share/haulway)")
             ->type_name("DIR")
-            ->check([](const std::string& v) { return v.empty() ? std::string("needs a directory") : std::string(); });
+            ->check([](const std::string& v) {
+                return v.empty() ? std::string("needs a directory") : std::string();
+            });
         cmd.require_subcommand(1);
 
         CLI::App* list = cmd.add_subcommand("list", "prints every key, its type and value (tab-separated)");

@@ -13,8 +13,8 @@ namespace {
 Quat nlerp(const Quat& a, Quat b, float t) {
     t = std::clamp(t, 0.f, 1.f);
     if (glm::dot(a, b) < 0.f) b = -b;
-    return glm::normalize(Quat(a.w + (b.w - a.w) * t, a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t,
-                               a.z + (b.z - a.z) * t));
+    return glm::normalize(
+        Quat(a.w + (b.w - a.w) * t, a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t));
 }
 
 }  // namespace

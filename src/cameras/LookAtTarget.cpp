@@ -6,13 +6,9 @@
 
 namespace hw {
 
-void LookAtTarget::Aim(GameObject* subject) {
-    target = subject;
-}
+void LookAtTarget::Aim(GameObject* subject) { target = subject; }
 
-void LookAtTarget::AimAtTag(const std::string& tag) {
-    targetTag = tag;
-}
+void LookAtTarget::AimAtTag(const std::string& tag) { targetTag = tag; }
 
 void LookAtTarget::ClearAim() {
     target = nullptr;

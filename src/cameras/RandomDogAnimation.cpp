@@ -17,7 +17,8 @@ void RandomDogAnimation::onUpdate() {
     if (timer < interval) return;
     timer = 0.f;
     if (animationNames.empty()) {
-        if (!warnedEmpty_) Log::warning("RandomDogAnimation on '{}': animationNames is empty", gameObject().path());
+        if (!warnedEmpty_)
+            Log::warning("RandomDogAnimation on '{}': animationNames is empty", gameObject().path());
         warnedEmpty_ = true;
         return;
     }

@@ -12,7 +12,8 @@ void SkyboxRotation::onUpdate() {
     angle_ += rotationSpeed * time().deltaTime();
     Material* sky = engine().system<RenderSettings>().skybox.get();
     if (!sky) {
-        if (!warnedNoSky_) Log::warning("SkyboxRotation on '{}': the scene has no sky material", gameObject().path());
+        if (!warnedNoSky_)
+            Log::warning("SkyboxRotation on '{}': the scene has no sky material", gameObject().path());
         warnedNoSky_ = true;
         return;
     }

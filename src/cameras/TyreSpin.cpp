@@ -5,8 +5,6 @@
 
 namespace hw {
 
-void TyreSpin::onLateUpdate() {
-    transform().rotate(Vec3(x, y, z) * speed * time().deltaTime(), Space::Self);
-}
+void TyreSpin::onLateUpdate() { transform().rotate(Vec3(x, y, z) * speed * time().deltaTime(), Space::Self); }
 
 }  // namespace hw

@@ -22,8 +22,9 @@ constexpr double kLeadSeconds = 0.08;
 
 }  // namespace
 
-void mixVoices(const std::vector<AudioSystem::Voice>& voices, std::unordered_map<uint64_t, VoiceCursor>& cursors,
-               const Vec3& ear, const Vec3& listenerRight, int sampleRate, int frames, std::vector<float>& out) {
+void mixVoices(const std::vector<AudioSystem::Voice>& voices,
+               std::unordered_map<uint64_t, VoiceCursor>& cursors, const Vec3& ear, const Vec3& listenerRight,
+               int sampleRate, int frames, std::vector<float>& out) {
     out.resize(size_t(frames) * 2, 0.f);
     for (const AudioSystem::Voice& v : voices) {
         const AudioClip* clip = v.clip;
@@ -36,7 +37,8 @@ void mixVoices(const std::vector<AudioSystem::Voice>& voices, std::unordered_map
         if (v.spatialBlend > 0.f) {
             const Vec3 to = v.position - ear;
             const float d = glm::length(to);
-            const float side = d > 1e-4f ? std::clamp(glm::dot(to / d, listenerRight), -1.f, 1.f) * v.spatialBlend : 0.f;
+            const float side =
+                d > 1e-4f ? std::clamp(glm::dot(to / d, listenerRight), -1.f, 1.f) * v.spatialBlend : 0.f;
             // Equal power: as loud in the middle as at either side.
             left *= std::sqrt(0.5f * (1.f - side)) * std::sqrt(2.f);
             right *= std::sqrt(0.5f * (1.f + side)) * std::sqrt(2.f);

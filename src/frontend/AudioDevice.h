@@ -23,8 +23,9 @@ struct VoiceCursor {
 // Adds `frames` stereo frames of the voices to `out` (interleaved left, right) at
 // `sampleRate`, starting each voice at its cursor and moving the cursor on. `listenerRight`
 // is the listener's right-hand direction, `ear` its position.
-void mixVoices(const std::vector<AudioSystem::Voice>& voices, std::unordered_map<uint64_t, VoiceCursor>& cursors,
-               const Vec3& ear, const Vec3& listenerRight, int sampleRate, int frames, std::vector<float>& out);
+void mixVoices(const std::vector<AudioSystem::Voice>& voices,
+               std::unordered_map<uint64_t, VoiceCursor>& cursors, const Vec3& ear, const Vec3& listenerRight,
+               int sampleRate, int frames, std::vector<float>& out);
 
 class AudioDevice {
 public:

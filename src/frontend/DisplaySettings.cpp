@@ -59,8 +59,8 @@ DisplaySettings loadDisplaySettings(const std::filesystem::path& file) {
             s.width = size->first;
             s.height = size->second;
         } else {
-            Log::warning("Settings: {}: resolution should look like \"1280x720\"; using {}x{}", file.string(), s.width,
-                         s.height);
+            Log::warning("Settings: {}: resolution should look like \"1280x720\"; using {}x{}", file.string(),
+                         s.width, s.height);
         }
     }
     auto readBool = [&](const char* key, bool& out) {

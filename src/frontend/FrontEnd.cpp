@@ -32,7 +32,8 @@ std::vector<UiQuad> overlayQuads(const std::vector<std::string>& lines, int heig
     float width = 0;
     for (const auto& l : lines) width = std::max(width, font.lineWidth(l, size));
     const float lineStep = font.lineHeight(size);
-    const Vec2 min{8.f, 8.f}, max{8.f + width + 16.f, 8.f + lineStep * static_cast<float>(lines.size()) + 12.f};
+    const Vec2 min{8.f, 8.f},
+        max{8.f + width + 16.f, 8.f + lineStep * static_cast<float>(lines.size()) + 12.f};
     std::vector<UiQuad> quads;
     quads.push_back({UiQuadKind::Fill, min, max, {0, 0}, {1, 1}, {0.f, 0.f, 0.f, 0.65f}, nullptr});
     for (size_t i = 0; i < lines.size(); ++i) {
@@ -43,7 +44,8 @@ std::vector<UiQuad> overlayQuads(const std::vector<std::string>& lines, int heig
         style.wrap = false;
         style.richText = false;
         for (const GlyphQuad& g : font.layout(lines[i], style))
-            quads.push_back({UiQuadKind::Glyph, g.min, g.max, g.uvMin, g.uvMax, {0.9f, 1.f, 0.6f, 1.f}, nullptr});
+            quads.push_back(
+                {UiQuadKind::Glyph, g.min, g.max, g.uvMin, g.uvMax, {0.9f, 1.f, 0.6f, 1.f}, nullptr});
     }
     return quads;
 }
@@ -133,7 +135,8 @@ std::vector<std::string> FrontEnd::overlayLines() const {
     size_t components = 0, bodies = 0;
     for (GameObject* r : engine_.roots()) {
         components += r->getComponentsInChildren<Component>(true).size();
-        bodies += r->getComponentsInChildren<RigidBody>(true).size() + r->getComponentsInChildren<Collider>(true).size();
+        bodies += r->getComponentsInChildren<RigidBody>(true).size() +
+                  r->getComponentsInChildren<Collider>(true).size();
     }
     const GlRenderer::Stats& s = renderer_->stats();
     auto ms = [](double v) { return fmt::format("{:.2f}", v * 1000); };
@@ -148,7 +151,8 @@ std::vector<std::string> FrontEnd::overlayLines() const {
     };
     return {
         fmt::format("{:.0f} fps  frame {}", fps_, engine_.time().frameCount()),
-        "events " + ms(pumpSeconds_) + "  " + steps({FrameStep::SceneSwitch, FrameStep::Input, FrameStep::Physics}),
+        "events " + ms(pumpSeconds_) + "  " +
+            steps({FrameStep::SceneSwitch, FrameStep::Input, FrameStep::Physics}),
         steps({FrameStep::FirstRuns, FrameStep::Update, FrameStep::DelayedCalls, FrameStep::Tweens}),
         steps({FrameStep::LateUpdate, FrameStep::Destroys, FrameStep::Save}),
         "draw " + ms(drawSeconds_) + "  present " + ms(presentSeconds_) + " ms",
@@ -188,7 +192,8 @@ void FrontEnd::draw() {
     if (pacing_) {
         // At the display's rate when the swap does not wait for it (no vsync, or a virtual
         // display): sleep until the next frame is due.
-        const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / window_->refreshRate()));
+        const auto period = std::chrono::duration_cast<Clock::duration>(
+            std::chrono::duration<double>(1.0 / window_->refreshRate()));
         nextFrame_ = std::max(nextFrame_ + period, presented - period);
         if (nextFrame_ > presented) std::this_thread::sleep_until(nextFrame_);
     }

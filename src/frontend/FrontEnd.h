@@ -68,12 +68,12 @@ public:
 
 private:
     using Clock = std::chrono::steady_clock;
+
 public:
     // The overlay's text: frames per second, the frame's time by step, counts.
     std::vector<std::string> overlayLines() const;
 
 private:
-
     Engine& engine_;
     std::unique_ptr<Window> window_;
     std::shared_ptr<GlRenderer> renderer_;

@@ -260,8 +260,8 @@ uint64_t bitsOf(float f) {
 
 // Two draws that may share one merged batch: the same look.
 bool sameLook(const MeshDraw& a, const MeshDraw& b) {
-    return a.color == b.color && a.texture == b.texture && a.textureST == b.textureST && a.emission == b.emission &&
-           a.receiveShadows == b.receiveShadows && a.castShadows == b.castShadows;
+    return a.color == b.color && a.texture == b.texture && a.textureST == b.textureST &&
+           a.emission == b.emission && a.receiveShadows == b.receiveShadows && a.castShadows == b.castShadows;
 }
 
 uint64_t lookHash(const MeshDraw& d) {
@@ -322,21 +322,21 @@ bool GlRenderer::init(std::string& error) {
     if (!skyProgram_ || !particles_.init(error)) return false;
     live_ = true;
     const GLuint p = meshProgram_;
-    u_ = {glGetUniformLocation(p, "uMvp"),       glGetUniformLocation(p, "uModel"),
-          glGetUniformLocation(p, "uNormal"),    glGetUniformLocation(p, "uColor"),
-          glGetUniformLocation(p, "uST"),        glGetUniformLocation(p, "uHasTex"),
-          glGetUniformLocation(p, "uTex"),       glGetUniformLocation(p, "uEmission"),
-          glGetUniformLocation(p, "uAmbient"),   glGetUniformLocation(p, "uLightCount"),
-          glGetUniformLocation(p, "uLightDir"),  glGetUniformLocation(p, "uLightColor"),
-          glGetUniformLocation(p, "uEye"),       glGetUniformLocation(p, "uFogOn"),
-          glGetUniformLocation(p, "uFogMode"),   glGetUniformLocation(p, "uFogColor"),
+    u_ = {glGetUniformLocation(p, "uMvp"),        glGetUniformLocation(p, "uModel"),
+          glGetUniformLocation(p, "uNormal"),     glGetUniformLocation(p, "uColor"),
+          glGetUniformLocation(p, "uST"),         glGetUniformLocation(p, "uHasTex"),
+          glGetUniformLocation(p, "uTex"),        glGetUniformLocation(p, "uEmission"),
+          glGetUniformLocation(p, "uAmbient"),    glGetUniformLocation(p, "uLightCount"),
+          glGetUniformLocation(p, "uLightDir"),   glGetUniformLocation(p, "uLightColor"),
+          glGetUniformLocation(p, "uEye"),        glGetUniformLocation(p, "uFogOn"),
+          glGetUniformLocation(p, "uFogMode"),    glGetUniformLocation(p, "uFogColor"),
           glGetUniformLocation(p, "uFogParams"),  glGetUniformLocation(p, "uShadowLight"),
           glGetUniformLocation(p, "uLightVP"),    glGetUniformLocation(p, "uShadowMap"),
           glGetUniformLocation(p, "uShadowBias"), glGetUniformLocation(p, "uShadowSoft")};
     shadowMvp_ = glGetUniformLocation(shadowProgram_, "uLightMvp");
-    sky_ = {glGetUniformLocation(skyProgram_, "uInvViewProjection"), glGetUniformLocation(skyProgram_, "uTint"),
-            glGetUniformLocation(skyProgram_, "uHasTex"), glGetUniformLocation(skyProgram_, "uSky"),
-            glGetUniformLocation(skyProgram_, "uRotation")};
+    sky_ = {glGetUniformLocation(skyProgram_, "uInvViewProjection"),
+            glGetUniformLocation(skyProgram_, "uTint"), glGetUniformLocation(skyProgram_, "uHasTex"),
+            glGetUniformLocation(skyProgram_, "uSky"), glGetUniformLocation(skyProgram_, "uRotation")};
 
     glGenVertexArrays(1, &uiVao_);
     glGenVertexArrays(1, &emptyVao_);
@@ -351,7 +351,8 @@ bool GlRenderer::init(std::string& error) {
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, r)));
     glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, mode)));
+    glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offsetof(UiVertex, mode)));
     glBindVertexArray(0);
 
     const FontAtlas& font = FontAtlas::shared();
@@ -400,7 +401,8 @@ const GlRenderer::GpuMesh& GlRenderer::mesh(const std::shared_ptr<const Mesh>& m
     glGenBuffers(1, &g.ibo);
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
+                 GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m->indices.size() * sizeof(uint32_t)),
                  m->indices.data(), GL_STATIC_DRAW);
@@ -437,7 +439,8 @@ unsigned GlRenderer::texture(const std::shared_ptr<Texture>& t) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, flipped.data());
     glGenerateMipmap(GL_TEXTURE_2D);
     const bool point = t->filter == TextureFilter::Point;
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, point ? GL_NEAREST_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                    point ? GL_NEAREST_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, point ? GL_NEAREST : GL_LINEAR);
     const GLint wrap = t->wrap == TextureWrap::Clamp ? GL_CLAMP_TO_EDGE : GL_REPEAT;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
@@ -467,12 +470,13 @@ void GlRenderer::prune() {
     }
 }
 
-bool GlRenderer::drawShadowMap(const SceneView& view, const std::vector<const MeshDraw*>& dynamic, bool batched) {
+bool GlRenderer::drawShadowMap(const SceneView& view, const std::vector<const MeshDraw*>& dynamic,
+                               bool batched) {
     if (!shadowFbo_) {
         glGenTextures(1, &shadowDepth_);
         glBindTexture(GL_TEXTURE_2D, shadowDepth_);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0, GL_DEPTH_COMPONENT,
-                     GL_UNSIGNED_INT, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0,
+                     GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
         // One filtered compare gives the soft kind's four taps at the cost of one.
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -575,7 +579,8 @@ void GlRenderer::releaseStaticBatches() {
     static_.members = 0;
 }
 
-void GlRenderer::prepareStaticBatches(const std::vector<const MeshDraw*>& draws, std::vector<const MeshDraw*>& rest) {
+void GlRenderer::prepareStaticBatches(const std::vector<const MeshDraw*>& draws,
+                                      std::vector<const MeshDraw*>& rest) {
     // Frames a renderer must keep still and unchanged before it is merged, and the least
     // frames between two builds that only add to the merged set.
     constexpr uint64_t kStableFrames = 30, kAddEvery = 60;
@@ -598,8 +603,10 @@ void GlRenderer::prepareStaticBatches(const std::vector<const MeshDraw*>& draws,
         const bool stable = frame - t.stableSince >= kStableFrames;
         if (stable) {
             candidates.push_back(d);
-            if (t.merged) ++seenMembers;
-            else mayAdd = true;
+            if (t.merged)
+                ++seenMembers;
+            else
+                mayAdd = true;
         } else {
             rest.push_back(d);
         }
@@ -659,7 +666,8 @@ void GlRenderer::prepareStaticBatches(const std::vector<const MeshDraw*>& draws,
             // are drawn with everyone else's winding, so they are turned back here.
             const bool mirrored = glm::determinant(glm::mat3(d->model)) < 0.f;
             for (size_t t = 0; t + 2 < m.indices.size(); t += 3)
-                for (size_t k : {size_t(0), mirrored ? size_t(2) : size_t(1), mirrored ? size_t(1) : size_t(2)})
+                for (size_t k :
+                     {size_t(0), mirrored ? size_t(2) : size_t(1), mirrored ? size_t(1) : size_t(2)})
                     indices.push_back(base + m.indices[t + k]);
         }
         batches[b].count = static_cast<int>(indices.size()) - batches[b].first;
@@ -684,8 +692,8 @@ void GlRenderer::prepareStaticBatches(const std::vector<const MeshDraw*>& draws,
     }
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(),
                  GL_STATIC_DRAW);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(),
-                 GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)),
+                 indices.data(), GL_STATIC_DRAW);
     glBindVertexArray(0);
     static_.batches = std::move(batches);
     ++static_.rebuilds;
@@ -770,7 +778,8 @@ void GlRenderer::drawScene(const Camera& camera, int width, int height) {
         const Vec3 p(d->model[3]);
         return glm::dot(p - view.eye, p - view.eye);
     };
-    std::sort(order.begin(), order.end(), [&](const MeshDraw* a, const MeshDraw* b) { return distance(a) < distance(b); });
+    std::sort(order.begin(), order.end(),
+              [&](const MeshDraw* a, const MeshDraw* b) { return distance(a) < distance(b); });
     for (const MeshDraw* d : order) draw(*d);
     if (batched) {
         const glm::mat4 identity(1.f);
@@ -880,7 +889,8 @@ void GlRenderer::drawScreen(int width, int height, const std::vector<UiQuad>& ov
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
     drawUi(readUi(engine_, width, height), width, height);
-    if (const auto* overlays = engine_.findSystem<ScreenOverlays>()) drawUi(overlays->quads(width, height), width, height);
+    if (const auto* overlays = engine_.findSystem<ScreenOverlays>())
+        drawUi(overlays->quads(width, height), width, height);
     drawUi(overlay, width, height);
     if (++frames_ % 600 == 0) prune();
     stats_.meshesCached = static_cast<int>(meshes_.size());
@@ -905,7 +915,8 @@ void GlRenderer::readPixels(PixelImage& target) {
     glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
     // GL's first row is the bottom one.
     const size_t row = size_t(w) * 4;
-    for (int y = 0; y < h; ++y) std::copy_n(rows.data() + size_t(h - 1 - y) * row, row, target.data() + size_t(y) * row);
+    for (int y = 0; y < h; ++y)
+        std::copy_n(rows.data() + size_t(h - 1 - y) * row, row, target.data() + size_t(y) * row);
 }
 
 bool GlRenderer::bindOffscreen(int width, int height) {
@@ -917,8 +928,8 @@ bool GlRenderer::bindOffscreen(int width, int height) {
     GLint maxSide = 0;
     glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxSide);
     if (width > maxSide || height > maxSide) {
-        Log::warning("GL: an off-screen target of {}x{} is larger than this driver allows ({})", width, height,
-                     maxSide);
+        Log::warning("GL: an off-screen target of {}x{} is larger than this driver allows ({})", width,
+                     height, maxSide);
         return false;
     }
     glGenFramebuffers(1, &fbo_);

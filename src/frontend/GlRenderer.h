@@ -121,8 +121,8 @@ private:
     GlParticles particles_;
     // Uniform locations of the mesh program.
     struct {
-        int mvp, model, normal, color, st, hasTex, tex, emission, ambient, lightCount, lightDir, lightColor, eye,
-            fogOn, fogMode, fogColor, fogParams, shadowLight, lightVP, shadowMap, shadowBias, shadowSoft;
+        int mvp, model, normal, color, st, hasTex, tex, emission, ambient, lightCount, lightDir, lightColor,
+            eye, fogOn, fogMode, fogColor, fogParams, shadowLight, lightVP, shadowMap, shadowBias, shadowSoft;
     } u_{};
     int shadowMvp_ = -1;
     struct {

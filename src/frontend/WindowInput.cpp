@@ -14,17 +14,38 @@ namespace hw::frontend {
 namespace {
 
 constexpr std::pair<SDL_Scancode, Key> kKeys[] = {
-    {SDL_SCANCODE_UP, Key::Up},         {SDL_SCANCODE_DOWN, Key::Down},     {SDL_SCANCODE_LEFT, Key::Left},
-    {SDL_SCANCODE_RIGHT, Key::Right},   {SDL_SCANCODE_W, Key::W},           {SDL_SCANCODE_A, Key::A},
-    {SDL_SCANCODE_S, Key::S},           {SDL_SCANCODE_D, Key::D},           {SDL_SCANCODE_SPACE, Key::Space},
-    {SDL_SCANCODE_ESCAPE, Key::Escape}, {SDL_SCANCODE_AC_BACK, Key::Back},  {SDL_SCANCODE_RETURN, Key::Enter},
-    {SDL_SCANCODE_KP_ENTER, Key::Enter}, {SDL_SCANCODE_H, Key::H},          {SDL_SCANCODE_I, Key::I},
-    {SDL_SCANCODE_R, Key::R},           {SDL_SCANCODE_M, Key::M},           {SDL_SCANCODE_P, Key::P},
-    {SDL_SCANCODE_F, Key::F},           {SDL_SCANCODE_O, Key::O},           {SDL_SCANCODE_F1, Key::F1},
-    {SDL_SCANCODE_F2, Key::F2},         {SDL_SCANCODE_F3, Key::F3},         {SDL_SCANCODE_F12, Key::F12},
-    {SDL_SCANCODE_1, Key::Num1},        {SDL_SCANCODE_2, Key::Num2},        {SDL_SCANCODE_3, Key::Num3},
-    {SDL_SCANCODE_4, Key::Num4},        {SDL_SCANCODE_5, Key::Num5},        {SDL_SCANCODE_TAB, Key::Tab},
-    {SDL_SCANCODE_LSHIFT, Key::LeftShift}, {SDL_SCANCODE_PAUSE, Key::Pause},
+    {SDL_SCANCODE_UP, Key::Up},
+    {SDL_SCANCODE_DOWN, Key::Down},
+    {SDL_SCANCODE_LEFT, Key::Left},
+    {SDL_SCANCODE_RIGHT, Key::Right},
+    {SDL_SCANCODE_W, Key::W},
+    {SDL_SCANCODE_A, Key::A},
+    {SDL_SCANCODE_S, Key::S},
+    {SDL_SCANCODE_D, Key::D},
+    {SDL_SCANCODE_SPACE, Key::Space},
+    {SDL_SCANCODE_ESCAPE, Key::Escape},
+    {SDL_SCANCODE_AC_BACK, Key::Back},
+    {SDL_SCANCODE_RETURN, Key::Enter},
+    {SDL_SCANCODE_KP_ENTER, Key::Enter},
+    {SDL_SCANCODE_H, Key::H},
+    {SDL_SCANCODE_I, Key::I},
+    {SDL_SCANCODE_R, Key::R},
+    {SDL_SCANCODE_M, Key::M},
+    {SDL_SCANCODE_P, Key::P},
+    {SDL_SCANCODE_F, Key::F},
+    {SDL_SCANCODE_O, Key::O},
+    {SDL_SCANCODE_F1, Key::F1},
+    {SDL_SCANCODE_F2, Key::F2},
+    {SDL_SCANCODE_F3, Key::F3},
+    {SDL_SCANCODE_F12, Key::F12},
+    {SDL_SCANCODE_1, Key::Num1},
+    {SDL_SCANCODE_2, Key::Num2},
+    {SDL_SCANCODE_3, Key::Num3},
+    {SDL_SCANCODE_4, Key::Num4},
+    {SDL_SCANCODE_5, Key::Num5},
+    {SDL_SCANCODE_TAB, Key::Tab},
+    {SDL_SCANCODE_LSHIFT, Key::LeftShift},
+    {SDL_SCANCODE_PAUSE, Key::Pause},
 };
 
 // The button a gamepad's A presses: the topmost interactable button on screen.
@@ -71,7 +92,8 @@ void WindowInput::closeControllers() {
 }
 
 Vec2 WindowInput::toScreen(int x, int y) const {
-    return {static_cast<float>(x) * pixelScale_, static_cast<float>(windowHeight_) - static_cast<float>(y) * pixelScale_};
+    return {static_cast<float>(x) * pixelScale_,
+            static_cast<float>(windowHeight_) - static_cast<float>(y) * pixelScale_};
 }
 
 void WindowInput::openControllersPresent() {
@@ -131,13 +153,14 @@ bool WindowInput::handle(const SDL_Event& e) {
                     pointer_.push_back({PointerKind::Drag, mouse_});
             }
             // SDL's rows grow downward; our y grows upward.
-            delta_ += Vec2(static_cast<float>(e.motion.xrel), -static_cast<float>(e.motion.yrel)) * pixelScale_;
+            delta_ +=
+                Vec2(static_cast<float>(e.motion.xrel), -static_cast<float>(e.motion.yrel)) * pixelScale_;
             return true;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             const MouseButton b = e.button.button == SDL_BUTTON_RIGHT    ? MouseButton::Right
                                   : e.button.button == SDL_BUTTON_MIDDLE ? MouseButton::Middle
-                                                                          : MouseButton::Left;
+                                                                         : MouseButton::Left;
             mouse_ = toScreen(e.button.x, e.button.y);
             if (e.type == SDL_MOUSEBUTTONDOWN) {
                 mouseHeld_.insert(b);
@@ -155,9 +178,7 @@ bool WindowInput::handle(const SDL_Event& e) {
             }
             return true;
         }
-        case SDL_MOUSEWHEEL:
-            wheel_ += e.wheel.preciseY;
-            return true;
+        case SDL_MOUSEWHEEL: wheel_ += e.wheel.preciseY; return true;
         case SDL_CONTROLLERDEVICEADDED:
             if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) {
                 const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
@@ -186,9 +207,7 @@ bool WindowInput::handle(const SDL_Event& e) {
             }
             return true;
         case SDL_CONTROLLERBUTTONDOWN:
-        case SDL_CONTROLLERBUTTONUP:
-            padButton(e.cbutton);
-            return true;
+        case SDL_CONTROLLERBUTTONUP: padButton(e.cbutton); return true;
         default: return false;
     }
 }

@@ -45,8 +45,9 @@ void ActivateGamePlay::handBack() {
 
     GameController* gc = GameController::Instance;
     if (!gc) {
-        Log::warning("ActivateGamePlay on '{}': no GameController in the scene; only the cutscene is switched off",
-                     gameObject().path());
+        Log::warning(
+            "ActivateGamePlay on '{}': no GameController in the scene; only the cutscene is switched off",
+            gameObject().path());
     } else {
         setActiveIfSet(gc->MainCamera, false);
         setActiveIfSet(gc->DriveCam, true);
@@ -57,7 +58,8 @@ void ActivateGamePlay::handBack() {
         if (LevelInfo* level = gc->selectedLevelInfo) {
             if (level->isStartCSOn) {
                 level->isStartCSOn = false;
-                engine().runNamedHook(*gc, "ShowVehicleAfterFirstCutScene", [gc] { gc->ShowVehicleAfterFirstCutScene(); });
+                engine().runNamedHook(*gc, "ShowVehicleAfterFirstCutScene",
+                                      [gc] { gc->ShowVehicleAfterFirstCutScene(); });
                 toggleMusic(*gc);
             }
             if (level->isMidCSOn) {
@@ -96,7 +98,8 @@ void ActivateGamePlay::handBack() {
 void ActivateGamePlay::ShowTrafficNow() {
     GameController* gc = GameController::Instance;
     if (!gc) {
-        Log::warning("ActivateGamePlay.ShowTrafficNow: no GameController in the scene; traffic stays as it is");
+        Log::warning(
+            "ActivateGamePlay.ShowTrafficNow: no GameController in the scene; traffic stays as it is");
         return;
     }
     setActiveIfSet(gc->Environment_Traffic, true);

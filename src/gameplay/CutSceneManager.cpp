@@ -70,7 +70,8 @@ void CutSceneManager::SkipCutscene() {
     auto finish = [](const Ref<GameObject>& cutscene, const char* which) {
         auto* activation = cutscene ? cutscene->getComponent<LevelActivationObj>() : nullptr;
         if (!activation) {
-            Log::warning("CutSceneManager.SkipCutscene: the {} cutscene has no LevelActivationObj; it cannot be skipped",
+            Log::warning("CutSceneManager.SkipCutscene: the {} cutscene has no LevelActivationObj; it cannot "
+                         "be skipped",
                          which);
             return;
         }

@@ -40,7 +40,8 @@ void DriveHud::onUpdate() {
     if (Text* coins = CoinsText.get()) {
         // The controller holds the balance while a level pays out; the store otherwise.
         const auto* controller = e.findObjectOfType<GameController>();
-        show(coins, fmt::format("{} coins", controller ? controller->TotalScore : e.savedState().getInt(keys::TotalCoins)));
+        show(coins, fmt::format("{} coins", controller ? controller->TotalScore
+                                                       : e.savedState().getInt(keys::TotalCoins)));
     }
     if (Text* progress = CheckpointsText.get()) {
         const auto* chain = e.findObjectOfType<CheckpointManager>();
@@ -48,7 +49,8 @@ void DriveHud::onUpdate() {
         const bool shown = chain && !chain->checkpoints.empty();
         if (holder.activeSelf() != shown) holder.setActive(shown);
         if (shown)
-            show(progress, checkpointsLabel(chain->currentCheckpointIndex, static_cast<int>(chain->checkpoints.size())));
+            show(progress, checkpointsLabel(chain->currentCheckpointIndex,
+                                            static_cast<int>(chain->checkpoints.size())));
     }
 }
 

@@ -252,8 +252,7 @@ void GameController::ShowTrafficAfterDelay() { setActive(Environment_Traffic, tr
 namespace {
 void restartThroughScreens(const char* operation) {
     if (!GameplayScreensHandler::Instance) {
-        Log::warning("GameController.{}: no GameplayScreensHandler in this scene to restart with",
-                     operation);
+        Log::warning("GameController.{}: no GameplayScreensHandler in this scene to restart with", operation);
         return;
     }
     GameplayScreensHandler::Instance->RestartButtonPressed();
@@ -284,8 +283,7 @@ void GameController::ResetVehicle_WatchAd() {}
 void GameController::showObjective(std::string text) {
     setActive(ObjectiveScreen, true);
     TA->ShowObjective_TA(text);
-    if (auto* typing = ObjectiveText->gameObject().getComponent<TextAppearence>())
-        typing->fullText = text;
+    if (auto* typing = ObjectiveText->gameObject().getComponent<TextAppearence>()) typing->fullText = text;
 }
 
 void GameController::hideObjective() {
@@ -300,8 +298,10 @@ void GameController::CloseObjective() { hideObjective(); }
 void GameController::HideCheckListDialogue() {
     engine().time().setTimeScale(1.f);
     setActive(BlackOut, true);
-    if (auto* sound = MainCanvas->getComponent<AudioSource>()) sound->Play();
-    else Log::warning("GameController.HideCheckListDialogue: MainCanvas has no AudioSource to play");
+    if (auto* sound = MainCanvas->getComponent<AudioSource>())
+        sound->Play();
+    else
+        Log::warning("GameController.HideCheckListDialogue: MainCanvas has no AudioSource to play");
 }
 
 void GameController::GameComplete() {
@@ -312,8 +312,10 @@ void GameController::GameComplete() {
     LevelCoins_Text_GC->text = std::to_string(reward);
 
     auto playCoinSound = [](const Ref<AudioSource>& sound) {
-        if (AudioSource* s = sound.get()) s->Play();
-        else Log::warning("GameController: CoinCountSound is not set; counting without sound");
+        if (AudioSource* s = sound.get())
+            s->Play();
+        else
+            Log::warning("GameController: CoinCountSound is not set; counting without sound");
     };
     playCoinSound(CoinCountSound);
     Log::info("complete");
@@ -452,11 +454,11 @@ void GameController::ShowAssetsForLevels() {
         return;
     }
     switch (levelNo) {
-    case 0: setActive(assets->Tank, true); break;
-    case 1: setActive(assets->Plane, true); break;
-    case 2: setActive(assets->Boat, true); break;
-    case 3: setActive(assets->Car, true); break;
-    default: break;  // the tanker carries its load itself
+        case 0: setActive(assets->Tank, true); break;
+        case 1: setActive(assets->Plane, true); break;
+        case 2: setActive(assets->Boat, true); break;
+        case 3: setActive(assets->Car, true); break;
+        default: break;  // the tanker carries its load itself
     }
 }
 
@@ -472,8 +474,8 @@ void GameController::ShowSkipButton() { setActive(SkipCSButton, true); }
 void GameController::activateHandBack(const Ref<GameObject>& cutscene, const char* which) {
     auto* activation = cutscene->getComponent<LevelActivationObj>();
     if (!activation) {
-        Log::warning("GameController.SkipButtonPressed: {} cutscene '{}' has no LevelActivationObj",
-                     which, cutscene->name());
+        Log::warning("GameController.SkipButtonPressed: {} cutscene '{}' has no LevelActivationObj", which,
+                     cutscene->name());
         return;
     }
     setActive(activation->levelActiveObj, true);
@@ -564,8 +566,10 @@ void GameController::ShowVehicleAfterFirstCutScene() {
 
 namespace {
 void playHorn(const Ref<AudioSource>& horn) {
-    if (AudioSource* source = horn.get()) source->Play();
-    else Log::info("AudioSource is not assigned!");
+    if (AudioSource* source = horn.get())
+        source->Play();
+    else
+        Log::info("AudioSource is not assigned!");
 }
 }  // namespace
 
@@ -619,7 +623,7 @@ void GameController::placeVehicleAt(const Ref<GameObject>& spot, const char* spo
     }
     // The physics body follows its object (a teleport).
     selectedVehicle->transform().setPositionAndRotation(where->transform().position(),
-                                                         where->transform().rotation());
+                                                        where->transform().rotation());
 }
 
 DrivingCamera* GameController::drivingCamera() const {
@@ -647,19 +651,25 @@ void GameController::cameraFollowsVehicle() {
         Log::warning("GameController: no driving camera to follow the vehicle (set DriveCamera)");
         return;
     }
-    if (auto* vehicle = selectedVehicle->getComponent<VehicleController>()) cam->setTarget(vehicle);
-    else cam->setTarget(selectedVehicle.get());
+    if (auto* vehicle = selectedVehicle->getComponent<VehicleController>())
+        cam->setTarget(vehicle);
+    else
+        cam->setTarget(selectedVehicle.get());
 }
 
 void GameController::setTopSpeed(float kmh) {
-    if (auto* vehicle = selectedVehicle->getComponent<VehicleController>()) vehicle->maxSpeed = kmh;
-    else Log::warning("GameController: vehicle '{}' has no VehicleController for its top speed",
-                      selectedVehicle->name());
+    if (auto* vehicle = selectedVehicle->getComponent<VehicleController>())
+        vehicle->maxSpeed = kmh;
+    else
+        Log::warning("GameController: vehicle '{}' has no VehicleController for its top speed",
+                     selectedVehicle->name());
 }
 
 void GameController::stopVehicle() {
-    if (auto* vehicle = selectedVehicle->getComponent<VehicleController>()) vehicle->setSpeed(0.f);
-    else if (RigidBody* body = selectedVehicle_RB.get()) body->setVelocity(Vec3(0.f));
+    if (auto* vehicle = selectedVehicle->getComponent<VehicleController>())
+        vehicle->setSpeed(0.f);
+    else if (RigidBody* body = selectedVehicle_RB.get())
+        body->setVelocity(Vec3(0.f));
 }
 
 void GameController::toggleMusic() { MC->TogglePlayPause(); }

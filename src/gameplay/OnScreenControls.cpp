@@ -30,12 +30,14 @@ void OnScreenControls::onFirstRun() {
     if (state.hasKey(keys::Controller)) {
         const int stored = state.getInt(keys::Controller);
         if (stored < 0 || stored > 2)
-            Log::warning("OnScreenControls: saved \"Controller\" is {}, not a control scheme (0 touch buttons, 1 "
-                         "steering wheel, 2 tilt); driving with touch buttons",
-                         stored);
+            Log::warning(
+                "OnScreenControls: saved \"Controller\" is {}, not a control scheme (0 touch buttons, 1 "
+                "steering wheel, 2 tilt); driving with touch buttons",
+                stored);
         DrivingControls::of(engine()).setControlScheme(stored < 0 || stored > 2 ? 0 : stored);
     }
-    showScheme(int(DrivingControls::of(engine()).controlScheme()), !ShowWith || ShowWith->activeInHierarchy());
+    showScheme(int(DrivingControls::of(engine()).controlScheme()),
+               !ShowWith || ShowWith->activeInHierarchy());
 }
 
 void OnScreenControls::showScheme(int scheme, bool driving) {
@@ -100,7 +102,8 @@ void OnScreenControls::onUpdate() {
         }
     }
     // Turning right turns the picture clockwise (negative about the screen's z).
-    if (SteeringWheel) SteeringWheel->transform().setLocalEulerAngles({0.f, 0.f, -wheelAngle_ * wheelDegrees});
+    if (SteeringWheel)
+        SteeringWheel->transform().setLocalEulerAngles({0.f, 0.f, -wheelAngle_ * wheelDegrees});
 }
 
 }  // namespace hw

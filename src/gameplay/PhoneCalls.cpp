@@ -43,7 +43,8 @@ Routine PhoneCalls::CallLoop() {
             if (GameObject* o = call.get()) o->setActive(false);
 
         const int count = static_cast<int>(gameObjectsToActivate.size());
-        const Ref<GameObject> picked = gameObjectsToActivate[static_cast<size_t>(engine().random().range(0, count))];
+        const Ref<GameObject> picked =
+            gameObjectsToActivate[static_cast<size_t>(engine().random().range(0, count))];
         if (GameObject* o = picked.get()) o->setActive(true);
         if (AudioSource* tone = ringTone()) tone->Play();
 

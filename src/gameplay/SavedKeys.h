@@ -27,8 +27,8 @@ inline constexpr std::string_view FirstTime = "FirstTime";  // a daily reward ha
 inline constexpr std::string_view First = "First";          // settings initialised
 
 // ---- settings ----
-inline constexpr std::string_view bgMusic = "bgMusic";  // float 0..1
-inline constexpr std::string_view Sound = "Sound";      // float 0..1
+inline constexpr std::string_view bgMusic = "bgMusic";        // float 0..1
+inline constexpr std::string_view Sound = "Sound";            // float 0..1
 inline constexpr std::string_view Controller = "Controller";  // 0 buttons, 1 wheel, 2 tilt
 inline constexpr std::string_view SwapControl = "SwapControl";
 inline constexpr std::string_view QualityLevel = "QualityLevel";

@@ -40,8 +40,10 @@ Routine ScoreCounterTwo::CountCoins() {
         }
         co_await wait::seconds(0.001);
     }
-    if (GameController::Instance) GameController::Instance->NextLevelBtn->setActive(true);
-    else Log::warning("ScoreCounterTwo: no GameController in the scene to show the next button");
+    if (GameController::Instance)
+        GameController::Instance->NextLevelBtn->setActive(true);
+    else
+        Log::warning("ScoreCounterTwo: no GameController in the scene to show the next button");
 }
 
 }  // namespace hw

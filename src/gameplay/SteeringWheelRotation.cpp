@@ -22,8 +22,8 @@ void SteeringWheelRotation::onUpdate() {
     RigidBody* body = RB.get();
     if (!wheel || !body) {
         if (!warnedMissing_)
-            Log::warning("SteeringWheelRotation on '{}': {} is not set; the wheel stays still", gameObject().path(),
-                         wheel ? "RB" : "steerWheel");
+            Log::warning("SteeringWheelRotation on '{}': {} is not set; the wheel stays still",
+                         gameObject().path(), wheel ? "RB" : "steerWheel");
         warnedMissing_ = true;
         return;
     }
@@ -42,19 +42,23 @@ void SteeringWheelRotation::onUpdate() {
     } else {
         // A zero or negative reference speed would divide by zero: treat every speed as full speed.
         if (!warnedSpeed_)
-            Log::warning("SteeringWheelRotation on '{}': lowestSpeedAtSteer {} is not above 0; using the high-speed angle",
+            Log::warning("SteeringWheelRotation on '{}': lowestSpeedAtSteer {} is not above 0; using the "
+                         "high-speed angle",
                          gameObject().path(), lowestSpeedAtSteer);
         warnedSpeed_ = true;
     }
     const VehicleController* vehicle = body->getComponent<VehicleController>();
     const float steerInput = vehicle ? vehicle->steerInputValue() : 0.f;
-    currentSteerAngle = (lowSpeedSteerAngle + (highSpeedSteerAngle - lowSpeedSteerAngle) * blend) * steerInput;
+    currentSteerAngle =
+        (lowSpeedSteerAngle + (highSpeedSteerAngle - lowSpeedSteerAngle) * blend) * steerInput;
 
     timer += dt * steerWheelRotateFactor;
-    newAngle = oldAngle + std::clamp(timer, 0.f, 1.f) * (currentSteerAngle * 10.f + steerwheelOffset - oldAngle);
+    newAngle =
+        oldAngle + std::clamp(timer, 0.f, 1.f) * (currentSteerAngle * 10.f + steerwheelOffset - oldAngle);
     steerWheelAngle = newAngle;
 
-    wheel->transform().setLocalRotation(rot * glm::angleAxis(glm::radians(steerWheelAngle), Vec3(0.f, 1.f, 0.f)));
+    wheel->transform().setLocalRotation(rot *
+                                        glm::angleAxis(glm::radians(steerWheelAngle), Vec3(0.f, 1.f, 0.f)));
 
     oldAngle = steerWheelAngle;
     timer = 0.f;

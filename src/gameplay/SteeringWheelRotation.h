@@ -11,8 +11,8 @@ class RigidBody;
 
 class SteeringWheelRotation : public Component {
 public:
-    float angleChangeTimer = 0.f;   // seconds until the tremble offset is renewed
-    float steerwheelOffset = 0.f;   // degrees
+    float angleChangeTimer = 0.f;     // seconds until the tremble offset is renewed
+    float steerwheelOffset = 0.f;     // degrees
     float lowestSpeedAtSteer = 45.f;  // m/s at which the angle factor reaches highSpeedSteerAngle
     float currentSteerAngle = 0.f;
     float steerWheelRotateFactor = 1.f;  // blend rate per second

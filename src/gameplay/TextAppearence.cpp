@@ -71,8 +71,9 @@ Routine TextAppearence::TypeText() {
         Log::warning("TextAppearence on '{}': no text label on this object; the text is typed unseen",
                      gameObject().path());
     if (!(delay >= 0.f) || !std::isfinite(delay)) {
-        Log::warning("TextAppearence on '{}': delay {} is not a number of seconds; typing one character a frame",
-                     gameObject().path(), delay);
+        Log::warning(
+            "TextAppearence on '{}': delay {} is not a number of seconds; typing one character a frame",
+            gameObject().path(), delay);
         delay = 0.f;
     }
     if (AudioSource* sound = typingSound.get()) sound->Play();

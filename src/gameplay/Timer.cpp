@@ -118,8 +118,8 @@ std::string Timer::GetTImeValueFormated() {
     const int64_t hours = ms / 3'600'000;
     const int64_t minutes = (ms / 60'000) % 60;
     const int64_t secs = (ms / 1000) % 60;
-    std::string text = isCheckPointFormat ? d2(hours) + ":" + d2(minutes) + ":" + d2(secs)
-                                          : d2(hours) + ":" + d2(minutes);
+    std::string text =
+        isCheckPointFormat ? d2(hours) + ":" + d2(minutes) + ":" + d2(secs) : d2(hours) + ":" + d2(minutes);
 
     if (CurrentTime > kHurryUntil && CurrentTime <= kHurryFrom && !isHurry) {
         isHurry = true;

@@ -19,7 +19,8 @@ namespace hw {
 namespace {
 
 constexpr const char* kPoleTag = "Pole";
-constexpr const char* kNames[WeatherSelection::kWeatherCount] = {"sunny day", "night", "rain", "snow", "storm"};
+constexpr const char* kNames[WeatherSelection::kWeatherCount] = {"sunny day", "night", "rain", "snow",
+                                                                 "storm"};
 
 void setActive(const Ref<GameObject>& o, bool on) {
     if (o) o->setActive(on);
@@ -53,7 +54,8 @@ void WeatherSelection::CheckWeather() {
         case 3: Snowy(); break;
         case 4: Stormy(); break;
         default:
-            Log::warning("weather: the stored weather {} is not one of 0 to 4; the scene keeps the weather it was built with",
+            Log::warning("weather: the stored weather {} is not one of 0 to 4; the scene keeps the weather "
+                         "it was built with",
                          selected_Weather);
     }
 }

@@ -27,8 +27,8 @@ public:
     int selected_Weather = 0;
     std::vector<Ref<GameObject>> poles;
     MaterialRef day_Skybox, night_Skybox, rain_Skybox, snow_Skybox, storm_Skybox;
-    Ref<GameObject> directionalLight_day, directionalLight_night, directionalLight_rain, directionalLight_snow,
-        directionalLight_storm;
+    Ref<GameObject> directionalLight_day, directionalLight_night, directionalLight_rain,
+        directionalLight_snow, directionalLight_storm;
     Ref<GameObject> Rain, Rain_CM;
     Ref<GameObject> Snow, Snow_CM;
     Ref<GameObject> Storm, Storm_CM;

@@ -26,8 +26,7 @@ void setText(const Ref<Text>& label, std::string text) {
     if (label) label->text = std::move(text);
 }
 
-template <typename T>
-const Ref<T>* entry(const std::vector<Ref<T>>& list, int i) {
+template <typename T> const Ref<T>* entry(const std::vector<Ref<T>>& list, int i) {
     return i >= 0 && size_t(i) < list.size() ? &list[size_t(i)] : nullptr;
 }
 
@@ -35,19 +34,14 @@ const Ref<T>* entry(const std::vector<Ref<T>>& list, int i) {
 
 // ---- ownCustomization ----
 
-int ownCustomization::Coins(const SavedState& state) {
-    return state.getInt(keys::TotalCoins, 0);
-}
+int ownCustomization::Coins(const SavedState& state) { return state.getInt(keys::TotalCoins, 0); }
 
-void ownCustomization::setCoins(SavedState& state, int value) {
-    state.setInt(keys::TotalCoins, value);
-}
+void ownCustomization::setCoins(SavedState& state, int value) { state.setInt(keys::TotalCoins, value); }
 
 bool ownCustomization::validItem(int noo, const char* op) const {
     if (noo >= 0 && size_t(noo) < TruckWheels.size()) return true;
-    Log::warning(
-        "Customization: {} was asked for item {}, but the panel has items 0..{}; nothing done", op,
-        noo, int(TruckWheels.size()) - 1);
+    Log::warning("Customization: {} was asked for item {}, but the panel has items 0..{}; nothing done", op,
+                 noo, int(TruckWheels.size()) - 1);
     return false;
 }
 
@@ -56,29 +50,22 @@ bool ownCustomization::owned(int noo) const {
 }
 
 bool ownCustomization::price(int noo, int& coins) const {
-    const std::string text =
-        size_t(noo) < texturePrice.size() ? texturePrice[size_t(noo)] : std::string();
+    const std::string text = size_t(noo) < texturePrice.size() ? texturePrice[size_t(noo)] : std::string();
     const char* end = text.data() + text.size();
     const auto [ptr, ec] = std::from_chars(text.data(), end, coins);
     if (ec == std::errc() && ptr == end && coins >= 0) return true;
-    Log::warning(
-        "Customization: item {} has the price \"{}\", not a whole number of coins; not sold", noo,
-        text);
+    Log::warning("Customization: item {} has the price \"{}\", not a whole number of coins; not sold", noo,
+                 text);
     return false;
 }
 
 int ownCustomization::defaultItem(int truck) const {
     switch (truck) {
-        case 0:
-            return defMat0;
-        case 1:
-            return defMat1;
-        case 2:
-            return defMat2;
-        case 3:
-            return defMat3;
-        default:
-            return -1;
+        case 0: return defMat0;
+        case 1: return defMat1;
+        case 2: return defMat2;
+        case 3: return defMat3;
+        default: return -1;
     }
 }
 
@@ -95,9 +82,7 @@ int ownCustomization::appliedItem(int truck) const {
     return v >= first && v < hi ? v : defaultItem(truck);
 }
 
-void ownCustomization::showBalance() {
-    setText(totalCoinstxt, std::to_string(Coins(engine().savedState())));
-}
+void ownCustomization::showBalance() { setText(totalCoinstxt, std::to_string(Coins(engine().savedState()))); }
 
 void ownCustomization::markBought(int noo) {
     if (size_t(noo) < texturePrice.size()) texturePrice[size_t(noo)] = "0";
@@ -129,8 +114,7 @@ void ownCustomization::OpenPanel(int noo) {
     getNo = noo;
     Buybtn = noo;
     setActive(pricePanel, true);
-    if (const auto* label = entry(PriceShow, noo); label && *label)
-        setText(getPricetxt, (*label)->text);
+    if (const auto* label = entry(PriceShow, noo); label && *label) setText(getPricetxt, (*label)->text);
     SetTheDummyTexture(noo);
     CheckLockOrUnlock();
 }
@@ -147,8 +131,7 @@ void ownCustomization::CheckLockOrUnlock() {
     const bool bought = engine().savedState().getInt(keys::unlockedTexture(Buybtn), 0) == 1;
     Check = bought;
     if (!bought) Log::info("false");
-    for (size_t i = 0; i < allThreeButton.size(); ++i)
-        setActive(allThreeButton[i], (i == 2) == bought);
+    for (size_t i = 0; i < allThreeButton.size(); ++i) setActive(allThreeButton[i], (i == 2) == bought);
     if (bought) setText(getPricetxt, "PURCHASED");
 }
 
@@ -220,14 +203,12 @@ void ownCustomization::DummyWheelsOn() {
 }
 
 void ownCustomization::FailAd() {
-    if (MainMenuScript::instance)
-        setActive(MainMenuScript::instance->NotEnoughCoins_Customization, true);
+    if (MainMenuScript::instance) setActive(MainMenuScript::instance->NotEnoughCoins_Customization, true);
     invoke("HideNEC_CustomizationScreen", 1.f);
 }
 
 void ownCustomization::HideNEC_CustomizationScreen() {
-    if (MainMenuScript::instance)
-        setActive(MainMenuScript::instance->NotEnoughCoins_Customization, false);
+    if (MainMenuScript::instance) setActive(MainMenuScript::instance->NotEnoughCoins_Customization, false);
 }
 
 void ownCustomization::NotEnoughTheCoins() {
@@ -246,8 +227,8 @@ Routine ownCustomization::hideNoCoin() {
 
 void WearAppliedItem::onFirstRun() {
     const int first = truckIndex * ownCustomization::kItemsPerTruck;
-    const int item = menus::storedIndex(engine().savedState(), keys::appliedTexture(truckIndex),
-                                        first, first + int(items.size()), first, "item");
+    const int item = menus::storedIndex(engine().savedState(), keys::appliedTexture(truckIndex), first,
+                                        first + int(items.size()), first, "item");
     for (size_t k = 0; k < items.size(); ++k) setActive(items[k], int(k) == item - first);
 }
 
@@ -287,8 +268,7 @@ Routine ChangeBodyColor::cycle() {
     // A configured start outside the list begins where it wraps to.
     currentColorIndex = ((currentColorIndex % n) + n) % n;
     for (;;) {
-        if (Material* m = bodyMaterial.get(engine()))
-            m->setColor(colors[size_t(currentColorIndex)]);
+        if (Material* m = bodyMaterial.get(engine())) m->setColor(colors[size_t(currentColorIndex)]);
         currentColorIndex = (currentColorIndex + 1) % n;
         // A zero or negative interval steps once a frame rather than spinning in one.
         if (changeInterval > 0.f)
@@ -329,8 +309,6 @@ void ColorPick::ColorSelected(int index) {
     setText(Name, swatch->name());
 }
 
-void ColorPick::ColorSelected() {
-    Log::info("Color Selected");
-}
+void ColorPick::ColorSelected() { Log::info("Color Selected"); }
 
 }  // namespace hw

@@ -32,7 +32,8 @@ std::string DailyRewardsSystem::countdownText(milliseconds remaining) {
 
 int DailyRewardsSystem::nextReward() const {
     // Past the last day means finished; a negative or foreign value is not a day either.
-    return menus::storedIndex(engine().savedState(), nextRewardKey, 0, dayCount() + 1, 0, "next daily reward");
+    return menus::storedIndex(engine().savedState(), nextRewardKey, 0, dayCount() + 1, 0,
+                              "next daily reward");
 }
 
 int DailyRewardsSystem::claimableDay() const {
@@ -81,11 +82,13 @@ void DailyRewardsSystem::restoreClaimTime() {
     const LocalTime now = WallClock::now();
     std::optional<LocalTime> parsed = LocalTime::parse(stored);
     if (!parsed) {
-        Log::warning("Daily rewards: the stored claim time '{}' cannot be read; the next day waits one period from now",
-                  stored);
+        Log::warning("Daily rewards: the stored claim time '{}' cannot be read; the next day waits one "
+                     "period from now",
+                     stored);
     } else if (parsed->utcMs > now.utcMs) {
-        Log::warning("Daily rewards: the stored claim time {} lies after now ({}); the next day waits one period from now",
-                  stored, now.text());
+        Log::warning("Daily rewards: the stored claim time {} lies after now ({}); the next day waits one "
+                     "period from now",
+                     stored, now.text());
         parsed.reset();
     }
     if (!parsed) {
@@ -102,8 +105,9 @@ milliseconds DailyRewardsSystem::remainingNow() {
     if (now.utcMs < lastClaim_->utcMs) {
         // The clock went back since the claim: the wait starts again from now rather than
         // growing beyond one period.
-        Log::warning("Daily rewards: the clock went back before the last claim ({}); the wait starts again at {}",
-                  lastClaim_->text(), now.text());
+        Log::warning(
+            "Daily rewards: the clock went back before the last claim ({}); the wait starts again at {}",
+            lastClaim_->text(), now.text());
         lastClaim_ = now;
         engine().savedState().setString(LastRewardTimeKey, now.text());
         engine().savedState().save();
@@ -174,13 +178,16 @@ void DailyRewardsSystem::ClaimButtonPressed() {
     state.setInt(nextRewardKey, n + 1);
     beginWait();
     state.setInt(keys::Coins, state.getInt(keys::TotalCoins) + state.getInt(keys::Coins));
-    const int amount = size_t(n) < DayCoins.size() ? DayCoins[size_t(n)] : (pickedDay_ == n ? pickedCoins_ : 0);
+    const int amount =
+        size_t(n) < DayCoins.size() ? DayCoins[size_t(n)] : (pickedDay_ == n ? pickedCoins_ : 0);
     state.setInt(keys::TotalCoins, state.getInt(keys::TotalCoins) + amount);
     Log::info("Daily rewards: day {} claimed, {} coins", n + 1, amount);
     UpdateScore();
     if (CashBurst) {
         auto* burst = CashBurst->getComponent<RectTransform>();
-        auto* at = dailyRewardsButtons[size_t(n)] ? dailyRewardsButtons[size_t(n)]->getComponent<RectTransform>() : nullptr;
+        auto* at = dailyRewardsButtons[size_t(n)]
+                       ? dailyRewardsButtons[size_t(n)]->getComponent<RectTransform>()
+                       : nullptr;
         if (burst && at) burst->anchoredPosition = at->anchoredPosition;
     }
     if (ClaimButton) ClaimButton->interactable = false;

@@ -82,11 +82,13 @@ void MainMenuScript::onDestroyed() {
     if (instance == this) instance = nullptr;
 }
 
-int MainMenuScript::storedPicture(const char* key, const std::vector<Ref<Image>>& pictures, const char* what) const {
+int MainMenuScript::storedPicture(const char* key, const std::vector<Ref<Image>>& pictures,
+                                  const char* what) const {
     return menus::storedIndex(engine().savedState(), key, 0, static_cast<int>(pictures.size()), 0, what);
 }
 
-void MainMenuScript::showPicture(Image* shown, const std::vector<Ref<Image>>& pictures, int index, const char* what) {
+void MainMenuScript::showPicture(Image* shown, const std::vector<Ref<Image>>& pictures, int index,
+                                 const char* what) {
     if (!shown || pictures.empty()) return;
     if (index < 0 || index >= static_cast<int>(pictures.size())) {
         Log::warning("MainMenuScript: {} {} is not one of the {} pictures; showing picture 0", what, index,
@@ -131,11 +133,13 @@ void MainMenuScript::ProfileBtnClicked() {
     for (size_t i = 0; i < panel_Buttons.size(); ++i) setActive(panel_Buttons[i], i == 0);
 }
 
-void MainMenuScript::choosePicture(int no, const std::vector<Ref<Image>>& pictures, Image* main, Image* inProfile,
-                                   GameObject* save, GameObject* hint, const std::vector<Ref<GameObject>>& frames,
-                                   std::string_view key, const char* what) {
+void MainMenuScript::choosePicture(int no, const std::vector<Ref<Image>>& pictures, Image* main,
+                                   Image* inProfile, GameObject* save, GameObject* hint,
+                                   const std::vector<Ref<GameObject>>& frames, std::string_view key,
+                                   const char* what) {
     if (no < 0 || no >= static_cast<int>(pictures.size())) {
-        Log::warning("MainMenuScript: there is no {} {} (the scene has {}); nothing chosen", what, no, pictures.size());
+        Log::warning("MainMenuScript: there is no {} {} (the scene has {}); nothing chosen", what, no,
+                     pictures.size());
         return;
     }
     showPicture(main, pictures, no, what);
@@ -149,13 +153,13 @@ void MainMenuScript::choosePicture(int no, const std::vector<Ref<Image>>& pictur
 }
 
 void MainMenuScript::SetImages(int no) {
-    choosePicture(no, AvatarImg, MainAvatar.get(), inProfileAvatar.get(), Save_Avatar.get(), HelpHandAvatar.get(),
-                  Barside, keys::Avatars, "avatar");
+    choosePicture(no, AvatarImg, MainAvatar.get(), inProfileAvatar.get(), Save_Avatar.get(),
+                  HelpHandAvatar.get(), Barside, keys::Avatars, "avatar");
 }
 
 void MainMenuScript::SetFlags(int no) {
-    choosePicture(no, FlagImg, MainFlag.get(), mainFlagimg.get(), Save_Flag.get(), HelpHandFlag.get(), Barsidef,
-                  keys::Flags, "flag");
+    choosePicture(no, FlagImg, MainFlag.get(), mainFlagimg.get(), Save_Flag.get(), HelpHandFlag.get(),
+                  Barsidef, keys::Flags, "flag");
 }
 
 void MainMenuScript::IncreaseCount() {
@@ -184,11 +188,15 @@ void MainMenuScript::ShowKeyboards(std::string ageInput) {
 
 void MainMenuScript::saveProfileShared() {
     SavedState& state = engine().savedState();
-    state.setString(keys::PlayerNames, storedName(DriverNames ? DriverNames->text : std::string(), nameCharacterLimit));
+    state.setString(keys::PlayerNames,
+                    storedName(DriverNames ? DriverNames->text : std::string(), nameCharacterLimit));
     if (DriverAges) {
         int age = 0;
-        if (parseAge(DriverAges->text, age)) state.setInt(keys::PlayerAges, age);
-        else Log::info("MainMenuScript: age '{}' is not a whole number; the stored age stays", DriverAges->text);
+        if (parseAge(DriverAges->text, age))
+            state.setInt(keys::PlayerAges, age);
+        else
+            Log::info("MainMenuScript: age '{}' is not a whole number; the stored age stays",
+                      DriverAges->text);
     }
     showPicture(mainAvatarPimg.get(), AvatarImg, storedPicture("Avatars", AvatarImg, "avatar"), "avatar");
     showPicture(mainFlagimg.get(), FlagImg, storedPicture("Flags", FlagImg, "flag"), "flag");
@@ -270,8 +278,13 @@ void MainMenuScript::BackFromDailyRewards() {
 void MainMenuScript::RewardLoad() {
     // The advert answers later, maybe after the menu has gone: the callbacks check first.
     Ref<MainMenuScript> self(this);
-    menus::showRewarded([self] { if (self) self->skipFun(); },
-                        [self] { if (self) self->FailAd(); });
+    menus::showRewarded(
+        [self] {
+            if (self) self->skipFun();
+        },
+        [self] {
+            if (self) self->FailAd();
+        });
 }
 
 void MainMenuScript::skipFun() {

@@ -21,9 +21,10 @@ void countingSplash::onFirstRun() {
     Engine& e = engine();
     engine()
         .system<TweenRunner>()
-        .value(0, 100, 5.f, [label](int x) {
-            if (label) label->text = fmt::format("{}%", x);
-        })
+        .value(0, 100, 5.f,
+               [label](int x) {
+                   if (label) label->text = fmt::format("{}%", x);
+               })
         .target(gameObject())
         .onComplete([&e] {
             e.scenes().load(scenes::AfterStartUp);
@@ -57,7 +58,8 @@ Routine LoadingScreen::LoadGamePlayScene() {
         const float p = std::clamp(timer / loadingTime, 0.f, 1.f);
         if (fillImage) fillImage->setFillAmount(p);
         // nearbyint rounds halves to the even neighbour (12.5 -> 12, 13.5 -> 14).
-        if (progressText) progressText->text = fmt::format("{}%", static_cast<int>(std::nearbyint(p * 100.f)));
+        if (progressText)
+            progressText->text = fmt::format("{}%", static_cast<int>(std::nearbyint(p * 100.f)));
         co_await wait::nextFrame();
     }
 }
@@ -99,7 +101,8 @@ void LoadCustomSceneOnStart::onFirstRun() {
 
 void FirstTimeSceneLoad::onFirstRun() {
     SavedState& state = engine().savedState();
-    const std::string key = gameObject().scene() ? gameObject().scene()->name() : engine().scenes().active().name();
+    const std::string key =
+        gameObject().scene() ? gameObject().scene()->name() : engine().scenes().active().name();
     if (!OnLoad) return;
     if (state.hasKey(key)) {
         OnLoad->setActive(false);

@@ -33,15 +33,16 @@ void SelectionSceneButtons::onFirstRun() {
     LevelButtonsParent->setActive(true);
     TotalLevels = state.getInt(keys::TotalLevels);
 
-    const int stored = menus::holdsInt(state, keys::UnlockedLevelsCount) ? state.getInt(keys::UnlockedLevelsCount)
-                                                                         : 0;
+    const int stored =
+        menus::holdsInt(state, keys::UnlockedLevelsCount) ? state.getInt(keys::UnlockedLevelsCount) : 0;
     if (state.hasKey(keys::UnlockedLevelsCount) && !menus::holdsInt(state, keys::UnlockedLevelsCount)) {
         // Left as it is: the level-complete screen reads and raises it, and an unlock writes a
         // whole number over it.
         Log::warning("Saved \"UnlockedLevelsCount\" is not a whole number; showing level 1 unlocked");
         UnlockedLevelsCount = 1;
     } else if (stored <= 0) {
-        if (stored < 0) Log::warning("Saved \"UnlockedLevelsCount\" is {}; counting 1 level unlocked", stored);
+        if (stored < 0)
+            Log::warning("Saved \"UnlockedLevelsCount\" is {}; counting 1 level unlocked", stored);
         UnlockedLevelsCount = 1;
         state.setInt(keys::UnlockedLevelsCount, 1);
     } else {
@@ -51,9 +52,10 @@ void SelectionSceneButtons::onFirstRun() {
     LevelButtons.assign(size_t(std::max(TotalLevels, 0)), Ref<GameObject>());
     const size_t children = LevelButtonsParent->childCount();
     if (children < LevelButtons.size())
-        Log::warning("SelectionSceneButtons: layout '{}' has {} level buttons for {} levels", LevelButtonsParent->name(),
-                     children, TotalLevels);
-    for (size_t j = 0; j < LevelButtons.size() && j < children; ++j) LevelButtons[j] = LevelButtonsParent->child(j);
+        Log::warning("SelectionSceneButtons: layout '{}' has {} level buttons for {} levels",
+                     LevelButtonsParent->name(), children, TotalLevels);
+    for (size_t j = 0; j < LevelButtons.size() && j < children; ++j)
+        LevelButtons[j] = LevelButtonsParent->child(j);
     for (int j = 0; j < TotalLevels; ++j) setButtonLocked(j, j >= UnlockedLevelsCount);
     CheckWatchAds();
 }
@@ -62,8 +64,10 @@ void SelectionSceneButtons::setButtonLocked(int index, bool locked) {
     if (index < 0 || index >= static_cast<int>(LevelButtons.size()) || !LevelButtons[size_t(index)]) return;
     GameObject& b = *LevelButtons[size_t(index)];
     if (auto* lb = b.getComponent<LevelButton>()) {
-        if (locked) lb->Lock();
-        else lb->Unlock();
+        if (locked)
+            lb->Lock();
+        else
+            lb->Unlock();
     }
     if (auto* t = b.getComponent<Toggle>(); t && !locked) t->interactable = true;
 }
@@ -72,7 +76,8 @@ void SelectionSceneButtons::showWatchAdsFor(int count) {
     // Counts 1 to 4 offer the next level; once every level is unlocked none is offered.
     if (count < 1) return;
     for (size_t k = 0; k < LevelButtons_WatchAds.size(); ++k)
-        if (auto& b = LevelButtons_WatchAds[k]) b->setActive(static_cast<int>(k) == count - 1 && count < kLevels);
+        if (auto& b = LevelButtons_WatchAds[k])
+            b->setActive(static_cast<int>(k) == count - 1 && count < kLevels);
 }
 
 void SelectionSceneButtons::CheckWatchAds() { showWatchAdsFor(UnlockedLevelsCount); }

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "gameplay/GameplayScreensHandler.h"
 #include "gameplay/GameController.h"
+#include "gameplay/GameplayScreensHandler.h"
 #include "menus/MenuSupport.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
@@ -50,7 +50,8 @@ void Settings::onFirstRun() {
     if (bgMusic) {
         Ref<Settings> self(this);
         bgMusic->onValueChanged.addListener([self](const OpArg& v) {
-            if (self && std::holds_alternative<float>(v)) self->UpdateBackgroundMusicVolume(std::get<float>(v));
+            if (self && std::holds_alternative<float>(v))
+                self->UpdateBackgroundMusicVolume(std::get<float>(v));
         });
     }
     applyScheme(0);
@@ -178,7 +179,8 @@ void QualitySettingsManager::onFirstRun() {
         state.setInt(QUALITY_PREF, 2);
         state.save();
     }
-    ApplyQuality(menus::storedIndex(state, QUALITY_PREF, 0, levelCount(), std::min(2, levelCount() - 1), "quality level"));
+    ApplyQuality(menus::storedIndex(state, QUALITY_PREF, 0, levelCount(), std::min(2, levelCount() - 1),
+                                    "quality level"));
     Ref<QualitySettingsManager> self(this);
     const Ref<Button>* buttons[] = {&lowButton, &mediumButton, &highButton};
     for (int i = 0; i < 3; ++i)
@@ -226,7 +228,8 @@ void QualitySettingsToggleGroup::SetInitialValue() {
     int stored = state.getInt(kQualityLevel, 1);
     if (stored < 0 || stored >= count) {
         const int clamped = std::clamp(stored, 0, count - 1);
-        Log::warning("Quality toggles: stored quality level {} is not one of 0 to {}; showing {}", stored, count - 1, clamped);
+        Log::warning("Quality toggles: stored quality level {} is not one of 0 to {}; showing {}", stored,
+                     count - 1, clamped);
         stored = clamped;
     }
     if (AllToggles[size_t(stored)]) AllToggles[size_t(stored)]->setIsOn(true);

@@ -40,8 +40,10 @@ std::string VehicleLockController::key() const { return keys::vehicleLock(prefix
 bool VehicleLockController::owned() const { return engine().savedState().getInt(key()) == 1; }
 
 void VehicleLockController::Unlock() {
-    if (owned()) islocked = false;
-    else if (price > 0) islocked = true;
+    if (owned())
+        islocked = false;
+    else if (price > 0)
+        islocked = true;
 }
 
 void VehicleLockController::Purchase() {
@@ -82,10 +84,13 @@ VehicleSpecifications* VehiclesController::specsOf(int index) const {
     return Vehicles[size_t(index)]->getComponent<VehicleSpecifications>();
 }
 
-VehicleSpecifications* VehiclesController::GetSeletedVehicleSpecifications() const { return specsOf(SelectedVehicle); }
+VehicleSpecifications* VehiclesController::GetSeletedVehicleSpecifications() const {
+    return specsOf(SelectedVehicle);
+}
 
 void VehiclesController::onFirstRun() {
-    SelectedVehicle = menus::storedIndex(engine().savedState(), keys::SelectedVehicle, 0, vehicleCount(), 0, "truck");
+    SelectedVehicle =
+        menus::storedIndex(engine().savedState(), keys::SelectedVehicle, 0, vehicleCount(), 0, "truck");
     ShowVehicleStatus();
 }
 
@@ -121,7 +126,8 @@ void VehiclesController::ShowVehicles() {
 }
 
 void VehiclesController::MoveCamera(int index) {
-    if (!Camera || index < 0 || index >= static_cast<int>(VehiclesCamPos.size()) || !VehiclesCamPos[size_t(index)])
+    if (!Camera || index < 0 || index >= static_cast<int>(VehiclesCamPos.size()) ||
+        !VehiclesCamPos[size_t(index)])
         return;
     GameObject& spot = *VehiclesCamPos[size_t(index)];
     Camera->setTarget(&spot);
@@ -129,8 +135,9 @@ void VehiclesController::MoveCamera(int index) {
     // A new glide takes over from one still running, from wherever the camera is now;
     // otherwise both would pull it each frame and the newer would end on the wrong truck.
     tweens.kill(glide_);
-    glide_ = tweens.moveTo(Camera->gameObject(), spot.transform().position(), kGlideSeconds, TweenSpace::Local)
-                 .ease(Ease::InOutSine);
+    glide_ =
+        tweens.moveTo(Camera->gameObject(), spot.transform().position(), kGlideSeconds, TweenSpace::Local)
+            .ease(Ease::InOutSine);
 }
 
 bool VehiclesController::cameraMoving() const { return engine().system<TweenRunner>().isAlive(glide_); }
@@ -186,7 +193,8 @@ void VehiclesController::SelectVehicle(int value) {
 }
 
 void VehiclesController::SelectOrBuy() {
-    if (const VehicleLockController* lock = lockOf(SelectedVehicle); lock && lock->islocked) PurchaseVehicle();
+    if (const VehicleLockController* lock = lockOf(SelectedVehicle); lock && lock->islocked)
+        PurchaseVehicle();
 }
 
 void VehiclesController::celebrate() {
@@ -222,7 +230,8 @@ void VehiclesController::Ok_NotEnoughCoins() {
 void VehiclesController::CancelBtnPressed() {
     const VehicleLockController* lock = lockOf(SelectedVehicle);
     if (!lock || !lock->islocked) return;
-    SelectedVehicle = menus::storedIndex(engine().savedState(), keys::SelectedVehicle, 0, vehicleCount(), 0, "truck");
+    SelectedVehicle =
+        menus::storedIndex(engine().savedState(), keys::SelectedVehicle, 0, vehicleCount(), 0, "truck");
     ShowVehicleStatus();
 }
 

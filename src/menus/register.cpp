@@ -5,8 +5,8 @@
 #include "menus/DailyRewards.h"
 #include "menus/MainMenuScript.h"
 #include "menus/SceneFlow.h"
-#include "menus/Settings.h"
 #include "menus/SelectionSceneButtons.h"
+#include "menus/Settings.h"
 #include "menus/Vehicles.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Reflection.h"
@@ -40,7 +40,8 @@ void registerSceneFlow(TypeRegistry& r) {
         .op(HW_MEMBER(MainMenuHandler::LoadAdsTestSceneWithLoadingScreen))
         .op(HW_MEMBER(MainMenuHandler::TestIconAdShow));
     r.component<BackHandler>("BackHandler").field(HW_MEMBER(BackHandler::BackSceneName));
-    r.component<LoadCustomSceneOnStart>("LoadCustomSceneOnStart").field(HW_MEMBER(LoadCustomSceneOnStart::Loader));
+    r.component<LoadCustomSceneOnStart>("LoadCustomSceneOnStart")
+        .field(HW_MEMBER(LoadCustomSceneOnStart::Loader));
     r.component<FirstTimeSceneLoad>("FirstTimeSceneLoad").field(HW_MEMBER(FirstTimeSceneLoad::OnLoad));
     r.component<RefreshLevelNoOnStart>("RefreshLevelNoOnStart")
         .field(HW_MEMBER(RefreshLevelNoOnStart::LevelPrefix))
@@ -249,8 +250,7 @@ void registerShowroom(TypeRegistry& r) {
         .op(HW_MEMBER(C::UpdateButtonVisual))
         .op(HW_MEMBER(C::PerformDesiredWork));
 
-    r.component<UnlockVehicle>("UnlockVehicle")
-        .op(HW_MEMBER(UnlockVehicle::UnlockVehicleWithVehicleID));
+    r.component<UnlockVehicle>("UnlockVehicle").op(HW_MEMBER(UnlockVehicle::UnlockVehicleWithVehicleID));
 }
 
 void registerCustomization(TypeRegistry& r) {

@@ -13,11 +13,10 @@ FirebaseBoolManager* FirebaseBoolManager::Instance = nullptr;
 namespace {
 
 constexpr const char* kSwitches[] = {
-    "PrivacyAccept",    "AvatarSave",    "FlagSave",          "GenderSave",
-    "NameSave",         "AgeSave",       "ControlSave",       "ExitNo",
-    "SettingSave",      "MainMenuNext",  "BusSelectionNext",  "BusCustomizationNext",
-    "WeatherSelection", "ModeSelection", "LevelSelection",    "RestartButton",
-    "HomeButton",       "LevelComplete", "AppOpenAfterInter",
+    "PrivacyAccept",    "AvatarSave",           "FlagSave",         "GenderSave",        "NameSave",
+    "AgeSave",          "ControlSave",          "ExitNo",           "SettingSave",       "MainMenuNext",
+    "BusSelectionNext", "BusCustomizationNext", "WeatherSelection", "ModeSelection",     "LevelSelection",
+    "RestartButton",    "HomeButton",           "LevelComplete",    "AppOpenAfterInter",
 };
 
 }  // namespace
@@ -127,66 +126,26 @@ Routine FirebaseBoolManager::InitializeFirebaseAndFetch() {
         Log::error("❌ Firebase dependencies not resolved.");
 }
 
-bool FirebaseBoolManager::read(const char* key) {
-    return Instance ? Instance->GetBool(key) : false;
-}
+bool FirebaseBoolManager::read(const char* key) { return Instance ? Instance->GetBool(key) : false; }
 
-bool FirebaseBoolManager::PrivacyAccept() {
-    return read("PrivacyAccept_Zentmoor");
-}
-bool FirebaseBoolManager::AvatarSave() {
-    return read("AvatarSave_Zentmoor");
-}
-bool FirebaseBoolManager::FlagSave() {
-    return read("FlagSave_Zentmoor");
-}
-bool FirebaseBoolManager::GenderSave() {
-    return read("GenderSave_Zentmoor");
-}
-bool FirebaseBoolManager::NameSave() {
-    return read("NameSave_Zentmoor");
-}
-bool FirebaseBoolManager::AgeSave() {
-    return read("AgeSave_Zentmoor");
-}
-bool FirebaseBoolManager::ControlSave() {
-    return read("ControlSave_Zentmoor");
-}
-bool FirebaseBoolManager::ExitNo() {
-    return read("ExitNo_Zentmoor");
-}
-bool FirebaseBoolManager::SettingSave() {
-    return read("SettingSave_Zentmoor");
-}
-bool FirebaseBoolManager::MainMenuNext() {
-    return read("MainMenuNext_Zentmoor");
-}
-bool FirebaseBoolManager::BusSelectionNext() {
-    return read("BusSelectionNext_Zentmoor");
-}
-bool FirebaseBoolManager::BusCustomizationNext() {
-    return read("BusCustomizationNext_Zentmoor");
-}
-bool FirebaseBoolManager::WeatherSelection() {
-    return read("WeatherSelection_Zentmoor");
-}
-bool FirebaseBoolManager::ModeSelection() {
-    return read("ModeSelection_Zentmoor");
-}
-bool FirebaseBoolManager::LevelSelection() {
-    return read("LevelSelection_Zentmoor");
-}
-bool FirebaseBoolManager::RestartButton() {
-    return read("RestartButton_Zentmoor");
-}
-bool FirebaseBoolManager::HomeButton() {
-    return read("HomeButton_Zentmoor");
-}
-bool FirebaseBoolManager::LevelComplete() {
-    return read("LevelComplete_Zentmoor");
-}
-bool FirebaseBoolManager::AppOpenAfterInter() {
-    return read("AppOpenAfterInter_Zentmoor");
-}
+bool FirebaseBoolManager::PrivacyAccept() { return read("PrivacyAccept_Zentmoor"); }
+bool FirebaseBoolManager::AvatarSave() { return read("AvatarSave_Zentmoor"); }
+bool FirebaseBoolManager::FlagSave() { return read("FlagSave_Zentmoor"); }
+bool FirebaseBoolManager::GenderSave() { return read("GenderSave_Zentmoor"); }
+bool FirebaseBoolManager::NameSave() { return read("NameSave_Zentmoor"); }
+bool FirebaseBoolManager::AgeSave() { return read("AgeSave_Zentmoor"); }
+bool FirebaseBoolManager::ControlSave() { return read("ControlSave_Zentmoor"); }
+bool FirebaseBoolManager::ExitNo() { return read("ExitNo_Zentmoor"); }
+bool FirebaseBoolManager::SettingSave() { return read("SettingSave_Zentmoor"); }
+bool FirebaseBoolManager::MainMenuNext() { return read("MainMenuNext_Zentmoor"); }
+bool FirebaseBoolManager::BusSelectionNext() { return read("BusSelectionNext_Zentmoor"); }
+bool FirebaseBoolManager::BusCustomizationNext() { return read("BusCustomizationNext_Zentmoor"); }
+bool FirebaseBoolManager::WeatherSelection() { return read("WeatherSelection_Zentmoor"); }
+bool FirebaseBoolManager::ModeSelection() { return read("ModeSelection_Zentmoor"); }
+bool FirebaseBoolManager::LevelSelection() { return read("LevelSelection_Zentmoor"); }
+bool FirebaseBoolManager::RestartButton() { return read("RestartButton_Zentmoor"); }
+bool FirebaseBoolManager::HomeButton() { return read("HomeButton_Zentmoor"); }
+bool FirebaseBoolManager::LevelComplete() { return read("LevelComplete_Zentmoor"); }
+bool FirebaseBoolManager::AppOpenAfterInter() { return read("AppOpenAfterInter_Zentmoor"); }
 
 }  // namespace hw

@@ -16,18 +16,13 @@ bool FirebaseRemoteConfigHandler::startUpRunning_ = false;
 
 namespace {
 
-std::string numberText(double d) {
-    return fmt::format("{}", d);
-}
+std::string numberText(double d) { return fmt::format("{}", d); }
 
-const char* boolText(bool b) {
-    return b ? "True" : "False";
-}
+const char* boolText(bool b) { return b ? "True" : "False"; }
 
 // Runs one continuation of the start-up; a failure in it ends the start-up with a log line
 // instead of leaving it running for ever.
-template <typename F>
-void guardedStep(const char* step, F&& f, const std::function<void()>& onError) {
+template <typename F> void guardedStep(const char* step, F&& f, const std::function<void()>& onError) {
     try {
         f();
     } catch (const std::exception& e) {
@@ -79,9 +74,7 @@ void FirebaseRemoteConfigHandler::PrintStatus(const std::string& message) {
     if (facade && facade->DebugMode) Log::debug("{}", message);
 }
 
-RemoteConfig& FirebaseRemoteConfigHandler::service() {
-    return remoteConfig(engine());
-}
+RemoteConfig& FirebaseRemoteConfigHandler::service() { return remoteConfig(engine()); }
 
 void FirebaseRemoteConfigHandler::addDefault(const std::string& key, const std::string& value) {
     dict.emplace(key, value);
@@ -94,15 +87,13 @@ void FirebaseRemoteConfigHandler::CheckInitilization() {
     const AdmobManager* manager = facade ? facade->_admobManager.get() : nullptr;
     if (!manager) {
         // Without the ad stack nobody enters unit ids, so there is nothing to wait for.
-        Log::warning(
-            "FirebaseRemoteConfigHandler: no ad facade with an AdMob manager; starting without "
-            "unit-id "
-            "defaults");
+        Log::warning("FirebaseRemoteConfigHandler: no ad facade with an AdMob manager; starting without "
+                     "unit-id "
+                     "defaults");
         InitializeFirebase_RemoteConfig(dict);
         return;
     }
-    if (!manager->_UseRemoteConfig || AdmobManager::DictUpdated)
-        InitializeFirebase_RemoteConfig(dict);
+    if (!manager->_UseRemoteConfig || AdmobManager::DictUpdated) InitializeFirebase_RemoteConfig(dict);
 }
 
 void FirebaseRemoteConfigHandler::startUpEnded(bool updateComing, const char* why) {
@@ -133,8 +124,7 @@ void FirebaseRemoteConfigHandler::InitializeFirebase_RemoteConfig(const Defaults
     });
 }
 
-void FirebaseRemoteConfigHandler::startUpAfterCheck(DependencyStatus status,
-                                                    const Defaults& dictionary) {
+void FirebaseRemoteConfigHandler::startUpAfterCheck(DependencyStatus status, const Defaults& dictionary) {
     if (status != DependencyStatus::Available) {
         Log::info("Could not resolve all Firebase dependencies RemoteConfig: {}", toString(status));
         startUpEnded(false, "dependencies not available");
@@ -144,8 +134,7 @@ void FirebaseRemoteConfigHandler::startUpAfterCheck(DependencyStatus status,
         startUpRunning_ = false;
         return;
     }
-    PrintStatus(
-        fmt::format("Setting {} in-app default values in Remote Config", dictionary.size()));
+    PrintStatus(fmt::format("Setting {} in-app default values in Remote Config", dictionary.size()));
     Ref<FirebaseRemoteConfigHandler> self(this);
     Engine* engine = &this->engine();
     service().setDefaultsAsync(dictionary, [self, engine, status](const TaskResult& defaults) {
@@ -163,8 +152,7 @@ void FirebaseRemoteConfigHandler::startUpAfterCheck(DependencyStatus status,
                 FetchDataAsync(*engine, [self, status](bool activating) {
                     if (FirebaseRemoteConfigHandler* h = self.get()) {
                         h->initialized = true;
-                        Log::info("Resolved all Firebase dependencies RemoteConfig: {}",
-                                  toString(status));
+                        Log::info("Resolved all Firebase dependencies RemoteConfig: {}", toString(status));
                     }
                     startUpEnded(activating, "the fetch brought no values");
                 });
@@ -226,9 +214,7 @@ bool FirebaseRemoteConfigHandler::FetchComplete(Engine& engine, const TaskResult
                 PrintStatus("Fetch failed for unknown reason");
             break;
         }
-        case LastFetchStatus::Pending:
-            PrintStatus("Latest Fetch call still pending");
-            break;
+        case LastFetchStatus::Pending: PrintStatus("Latest Fetch call still pending"); break;
     }
     return false;
 }
@@ -240,15 +226,9 @@ bool FirebaseRemoteConfigHandler::readAsText(const std::string& key, remoteData:
     RemoteConfig& rc = service();
     try {
         switch (type) {
-            case remoteData::Type::Bool:
-                text = boolText(rc.getBool(key));
-                return true;
-            case remoteData::Type::Number:
-                text = numberText(rc.getDouble(key));
-                return true;
-            case remoteData::Type::String:
-                text = rc.getString(key);
-                return true;
+            case remoteData::Type::Bool: text = boolText(rc.getBool(key)); return true;
+            case remoteData::Type::Number: text = numberText(rc.getDouble(key)); return true;
+            case remoteData::Type::String: text = rc.getString(key); return true;
         }
     } catch (const ValueConversionError& e) {
         // A server text that is no number or boolean: read as the service's empty value.
@@ -295,8 +275,7 @@ bool knows(const RemoteConfig& rc, const std::string& key) {
 
 // Registers the key's default with the rest of the table (a one-key table would replace
 // the others), then fetches and activates in the background.
-void registerKey(RemoteConfig& rc, Defaults& dict, const std::string& key,
-                 DefaultValue defaultValue) {
+void registerKey(RemoteConfig& rc, Defaults& dict, const std::string& key, DefaultValue defaultValue) {
     dict[key] = std::move(defaultValue);
     rc.setDefaultsAsync(dict, nullptr);
     RemoteConfig* service = &rc;
@@ -311,8 +290,7 @@ void registerKey(RemoteConfig& rc, Defaults& dict, const std::string& key,
 
 }  // namespace
 
-std::string FirebaseRemoteConfigHandler::AddOrUpdateKey(const std::string& key,
-                                                        const std::string& value,
+std::string FirebaseRemoteConfigHandler::AddOrUpdateKey(const std::string& key, const std::string& value,
                                                         const std::string& defaultValue) {
     RemoteConfig& rc = service();
     if (knows(rc, key)) {
@@ -339,8 +317,7 @@ double FirebaseRemoteConfigHandler::AddOrUpdateKey_Number(const std::string& key
     return value;
 }
 
-bool FirebaseRemoteConfigHandler::AddOrUpdateKey_Bool(const std::string& key, bool value,
-                                                      bool defaultValue) {
+bool FirebaseRemoteConfigHandler::AddOrUpdateKey_Bool(const std::string& key, bool value, bool defaultValue) {
     RemoteConfig& rc = service();
     if (knows(rc, key)) {
         try {

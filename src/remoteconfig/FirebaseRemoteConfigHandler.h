@@ -90,8 +90,7 @@ private:
     // the ad stack is told that no update is coming.
     static void startUpEnded(bool updateComing, const char* why);
     // Start-up steps after the dependency check.
-    void startUpAfterCheck(remoteconfig::DependencyStatus status,
-                           const remoteconfig::Defaults& dictionary);
+    void startUpAfterCheck(remoteconfig::DependencyStatus status, const remoteconfig::Defaults& dictionary);
 
     static bool startUpRunning_;
     Event::ListenerId loadListener_ = 0;

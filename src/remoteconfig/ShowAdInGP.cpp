@@ -64,9 +64,7 @@ Routine ShowAdInGP::Announce() {
     }
 }
 
-void ShowAdInGP::ShowAdNow() {
-    Log::error("Ad showing in GP");
-}
+void ShowAdInGP::ShowAdNow() { Log::error("Ad showing in GP"); }
 
 void ShowAdInGP::StopAds() {
     gameOver = true;

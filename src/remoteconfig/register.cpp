@@ -24,8 +24,7 @@ void registerRemoteConfigTypes() {
     auto& r = TypeRegistry::instance();
 
     using T = remoteData::Type;
-    r.enumeration<T>("remoteData.Type",
-                     {{"String", T::String}, {"Number", T::Number}, {"Bool", T::Bool}});
+    r.enumeration<T>("remoteData.Type", {{"String", T::String}, {"Number", T::Number}, {"Bool", T::Bool}});
     r.record<remoteData>("remoteData")
         .field(HW_MEMBER(remoteData::key))
         .field(HW_MEMBER(remoteData::value))
@@ -57,8 +56,7 @@ void registerRemoteConfigTypes() {
         .op(HW_MEMBER(OnEnableShowAd::HideRectAd));
     r.component<PluginManager>("PluginManager").op(HW_MEMBER(PluginManager::OnValidate));
 
-    r.component<SolarEngineAnalytics>("SolarEngineAnalytics")
-        .field(HW_MEMBER(SolarEngineAnalytics::AppKey));
+    r.component<SolarEngineAnalytics>("SolarEngineAnalytics").field(HW_MEMBER(SolarEngineAnalytics::AppKey));
     r.component<GameAnalyticsInitializer>("GameAnalyticsInitializer");
     r.component<FirebaseMessagingHandler>("FirebaseMessagingHandler");
     r.component<InAppUpdate>("InAppUpdate");

@@ -34,7 +34,8 @@ Rgba8 ScreenShotScript::transparentPixel(Rgba8 b, Rgba8 w) {
     auto channel = [a](uint8_t v) {
         return static_cast<uint8_t>(std::clamp(std::lround(static_cast<float>(v) / a), 0L, 255L));
     };
-    return {channel(b.r), channel(b.g), channel(b.b), static_cast<uint8_t>(std::lround(std::clamp(a, 0.f, 1.f) * 255.f))};
+    return {channel(b.r), channel(b.g), channel(b.b),
+            static_cast<uint8_t>(std::lround(std::clamp(a, 0.f, 1.f) * 255.f))};
 }
 
 std::filesystem::path ScreenShotScript::screenshotFolder() const {
@@ -98,12 +99,14 @@ void ScreenShotScript::TakeScreenShotCameraTransparent() {
     Camera* camera = ownCamera();
     if (!camera) return;
     const Screen& screen = engine().system<Screen>();
-    TakeScreenShotCameraTransparent(*camera, screen.width() * sizeFactor(), screen.height() * sizeFactor(), file);
+    TakeScreenShotCameraTransparent(*camera, screen.width() * sizeFactor(), screen.height() * sizeFactor(),
+                                    file);
 }
 
 void ScreenShotScript::TakeScreenShotHDRPCameraTransparent() { nextFile(true); }
 
-bool ScreenShotScript::TakeScreenShotCamera(Camera& camera, int width, int height, const std::filesystem::path& file) {
+bool ScreenShotScript::TakeScreenShotCamera(Camera& camera, int width, int height,
+                                            const std::filesystem::path& file) {
     if (width < 1 || height < 1 || width > kMaxCaptureSide || height > kMaxCaptureSide) {
         Log::error("ScreenShot: a camera capture of {}x{} is not possible; nothing written", width, height);
         return false;

@@ -50,7 +50,8 @@ public:
     void TakeScreenShotHDRPCameraTransparent();
     // The rendering halves of the camera captures; false when nothing was written.
     bool TakeScreenShotCamera(Camera& camera, int width, int height, const std::filesystem::path& file);
-    bool TakeScreenShotCameraTransparent(Camera& camera, int width, int height, const std::filesystem::path& file);
+    bool TakeScreenShotCameraTransparent(Camera& camera, int width, int height,
+                                         const std::filesystem::path& file);
 
     // Where the files go: the screenshots folder of the data directory.
     std::filesystem::path screenshotFolder() const;

@@ -43,7 +43,8 @@ void registerToolTypes() {
         .field(HW_MEMBER(ScreenShotScript::ZoomSpeed))
         .field(HW_MEMBER(ScreenShotScript::LockCurser))
         .op("TakeScreenShot", static_cast<void (ScreenShotScript::*)()>(&ScreenShotScript::TakeScreenShot))
-        .op("TakeScreenShotCamera", static_cast<void (ScreenShotScript::*)()>(&ScreenShotScript::TakeScreenShotCamera))
+        .op("TakeScreenShotCamera",
+            static_cast<void (ScreenShotScript::*)()>(&ScreenShotScript::TakeScreenShotCamera))
         .op("TakeScreenShotCameraTransparent",
             static_cast<void (ScreenShotScript::*)()>(&ScreenShotScript::TakeScreenShotCameraTransparent))
         .op(HW_MEMBER(ScreenShotScript::TakeScreenShotHDRPCameraTransparent));

@@ -23,13 +23,10 @@ void AnimObjsDelay::PlayBrakeSound() {
     play(TrailerAttachSound, "TrailerAttachSound");
 }
 
-void AnimObjsDelay::PlayTrailerAttachSound() {
-    play(TrailerAttachSound, "TrailerAttachSound");
-}
+void AnimObjsDelay::PlayTrailerAttachSound() { play(TrailerAttachSound, "TrailerAttachSound"); }
 
 void AnimObjsDelay::setAnimatorsEnabled(bool on) {
-    for (const auto& [object, name] :
-         {std::pair{&TrucksObj, "TrucksObj"}, std::pair{&CamObj, "CamObj"}}) {
+    for (const auto& [object, name] : {std::pair{&TrucksObj, "TrucksObj"}, std::pair{&CamObj, "CamObj"}}) {
         Animator* animator = object->get() ? (*object)->getComponent<Animator>() : nullptr;
         if (animator)
             animator->setEnabled(on);

@@ -4,9 +4,7 @@
 
 namespace hw {
 
-void CameraEffects_ReadSettings::onFirstRun() {
-    CameraEffects = getComponent<PostProcessing>();
-}
+void CameraEffects_ReadSettings::onFirstRun() { CameraEffects = getComponent<PostProcessing>(); }
 
 void CameraEffects_ReadSettings::onLateUpdate() {
     if (engine().savedState().getInt(kDontUseCameraEffects, 0) != 1) return;

@@ -13,8 +13,7 @@ void FadeInOutAdvanced::onFirstRun() {
         // This object itself appears and disappears, so fading in must make it visible.
         f->style = FadeStyle::Content;
     } else {
-        Log::error("FadeInOutAdvanced on '{}': the object has no Fader; nothing fades",
-                   gameObject().path());
+        Log::error("FadeInOutAdvanced on '{}': the object has no Fader; nothing fades", gameObject().path());
     }
 }
 

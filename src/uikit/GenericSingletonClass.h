@@ -14,8 +14,7 @@
 
 namespace hw {
 
-template <typename T>
-class GenericSingletonClass : public Component {
+template <typename T> class GenericSingletonClass : public Component {
 public:
     static inline Ref<T> instance;
 
@@ -43,10 +42,9 @@ public:
         if (!gameObject().parent())
             engine().keepAcrossScenes(gameObject());
         else
-            Log::warning(
-                "{} on '{}': only a root object can survive scene loads; this one stays with its "
-                "scene",
-                typeName(), gameObject().path());
+            Log::warning("{} on '{}': only a root object can survive scene loads; this one stays with its "
+                         "scene",
+                         typeName(), gameObject().path());
     }
 
     void onDestroyed() override {

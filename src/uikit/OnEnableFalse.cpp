@@ -8,8 +8,6 @@ void OnEnableFalse::onEnabled() {
     if (!isInvoking("SetToFalseNow")) invoke("SetToFalseNow", kDelay);
 }
 
-void OnEnableFalse::SetToFalseNow() {
-    gameObject().setActive(false);
-}
+void OnEnableFalse::SetToFalseNow() { gameObject().setActive(false); }
 
 }  // namespace hw

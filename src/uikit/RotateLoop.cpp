@@ -5,13 +5,9 @@
 
 namespace hw {
 
-void RotateLoop::onFirstRun() {
-    routine_ = startRoutine(rotate());
-}
+void RotateLoop::onFirstRun() { routine_ = startRoutine(rotate()); }
 
-void RotateLoop::onDisabled() {
-    stopRoutine(routine_);
-}
+void RotateLoop::onDisabled() { stopRoutine(routine_); }
 
 Routine RotateLoop::rotate() {
     for (;;) {

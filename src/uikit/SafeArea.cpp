@@ -22,22 +22,26 @@ void SafeArea::apply() {
     std::vector<UiRect> bottoms, tops;
     if (const auto* cover = engine().findSystem<ScreenCover>())
         for (const UiRect& r : cover->covered()) {
-            if (r.min.y <= own.min.y + 1.f && r.max.y < own.max.y) bottoms.push_back(r);
-            else if (r.max.y >= own.max.y - 1.f && r.min.y > own.min.y) tops.push_back(r);
+            if (r.min.y <= own.min.y + 1.f && r.max.y < own.max.y)
+                bottoms.push_back(r);
+            else if (r.max.y >= own.max.y - 1.f && r.min.y > own.min.y)
+                tops.push_back(r);
         }
     // How far, in this object's units, the covers at an edge reach in over a span of x.
     auto depth = [&](const std::vector<UiRect>& covers, float x0, float x1, bool bottom) {
         float px = 0.f;
         for (const UiRect& r : covers)
-            if (r.max.x > x0 && r.min.x < x1) px = std::max(px, bottom ? r.max.y - own.min.y : own.max.y - r.min.y);
+            if (r.max.x > x0 && r.min.x < x1)
+                px = std::max(px, bottom ? r.max.y - own.min.y : own.max.y - r.min.y);
         return px > 0.f ? px / unit + margin : 0.f;
     };
     const float bottom = depth(bottoms, own.min.x, own.max.x, true);
     const float top = depth(tops, own.min.x, own.max.x, false);
     if (std::abs(bottom - bottom_) > 0.01f || std::abs(top - top_) > 0.01f) {
         if (bottom > 0.f || top > 0.f)
-            Log::info("SafeArea: '{}' keeps clear of a banner ({:.0f} units at the bottom, {:.0f} at the top)",
-                      gameObject().path(), bottom, top);
+            Log::info(
+                "SafeArea: '{}' keeps clear of a banner ({:.0f} units at the bottom, {:.0f} at the top)",
+                gameObject().path(), bottom, top);
         else
             Log::info("SafeArea: '{}' has the whole screen again", gameObject().path());
     }
@@ -51,8 +55,10 @@ void SafeArea::apply() {
         if (!rt) continue;
         const UiRect r = rt->frameIn(*frame).screenRect();
         float want = 0.f;
-        if (rt->anchorMax.y <= 0.001f) want = depth(bottoms, r.min.x, r.max.x, true);
-        else if (rt->anchorMin.y >= 0.999f) want = -depth(tops, r.min.x, r.max.x, false);
+        if (rt->anchorMax.y <= 0.001f)
+            want = depth(bottoms, r.min.x, r.max.x, true);
+        else if (rt->anchorMin.y >= 0.999f)
+            want = -depth(tops, r.min.x, r.max.x, false);
         float had = 0.f;
         for (const Shifted& s : shifted_)
             if (s.rect.get() == rt) had = s.by;

@@ -15,8 +15,7 @@ void ScaleUpDown::onUpdate() {
     // dividing by zero.
     if (length > 0.f) {
         const float period = 2.f * length;
-        const float r =
-            std::clamp(scalingTime - period * std::floor(scalingTime / period), 0.f, period);
+        const float r = std::clamp(scalingTime - period * std::floor(scalingTime / period), 0.f, period);
         s = targetScale + (length - std::abs(r - length));
     }
     transform().setLocalScale(Vec3(s));

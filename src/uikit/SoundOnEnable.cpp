@@ -26,8 +26,6 @@ void SoundOnEnable::PlayClickSound() {
     if (AudioSource* s = clickSound.get()) s->Play();
 }
 
-void SoundOnEnable::PlayClickSoundOnToggle(bool /*isOn*/) {
-    PlayClickSound();
-}
+void SoundOnEnable::PlayClickSoundOnToggle(bool /*isOn*/) { PlayClickSound(); }
 
 }  // namespace hw

@@ -12,9 +12,8 @@ void SoundPlayer::onFirstRun() {
         return;
     }
     if (!(repeatInterval > 0.f))
-        Log::warning(
-            "SoundPlayer on '{}': repeatInterval {} is not above 0; the sound repeats every frame",
-            gameObject().path(), repeatInterval);
+        Log::warning("SoundPlayer on '{}': repeatInterval {} is not above 0; the sound repeats every frame",
+                     gameObject().path(), repeatInterval);
     startRoutine(playOnTimer());
 }
 

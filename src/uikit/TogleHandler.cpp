@@ -14,8 +14,7 @@ void TogleHandler::onFirstRun() {
 void TogleHandler::onUpdate() {
     const Toggle* toggle = Tog.get();
     if (!toggle) return;
-    if (GameObject* on = OnOn.get(); on && on->activeSelf() != toggle->isOn)
-        on->setActive(toggle->isOn);
+    if (GameObject* on = OnOn.get(); on && on->activeSelf() != toggle->isOn) on->setActive(toggle->isOn);
     if (GameObject* off = OnOff.get(); off && off->activeSelf() == toggle->isOn)
         off->setActive(!toggle->isOn);
 }

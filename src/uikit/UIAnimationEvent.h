@@ -135,8 +135,8 @@ struct UIAnimationEvent {
     UIEvent OnStartEvent;
 
     bool isAnyAnimationEnabled() const {
-        return Scale.enabled || Look.enabled || Move.enabled || sizeDelta.enabled ||
-               Rotate.enabled || Fade.enabled || ColorAnim.enabled;
+        return Scale.enabled || Look.enabled || Move.enabled || sizeDelta.enabled || Rotate.enabled ||
+               Fade.enabled || ColorAnim.enabled;
     }
     void OnAnimationStarted() const { OnStartEvent.Raise(); }
     void OnAnimationCompleted() const { OnCompleteEvent.Raise(); }

@@ -10,9 +10,7 @@ namespace hw {
 
 namespace {
 
-std::string vectorText(const Vec3& v) {
-    return fmt::format("({:.2f}, {:.2f}, {:.2f})", v.x, v.y, v.z);
-}
+std::string vectorText(const Vec3& v) { return fmt::format("({:.2f}, {:.2f}, {:.2f})", v.x, v.y, v.z); }
 
 Color withAlpha(Color c, float a) {
     c.a = a;
@@ -34,12 +32,8 @@ void UIAnimationEventsBase::onCreated() {
     UpdateInitialValues();
 }
 
-void UIAnimationEventsBase::onEnabled() {
-    ResetAll();
-}
-void UIAnimationEventsBase::onDisabled() {
-    ResetAll();
-}
+void UIAnimationEventsBase::onEnabled() { ResetAll(); }
+void UIAnimationEventsBase::onDisabled() { ResetAll(); }
 
 // ---- initial state ------------------------------------------------------------------------
 
@@ -75,9 +69,7 @@ void UIAnimationEventsBase::ResetInitialValues() {
     }
 }
 
-void UIAnimationEventsBase::ResetTweens() {
-    engine().system<TweenRunner>().stopAll(gameObject());
-}
+void UIAnimationEventsBase::ResetTweens() { engine().system<TweenRunner>().stopAll(gameObject()); }
 
 void UIAnimationEventsBase::ResetAll() {
     ResetTweens();
@@ -141,16 +133,16 @@ void UIAnimationEventsBase::callOwnOperation(const std::string& name) {
     if (isDestroyed()) return;
     const Operation* op = type().findOperation(name);
     if (!op) {
-        Log::error("{} on '{}': no operation '{}' to call back", typeName(), gameObject().path(),
-                   name);
+        Log::error("{} on '{}': no operation '{}' to call back", typeName(), gameObject().path(), name);
         return;
     }
     engine().runNamedHook(*this, name.c_str(), [&] { op->call(*this, {}); });
 }
 
-void UIAnimationEventsBase::GetDefaultTweenArgsWithAnim(
-    TweenBuilder& tween, const UIAnimationEvent& Anim, std::string_view onstartCallBackMethodName,
-    std::string_view oncompleteCallBackMethodName, bool requiresCallBack) {
+void UIAnimationEventsBase::GetDefaultTweenArgsWithAnim(TweenBuilder& tween, const UIAnimationEvent& Anim,
+                                                        std::string_view onstartCallBackMethodName,
+                                                        std::string_view oncompleteCallBackMethodName,
+                                                        bool requiresCallBack) {
     if (Anim.timeBase == TimeBase::time)
         tween.duration(Anim.Time);
     else
@@ -175,17 +167,12 @@ void UIAnimationEventsBase::GetDefaultTweenArgsWithAnim(
             });
     }
     switch (Anim.loopType) {
-        case 0:
-            break;
-        case 1:
-            tween.loops(-1, LoopType::Restart);
-            break;
-        case 2:
-            tween.loops(-1, LoopType::PingPong);
-            break;
+        case 0: break;
+        case 1: tween.loops(-1, LoopType::Restart); break;
+        case 2: tween.loops(-1, LoopType::PingPong); break;
         default:
-            Log::warning("{} on '{}': loop type {} is not one of 0, 1, 2; the entry plays once",
-                         typeName(), gameObject().path(), Anim.loopType);
+            Log::warning("{} on '{}': loop type {} is not one of 0, 1, 2; the entry plays once", typeName(),
+                         gameObject().path(), Anim.loopType);
     }
 }
 
@@ -211,12 +198,8 @@ bool UIAnimationEventsBase::PlayTween(const UIAnimationEvent& Anim, std::string_
 
     if (const AnimationScale& a = Anim.Scale; a.enabled) {
         switch (a.ScaleEffect) {
-            case AnimationEffect::Punch:
-                settle(tweens.punchScale(go, a.Scale, seconds));
-                break;
-            case AnimationEffect::Shake:
-                settle(tweens.shakeScale(go, seconds, a.Scale));
-                break;
+            case AnimationEffect::Punch: settle(tweens.punchScale(go, a.Scale, seconds)); break;
+            case AnimationEffect::Shake: settle(tweens.shakeScale(go, seconds, a.Scale)); break;
             case AnimationEffect::None:
                 settle(a.Method == AnimationMethod::To ? tweens.scaleTo(go, a.Scale, seconds)
                                                        : tweens.scaleFrom(go, a.Scale, seconds));
@@ -229,16 +212,11 @@ bool UIAnimationEventsBase::PlayTween(const UIAnimationEvent& Anim, std::string_
     if (const AnimationRotate& a = Anim.Rotate; a.enabled) {
         switch (a.RotateEffect) {
             case AnimationEffect::None:
-                settle(a.Method == AnimationMethod::To
-                           ? tweens.rotateTo(go, a.Rotate, seconds, space)
-                           : tweens.rotateFrom(go, a.Rotate, seconds, space));
+                settle(a.Method == AnimationMethod::To ? tweens.rotateTo(go, a.Rotate, seconds, space)
+                                                       : tweens.rotateFrom(go, a.Rotate, seconds, space));
                 break;
-            case AnimationEffect::Punch:
-                settle(tweens.punchRotation(go, a.Rotate, seconds));
-                break;
-            case AnimationEffect::Shake:
-                settle(tweens.shakeRotation(go, seconds, a.Rotate));
-                break;
+            case AnimationEffect::Punch: settle(tweens.punchRotation(go, a.Rotate, seconds)); break;
+            case AnimationEffect::Shake: settle(tweens.shakeRotation(go, seconds, a.Rotate)); break;
         }
     }
     if (const AnimationMove& a = Anim.Move; a.enabled) {

@@ -47,8 +47,7 @@ public:
     // Applies the entry's common timing settings to a tween just created.
     void GetDefaultTweenArgsWithAnim(TweenBuilder& tween, const UIAnimationEvent& Anim,
                                      std::string_view onstartCallBackMethodName,
-                                     std::string_view oncompleteCallBackMethodName,
-                                     bool requiresCallBack);
+                                     std::string_view oncompleteCallBackMethodName, bool requiresCallBack);
 
     Color GetUIComponentColor() const;
     // -1 when the object has none of the visual parts.

@@ -8,9 +8,8 @@ void UIButtonAnimationEvents::onCreated() {
     UIAnimationEventsBase::onCreated();
     targetButton = getComponent<Button>();
     if (!targetButton) {
-        Log::error(
-            "UIButtonAnimationEvents on '{}': the object has no Button; clicks are not animated",
-            gameObject().path());
+        Log::error("UIButtonAnimationEvents on '{}': the object has no Button; clicks are not animated",
+                   gameObject().path());
         return;
     }
     const Ref<UIButtonAnimationEvents> self(this);
@@ -32,9 +31,7 @@ void UIButtonAnimationEvents::targetButtonOnClick() {
     playEntry(OnClick, "OnAnimationStarted_OnButtonClick", "OnAnimationCompleted_OnButtonClick");
 }
 
-void UIButtonAnimationEvents::OnAnimationStarted_OnButtonClick() {
-    OnClick.OnAnimationStarted();
-}
+void UIButtonAnimationEvents::OnAnimationStarted_OnButtonClick() { OnClick.OnAnimationStarted(); }
 
 void UIButtonAnimationEvents::OnAnimationCompleted_OnButtonClick() {
     OnClick.OnAnimationCompleted();

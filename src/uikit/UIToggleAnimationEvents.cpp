@@ -8,9 +8,8 @@ void UIToggleAnimationEvents::onCreated() {
     UIAnimationEventsBase::onCreated();
     targetToggle = getComponent<Toggle>();
     if (!targetToggle) {
-        Log::error(
-            "UIToggleAnimationEvents on '{}': the object has no Toggle; changes are not animated",
-            gameObject().path());
+        Log::error("UIToggleAnimationEvents on '{}': the object has no Toggle; changes are not animated",
+                   gameObject().path());
         return;
     }
     const Ref<UIToggleAnimationEvents> self(this);
@@ -31,13 +30,10 @@ void UIToggleAnimationEvents::targetToggleOnClick(bool /*toggle*/) {
     if (isHiding()) return;
     ResetAll();
     if (!OnValueChange.enabled) return;
-    playEntry(OnValueChange, "OnAnimationStarted_OnValueChange",
-              "OnAnimationCompleted_OnValueChange");
+    playEntry(OnValueChange, "OnAnimationStarted_OnValueChange", "OnAnimationCompleted_OnValueChange");
 }
 
-void UIToggleAnimationEvents::OnAnimationStarted_OnValueChange() {
-    OnValueChange.OnAnimationStarted();
-}
+void UIToggleAnimationEvents::OnAnimationStarted_OnValueChange() { OnValueChange.OnAnimationStarted(); }
 
 void UIToggleAnimationEvents::OnAnimationCompleted_OnValueChange() {
     OnValueChange.OnAnimationCompleted();

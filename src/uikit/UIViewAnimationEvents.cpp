@@ -42,24 +42,16 @@ void UIViewAnimationEvents::Hide() {
     gameObject().setActive(false);
 }
 
-void UIViewAnimationEvents::OnAnimationStarted_OnShow() {
-    OnShow.OnAnimationStarted();
-}
+void UIViewAnimationEvents::OnAnimationStarted_OnShow() { OnShow.OnAnimationStarted(); }
 
 void UIViewAnimationEvents::OnAnimationCompleted_OnShow() {
     OnShow.OnAnimationCompleted();
     StartLoop();
 }
 
-void UIViewAnimationEvents::OnAnimationStarted_Loop() {
-    Loop.OnAnimationStarted();
-}
-void UIViewAnimationEvents::OnAnimationCompleted_Loop() {
-    Loop.OnAnimationCompleted();
-}
-void UIViewAnimationEvents::OnAnimationStarted_OnHide() {
-    OnHide.OnAnimationStarted();
-}
+void UIViewAnimationEvents::OnAnimationStarted_Loop() { Loop.OnAnimationStarted(); }
+void UIViewAnimationEvents::OnAnimationCompleted_Loop() { Loop.OnAnimationCompleted(); }
+void UIViewAnimationEvents::OnAnimationStarted_OnHide() { OnHide.OnAnimationStarted(); }
 
 void UIViewAnimationEvents::OnAnimationCompleted_OnHide() {
     OnHide.OnAnimationCompleted();
@@ -88,11 +80,7 @@ void UIViewAnimationEvents::viewDisabled() {
     Shown = false;
 }
 
-void UIViewAnimationEvents::onEnabled() {
-    viewEnabled();
-}
-void UIViewAnimationEvents::onDisabled() {
-    viewDisabled();
-}
+void UIViewAnimationEvents::onEnabled() { viewEnabled(); }
+void UIViewAnimationEvents::onDisabled() { viewDisabled(); }
 
 }  // namespace hw

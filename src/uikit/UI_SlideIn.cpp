@@ -42,18 +42,10 @@ void UI_SlideIn::OpenWindow() {
     const Vec2 screen = screenSize();
     startingPosition = anchoredPosition;
     switch (slideType) {
-        case SlideType::FromBottom:
-            startingPosition.y -= screen.y;
-            break;
-        case SlideType::FromTop:
-            startingPosition.y += screen.y;
-            break;
-        case SlideType::FromLeft:
-            startingPosition.x -= screen.x;
-            break;
-        case SlideType::FromRight:
-            startingPosition.x += screen.x;
-            break;
+        case SlideType::FromBottom: startingPosition.y -= screen.y; break;
+        case SlideType::FromTop: startingPosition.y += screen.y; break;
+        case SlideType::FromLeft: startingPosition.x -= screen.x; break;
+        case SlideType::FromRight: startingPosition.x += screen.x; break;
     }
     rect->anchoredPosition = startingPosition;
 }

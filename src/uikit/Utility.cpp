@@ -36,8 +36,7 @@ AudioClipPtr Utility::GetBackgroundMusicDefaultAudioClip(Engine& engine) {
     return AudioResources::of(engine).loadClip(kBackgroundMusicPath);
 }
 
-AudioMixerGroupPtr Utility::GetDefaultAudioMixerGroupWithGroupName(Engine& engine,
-                                                                   std::string_view name) {
+AudioMixerGroupPtr Utility::GetDefaultAudioMixerGroupWithGroupName(Engine& engine, std::string_view name) {
     const AudioMixerPtr mixer = AudioResources::of(engine).loadMixer(kDefaultMixerPath);
     if (!mixer) {
         Log::info("No Audio Mixer Found");

@@ -27,8 +27,7 @@ public:
     static AudioSource& AddAudioSourceWithName(Engine& engine, const std::string& name);
     static AudioClipPtr GetButtonClickDefaultAudioClip(Engine& engine);
     static AudioClipPtr GetBackgroundMusicDefaultAudioClip(Engine& engine);
-    static AudioMixerGroupPtr GetDefaultAudioMixerGroupWithGroupName(Engine& engine,
-                                                                     std::string_view name);
+    static AudioMixerGroupPtr GetDefaultAudioMixerGroupWithGroupName(Engine& engine, std::string_view name);
     static AudioMixerGroupPtr GetDefaultAudioMixerGroupEffects(Engine& engine);
     static AudioMixerGroupPtr GetDefaultAudioMixerGroupMusic(Engine& engine);
 };

@@ -38,13 +38,9 @@ namespace hw {
 namespace {
 
 // A base record's member as a member of the derived record, which the builder takes.
-template <typename R, typename B, typename M>
-M R::*of(M B::*member) {
-    return member;
-}
+template <typename R, typename B, typename M> M R::*of(M B::*member) { return member; }
 
-template <typename R>
-void animationFields(RecordTypeBuilder<R>& b) {
+template <typename R> void animationFields(RecordTypeBuilder<R>& b) {
     b.field("enabled", of<R>(&Animation::enabled))
         .field("foldout", of<R>(&Animation::foldout))
         .field("Type", of<R>(&Animation::Type))
@@ -89,8 +85,7 @@ void registerRecords(TypeRegistry& r) {
     {
         auto b = r.record<AnimationRotate>("AnimationRotate");
         animationFields(b);
-        b.field(HW_MEMBER(AnimationRotate::Rotate))
-            .field(HW_MEMBER(AnimationRotate::RotateEffect));
+        b.field(HW_MEMBER(AnimationRotate::Rotate)).field(HW_MEMBER(AnimationRotate::RotateEffect));
     }
     {
         auto b = r.record<AnimationScale>("AnimationScale");
@@ -278,8 +273,7 @@ void registerMotion(TypeRegistry& r) {
         .op(HW_MEMBER(AnimObjsDelay::StartAnimNow))
         .op(HW_MEMBER(AnimObjsDelay::PlayBrakeSound))
         .op(HW_MEMBER(AnimObjsDelay::PlayTrailerAttachSound));
-    r.component<DisableOnDisable>("DisableOnDisable")
-        .field(HW_MEMBER(DisableOnDisable::ToDisable));
+    r.component<DisableOnDisable>("DisableOnDisable").field(HW_MEMBER(DisableOnDisable::ToDisable));
     r.component<EnableWhenAllEnable>("EnableWhenAllEnable")
         .field(HW_MEMBER(EnableWhenAllEnable::ToCheck))
         .field(HW_MEMBER(EnableWhenAllEnable::ToEnable))
@@ -303,8 +297,7 @@ void registerSounds(TypeRegistry& r) {
         .field(HW_MEMBER(ButtonClickSound::Clip))
         .field(HW_MEMBER(ButtonClickSound::Mixer))
         .field(HW_MEMBER(ButtonClickSound::Audio))
-        .op("ProduceSound",
-            static_cast<void (ButtonClickSound::*)()>(&ButtonClickSound::ProduceSound));
+        .op("ProduceSound", static_cast<void (ButtonClickSound::*)()>(&ButtonClickSound::ProduceSound));
     r.component<SelectableSoundHandler>("SelectableSoundHandler").inherits<ButtonClickSound>();
     r.component<SoundOnEnable>("SoundOnEnable")
         .field(HW_MEMBER(SoundOnEnable::enableSound))

@@ -13,7 +13,8 @@ namespace {
 // ---- set-up ----
 
 TEST_F(AdsTest, IdsInUseAreTheSampleIdsInTestModeElseTheTrimmedAndroidIds) {
-    managerFields()["_InterstitialAdUnit"] = Json::array({{{"ANDROID", "  " + unitId(1) + "\t"}}, {{"ANDROID", unitId(2)}}});
+    managerFields()["_InterstitialAdUnit"] =
+        Json::array({{{"ANDROID", "  " + unitId(1) + "\t"}}, {{"ANDROID", unitId(2)}}});
     for (bool testMode : {true, false}) {
         SCOPED_TRACE(testMode ? "test mode" : "live ids");
         facadeFields()["TestMode"] = testMode;
@@ -31,7 +32,8 @@ TEST_F(AdsTest, IdsInUseAreTheSampleIdsInTestModeElseTheTrimmedAndroidIds) {
 }
 
 TEST_F(AdsTest, FirstLoadingRequestsEachSlotTwoRealSecondsApartEvenWhenPaused) {
-    managerFields()["_InterstitialAdUnit"] = Json::array({{{"ANDROID", unitId(1)}}, {{"ANDROID", unitId(2)}}});
+    managerFields()["_InterstitialAdUnit"] =
+        Json::array({{{"ANDROID", unitId(1)}}, {{"ANDROID", unitId(2)}}});
     ASSERT_NO_FATAL_FAILURE(start());
     engine->time().setTimeScale(0);
     struct Expect {
@@ -39,7 +41,8 @@ TEST_F(AdsTest, FirstLoadingRequestsEachSlotTwoRealSecondsApartEvenWhenPaused) {
         int interstitial, rewarded, rewardedInterstitial;
     };
     // The SDK start completes after 0.25 s; then one request every 2 s.
-    const Expect steps[] = {{0.1, 0, 0, 0}, {0.4, 1, 0, 0}, {2.4, 2, 0, 0}, {4.4, 2, 1, 0}, {6.4, 2, 1, 1}, {12, 2, 1, 1}};
+    const Expect steps[] = {{0.1, 0, 0, 0}, {0.4, 1, 0, 0}, {2.4, 2, 0, 0},
+                            {4.4, 2, 1, 0}, {6.4, 2, 1, 1}, {12, 2, 1, 1}};
     double elapsed = 0;
     for (const Expect& e : steps) {
         SCOPED_TRACE(e.at);
@@ -75,7 +78,11 @@ TEST_F(AdsTest, BannerThatLoadsWhileNotWantedIsHiddenOnLoad) {
     };
     const std::vector<Case> cases = {
         {"loaded directly, never shown", [](AdmobManager& m) { m.LoadAndShow_BannerAd(0); }},
-        {"hidden before its load completed", [](AdmobManager& m) { m.Show_BannerAd(0); m.Hide_BannerAd(0); }},
+        {"hidden before its load completed",
+         [](AdmobManager& m) {
+             m.Show_BannerAd(0);
+             m.Hide_BannerAd(0);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -115,7 +122,8 @@ TEST_F(AdsTest, BannersMakeWayForFullScreenAdvertsAsTheSwitchesSay) {
         auto& net = adsdk::installSimulatedAdNetwork(*engine, steadyNetwork());
         ASSERT_NO_FATAL_FAILURE(startLoaded());
         for (int slot = 0; slot < 3; ++slot) facade().ShowBannerAd_Admob(slot);
-        ASSERT_TRUE(stepUntil(*engine, [&] { return bannerVisible(0) && bannerVisible(1) && bannerVisible(2); }));
+        ASSERT_TRUE(
+            stepUntil(*engine, [&] { return bannerVisible(0) && bannerVisible(1) && bannerVisible(2); }));
         facade().ShowInterstitialAd_Admob(0);
         for (int slot = 0; slot < 3; ++slot)
             EXPECT_EQ(bannerVisible(slot), c.visibleDuringAdvert[size_t(slot)]) << "slot " << slot;
@@ -279,10 +287,15 @@ TEST_F(AdsTest, FailedOrEmptyLoadsFreeTheSlotForTheNextRequest) {
         std::vector<std::string> lines;
     };
     const std::vector<Case> cases = {
-        {"error", 1, 0,
-         {"Interstitial ad 0 failed to load an ad with error : ", "Rewarded ad failed to load an ad with error : ",
+        {"error",
+         1,
+         0,
+         {"Interstitial ad 0 failed to load an ad with error : ",
+          "Rewarded ad failed to load an ad with error : ",
           "RewardedInterstital ad failed to load with error: Network error."}},
-        {"neither advert nor error", 0, 1,
+        {"neither advert nor error",
+         0,
+         1,
          {"Unexpected error: Interstitial ad  0 load event fired with null ad and null error.",
           "Unexpected error: Rewarded load event fired with null ad and null error.",
           "RewardedInterstital ad failed to load."}},
@@ -351,7 +364,8 @@ const std::vector<Refusal>& everyLoadAndShow() {
         {"rewarded show",
          [](AdmobManager& m, CallbackCounts& c) { m.ShowRewardedAd(0, c.reward(), c.failed()); },
          "LowRAM so returning without destroy banner", 1},
-        {"rewarded interstitial load", [](AdmobManager& m, CallbackCounts&) { m.RequestAndLoadRewarded_InterstitalAd(0); },
+        {"rewarded interstitial load",
+         [](AdmobManager& m, CallbackCounts&) { m.RequestAndLoadRewarded_InterstitalAd(0); },
          "LowRAM so returning without destroy banner"},
         {"rewarded interstitial show",
          [](AdmobManager& m, CallbackCounts& c) { m.ShowRewardedInterstitalAd(0, c.reward(), c.failed()); },
@@ -376,7 +390,8 @@ TEST_F(AdsTest, LowMemoryRefusesEveryLoadAndShow) {
         EXPECT_EQ(counts.failures, r.failures);
         EXPECT_FALSE(onScreen());
     }
-    for (int f = 0; f < adsdk::kAdFormatCount; ++f) EXPECT_EQ(network.stats(AdFormat(f)).loadRequests, stats[f]);
+    for (int f = 0; f < adsdk::kAdFormatCount; ++f)
+        EXPECT_EQ(network.stats(AdFormat(f)).loadRequests, stats[f]);
     EXPECT_FALSE(manager()._bannerViews[0]);
 }
 
@@ -391,17 +406,24 @@ TEST_F(AdsTest, SlotOutsideTheConfiguredUnitsIsRefusedWithAWarning) {
         {"Show_BannerAd", [](AdmobManager& m, int i, CallbackCounts&) { m.Show_BannerAd(i); }, 0},
         {"Hide_BannerAd", [](AdmobManager& m, int i, CallbackCounts&) { m.Hide_BannerAd(i); }, 0},
         {"Destroy_BannerAd", [](AdmobManager& m, int i, CallbackCounts&) { m.Destroy_BannerAd(i); }, 0},
-        {"LoadAndShow_BannerAd", [](AdmobManager& m, int i, CallbackCounts&) { m.LoadAndShow_BannerAd(i); }, 0},
-        {"RequestAndLoadInterstitialAd", [](AdmobManager& m, int i, CallbackCounts&) { m.RequestAndLoadInterstitialAd(i); }, 0},
+        {"LoadAndShow_BannerAd", [](AdmobManager& m, int i, CallbackCounts&) { m.LoadAndShow_BannerAd(i); },
+         0},
+        {"RequestAndLoadInterstitialAd",
+         [](AdmobManager& m, int i, CallbackCounts&) { m.RequestAndLoadInterstitialAd(i); }, 0},
         {"ShowInterstitialAd", [](AdmobManager& m, int i, CallbackCounts&) { m.ShowInterstitialAd(i); }, 0},
-        {"DestroyInterstitialAd", [](AdmobManager& m, int i, CallbackCounts&) { m.DestroyInterstitialAd(i); }, 0},
-        {"RequestAndLoadRewardedAd", [](AdmobManager& m, int i, CallbackCounts&) { m.RequestAndLoadRewardedAd(i); }, 0},
+        {"DestroyInterstitialAd", [](AdmobManager& m, int i, CallbackCounts&) { m.DestroyInterstitialAd(i); },
+         0},
+        {"RequestAndLoadRewardedAd",
+         [](AdmobManager& m, int i, CallbackCounts&) { m.RequestAndLoadRewardedAd(i); }, 0},
         {"ShowRewardedAd",
          [](AdmobManager& m, int i, CallbackCounts& c) { m.ShowRewardedAd(i, c.reward(), c.failed()); }, 1},
         {"RequestAndLoadRewarded_InterstitalAd",
          [](AdmobManager& m, int i, CallbackCounts&) { m.RequestAndLoadRewarded_InterstitalAd(i); }, 0},
         {"ShowRewardedInterstitalAd",
-         [](AdmobManager& m, int i, CallbackCounts& c) { m.ShowRewardedInterstitalAd(i, c.reward(), c.failed()); }, 1},
+         [](AdmobManager& m, int i, CallbackCounts& c) {
+             m.ShowRewardedInterstitalAd(i, c.reward(), c.failed());
+         },
+         1},
         {"DestroyRewarded_InterstitalAd",
          [](AdmobManager& m, int i, CallbackCounts&) { m.DestroyRewarded_InterstitalAd(i); }, 0},
     };

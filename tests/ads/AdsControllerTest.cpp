@@ -114,7 +114,8 @@ TEST_F(AdsTest, CountdownsRestoreTheTimeScaleByTheirOwnRule) {
     const std::vector<Case> cases = {
         {"interstitial", [](AdsController& f) { f.ShowInterstitialAd_Loading_Admob(0); }, true},
         {"rewarded", [](AdsController& f) { f.ShowRewardedAd_Loading_Admob(0, nullptr); }, true},
-        {"rewarded interstitial", [](AdsController& f) { f.ShowRewardedInterstitialAd_Loading_Admob(0, nullptr); }, true},
+        {"rewarded interstitial",
+         [](AdsController& f) { f.ShowRewardedInterstitialAd_Loading_Admob(0, nullptr); }, true},
         {"interstitial, all networks", [](AdsController& f) { f.ShowInterstitialAd_Loading_All(0); }, false},
         {"rewarded, all networks", [](AdsController& f) { f.ShowRewardedAd_Loading_All(0, nullptr); }, false},
     };
@@ -130,7 +131,8 @@ TEST_F(AdsTest, CountdownsRestoreTheTimeScaleByTheirOwnRule) {
             // Let the advert finish and the slot reload before the next row.
             ASSERT_TRUE(stepUntil(*engine, [&] {
                 return !onScreen() && manager().holdsAd(AdFormat::Interstitial, 0) &&
-                       manager().holdsAd(AdFormat::Rewarded, 0) && manager().holdsAd(AdFormat::RewardedInterstitial, 0);
+                       manager().holdsAd(AdFormat::Rewarded, 0) &&
+                       manager().holdsAd(AdFormat::RewardedInterstitial, 0);
             }));
         }
     }

@@ -24,9 +24,10 @@ TEST(AdsTestScene, InterstitialButtonShowsAnAdvertAndItsRevenueIsReported) {
                          "@1 --seconds 12 --data-dir " + dir.str());
     ASSERT_EQ(r.exitCode, 0) << r.output;
     size_t at = 0;
-    for (const char* line : {"Scene: loaded 'AdsTestScene'", "Memory test passed", "Gathering consent.",
-                             "Consent obtained. Initializing ads...", "Google Mobile Ads initialization complete.",
-                             "Showing Interstitial Ad index 0", "Interstitial ad 0 full screen content Closed. "}) {
+    for (const char* line :
+         {"Scene: loaded 'AdsTestScene'", "Memory test passed", "Gathering consent.",
+          "Consent obtained. Initializing ads...", "Google Mobile Ads initialization complete.",
+          "Showing Interstitial Ad index 0", "Interstitial ad 0 full screen content Closed. "}) {
         const size_t found = r.output.find(line, at);
         ASSERT_NE(found, std::string::npos) << "missing or out of order: " << line << "\n" << r.output;
         at = found;
@@ -48,17 +49,22 @@ TEST(AdsTestScene, BadClicksAndSettingsAreLoggedAndTheRunGoesOn) {
     TempDir dir;
     const std::string settings = (dir.path() / "network.json").string();
     std::ofstream(settings) << R"({"showFailureRate": 7})";
-    const Result r = run("-v run-scene AdsTestScene --click TestCanvas/Buttons/NoSuchButton@0.5 --click TestCanvas@0.5"
-                         " --ad-settings " + settings + " --seconds 2 --data-dir " + dir.str());
+    const Result r =
+        run("-v run-scene AdsTestScene --click TestCanvas/Buttons/NoSuchButton@0.5 --click TestCanvas@0.5"
+            " --ad-settings " +
+            settings + " --seconds 2 --data-dir " + dir.str());
     EXPECT_EQ(r.exitCode, 1) << "failed requests\n" << r.output;
-    EXPECT_NE(r.output.find("run-scene: no active object 'TestCanvas/Buttons/NoSuchButton'"), std::string::npos)
+    EXPECT_NE(r.output.find("run-scene: no active object 'TestCanvas/Buttons/NoSuchButton'"),
+              std::string::npos)
         << r.output;
     EXPECT_NE(r.output.find("run-scene: 'TestCanvas' is not clickable"), std::string::npos) << r.output;
-    EXPECT_NE(r.output.find("run-scene: ad settings '" + settings + "' not used: "), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("run-scene: ad settings '" + settings + "' not used: "), std::string::npos)
+        << r.output;
     EXPECT_NE(r.output.find("Google Mobile Ads initialization complete."), std::string::npos);
 
-    for (const char* args : {"run-scene AdsTestScene --click", "run-scene AdsTestScene --click Button",
-                             "run-scene AdsTestScene --click Button@soon", "run-scene AdsTestScene --ad-settings"}) {
+    for (const char* args :
+         {"run-scene AdsTestScene --click", "run-scene AdsTestScene --click Button",
+          "run-scene AdsTestScene --click Button@soon", "run-scene AdsTestScene --ad-settings"}) {
         const Result bad = run(args);
         EXPECT_EQ(bad.exitCode, 2) << args << "\n" << bad.output;
     }
@@ -78,12 +84,14 @@ TEST(AdsTestScene, NetworkSettingsFromAFileReachTheRun) {
 // The network's lines of a bench run with flaky adverts and two taps.
 std::string networkLines(const std::string& settingsFile, int seed) {
     TempDir dir;
-    const Result r = run(std::string("run-scene AdsTestScene --seconds 14 --click ") + kInterstitialButton +
-                         "@1 --click TestCanvas/Buttons/Test_ShowRewardLoading_Admob@7 --seed " + std::to_string(seed) +
-                         " --ad-settings " + settingsFile + " --data-dir " + dir.str());
+    const Result r =
+        run(std::string("run-scene AdsTestScene --seconds 14 --click ") + kInterstitialButton +
+            "@1 --click TestCanvas/Buttons/Test_ShowRewardLoading_Admob@7 --seed " + std::to_string(seed) +
+            " --ad-settings " + settingsFile + " --data-dir " + dir.str());
     EXPECT_EQ(r.exitCode, 0) << r.output;
     std::string lines;
-    for (size_t at = r.output.find("AdNetwork: "); at != std::string::npos; at = r.output.find("AdNetwork: ", at + 1))
+    for (size_t at = r.output.find("AdNetwork: "); at != std::string::npos;
+         at = r.output.find("AdNetwork: ", at + 1))
         lines += r.output.substr(at, r.output.find('\n', at) - at + 1);
     return lines;
 }

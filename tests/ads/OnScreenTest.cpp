@@ -24,7 +24,8 @@ TEST_F(AdsTest, RequestsWhileAnAdvertIsUpLeaveItOnScreen) {
          [](AdmobManager& m) { m.RequestAndLoadInterstitialAd(0); }},
         {AdFormat::Rewarded, [](AdmobManager& m) { m.ShowRewardedAd(0, nullptr, nullptr); },
          [](AdmobManager& m) { m.RequestAndLoadRewardedAd(0); }},
-        {AdFormat::RewardedInterstitial, [](AdmobManager& m) { m.ShowRewardedInterstitalAd(0, nullptr, nullptr); },
+        {AdFormat::RewardedInterstitial,
+         [](AdmobManager& m) { m.ShowRewardedInterstitalAd(0, nullptr, nullptr); },
          [](AdmobManager& m) { m.RequestAndLoadRewarded_InterstitalAd(0); }},
     };
     ASSERT_NO_FATAL_FAILURE(startLoaded());
@@ -74,10 +75,15 @@ TEST_F(SecondAdvertTest, IsRefusedBeforeTheNetworkWhileTheFirstStaysUpWithItsBan
         {"rewarded tap", AdFormat::Interstitial, AdFormat::Rewarded,
          [](AdsController& f, CallbackCounts& c) { f.ShowRewardedAd_Admob(0, c.reward(), c.failed()); }, 1},
         {"rewarded interstitial tap", AdFormat::Interstitial, AdFormat::RewardedInterstitial,
-         [](AdsController& f, CallbackCounts& c) { f.ShowRewardedInterstitialAd_Admob(0, c.reward(), c.failed()); },
+         [](AdsController& f, CallbackCounts& c) {
+             f.ShowRewardedInterstitialAd_Admob(0, c.reward(), c.failed());
+         },
          1},
         {"rewarded countdown", AdFormat::Interstitial, AdFormat::Rewarded,
-         [](AdsController& f, CallbackCounts& c) { f.ShowRewardedAd_Loading_Admob(0, c.reward(), c.failed()); }, 1},
+         [](AdsController& f, CallbackCounts& c) {
+             f.ShowRewardedAd_Loading_Admob(0, c.reward(), c.failed());
+         },
+         1},
         {"interstitial countdown", AdFormat::Rewarded, AdFormat::Interstitial,
          [](AdsController& f, CallbackCounts&) { f.ShowInterstitialAd_Loading_Admob(0); }, 0},
     };
@@ -88,11 +94,14 @@ TEST_F(SecondAdvertTest, IsRefusedBeforeTheNetworkWhileTheFirstStaysUpWithItsBan
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(stepUntil(*engine, [&] {
-            return manager().holdsAd(c.first, 0) && manager().holdsAd(c.second, 0) && !onScreen() && bannerVisible(0);
+            return manager().holdsAd(c.first, 0) && manager().holdsAd(c.second, 0) && !onScreen() &&
+                   bannerVisible(0);
         }));
         closed = 0;
-        if (c.first == AdFormat::Interstitial) manager().ShowInterstitialAd(0);
-        else manager().ShowRewardedAd(0, nullptr, nullptr);
+        if (c.first == AdFormat::Interstitial)
+            manager().ShowInterstitialAd(0);
+        else
+            manager().ShowRewardedAd(0, nullptr, nullptr);
         engine->step();
         ASSERT_EQ(onScreen(), c.first);
         ASSERT_FALSE(bannerVisible(0));
@@ -107,7 +116,8 @@ TEST_F(SecondAdvertTest, IsRefusedBeforeTheNetworkWhileTheFirstStaysUpWithItsBan
         EXPECT_FALSE(bannerVisible(0));
         EXPECT_TRUE(blackImage());
         EXPECT_EQ(network.stats(c.second).shows, before.shows);
-        EXPECT_EQ(network.stats(c.second).showFailures, before.showFailures) << "the request reached the network";
+        EXPECT_EQ(network.stats(c.second).showFailures, before.showFailures)
+            << "the request reached the network";
         EXPECT_EQ(log.count("not shown: another full-screen ad is on screen"), 1);
         EXPECT_EQ(counts.rewards, 0);
         EXPECT_EQ(counts.failures, c.failures);

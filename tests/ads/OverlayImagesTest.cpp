@@ -28,8 +28,7 @@ TEST(AdServicesPart, NothingCoversTheSceneUntilACountdownStarts) {
     engine.step();
     GameObject* services = engine.find("AdServices");
     ASSERT_NE(services, nullptr);
-    for (const char* path :
-         {"AdsCanvas/Backdrop", "AdsCanvas/TimerPanel", "AdsCanvas/BannerBlack"}) {
+    for (const char* path : {"AdsCanvas/Backdrop", "AdsCanvas/TimerPanel", "AdsCanvas/BannerBlack"}) {
         const GameObject* o = services->findChild(path);
         ASSERT_NE(o, nullptr) << path;
         EXPECT_FALSE(o->activeInHierarchy()) << path << " is up at start";
@@ -60,17 +59,14 @@ protected:
 };
 
 TEST_F(ExpiringAdvertTest, ATapOnAnExpiredAdvertLeavesTheBlackImageOff) {
-    const std::vector<std::pair<const char*, std::function<void(AdsController&, CallbackCounts&)>>>
-        taps = {
-            {"rewarded",
-             [](AdsController& f, CallbackCounts& c) {
-                 f.ShowRewardedAd_Admob(0, c.reward(), c.failed());
-             }},
-            {"rewarded interstitial",
-             [](AdsController& f, CallbackCounts& c) {
-                 f.ShowRewardedInterstitialAd_Admob(0, c.reward(), c.failed());
-             }},
-        };
+    const std::vector<std::pair<const char*, std::function<void(AdsController&, CallbackCounts&)>>> taps = {
+        {"rewarded",
+         [](AdsController& f, CallbackCounts& c) { f.ShowRewardedAd_Admob(0, c.reward(), c.failed()); }},
+        {"rewarded interstitial",
+         [](AdsController& f, CallbackCounts& c) {
+             f.ShowRewardedInterstitialAd_Admob(0, c.reward(), c.failed());
+         }},
+    };
     ASSERT_NO_FATAL_FAILURE(startLoaded());
     for (const auto& [name, tap] : taps) {
         SCOPED_TRACE(name);
@@ -78,14 +74,14 @@ TEST_F(ExpiringAdvertTest, ATapOnAnExpiredAdvertLeavesTheBlackImageOff) {
         runSeconds(6);
         ASSERT_TRUE(manager().holdsAd(AdFormat::Rewarded, 0) ||
                     manager().holdsAd(AdFormat::RewardedInterstitial, 0));
-        const int shows = network.stats(AdFormat::Rewarded).shows +
-                          network.stats(AdFormat::RewardedInterstitial).shows;
+        const int shows =
+            network.stats(AdFormat::Rewarded).shows + network.stats(AdFormat::RewardedInterstitial).shows;
         CallbackCounts counts;
         tap(facade(), counts);
         engine->step();
-        EXPECT_EQ(network.stats(AdFormat::Rewarded).shows +
-                      network.stats(AdFormat::RewardedInterstitial).shows,
-                  shows);
+        EXPECT_EQ(
+            network.stats(AdFormat::Rewarded).shows + network.stats(AdFormat::RewardedInterstitial).shows,
+            shows);
         EXPECT_FALSE(blackImage()) << "black image on with no advert up";
         EXPECT_EQ(counts.failures, 1);
         runSeconds(3);

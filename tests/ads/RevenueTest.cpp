@@ -46,7 +46,8 @@ TEST_F(RevenueTest, EachPaidEventOfEachFormatIsOneImpression) {
         {AdFormat::RewardedInterstitial, "RewardedInterstitial Ad", "ca-app-pub-1234567890123456/5000000000",
          [](AdmobManager& m) { m.ShowRewardedInterstitalAd(0, nullptr, nullptr); }},
         {AdFormat::AppOpen, "Appopen Ad", unitId(9), [](AdmobManager& m) { m.ShowAppOpenAdIfAvailable(0); }},
-        {AdFormat::Banner, "Banner", "ca-app-pub-1234567890123456/2000000001", [](AdmobManager& m) { m.Show_BannerAd(1); }},
+        {AdFormat::Banner, "Banner", "ca-app-pub-1234567890123456/2000000001",
+         [](AdmobManager& m) { m.Show_BannerAd(1); }},
     };
     ASSERT_NO_FATAL_FAILURE(startLoaded());
     ASSERT_TRUE(stepUntil(*engine, [&] { return manager().holdsAd(AdFormat::AppOpen, 0); }));
@@ -62,9 +63,9 @@ TEST_F(RevenueTest, EachPaidEventOfEachFormatIsOneImpression) {
         const auto events = impressions();
         ASSERT_EQ(events.size(), 1u);
         using analytics::Param;
-        const std::vector<Param> expected = {{"ad_platform", "AdMob"},  {"ad_source", "AdMob"},
-                                             {"ad_unit_name", c.unit},  {"ad_format", c.formatText},
-                                             {"value", 0.5},            {"currency", "EUR"}};
+        const std::vector<Param> expected = {{"ad_platform", "AdMob"}, {"ad_source", "AdMob"},
+                                             {"ad_unit_name", c.unit}, {"ad_format", c.formatText},
+                                             {"value", 0.5},           {"currency", "EUR"}};
         EXPECT_EQ(events[0].params, expected);
         EXPECT_TRUE(analytics::checkEvent(events[0]).empty());
         runSeconds(4);
@@ -76,7 +77,8 @@ TEST_F(RevenueTest, BannerReportsTheIdInUseAtTheTimeOfTheEvent) {
     manager().Show_BannerAd(2);
     const std::string createdWith = manager()._bannerViews[2]->adUnitId();
     manager()._BannerAdId[2] = unitId(42);  // as a remote update would, while the view loads
-    ASSERT_TRUE(stepUntil(*engine, [&] { return !impressions().empty(); }, 120));
+    ASSERT_TRUE(stepUntil(
+        *engine, [&] { return !impressions().empty(); }, 120));
     const auto events = impressions();
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].params[2], analytics::Param("ad_unit_name", unitId(42)));
@@ -107,7 +109,8 @@ TEST_F(RevenueTest, SmallAmountsAreReportedAsFractions) {
     for (const Case& c : {Case{1, 0.000001}, Case{12345, 0.012345}, Case{2500000, 2.5}}) {
         SCOPED_TRACE(c.micros);
         analytics.clear();
-        manager().ReportAdPaid(AdFormat::Interstitial, 0, adsdk::AdValue{c.micros, "USD", adsdk::AdValue::Precision::Precise});
+        manager().ReportAdPaid(AdFormat::Interstitial, 0,
+                               adsdk::AdValue{c.micros, "USD", adsdk::AdValue::Precision::Precise});
         ASSERT_EQ(impressions().size(), 1u);
         EXPECT_DOUBLE_EQ(std::get<double>(impressions()[0].params[4].value), c.value);
     }

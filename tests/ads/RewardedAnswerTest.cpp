@@ -18,19 +18,13 @@ struct Unserved {
     std::function<void(AdsController&, CallbackCounts&)> ask;
 };
 
-void removeAll(AdsController& f) {
-    f.RemoveAds_All();
-}
+void removeAll(AdsController& f) { f.RemoveAds_All(); }
 
 const Unserved kUnserved[] = {
     {"removed ads, rewarded", nullptr, removeAll,
-     [](AdsController& f, CallbackCounts& c) {
-         f.ShowRewardedAd_Admob(0, c.reward(), c.failed());
-     }},
+     [](AdsController& f, CallbackCounts& c) { f.ShowRewardedAd_Admob(0, c.reward(), c.failed()); }},
     {"removed ads, rewarded countdown", nullptr, removeAll,
-     [](AdsController& f, CallbackCounts& c) {
-         f.ShowRewardedAd_Loading_Admob(0, c.reward(), c.failed());
-     }},
+     [](AdsController& f, CallbackCounts& c) { f.ShowRewardedAd_Loading_Admob(0, c.reward(), c.failed()); }},
     {"removed ads, custom rewarded countdown", nullptr, removeAll,
      [](AdsController& f, CallbackCounts& c) {
          f.ShowRewardedAd_Loading_Admob_Custom(0, false, false, true, true, c.reward(), c.failed());
@@ -44,32 +38,24 @@ const Unserved kUnserved[] = {
          f.ShowRewardedInterstitialAd_Loading_Admob(0, c.reward(), c.failed());
      }},
     {"no rewarded units", [](Json& m) { m["_RewardedAdUnit"] = Json::array(); }, nullptr,
-     [](AdsController& f, CallbackCounts& c) {
-         f.ShowRewardedAd_Admob(0, c.reward(), c.failed());
-     }},
+     [](AdsController& f, CallbackCounts& c) { f.ShowRewardedAd_Admob(0, c.reward(), c.failed()); }},
     {"rewarded interstitial not loaded yet", nullptr, nullptr,
      [](AdsController& f, CallbackCounts& c) {
          f.ShowRewardedInterstitialAd_Admob(0, c.reward(), c.failed());
      }},
-    {"no rewarded interstitial units",
-     [](Json& m) { m["_RewardedInterstitalAdUnit"] = Json::array(); }, nullptr,
+    {"no rewarded interstitial units", [](Json& m) { m["_RewardedInterstitalAdUnit"] = Json::array(); },
+     nullptr,
      [](AdsController& f, CallbackCounts& c) {
          f.ShowRewardedInterstitialAd_Admob(0, c.reward(), c.failed());
      }},
     {"Max, not in this build", nullptr, nullptr,
      [](AdsController& f, CallbackCounts& c) { f.ShowRewardedAd_Max(0, c.reward(), c.failed()); }},
     {"Max countdown, not in this build", nullptr, nullptr,
-     [](AdsController& f, CallbackCounts& c) {
-         f.ShowRewardedAd_Loading_Max(0, c.reward(), c.failed());
-     }},
+     [](AdsController& f, CallbackCounts& c) { f.ShowRewardedAd_Loading_Max(0, c.reward(), c.failed()); }},
     {"third network, nothing behind it", nullptr, nullptr,
-     [](AdsController& f, CallbackCounts& c) {
-         f.ShowRewardedAd_AltNet(0, c.reward(), c.failed());
-     }},
+     [](AdsController& f, CallbackCounts& c) { f.ShowRewardedAd_AltNet(0, c.reward(), c.failed()); }},
     {"third network countdown", nullptr, nullptr,
-     [](AdsController& f, CallbackCounts& c) {
-         f.ShowRewardedAd_Loading_AltNet(c.reward(), c.failed());
-     }},
+     [](AdsController& f, CallbackCounts& c) { f.ShowRewardedAd_Loading_AltNet(c.reward(), c.failed()); }},
 };
 
 class UnservedRewardedTest : public AdsTest, public testing::WithParamInterface<Unserved> {};

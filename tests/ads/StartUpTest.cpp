@@ -16,7 +16,9 @@ class FakeRemoteConfig : public AdsRemoteConfig {
 public:
     std::vector<std::pair<std::string, std::string>> defaults;
     int starts = 0;
-    void addDefault(const std::string& key, const std::string& value) override { defaults.emplace_back(key, value); }
+    void addDefault(const std::string& key, const std::string& value) override {
+        defaults.emplace_back(key, value);
+    }
     void CheckInitilization() override { ++starts; }
     std::string AddOrUpdateKey(const std::string&, const std::string& value, const std::string&) override {
         return value;
@@ -139,30 +141,57 @@ using adsdk::StoredConsent;
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, ConsentTest,
     testing::Values(
-        ConsentCase{"ReturningUser", StoredConsent::Obtained, ConsentFormOutcome::Given, false, true,
-                    {"Memory test passed", "Consent CanRequestAds is True", "Google Mobile Ads initialization complete."},
+        ConsentCase{"ReturningUser",
+                    StoredConsent::Obtained,
+                    ConsentFormOutcome::Given,
+                    false,
+                    true,
+                    {"Memory test passed", "Consent CanRequestAds is True",
+                     "Google Mobile Ads initialization complete."},
                     false},
-        ConsentCase{"FormGiven", StoredConsent::Unknown, ConsentFormOutcome::Given, false, true,
+        ConsentCase{"FormGiven",
+                    StoredConsent::Unknown,
+                    ConsentFormOutcome::Given,
+                    false,
+                    true,
                     {"Memory test passed", "Gathering consent.", "Consent CanRequestAds is False",
                      "Consent information updated successfully.", "Consent form handled successfully.",
                      "Consent obtained. Initializing ads...", "Google Mobile Ads initialization complete."},
                     true},
-        ConsentCase{"FormRefused", StoredConsent::Unknown, ConsentFormOutcome::Refused, false, true,
-                    {"Gathering consent.", "Consent form handled successfully.",
-                     "Consent not obtained. Ads cannot be requested.", "Google Mobile Ads initialization complete."},
-                    true},
-        ConsentCase{"FormError", StoredConsent::Unknown, ConsentFormOutcome::Error, false, true,
+        ConsentCase{
+            "FormRefused",
+            StoredConsent::Unknown,
+            ConsentFormOutcome::Refused,
+            false,
+            true,
+            {"Gathering consent.", "Consent form handled successfully.",
+             "Consent not obtained. Ads cannot be requested.", "Google Mobile Ads initialization complete."},
+            true},
+        ConsentCase{"FormError",
+                    StoredConsent::Unknown,
+                    ConsentFormOutcome::Error,
+                    false,
+                    true,
                     {"Consent information updated successfully.",
                      "Consent form handling failed:  Simulated consent form failure.",
                      "Google Mobile Ads initialization complete."},
                     true},
-        ConsentCase{"UpdateFails", StoredConsent::Unknown, ConsentFormOutcome::Given, true, true,
+        ConsentCase{"UpdateFails",
+                    StoredConsent::Unknown,
+                    ConsentFormOutcome::Given,
+                    true,
+                    true,
                     {"Gathering consent.",
                      "Consent information update failed: Simulated consent information update failure.",
                      "Google Mobile Ads initialization complete."},
                     true},
-        ConsentCase{"NoStartStatus", StoredConsent::Obtained, ConsentFormOutcome::Given, false, false,
-                    {"Consent CanRequestAds is True", "Google Mobile Ads initialization failed."}, false}),
+        ConsentCase{"NoStartStatus",
+                    StoredConsent::Obtained,
+                    ConsentFormOutcome::Given,
+                    false,
+                    false,
+                    {"Consent CanRequestAds is True", "Google Mobile Ads initialization failed."},
+                    false}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(AdsTest, TestModeAsksWithTheEeaDebugGeographyAndSetsNoRequestConfiguration) {
@@ -226,7 +255,8 @@ TEST_F(AdsTest, PrivacyOptionsFormReportsHowItWent) {
     network.consentInformation().reset();
     manager().OpenPrivacyOptions();
     runSeconds(1);
-    EXPECT_TRUE(log.contains("Failed to show consent privacy form with error: Privacy options are not required"));
+    EXPECT_TRUE(
+        log.contains("Failed to show consent privacy form with error: Privacy options are not required"));
 }
 
 // ---- remote unit ids and repeated start-ups ----
@@ -273,7 +303,8 @@ TEST_P(RemotePathTest, RemoteUnitIdsWaitForTheHandler) {
                                                     {{"ANDROID", unitId(3)}, {"IOS", " " + unitId(4)}}});
     managerFields()["_AppOpenAdUnit"] = Json::array({{{"ANDROID", unitId(5)}}});
     if (c.handler) {
-        scene["objects"].push_back(Json::parse(R"({"name": "Remote", "components": [{"type": "FakeRemoteConfig"}]})"));
+        scene["objects"].push_back(
+            Json::parse(R"({"name": "Remote", "components": [{"type": "FakeRemoteConfig"}]})"));
         managerFields()["_firebaseRemoteConfigHandler"] = "/Remote";
     }
     ASSERT_NO_FATAL_FAILURE(start());
@@ -285,15 +316,18 @@ TEST_P(RemotePathTest, RemoteUnitIdsWaitForTheHandler) {
         EXPECT_EQ(remote->starts, c.waits ? 1 : 0);
         if (c.waits) {
             const std::vector<std::pair<std::string, std::string>> expected = {
-                {"Admob_Banner_0_ANDROID", unitId(1)}, {"Admob_Banner_0_IOS", unitId(2)},
-                {"Admob_Banner_1_ANDROID", unitId(3)}, {"Admob_Banner_1_IOS", unitId(4)},
+                {"Admob_Banner_0_ANDROID", unitId(1)},
+                {"Admob_Banner_0_IOS", unitId(2)},
+                {"Admob_Banner_1_ANDROID", unitId(3)},
+                {"Admob_Banner_1_IOS", unitId(4)},
                 {"Admob_Interstitial_0_ANDROID", "ca-app-pub-1234567890123456/3000000000"},
                 {"Admob_Interstitial_0_IOS", ""},
                 {"Admob_Rewarded_0_ANDROID", "ca-app-pub-1234567890123456/4000000000"},
                 {"Admob_Rewarded_0_IOS", ""},
                 {"Admob_RewardedInterstital_0_ANDROID", "ca-app-pub-1234567890123456/5000000000"},
                 {"Admob_RewardedInterstital_0_IOS", ""},
-                {"Admob_AppOpen_0_ANDROID", unitId(5)}, {"Admob_AppOpen_0_IOS", ""}};
+                {"Admob_AppOpen_0_ANDROID", unitId(5)},
+                {"Admob_AppOpen_0_IOS", ""}};
             EXPECT_EQ(remote->defaults, expected);
         } else {
             EXPECT_TRUE(remote->defaults.empty());

@@ -51,27 +51,34 @@ void registerTestTypes() {
     if (done) return;
     done = true;
     app::registerAllTypes();
-    TypeRegistry::instance().component<AutoplayTestGate>("AutoplayTestGate").field("show", &AutoplayTestGate::show);
+    TypeRegistry::instance()
+        .component<AutoplayTestGate>("AutoplayTestGate")
+        .field("show", &AutoplayTestGate::show);
 }
 
 Json box(Vec3 size, bool trigger) {
-    return {{"type", "BoxCollider"}, {"fields", {{"size", {size.x, size.y, size.z}}, {"isTrigger", trigger}}}};
+    return {{"type", "BoxCollider"},
+            {"fields", {{"size", {size.x, size.y, size.z}}, {"isTrigger", trigger}}}};
 }
 
 Json button(const std::string& name, bool active = true, bool interactable = true) {
-    return {{"name", name},
-            {"active", active},
-            {"components", Json::array({{{"type", "RectTransform"}},
-                                        {{"type", "Button"}, {"fields", {{"interactable", interactable}}}}})}};
+    return {
+        {"name", name},
+        {"active", active},
+        {"components", Json::array({{{"type", "RectTransform"}},
+                                    {{"type", "Button"}, {"fields", {{"interactable", interactable}}}}})}};
 }
 
 Json panel(const std::string& name, Json children, bool active = true) {
-    return {{"name", name}, {"active", active}, {"components", Json::array({{{"type", "RectTransform"}}})},
+    return {{"name", name},
+            {"active", active},
+            {"components", Json::array({{{"type", "RectTransform"}}})},
             {"children", std::move(children)}};
 }
 
 Json canvas(Json children) {
-    return {{"name", "MainCanvas"}, {"components", Json::array({{{"type", "Canvas"}}})},
+    return {{"name", "MainCanvas"},
+            {"components", Json::array({{{"type", "Canvas"}}})},
             {"children", std::move(children)}};
 }
 
@@ -141,8 +148,8 @@ TEST(AutoplayOptions, BadOptionsAreRefusedWithOneLineNamingTheReason) {
 TEST(AutoplayOptions, HelpListsThePlayersOptionsAndHidesTheTestOnlyOne) {
     const auto r = test::runHaulway("autoplay --help");
     EXPECT_EQ(r.exitCode, 0) << r.output;
-    for (const char* option : {"--level", "--mode", "--vehicle", "--skip-cutscenes", "--max-seconds", "--screenshots",
-                               "--weather", "--data-dir", "--seed", "--trace"})
+    for (const char* option : {"--level", "--mode", "--vehicle", "--skip-cutscenes", "--max-seconds",
+                               "--screenshots", "--weather", "--data-dir", "--seed", "--trace"})
         EXPECT_NE(r.output.find(option), std::string::npos) << option << "\n" << r.output;
     EXPECT_EQ(r.output.find("--crash"), std::string::npos) << r.output;
 }
@@ -150,8 +157,9 @@ TEST(AutoplayOptions, HelpListsThePlayersOptionsAndHidesTheTestOnlyOne) {
 // ---- buttons ----
 
 TEST(AutoplayButtons, ClicksAButtonOnlyOnceItHasBeenVisibleForTheReactionTime) {
-    Fixture f(Json::array({canvas(Json::array({panel("ObjectivePanel", Json::array({button("OkButton", false)})),
-                                              button("StartEngineButton", true, false)}))}));
+    Fixture f(
+        Json::array({canvas(Json::array({panel("ObjectivePanel", Json::array({button("OkButton", false)})),
+                                         button("StartEngineButton", true, false)}))}));
     AutoplayBot bot(f.engine, AutoplayOptions{});
     f.play(bot, 1.0);
     EXPECT_TRUE(f.clicked.empty()) << "clicked an inactive or disabled button: " << f.clicked.front();
@@ -177,7 +185,7 @@ TEST(AutoplayButtons, ClicksAButtonOnlyOnceItHasBeenVisibleForTheReactionTime) {
     button->interactable = true;
     f.play(bot, 1.0);
     EXPECT_EQ(f.clicked, (std::vector<std::string>{"MainCanvas/ObjectivePanel/OkButton",
-                                                    "MainCanvas/StartEngineButton"}));
+                                                   "MainCanvas/StartEngineButton"}));
 }
 
 TEST(AutoplayButtons, OffersAndSkipsFollowTheOptions) {
@@ -187,14 +195,18 @@ TEST(AutoplayButtons, OffersAndSkipsFollowTheOptions) {
         std::vector<std::string> expected;  // in any order
     };
     const Case cases[] = {
-        {app::CutsceneSkip::None, 1,
-         {"MainCanvas/L1_Screen/DeclineButton", "MainCanvas/L2_Screen/AcceptButton", "MainCanvas/L3_Screen/DeclineButton"}},
-        {app::CutsceneSkip::Plain, 0,
-         {"MainCanvas/L1_Screen/AcceptButton", "MainCanvas/L2_Screen/DeclineButton", "MainCanvas/L3_Screen/DeclineButton",
-          "MainCanvas/SkipCSButton/SkipButton"}},
-        {app::CutsceneSkip::Paid, 2,
-         {"MainCanvas/L1_Screen/DeclineButton", "MainCanvas/L2_Screen/DeclineButton", "MainCanvas/L3_Screen/AcceptButton",
-          "MainCanvas/SkipCSButton/SkipAdButton"}},
+        {app::CutsceneSkip::None,
+         1,
+         {"MainCanvas/L1_Screen/DeclineButton", "MainCanvas/L2_Screen/AcceptButton",
+          "MainCanvas/L3_Screen/DeclineButton"}},
+        {app::CutsceneSkip::Plain,
+         0,
+         {"MainCanvas/L1_Screen/AcceptButton", "MainCanvas/L2_Screen/DeclineButton",
+          "MainCanvas/L3_Screen/DeclineButton", "MainCanvas/SkipCSButton/SkipButton"}},
+        {app::CutsceneSkip::Paid,
+         2,
+         {"MainCanvas/L1_Screen/DeclineButton", "MainCanvas/L2_Screen/DeclineButton",
+          "MainCanvas/L3_Screen/AcceptButton", "MainCanvas/SkipCSButton/SkipAdButton"}},
     };
     for (const Case& c : cases) {
         Json screens = Json::array();
@@ -225,7 +237,8 @@ TEST(AutoplayButtons, OffersAndSkipsFollowTheOptions) {
 TEST(AutoplayButtons, TheEndScreensEndThePlay) {
     for (const char* screen : {"GameCompleteScreen", "GameFailScreen"}) {
         Fixture f(Json::array({canvas(Json::array(
-            {panel(screen, Json::array({button("NextButton"), button("RestartButton"), button("HomeButton")}), false)}))}));
+            {panel(screen, Json::array({button("NextButton"), button("RestartButton"), button("HomeButton")}),
+                   false)}))}));
         AutoplayOptions o;
         AutoplayBot bot(f.engine, o);
         f.play(bot, 1.0);
@@ -268,9 +281,13 @@ TEST(AutoplayWalk, ArrowKeysPointFromTheAnimalToTheNearestObjective) {
     };
     for (const Case& c : cases) {
         Fixture f(Json::array(
-            {{{"name", "Cow"}, {"tag", "Animal"}, {"position", {10, 0, 10}},
+            {{{"name", "Cow"},
+              {"tag", "Animal"},
+              {"position", {10, 0, 10}},
               {"components", Json::array({{{"type", "JoystickController"}}})}},
-             {{"name", "Pen"}, {"tag", "Objective"}, {"position", {c.objective.x, c.objective.y, c.objective.z}}},
+             {{"name", "Pen"},
+              {"tag", "Objective"},
+              {"position", {c.objective.x, c.objective.y, c.objective.z}}},
              // Further away, so not the goal.
              {{"name", "FarPen"}, {"tag", "Objective"}, {"position", {400, 0, 400}}},
              // A finished goal is switched off and no longer counts.
@@ -282,7 +299,8 @@ TEST(AutoplayWalk, ArrowKeysPointFromTheAnimalToTheNearestObjective) {
         const Input& input = f.engine.system<Input>();
         for (Key k : {Key::Up, Key::Down, Key::Left, Key::Right}) {
             const bool want = std::find(c.held.begin(), c.held.end(), k) != c.held.end();
-            EXPECT_EQ(input.key(k), want) << toString(k) << " toward (" << c.objective.x << ", " << c.objective.z << ")";
+            EXPECT_EQ(input.key(k), want)
+                << toString(k) << " toward (" << c.objective.x << ", " << c.objective.z << ")";
         }
         EXPECT_EQ(bot.goal(), "Pen");
 
@@ -297,13 +315,16 @@ TEST(AutoplayWalk, ArrowKeysPointFromTheAnimalToTheNearestObjective) {
 TEST(AutoplayWalk, TheAnimalWalksOnlyOnceItsStickIsOnScreen) {
     // The animal stands ready while the truck still drives to the loading point.
     Fixture f(Json::array(
-        {{{"name", "Cow"}, {"tag", "Animal"}, {"position", {0, 0, 0}},
+        {{{"name", "Cow"},
+          {"tag", "Animal"},
+          {"position", {0, 0, 0}},
           {"components", Json::array({{{"type", "JoystickController"}}})}},
          {{"name", "Goal"}, {"tag", "Objective"}, {"position", {0, 0, 20}}},
          canvas(Json::array({{{"name", "AnimalJoystick"},
                               {"active", false},
                               {"components", Json::array({{{"type", "RectTransform"}},
-                                                          {{"type", "JoystickInput"}, {"fields", {{"target", "/Cow"}}}}})}}}))}));
+                                                          {{"type", "JoystickInput"},
+                                                           {"fields", {{"target", "/Cow"}}}}})}}}))}));
     AutoplayBot bot(f.engine, AutoplayOptions{});
     const Input& input = f.engine.system<Input>();
     f.engine.step();
@@ -324,15 +345,22 @@ TEST(AutoplayWalk, TheAnimalWalksOnlyOnceItsStickIsOnScreen) {
 
 Json drivingScene(bool withDriveCam) {
     Json objects = Json::array(
-        {{{"name", "Ground"}, {"static", true}, {"position", {0, -0.5, 0}},
+        {{{"name", "Ground"},
+          {"static", true},
+          {"position", {0, -0.5, 0}},
           {"components", Json::array({box({400, 1, 400}, false)})}},
          {{"include", "trucks/Truck.json"}, {"name", "Truck"}, {"position", {0, 0, 0}}},
          // Off the straight line on either side, so that reaching both takes steering.
-         {{"name", "CheckA"}, {"tag", "CheckPoint"}, {"position", {14, 2, 40}},
+         {{"name", "CheckA"},
+          {"tag", "CheckPoint"},
+          {"position", {14, 2, 40}},
           {"components", Json::array({box({6, 4, 2}, true), {{"type", "AutoplayTestGate"}}})}},
-         {{"name", "CheckB"}, {"tag", "CheckPoint"}, {"position", {-16, 2, 90}},
+         {{"name", "CheckB"},
+          {"tag", "CheckPoint"},
+          {"position", {-16, 2, 90}},
           {"components", Json::array({box({6, 4, 2}, true),
-                                      {{"type", "AutoplayTestGate"}, {"fields", {{"show", "/MainCanvas/GameCompleteScreen"}}}}})}},
+                                      {{"type", "AutoplayTestGate"},
+                                       {"fields", {{"show", "/MainCanvas/GameCompleteScreen"}}}}})}},
          canvas(Json::array({panel("GameCompleteScreen", Json::array({button("NextButton")}), false)}))});
     if (withDriveCam) objects.push_back({{"name", "DriveCam"}});
     return objects;
@@ -358,8 +386,11 @@ TEST(AutoplayDriving, AGoalThatStaysAfterItWasReachedIsLeftBehind) {
     // ever would never finish the level.
     Json objects = drivingScene(true);
     for (Json& o : objects)
-        if (o.value("name", "") == "CheckA") o = {{"name", "Spent"}, {"tag", "Objective"}, {"position", {0, 0, 30}},
-                                                  {"components", Json::array({box({8, 4, 4}, true)})}};
+        if (o.value("name", "") == "CheckA")
+            o = {{"name", "Spent"},
+                 {"tag", "Objective"},
+                 {"position", {0, 0, 30}},
+                 {"components", Json::array({box({8, 4, 4}, true)})}};
     Fixture f(objects);
     AutoplayBot bot(f.engine, AutoplayOptions{});
     f.play(bot, 60.0);

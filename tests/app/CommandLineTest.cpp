@@ -18,11 +18,15 @@ namespace fs = std::filesystem;
 
 int lines(const std::string& s) { return int(std::count(s.begin(), s.end(), '\n')); }
 
-bool has(const std::string& text, const std::string& needle) { return text.find(needle) != std::string::npos; }
+bool has(const std::string& text, const std::string& needle) {
+    return text.find(needle) != std::string::npos;
+}
 
 class CommandLine : public testing::Test {
 protected:
-    Shell run(const std::string& command, const std::string& cwd = "") { return shell(command, scratch.path(), cwd); }
+    Shell run(const std::string& command, const std::string& cwd = "") {
+        return shell(command, scratch.path(), cwd);
+    }
     std::string data() const { return shellQuote(dataDir.str()); }
     std::string write(const std::string& name, const std::string& text) {
         const fs::path p = files.path() / name;
@@ -44,8 +48,8 @@ TEST_F(CommandLine, HelpAndVersionPrintOnStdoutAndSucceed) {
         {"--help", {"autoplay", "run-scene", "state", "types", "--quiet", "--verbose", "--version"}},
         {"-h", {"autoplay", "run-scene"}},
         {"run-scene --help",
-         {"SCENE", "--frames", "--seconds", "--data-dir", "--seed", "--trace", "--hold", "--click", "--screenshot",
-          "--ad-settings", "unscaled seconds"}},
+         {"SCENE", "--frames", "--seconds", "--data-dir", "--seed", "--trace", "--hold", "--click",
+          "--screenshot", "--ad-settings", "unscaled seconds"}},
         {"autoplay --help", {"--level", "--mode", "--skip-cutscenes", "--screenshots", "--max-seconds"}},
         {"state --help", {"list", "get", "set", "delete", "--data-dir"}},
         {"state set --help", {"KEY", "TYPE", "VALUE", "--replace-type"}},
@@ -57,7 +61,8 @@ TEST_F(CommandLine, HelpAndVersionPrintOnStdoutAndSucceed) {
         const Shell r = run(std::string("{haulway} ") + c.args);
         EXPECT_EQ(r.exitCode, 0) << c.args << "\n" << r.err;
         EXPECT_EQ(r.err, "") << c.args;
-        for (const char* word : c.listed) EXPECT_TRUE(has(r.out, word)) << c.args << ": " << word << "\n" << r.out;
+        for (const char* word : c.listed)
+            EXPECT_TRUE(has(r.out, word)) << c.args << ": " << word << "\n" << r.out;
     }
 }
 
@@ -73,11 +78,13 @@ TEST_F(CommandLine, NoArgumentsOrAnUnknownCommandIsAUsageError) {
 
 TEST_F(CommandLine, SeedTakesAnyWholeNumber) {
     for (const char* seed : {"-3", "0", "18446744073709551615", "-9223372036854775808"}) {
-        const Shell r = run("{haulway} run-scene Sample --frames 2 --seed " + std::string(seed) + " --data-dir " + data());
+        const Shell r = run("{haulway} run-scene Sample --frames 2 --seed " + std::string(seed) +
+                            " --data-dir " + data());
         EXPECT_EQ(r.exitCode, 0) << seed << "\n" << r.err;
     }
     for (const char* seed : {"1.5", "x", "18446744073709551616", "--"}) {
-        const Shell r = run("{haulway} run-scene Sample --frames 2 --seed " + std::string(seed) + " --data-dir " + data());
+        const Shell r = run("{haulway} run-scene Sample --frames 2 --seed " + std::string(seed) +
+                            " --data-dir " + data());
         EXPECT_EQ(r.exitCode, 2) << seed;
     }
 }
@@ -106,7 +113,8 @@ TEST_F(CommandLine, ASceneThatCannotBeBuiltEndsTheRunWithOneMessage) {
     };
     const Case cases[] = {
         {"malformed", R"({"name": "x", "objects": [ {"name": )", "broken"},
-        {"unknownType", R"({"name": "x", "objects": [{"name": "A", "components": [{"type": "NoSuchType"}]}]})",
+        {"unknownType",
+         R"({"name": "x", "objects": [{"name": "A", "components": [{"type": "NoSuchType"}]}]})",
          "NoSuchType"},
         {"topLevelArray", R"([{"name": "A"}])", "broken"},
         {"empty", "", "broken"},
@@ -174,7 +182,8 @@ TEST_F(CommandLine, ScriptedTimesRunOnUnscaledTimeSoAPausedGameCanBeResumed) {
     const std::string scene = write("Pause.json", kPauseScene);
     const Shell r = run("{haulway} run-scene " + shellQuote(scene) +
                         " --seconds 3 --click Canvas/Pause@0.5 --click Canvas/PauseScreen/Resume@1.5 "
-                        "--screenshot " + shellQuote((files.path() / "paused.png").string()) + "@1 --data-dir " + data());
+                        "--screenshot " +
+                        shellQuote((files.path() / "paused.png").string()) + "@1 --data-dir " + data());
     EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
     EXPECT_TRUE(has(r.out, "run-scene: clicked Canvas/Pause")) << r.out;
     EXPECT_TRUE(has(r.out, "run-scene: clicked Canvas/PauseScreen/Resume")) << r.out;
@@ -218,10 +227,11 @@ TEST_F(CommandLine, LogLevelsChooseWhatIsPrinted) {
 // ---- a terminal that cannot be written ----
 
 TEST_F(CommandLine, AFullStandardErrorNeverKillsTheGame) {
-    const Shell missing = run("{haulway} run-scene NoSuchScene --frames 1 --data-dir " + data() + " 2>/dev/full");
+    const Shell missing =
+        run("{haulway} run-scene NoSuchScene --frames 1 --data-dir " + data() + " 2>/dev/full");
     EXPECT_EQ(missing.exitCode, 1);
-    const Shell warned = run("{haulway} run-scene Sample --seconds 1 --click Nowhere@0.1 --data-dir " + data() +
-                             " 2>/dev/full >/dev/full");
+    const Shell warned = run("{haulway} run-scene Sample --seconds 1 --click Nowhere@0.1 --data-dir " +
+                             data() + " 2>/dev/full >/dev/full");
     EXPECT_EQ(warned.exitCode, 1) << "a failed request, not a crash";
     const Shell state = run("{haulway} state get nope --data-dir " + data() + " 2>/dev/full");
     EXPECT_EQ(state.exitCode, 2);

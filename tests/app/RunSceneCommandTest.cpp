@@ -16,8 +16,9 @@ TEST(RunScene, SampleSceneRunsSixHundredFramesAndLogs) {
     test::TempDir dir;
     const Result r = run("run-scene Sample --frames 600 --data-dir " + dir.str());
     EXPECT_EQ(r.exitCode, 0) << r.output;
-    for (const char* line : {"Scene: loaded 'Sample'", "lighthouse: blink 4", "lighthouse: stopped",
-                             "countdown: done", "spinner 'Tower' now turns 180", "run-scene: 600 frames, 10.00 game seconds"})
+    for (const char* line :
+         {"Scene: loaded 'Sample'", "lighthouse: blink 4", "lighthouse: stopped", "countdown: done",
+          "spinner 'Tower' now turns 180", "run-scene: 600 frames, 10.00 game seconds"})
         EXPECT_NE(r.output.find(line), std::string::npos) << line << "\n" << r.output;
 }
 

@@ -17,7 +17,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool has(const std::string& text, const std::string& needle) { return text.find(needle) != std::string::npos; }
+bool has(const std::string& text, const std::string& needle) {
+    return text.find(needle) != std::string::npos;
+}
 
 class SavedProgress : public testing::Test {
 protected:
@@ -74,7 +76,8 @@ TEST_F(SavedProgress, AReadOnlyStoreIsPlayedWithItsSavedProgressAndReportedUnsav
     EXPECT_TRUE(has(play.out, ", not saved: ")) << play.out;
     EXPECT_TRUE(has(play.err, "playing with the saved progress, which will not be saved")) << play.err;
 
-    EXPECT_EQ(run("{haulway} state list --data-dir " + dir).out, "TotalCoins\tint\t700\nUnlockedLevelsCount\tint\t2\n")
+    EXPECT_EQ(run("{haulway} state list --data-dir " + dir).out,
+              "TotalCoins\tint\t700\nUnlockedLevelsCount\tint\t2\n")
         << "nothing written";
 }
 
@@ -84,8 +87,8 @@ TEST_F(SavedProgress, AFullDiskFallsBackToReadingTheSavedProgress) {
     const std::string dir = shellQuote(data.str());
     ASSERT_EQ(run("{haulway} state set TotalCoins int 900 --data-dir " + dir).exitCode, 0);
     auto full = [&](const std::string& args) {
-        return run("bash -c " + shellQuote("trap '' XFSZ; prlimit --fsize=0 " + shellQuote(HAULWAY_EXE) + " " + args +
-                                           " 2>&1 | cat; exit ${PIPESTATUS[0]}"));
+        return run("bash -c " + shellQuote("trap '' XFSZ; prlimit --fsize=0 " + shellQuote(HAULWAY_EXE) +
+                                           " " + args + " 2>&1 | cat; exit ${PIPESTATUS[0]}"));
     };
     const Shell get = full("state get TotalCoins --data-dir " + dir);
     EXPECT_EQ(get.exitCode, 0) << get.out;
@@ -102,7 +105,8 @@ TEST_F(SavedProgress, AutoplayWithoutADataDirPlaysIntoAFreshFolderAndSaysWhere) 
     fs::create_directories(home);
     fs::create_directories(tmp);
     const std::string env = "env -u HAULWAY_DATA_DIR HOME=" + shellQuote(home.string()) +
-                            " XDG_DATA_HOME=" + shellQuote((home / "xdg").string()) + " TMPDIR=" + shellQuote(tmp.string());
+                            " XDG_DATA_HOME=" + shellQuote((home / "xdg").string()) +
+                            " TMPDIR=" + shellQuote(tmp.string());
     const Shell r = run(env + " {haulway} autoplay --level 0 --max-seconds 5");
     EXPECT_EQ(r.exitCode, 1) << "timed out";
     std::smatch m;
@@ -116,7 +120,8 @@ TEST_F(SavedProgress, AutoplayWithoutADataDirPlaysIntoAFreshFolderAndSaysWhere) 
 
     // $HAULWAY_DATA_DIR chooses one, as --data-dir does.
     const fs::path chosen = data.path() / "chosen";
-    const Shell env2 = run("HAULWAY_DATA_DIR=" + shellQuote(chosen.string()) + " {haulway} autoplay --level 0 --max-seconds 5");
+    const Shell env2 = run("HAULWAY_DATA_DIR=" + shellQuote(chosen.string()) +
+                           " {haulway} autoplay --level 0 --max-seconds 5");
     EXPECT_FALSE(has(env2.out, "fresh data directory")) << env2.out;
     EXPECT_TRUE(fs::exists(chosen / "savedstate.db"));
 }

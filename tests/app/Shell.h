@@ -43,10 +43,12 @@ inline std::string slurp(const std::filesystem::path& p) {
 
 // `command` is shell text run from `cwd` (empty: the test's own); {haulway} stands for the
 // executable. Output goes through files in `scratch`.
-inline Shell shell(const std::string& command, const std::filesystem::path& scratch, const std::string& cwd = "") {
+inline Shell shell(const std::string& command, const std::filesystem::path& scratch,
+                   const std::string& cwd = "") {
     std::string cmd = command;
     const std::string token = "{haulway}";
-    for (size_t at; (at = cmd.find(token)) != std::string::npos;) cmd.replace(at, token.size(), shellQuote(HAULWAY_EXE));
+    for (size_t at; (at = cmd.find(token)) != std::string::npos;)
+        cmd.replace(at, token.size(), shellQuote(HAULWAY_EXE));
     const auto out = scratch / "stdout", err = scratch / "stderr";
     std::string full = "{ " + cmd + " ; } >" + shellQuote(out.string()) + " 2>" + shellQuote(err.string());
     if (!cwd.empty()) full = "cd " + shellQuote(cwd) + " && " + full;

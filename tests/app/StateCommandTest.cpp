@@ -53,8 +53,7 @@ protected:
     // Runs `haulway state ARGS...`; `env` is prepended to the command line as is. Without
     // it the default data directory is a sandbox, so a stray run never touches a real save.
     Outcome state(const std::vector<std::string>& args, std::string env = "") {
-        if (env.empty())
-            env = "HAULWAY_DATA_DIR=" + shellQuote((scratch.path() / "sandbox").string());
+        if (env.empty()) env = "HAULWAY_DATA_DIR=" + shellQuote((scratch.path() / "sandbox").string());
         std::string cmd = env + " " + shellQuote(HAULWAY_EXE) + " state";
         for (const auto& a : args) cmd += " " + shellQuote(a);
         const fs::path out = scratch.path() / "out", err = scratch.path() / "err";
@@ -102,12 +101,10 @@ TEST_P(StateCommandSetGet, ValueSetInOneRunIsReadInTheNext) {
 INSTANTIATE_TEST_SUITE_P(
     Values, StateCommandSetGet,
     testing::Values(SetGetCase{"int", "42", "42"}, SetGetCase{"int", "-2147483648", "-2147483648"},
-                    SetGetCase{"int", "2147483647", "2147483647"},
-                    SetGetCase{"float", "0.25", "0.25"}, SetGetCase{"float", "0.1", "0.1"},
-                    SetGetCase{"float", "-1e-3", "-0.001"}, SetGetCase{"float", "3", "3"},
-                    SetGetCase{"text", "Kenworth W900", "Kenworth W900"},
-                    SetGetCase{"text", "'); DROP TABLE saved_state; --",
-                               "'); DROP TABLE saved_state; --"},
+                    SetGetCase{"int", "2147483647", "2147483647"}, SetGetCase{"float", "0.25", "0.25"},
+                    SetGetCase{"float", "0.1", "0.1"}, SetGetCase{"float", "-1e-3", "-0.001"},
+                    SetGetCase{"float", "3", "3"}, SetGetCase{"text", "Kenworth W900", "Kenworth W900"},
+                    SetGetCase{"text", "'); DROP TABLE saved_state; --", "'); DROP TABLE saved_state; --"},
                     SetGetCase{"text", "", ""}));
 
 TEST_F(StateCommand, ListPrintsSortedKeyTypeValueLines) {
@@ -118,8 +115,7 @@ TEST_F(StateCommand, ListPrintsSortedKeyTypeValueLines) {
     ASSERT_EQ(inData({"set", "coins", "text", "retyped", "--replace-type"}).exitCode, 0);
     const Outcome list = inData({"list"});
     ASSERT_EQ(list.exitCode, 0) << list.err;
-    EXPECT_EQ(list.out,
-              "Coins\tint\t7\ncoins\ttext\tretyped\ntruck\ttext\tred one\nvolume\tfloat\t0.5\n");
+    EXPECT_EQ(list.out, "Coins\tint\t7\ncoins\ttext\tretyped\ntruck\ttext\tred one\nvolume\tfloat\t0.5\n");
 }
 
 // The game reads a key of another type as absent and then overwrites it, so a change of
@@ -153,7 +149,8 @@ TEST_F(StateCommand, ListEscapesTabsAndNewlinesAndHasAJsonForm) {
     ASSERT_EQ(inData({"set", "volume", "float", "0.5"}).exitCode, 0);
     const Outcome tsv = inData({"list"});
     ASSERT_EQ(tsv.exitCode, 0) << tsv.err;
-    EXPECT_EQ(tsv.out, "coins\tint\t-5\nname\\twith tab\ttext\ttwo\\nlines\\\\and\\ttab\nvolume\tfloat\t0.5\n");
+    EXPECT_EQ(tsv.out,
+              "coins\tint\t-5\nname\\twith tab\ttext\ttwo\\nlines\\\\and\\ttab\nvolume\tfloat\t0.5\n");
     const Outcome json = inData({"list", "--json"});
     ASSERT_EQ(json.exitCode, 0) << json.err;
     const auto j = nlohmann::json::parse(json.out);
@@ -237,8 +234,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, StateCommandBadUsage,
     testing::Values(BadCase{"NoAction", {}}, BadCase{"UnknownAction", {"show", "existing"}},
                     BadCase{"GetWithoutKey", {"get"}}, BadCase{"GetAbsentKey", {"get", "nope"}},
-                    BadCase{"GetEmptyKey", {"get", ""}},
-                    BadCase{"DeleteAbsentKey", {"delete", "nope"}},
+                    BadCase{"GetEmptyKey", {"get", ""}}, BadCase{"DeleteAbsentKey", {"delete", "nope"}},
                     BadCase{"DeleteWrongCase", {"delete", "Existing"}},
                     BadCase{"SetEmptyKey", {"set", "", "int", "1"}},
                     BadCase{"SetMissingValue", {"set", "existing", "int"}},

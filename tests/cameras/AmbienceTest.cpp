@@ -71,7 +71,8 @@ class MarketTest : public AmbienceTest {
 protected:
     void SetUp() override {
         AmbienceTest::SetUp();
-        load(R"([{"name": "Market", "components": [{"type": "AudioSource", "fields": {"playOnAwake": false, "loop": true}},
+        load(
+            R"([{"name": "Market", "components": [{"type": "AudioSource", "fields": {"playOnAwake": false, "loop": true}},
                                                      {"type": "BoxCollider", "fields": {"isTrigger": true}},
                                                      {"type": "MarketAmbience"}]},
                  {"name": "Truck", "tag": "Player", "position": [100, 0, 0], "components": [{"type": "BoxCollider"}]},
@@ -203,7 +204,8 @@ TEST_F(AmbienceTest, DogWithoutNamesLogsOnce) {
 }
 
 // An idle state that gets bored after half a second; its clip loops every 2 seconds.
-constexpr const char* kIdleAnimal = R"([{"name": "Cow", "components": [{"type": "Animator", "fields": {"controller": {
+constexpr const char* kIdleAnimal =
+    R"([{"name": "Cow", "components": [{"type": "Animator", "fields": {"controller": {
     "parameters": [{"name": "BoredAnimation", "type": "float"}],
     "clips": [{"name": "Idle", "length": 2, "loop": true}],
     "states": [{"name": "Idle", "clip": "Idle",
@@ -250,13 +252,15 @@ protected:
     void SetUp() override {
         AmbienceTest::SetUp();
         auto& lib = engine.system<MaterialLibrary>();
-        for (const char* n : {"CarBody", "SirenRed", "SirenBlue", "Beacon", "Road", "Sky"}) lib.add(std::make_shared<Material>(n));
+        for (const char* n : {"CarBody", "SirenRed", "SirenBlue", "Beacon", "Road", "Sky"})
+            lib.add(std::make_shared<Material>(n));
     }
     Material& library(const char* name) { return *engine.system<MaterialLibrary>().find(name); }
 };
 
 TEST_F(LightsTest, SirenLampsGlowAndGoDarkTogetherEveryHalfSecond) {
-    load(R"([{"name": "Police", "components": [{"type": "MeshRenderer", "fields": {"materials": ["CarBody", "SirenRed", "SirenBlue"]}},
+    load(
+        R"([{"name": "Police", "components": [{"type": "MeshRenderer", "fields": {"materials": ["CarBody", "SirenRed", "SirenBlue"]}},
                                                 {"type": "PoliceSirenEffect"}]},
              {"name": "Police 2", "components": [{"type": "MeshRenderer", "fields": {"materials": ["CarBody", "SirenRed", "SirenBlue"]}}]}])");
     engine.step();
@@ -280,7 +284,8 @@ TEST_F(LightsTest, SirenLampsGlowAndGoDarkTogetherEveryHalfSecond) {
 
 TEST_F(LightsTest, SirenOnARendererWithTooFewMaterialsIsLogged) {
     LogCapture log;
-    load(R"([{"name": "Police", "components": [{"type": "MeshRenderer", "fields": {"materials": ["CarBody", "SirenRed"]}},
+    load(
+        R"([{"name": "Police", "components": [{"type": "MeshRenderer", "fields": {"materials": ["CarBody", "SirenRed"]}},
                                                 {"type": "PoliceSirenEffect"}]},
              {"name": "Bare", "components": [{"type": "PoliceSirenEffect"}]}])");
     runSeconds(1.f);
@@ -306,7 +311,8 @@ TEST_F(LightsTest, BeaconSwapsEmissionAndLightEverySecond) {
 }
 
 TEST_F(LightsTest, BeaconSwitchedOffAndOnKeepsOneRhythm) {
-    load(R"([{"name": "Beacon", "components": [{"type": "ToggleEmissionAndLight", "fields": {"pointLight": "Beacon/Lamp"}}],
+    load(
+        R"([{"name": "Beacon", "components": [{"type": "ToggleEmissionAndLight", "fields": {"pointLight": "Beacon/Lamp"}}],
               "children": [{"name": "Lamp"}]}])");
     auto& beacon = on<ToggleEmissionAndLight>("Beacon");
     runSeconds(0.5f);
@@ -330,7 +336,8 @@ TEST_F(LightsTest, BeaconSwitchedOffAndOnKeepsOneRhythm) {
 
 TEST_F(LightsTest, SkyTurnsWithoutWrapping) {
     engine.system<RenderSettings>().setSkybox(engine.system<MaterialLibrary>().find("Sky"));
-    load(R"([{"name": "Sky", "components": [{"type": "SkyboxRotation", "fields": {"rotationSpeed": 200}}]}])");
+    load(
+        R"([{"name": "Sky", "components": [{"type": "SkyboxRotation", "fields": {"rotationSpeed": 200}}]}])");
     runSeconds(3.f);
     EXPECT_NEAR(library("Sky").getFloat("_Rotation"), 600.f, 0.01f);
 }
@@ -348,8 +355,10 @@ class ScrollingSpeed : public LightsTest, public ::testing::WithParamInterface<f
 
 TEST_P(ScrollingSpeed, OffsetStaysWithinOneTextureWidthOnItsSide) {
     const float speed = GetParam();
-    load(R"([{"name": "Lights", "components": [{"type": "MeshRenderer", "fields": {"materials": ["CarBody", "Road"]}},
-              {"type": "AnimateMaterialOffset", "fields": {"materialIndex": 1, "speed": )" + std::to_string(speed) + "}}]}]");
+    load(
+        R"([{"name": "Lights", "components": [{"type": "MeshRenderer", "fields": {"materials": ["CarBody", "Road"]}},
+              {"type": "AnimateMaterialOffset", "fields": {"materialIndex": 1, "speed": )" +
+        std::to_string(speed) + "}}]}]");
     auto& scroll = on<AnimateMaterialOffset>("Lights");
     MeshRenderer& renderer = on<MeshRenderer>("Lights");
     double expected = 0;
@@ -397,7 +406,8 @@ protected:
     void SetUp() override {
         LightsTest::SetUp();
         // A tank floating without gravity keeps the speed the test gives it.
-        load(R"([{"name": "Tank", "components": [{"type": "RigidBody", "fields": {"useGravity": false, "mass": 1000}},
+        load(
+            R"([{"name": "Tank", "components": [{"type": "RigidBody", "fields": {"useGravity": false, "mass": 1000}},
                                                   {"type": "VehicleController", "fields": {"canControl": false}},
                                                   {"type": "AnimateTankChain", "fields": {"tankController": "Tank", "chainRenderer": "Tank/Chain",
                                                                                           "tankTires": ["Tank/Wheel L", "Tank/Wheel R"]}}],
@@ -431,10 +441,13 @@ TEST_P(TankHysteresis, TracksStartAbove2AndStopAt1OrBelow) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TankHysteresis,
-    ::testing::Values(HysteresisCase{"StartsAbove2", {0, 2.5f}, {false, true}},
-                      HysteresisCase{"HoverFromRestNeverStarts", {0, 1.5f, 1.9f, 1.2f, 1.8f}, {false, false, false, false, false}},
-                      HysteresisCase{"HoverWhileMovingNeverStops", {3, 1.5f, 1.1f, 1.9f, 1.3f}, {true, true, true, true, true}},
-                      HysteresisCase{"StopsAt1OrBelow", {3, 1.5f, 0.9f, 1.5f, 2.5f}, {true, true, false, false, true}}),
+    ::testing::Values(
+        HysteresisCase{"StartsAbove2", {0, 2.5f}, {false, true}},
+        HysteresisCase{
+            "HoverFromRestNeverStarts", {0, 1.5f, 1.9f, 1.2f, 1.8f}, {false, false, false, false, false}},
+        HysteresisCase{
+            "HoverWhileMovingNeverStops", {3, 1.5f, 1.1f, 1.9f, 1.3f}, {true, true, true, true, true}},
+        HysteresisCase{"StopsAt1OrBelow", {3, 1.5f, 0.9f, 1.5f, 2.5f}, {true, true, false, false, true}}),
     [](const auto& tc) { return std::string(tc.param.name); });
 
 TEST_F(TankTest, MovingTracksScrollAndTurnTheWheelsWithSpeed) {

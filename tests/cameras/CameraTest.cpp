@@ -94,7 +94,8 @@ TEST_P(FollowCameraLook, TurnsToTheTargetWithUpAsNearWorldUpAsItGoes) {
     const LookCase& c = GetParam();
     load(R"([{"name": "Truck"},
              {"name": "Cam", "components": [{"type": "FollowCamera", "fields": {"target": "/Truck",
-               "distance": )" + std::to_string(c.distance) + R"(, "height": )" + std::to_string(c.height) +
+               "distance": )" +
+         std::to_string(c.distance) + R"(, "height": )" + std::to_string(c.height) +
          R"(, "positionDamping": 1000, "rotationDamping": 1000}}]}])");
     engine.step();
     const Transform& cam = engine.find("Cam")->transform();
@@ -136,14 +137,13 @@ TEST_P(ShakeTrigger, LimitsApplyBeforeTheNewDurationIsAdded) {
     EXPECT_TRUE(shaking.isRunning);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ShakeTrigger,
-    ::testing::Values(TriggerCase{"RestingDefault", 0, 0, 5, 5, 5, 6},
-                      TriggerCase{"WeakRaisedToMinimum", 0, 0, 0.25f, 1, 1, 2},
-                      TriggerCase{"StrongCappedAtMaximum", 90, 0, 50, 1, 100, 2},
-                      TriggerCase{"RemainingKept", 3, 4, 2, 5, 5, 9},
-                      TriggerCase{"RemainingCappedBeforeAdding", 0, 150, 5, 5, 5, 105}),
-    [](const auto& tc) { return std::string(tc.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, ShakeTrigger,
+                         ::testing::Values(TriggerCase{"RestingDefault", 0, 0, 5, 5, 5, 6},
+                                           TriggerCase{"WeakRaisedToMinimum", 0, 0, 0.25f, 1, 1, 2},
+                                           TriggerCase{"StrongCappedAtMaximum", 90, 0, 50, 1, 100, 2},
+                                           TriggerCase{"RemainingKept", 3, 4, 2, 5, 5, 9},
+                                           TriggerCase{"RemainingCappedBeforeAdding", 0, 150, 5, 5, 5, 105}),
+                         [](const auto& tc) { return std::string(tc.param.name); });
 
 TEST_F(CameraTest, ShakeEndsWithIdentityLocalRotation) {
     GameObject& rig = engine.createObject("Rig");
@@ -154,7 +154,8 @@ TEST_F(CameraTest, ShakeEndsWithIdentityLocalRotation) {
     shaking.ShakeCamera(5, 0.5f);
     engine.step();
     EXPECT_FALSE(sameRotation(cam.transform().localRotation(), Quat(1, 0, 0, 0))) << "it shakes";
-    ASSERT_TRUE(test::stepUntil(engine, [&] { return !shaking.isRunning; }, 3000));
+    ASSERT_TRUE(test::stepUntil(
+        engine, [&] { return !shaking.isRunning; }, 3000));
     EXPECT_TRUE(sameRotation(cam.transform().localRotation(), Quat(1, 0, 0, 0)));
     EXPECT_LE(shaking.shakeDuration, 0.01f);
 }
@@ -218,7 +219,8 @@ TEST_F(CameraTest, DebugModeShakesOnFirstRun) {
 // ---- tweened position shake ----
 
 TEST_F(CameraTest, PositionShakeMovesTheCameraAndPutsItBack) {
-    load(R"([{"name": "DriveCam_Obj", "components": [{"type": "CameraShake", "fields": {"cameraTransform": "DriveCam_Obj/Cam"}}],
+    load(
+        R"([{"name": "DriveCam_Obj", "components": [{"type": "CameraShake", "fields": {"cameraTransform": "DriveCam_Obj/Cam"}}],
               "children": [{"name": "Cam", "position": [0, 2, -5]}]}])");
     GameObject& camObj = *engine.find("DriveCam_Obj/Cam");
     auto& shake = test::require<CameraShake>(engine, "DriveCam_Obj");

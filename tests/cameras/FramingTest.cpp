@@ -25,29 +25,26 @@ std::string boxPart(const std::string& name, float z, float length, float height
     return R"({"name": ")" + name + R"(", "position": [0, )" + std::to_string(height / 2) + "," +
            std::to_string(z) +
            R"(], "components": [{"type": "MeshFilter", "fields": {"primitive": "Box", "size": [2.5, )" +
-           std::to_string(height) + "," + std::to_string(length) +
-           R"(]}}, {"type": "MeshRenderer"}]})";
+           std::to_string(height) + "," + std::to_string(length) + R"(]}}, {"type": "MeshRenderer"}]})";
 }
 
 // A cab 2 m long and a trailer 8 m long behind it; the truck's origin is at its front axle.
 std::string truck(float x, float y, float z, bool trailerShown = true, float deckHeight = 3) {
-    return R"({"name": "Truck", "position": [)" + std::to_string(x) + "," + std::to_string(y) +
-           "," + std::to_string(z) + R"(], "children": [)" + boxPart("Cab", 0, 2) + "," +
-           R"({"name": "Trailer", "active": )" + (trailerShown ? "true" : "false") +
-           R"(, "children": [)" + boxPart("Deck", -6, 8, deckHeight) + "]}]}";
+    return R"({"name": "Truck", "position": [)" + std::to_string(x) + "," + std::to_string(y) + "," +
+           std::to_string(z) + R"(], "children": [)" + boxPart("Cab", 0, 2) + "," +
+           R"({"name": "Trailer", "active": )" + (trailerShown ? "true" : "false") + R"(, "children": [)" +
+           boxPart("Deck", -6, 8, deckHeight) + "]}]}";
 }
 
 // A canvas of the given name with one image or button in canvas units (1920 x 1080).
-std::string canvasWith(const std::string& name, const std::string& child, float x, float y, float w,
-                       float h, float alpha, bool isButton) {
+std::string canvasWith(const std::string& name, const std::string& child, float x, float y, float w, float h,
+                       float alpha, bool isButton) {
     return R"({"name": ")" + name +
            R"(", "components": [{"type": "Canvas", "fields": {"referenceResolution": [1920, 1080]}}], "children": [
                {"name": ")" +
-           child +
-           R"(", "components": [{"type": "RectTransform", "fields": {"anchoredPosition": [)" +
-           std::to_string(x) + "," + std::to_string(y) + R"(], "sizeDelta": [)" +
-           std::to_string(w) + "," + std::to_string(h) +
-           R"(]}}, {"type": "Image", "fields": {"color": [0.2, 0.4, 0.8, )" +
+           child + R"(", "components": [{"type": "RectTransform", "fields": {"anchoredPosition": [)" +
+           std::to_string(x) + "," + std::to_string(y) + R"(], "sizeDelta": [)" + std::to_string(w) + "," +
+           std::to_string(h) + R"(]}}, {"type": "Image", "fields": {"color": [0.2, 0.4, 0.8, )" +
            std::to_string(alpha) + "]}}" + (isButton ? R"(, {"type": "Button"})" : "") + "]}]}";
 }
 
@@ -58,9 +55,7 @@ struct Case {
     const char* fault;  // a part of the expected message
 };
 
-void PrintTo(const Case& c, std::ostream* os) {
-    *os << c.name;
-}
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 class FramingCase : public testing::TestWithParam<Case> {
 protected:
@@ -77,8 +72,7 @@ TEST_P(FramingCase, ReportsWhatIsWrongWithTheView) {
     std::string error;
     const std::string camera =
         R"({"name": "Cam", "components": [{"type": "Camera", "fields": {"fieldOfView": 40}}]})";
-    ASSERT_TRUE(loadSceneText(engine, R"({"objects": [)" + camera + "," + c.objects + "]}", error))
-        << error;
+    ASSERT_TRUE(loadSceneText(engine, R"({"objects": [)" + camera + "," + c.objects + "]}", error)) << error;
     engine.step();
     GameObject* t = engine.find("Truck");
     ASSERT_NE(t, nullptr);
@@ -115,15 +109,13 @@ INSTANTIATE_TEST_SUITE_P(
              kInView + "," + canvasWith("DriveCanvas", "Panel", 0, -60, 600, 500, 1, false), false,
              "hidden behind the UI"},
         Case{"APanelOfAnotherCanvasDoesNotCount",
-             kInView + "," + canvasWith("MainCanvas", "Panel", 0, -60, 600, 500, 1, false), true,
-             nullptr},
+             kInView + "," + canvasWith("MainCanvas", "Panel", 0, -60, 600, 500, 1, false), true, nullptr},
         Case{"AFaintImageDoesNotHide",
-             kInView + "," + canvasWith("DriveCanvas", "Panel", 0, -60, 600, 500, 0.2f, false),
-             true, nullptr},
+             kInView + "," + canvasWith("DriveCanvas", "Panel", 0, -60, 600, 500, 0.2f, false), true,
+             nullptr},
         // A button of any canvas, here one covering the middle of the truck.
-        Case{"BehindAButton",
-             kInView + "," + canvasWith("MainCanvas", "OkButton", 0, -40, 220, 120, 1, true), false,
-             "behind a control: MainCanvas/OkButton"},
+        Case{"BehindAButton", kInView + "," + canvasWith("MainCanvas", "OkButton", 0, -40, 220, 120, 1, true),
+             false, "behind a control: MainCanvas/OkButton"},
         // A button on the cab's roof: little of the truck, but a button sits on it.
         Case{"AButtonOnTheRoof",
              kInView + "," + canvasWith("MainCanvas", "OkButton", 0, 185, 220, 70, 1, true), false,
@@ -139,8 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
                  canvasWith("MainCanvas", "OkButton", 60, -60, 60, 40, 1, true),
              false, "behind a control"},
         Case{"AButtonBesideTheTruck",
-             kInView + "," + canvasWith("MainCanvas", "OkButton", 0, 300, 220, 70, 1, true), true,
-             nullptr}),
+             kInView + "," + canvasWith("MainCanvas", "OkButton", 0, 300, 220, 70, 1, true), true, nullptr}),
     [](const testing::TestParamInfo<Case>& p) { return std::string(p.param.name); });
 
 class TruckInViewBounds : public testing::Test {
@@ -165,16 +156,14 @@ TEST_F(TruckInViewBounds, TheBoundsCoverOnlyWhatIsShown) {
     auto cab = drawnBounds(*engine.find("Truck"));
     ASSERT_TRUE(cab);
     EXPECT_FLOAT_EQ(cab->min.z, -1.f) << "a hidden trailer is not part of the truck's shape";
-    EXPECT_FALSE(drawnBounds(*engine.find("Other")))
-        << "an object that draws nothing has no bounds";
+    EXPECT_FALSE(drawnBounds(*engine.find("Other"))) << "an object that draws nothing has no bounds";
 }
 
 TEST_F(TruckInViewBounds, ASubjectThatDrawsNothingFails) {
     load(R"({"name": "Cam", "components": [{"type": "Camera"}]}, )" + truck(0, -1, 25));
     engine.find("Truck/Cab")->setActive(false);
     engine.find("Truck/Trailer")->setActive(false);
-    const Framing f =
-        checkFraming(engine, test::require<Camera>(engine, "Cam"), *engine.find("Truck"));
+    const Framing f = checkFraming(engine, test::require<Camera>(engine, "Cam"), *engine.find("Truck"));
     EXPECT_FALSE(f.ok);
     EXPECT_EQ(f.problem, "draws nothing");
 }

@@ -47,10 +47,14 @@ protected:
     }
     MusicController& music() { return test::require<MusicController>(engine, "Radio"); }
     AudioSource& source() { return test::require<AudioSource>(engine, "Radio"); }
-    void click(const char* button) { test::require<Button>(engine, std::string("Radio/") + button).onClick.invoke(); }
+    void click(const char* button) {
+        test::require<Button>(engine, std::string("Radio/") + button).onClick.invoke();
+    }
     const std::string& title() { return test::require<Text>(engine, "Radio/Title").text; }
     const std::string& icon() { return test::require<Image>(engine, "Radio/Play/Icon").sprite; }
-    std::string playingClip() { return source().isPlaying() ? source().playingClip()->name : std::string("-"); }
+    std::string playingClip() {
+        return source().isPlaying() ? source().playingClip()->name : std::string("-");
+    }
 
     Engine engine{test::headlessConfig()};
 };
@@ -200,7 +204,9 @@ TEST_F(MusicControllerTest, UnsetButtonsAreLoggedAndTheOthersWork) {
     ASSERT_TRUE(loadSceneText(engine, R"({"objects": [
       {"name": "Radio 2", "components": [{"type": "AudioSource", "fields": {"playOnAwake": false}},
         {"type": "MusicController", "fields": {"audioSource": "Radio 2", "nextButton": "Radio 2/Next", "Clips_text": ["A", "B"]}}],
-       "children": [{"name": "Next", "components": [{"type": "Button"}]}]}]})", error)) << error;
+       "children": [{"name": "Next", "components": [{"type": "Button"}]}]}]})",
+                              error))
+        << error;
     auto& radio = test::require<MusicController>(engine, "Radio 2");
     radio.audioClips = {AudioClip::silent("A", 10), AudioClip::silent("B", 10)};
     engine.step();

@@ -84,12 +84,11 @@ std::vector<std::filesystem::path> shots(const TempDir& dir, const std::string& 
 TEST(AutoplayCustomize, FiveThousandCoinsBuyItemOneAndTheTruckWearsIt) {
     TempDir dir, pictures;
     seedCoins(dir, 5000);
-    const Played run = autoplay("--level 0 --customize 1 --data-dir " + dir.str() +
-                                " --screenshots " + pictures.str());
+    const Played run =
+        autoplay("--level 0 --customize 1 --data-dir " + dir.str() + " --screenshots " + pictures.str());
     ASSERT_EQ(run.r.exitCode, 0) << run.r.output;
     ASSERT_TRUE(run.found) << run.r.output;
-    EXPECT_TRUE(has(run.r.output, "on the way: bought item 1 of truck 0 for 1500 coins"))
-        << run.r.output;
+    EXPECT_TRUE(has(run.r.output, "on the way: bought item 1 of truck 0 for 1500 coins")) << run.r.output;
     EXPECT_EQ(run.coinsBefore, 5000);
     EXPECT_EQ(run.coinsAfter, 5000 - kItem1Price + run.reward);
     EXPECT_EQ(savedInt(dir, "TotalCoins"), 5000 - kItem1Price + run.reward);
@@ -117,11 +116,9 @@ TEST(AutoplayCustomize, AShortBalanceBuysNothingAndThePlayGoesOn) {
     const Played run = autoplay("--level 0 --customize 2 --data-dir " + dir.str());
     ASSERT_EQ(run.r.exitCode, 0) << run.r.output;
     ASSERT_TRUE(run.found) << run.r.output;
-    EXPECT_TRUE(
-        has(run.r.output, "item 2 of truck 0 costs 3000 coins and the balance is 2999; not bought"))
+    EXPECT_TRUE(has(run.r.output, "item 2 of truck 0 costs 3000 coins and the balance is 2999; not bought"))
         << run.r.output;
-    EXPECT_TRUE(
-        has(run.r.output, "on the way: item 2 of truck 0 not bought (3000 coins, balance 2999)"))
+    EXPECT_TRUE(has(run.r.output, "on the way: item 2 of truck 0 not bought (3000 coins, balance 2999)"))
         << run.r.output;
     EXPECT_EQ(run.coinsAfter, kItem2Price - 1 + run.reward);
     EXPECT_EQ(savedInt(dir, "UnlockedTexture2"), -1);

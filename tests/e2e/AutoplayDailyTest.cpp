@@ -12,11 +12,13 @@
 namespace hw::test {
 namespace {
 
-bool has(const std::string& text, const std::string& needle) { return text.find(needle) != std::string::npos; }
+bool has(const std::string& text, const std::string& needle) {
+    return text.find(needle) != std::string::npos;
+}
 
 CommandResult playAt(const TempDir& dir, const std::string& clock) {
-    return runHaulway("autoplay --level 0 --skip-cutscenes plain --claim-daily --clock " + clock + " --data-dir " +
-                      dir.str());
+    return runHaulway("autoplay --level 0 --skip-cutscenes plain --claim-daily --clock " + clock +
+                      " --data-dir " + dir.str());
 }
 
 TEST(AutoplayDaily, ClaimsWhenDueAndSaysWhenNot) {
@@ -27,7 +29,8 @@ TEST(AutoplayDaily, ClaimsWhenDueAndSaysWhenNot) {
 
     const CommandResult early = playAt(dir, "2026-12-01T21:00:00");
     ASSERT_EQ(early.exitCode, 0) << early.output;
-    EXPECT_TRUE(std::regex_search(early.output, std::regex(R"(daily reward not due \((12|11):\d\d:\d\d left\))")))
+    EXPECT_TRUE(
+        std::regex_search(early.output, std::regex(R"(daily reward not due \((12|11):\d\d:\d\d left\))")))
         << early.output;
 
     const CommandResult next = playAt(dir, "2026-12-02T09:30:00");
@@ -37,7 +40,8 @@ TEST(AutoplayDaily, ClaimsWhenDueAndSaysWhenNot) {
     SavedState state;
     ASSERT_TRUE(state.open(dir.path()));
     EXPECT_EQ(state.getInt("NextReward"), 2);
-    EXPECT_TRUE(state.getString("LastRewardTime").starts_with("2026-12-02T09:3")) << state.getString("LastRewardTime");
+    EXPECT_TRUE(state.getString("LastRewardTime").starts_with("2026-12-02T09:3"))
+        << state.getString("LastRewardTime");
 }
 
 TEST(AutoplayDaily, AClockThatIsNotALocalTimeIsAUsageError) {

@@ -27,8 +27,8 @@ struct Summary {
 };
 
 Summary readSummary(const std::string& output, int level, const char* mode) {
-    const std::regex line("autoplay: level " + std::to_string(level + 1) + " \\(index " + std::to_string(level) +
-                          "\\) " + mode +
+    const std::regex line("autoplay: level " + std::to_string(level + 1) + " \\(index " +
+                          std::to_string(level) + "\\) " + mode +
                           " (complete|failed|timed out), reward (\\d+), coins (\\d+) -> (\\d+), "
                           "UnlockedLevelsCount (\\d+) -> (\\d+), [0-9.]+ game seconds, \\d+ frames");
     std::smatch m;
@@ -55,7 +55,8 @@ class StoryLevel : public ::testing::TestWithParam<int> {};
 TEST_P(StoryLevel, CompletesFromAnEmptyDataDirectoryAndPaysTheRewardOnce) {
     const int level = GetParam();
     TempDir dir;
-    const CommandResult r = runHaulway("autoplay --direct --level " + std::to_string(level) + " --data-dir " + dir.str());
+    const CommandResult r =
+        runHaulway("autoplay --direct --level " + std::to_string(level) + " --data-dir " + dir.str());
     EXPECT_EQ(r.exitCode, 0) << r.output;
     const Summary s = readSummary(r.output, level, "story");
     ASSERT_TRUE(s.found) << r.output;
@@ -69,13 +70,16 @@ TEST_P(StoryLevel, CompletesFromAnEmptyDataDirectoryAndPaysTheRewardOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Autoplay, StoryLevel, ::testing::Range(0, 5),
-                         [](const ::testing::TestParamInfo<int>& p) { return "Level" + std::to_string(p.param + 1); });
+                         [](const ::testing::TestParamInfo<int>& p) {
+                             return "Level" + std::to_string(p.param + 1);
+                         });
 
 TEST(AutoplayFreeRoam, AnAcceptedOfferPaysItsRewardAndUnlocksNothing) {
     TempDir dir;
     const CommandResult r = runHaulway("autoplay --direct --mode free --level 2 --data-dir " + dir.str());
     EXPECT_EQ(r.exitCode, 0) << r.output;
-    EXPECT_NE(r.output.find("autoplay: clicked MainCanvas/L3_Screen/AcceptButton"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("autoplay: clicked MainCanvas/L3_Screen/AcceptButton"), std::string::npos)
+        << r.output;
     const Summary s = readSummary(r.output, 2, "free");
     ASSERT_TRUE(s.found) << r.output;
     EXPECT_EQ(s.outcome, "complete");
@@ -99,7 +103,9 @@ protected:
         engine = std::make_unique<Engine>(headlessConfig());
         app::loadBuildList(*engine);
         Engine* e = engine.get();
-        sink = Log::addSink([this, e](LogLevel, std::string_view text) { lines.push_back({e->time().time(), std::string(text)}); });
+        sink = Log::addSink([this, e](LogLevel, std::string_view text) {
+            lines.push_back({e->time().time(), std::string(text)});
+        });
     }
     void TearDown() override {
         Log::removeSink(sink);

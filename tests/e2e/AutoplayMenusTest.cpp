@@ -25,7 +25,8 @@ struct Played {
 Played autoplay(const std::string& args) {
     Played run;
     run.r = runHaulway("autoplay " + args);
-    const std::regex line(R"(autoplay: level \d \(index \d\) story (complete|failed|timed out), reward (\d+), coins (\d+) -> (\d+))");
+    const std::regex line(
+        R"(autoplay: level \d \(index \d\) story (complete|failed|timed out), reward (\d+), coins (\d+) -> (\d+))");
     std::smatch m;
     if (std::regex_search(run.r.output, m, line)) {
         run.found = true;
@@ -37,7 +38,9 @@ Played autoplay(const std::string& args) {
     return run;
 }
 
-bool has(const std::string& text, const std::string& needle) { return text.find(needle) != std::string::npos; }
+bool has(const std::string& text, const std::string& needle) {
+    return text.find(needle) != std::string::npos;
+}
 
 int savedInt(const TempDir& dir, const char* key) {
     SavedState state;
@@ -47,15 +50,16 @@ int savedInt(const TempDir& dir, const char* key) {
 
 TEST(AutoplayFromLaunch, AFirstRunSetsUpTheProfileAndALaterRunGoesStraightToTheMenu) {
     TempDir dir, shots;
-    const Played first = autoplay("--level 0 --profile Ada --data-dir " + dir.str() + " --screenshots " + shots.str());
+    const Played first =
+        autoplay("--level 0 --profile Ada --data-dir " + dir.str() + " --screenshots " + shots.str());
     ASSERT_EQ(first.r.exitCode, 0) << first.r.output;
     ASSERT_TRUE(first.found) << first.r.output;
     EXPECT_EQ(first.outcome, "complete");
     EXPECT_EQ(first.coinsBefore, 0);
     EXPECT_EQ(first.coinsAfter, first.reward);
-    for (const char* screen : {"Startup", "Preloader", "PrivacyPolicy", "ProfileName", "ProfileAge", "ProfileAvatar",
-                               "ProfileFlag", "MainMenu", "ModeSelection", "LevelsSelection", "Showroom-Truck0",
-                               "TruckReady", "LoadingScreen"}) {
+    for (const char* screen : {"Startup", "Preloader", "PrivacyPolicy", "ProfileName", "ProfileAge",
+                               "ProfileAvatar", "ProfileFlag", "MainMenu", "ModeSelection", "LevelsSelection",
+                               "Showroom-Truck0", "TruckReady", "LoadingScreen"}) {
         EXPECT_TRUE(has(first.r.output, std::string("menu screen ") + screen)) << screen;
         bool pictured = false;
         for (const auto& f : std::filesystem::directory_iterator(shots.path()))

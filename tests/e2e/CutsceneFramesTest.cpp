@@ -19,9 +19,7 @@
 namespace hw::test {
 namespace {
 
-float luminance(const Color& c) {
-    return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b;
-}
+float luminance(const Color& c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }
 
 // Mean luminance of the picture's middle (a fifth in from each side, clear of the captions
 // and the buttons at the edges).
@@ -40,8 +38,7 @@ float middleLuminance(const PixelImage& shot) {
 float brightestIn(const PixelImage& shot, float top, float bottom) {
     float best = 0;
     for (int y = int(float(shot.height()) * top); y < int(float(shot.height()) * bottom); ++y)
-        for (int x = 0; x < shot.width(); ++x)
-            best = std::max(best, luminance(shot.getPixel(x, y)));
+        for (int x = 0; x < shot.width(); ++x) best = std::max(best, luminance(shot.getPixel(x, y)));
     return best;
 }
 
@@ -62,8 +59,7 @@ protected:
         start = engine->time().time();
     }
     // Plays on until `done` holds (at most two game minutes).
-    template <typename F>
-    bool playUntil(F&& done) {
+    template <typename F> bool playUntil(F&& done) {
         while (!bot->done() && engine->time().time() - start < 120) {
             if (done()) return true;
             engine->step();
@@ -107,15 +103,13 @@ TEST_F(CutsceneFrames, ShotsAreLitInTheirMiddleAndTheCutsFadeThroughBlack) {
 
 TEST_F(CutsceneFrames, TheTrailerClipShowsTheSceneUnderItsOverlay) {
     GameObject* clip = nullptr;
-    ASSERT_TRUE(playUntil([&] {
-        return (clip = engine->find("Levels/Level1/AttachAnim")) != nullptr;
-    })) << "the bot never reached the trailer";
+    ASSERT_TRUE(playUntil([&] { return (clip = engine->find("Levels/Level1/AttachAnim")) != nullptr; }))
+        << "the bot never reached the trailer";
     const double clipStart = engine->time().time() - start;
     ASSERT_TRUE(playTo(clipStart + 1.5));
     ASSERT_NE(engine->find("MainCanvas/Gradient"), nullptr) << "the clip's overlay is shown";
     const PixelImage shot = captureScreen(*engine);
-    EXPECT_GT(middleLuminance(shot), kLitScene)
-        << "the overlay dims the trailer clip to near-black";
+    EXPECT_GT(middleLuminance(shot), kLitScene) << "the overlay dims the trailer clip to near-black";
 }
 
 }  // namespace

@@ -38,16 +38,13 @@ constexpr int kSampleEvery = 6;
 // Runs of faults printed in full; the rest are counted.
 constexpr size_t kShownFaults = 12;
 
-bool shown(const Ref<GameObject>& o) {
-    return o && o->activeInHierarchy();
-}
+bool shown(const Ref<GameObject>& o) { return o && o->activeInHierarchy(); }
 
 // The pause, complete and fail screens and free roam's level offers stand in front of the
 // game on purpose: the road behind them is a backdrop, not a view to drive by.
 bool screenInFront(const GameController& gc) {
     const GameplayScreensHandler* screens = GameplayScreensHandler::Instance;
-    if (screens &&
-        (shown(screens->PauseScreen) || shown(screens->GCScreen) || shown(screens->GFScreen)))
+    if (screens && (shown(screens->PauseScreen) || shown(screens->GCScreen) || shown(screens->GFScreen)))
         return true;
     for (const Ref<GameObject>* offer :
          {&gc.L1_Screen, &gc.L2_Screen, &gc.L3_Screen, &gc.L4_Screen, &gc.L5_Screen})
@@ -63,12 +60,10 @@ struct Shot {
 // What the frame's camera is meant to show. While the player can drive (the truck and the
 // driving camera are on) that is the truck, whichever camera draws the screen.
 Shot shotOf(const GameController& gc, const Camera& camera) {
-    if (shown(gc.selectedVehicle) && shown(gc.DriveCam))
-        return {"driving", gc.selectedVehicle.get()};
+    if (shown(gc.selectedVehicle) && shown(gc.DriveCam)) return {"driving", gc.selectedVehicle.get()};
     if (const auto* aim = camera.gameObject().getComponent<LookAtTarget>(); aim && aim->subject())
         return {"shot", aim->subject()};
-    if (const auto* follow = camera.gameObject().getComponent<FollowCamera>();
-        follow && follow->target)
+    if (const auto* follow = camera.gameObject().getComponent<FollowCamera>(); follow && follow->target)
         return {"shot", follow->target.get()};
     return {"shot", nullptr};
 }
@@ -81,8 +76,7 @@ struct Run {
 };
 
 void PrintTo(const Run& r, std::ostream* os) {
-    *os << "level " << r.level + 1 << ", truck " << r.vehicle + 1
-        << (r.freeRoam ? ", free roam" : "");
+    *os << "level " << r.level + 1 << ", truck " << r.vehicle + 1 << (r.freeRoam ? ", free roam" : "");
 }
 
 class StoryLevelCameras : public testing::TestWithParam<Run> {};
@@ -121,8 +115,8 @@ TEST_P(StoryLevelCameras, EveryDrivingFrameShowsTheTruckAndEveryShotItsSubject) 
         }
         faults.push_back({camera, problem, what, at, at, 1});
         if (shotDir)
-            captureScreenToFile(engine, std::filesystem::path(shotDir) /
-                                            fmt::format("level{}-{:07.2f}.png", level + 1, at));
+            captureScreenToFile(
+                engine, std::filesystem::path(shotDir) / fmt::format("level{}-{:07.2f}.png", level + 1, at));
     };
     int driving = 0, shots = 0;
     for (uint64_t frame = 0; !bot.done(); ++frame) {
@@ -135,20 +129,17 @@ TEST_P(StoryLevelCameras, EveryDrivingFrameShowsTheTruckAndEveryShotItsSubject) 
         Camera* camera = shownScreenCamera(engine);
         if (!camera) continue;
         const Shot shot = shotOf(*gc, *camera);
-        const std::string cam =
-            fmt::format("camera {} ({})", camera->gameObject().path(), shot.kind);
+        const std::string cam = fmt::format("camera {} ({})", camera->gameObject().path(), shot.kind);
         const double at = engine.time().time();
         (shot.kind == "driving" ? driving : shots)++;
         if (!shot.subject) {
-            const std::string what =
-                "the shot names no subject (no LookAtTarget or FollowCamera target)";
+            const std::string what = "the shot names no subject (no LookAtTarget or FollowCamera target)";
             note(cam, what, what, at);
             continue;
         }
         const Framing f = checkFraming(engine, *camera, *shot.subject, rules);
         if (!f.ok)
-            note(cam, shot.subject->path() + " " + f.problem, shot.subject->path() + " " + f.fault,
-                 at);
+            note(cam, shot.subject->path() + " " + f.problem, shot.subject->path() + " " + f.fault, at);
     }
     EXPECT_EQ(bot.outcome(), app::AutoplayOutcome::Complete) << "last goal " << bot.goal();
     EXPECT_GT(driving, 100) << "too few driving frames looked at: the check did not see the level";
@@ -156,27 +147,22 @@ TEST_P(StoryLevelCameras, EveryDrivingFrameShowsTheTruckAndEveryShotItsSubject) 
     std::string report;
     for (size_t i = 0; i < faults.size() && i < kShownFaults; ++i) {
         const Fault& f = faults[i];
-        report += fmt::format("\n  level {} with truck {}, {:.2f} s", level + 1,
-                              options.vehicle + 1, f.from);
-        if (f.frames > 1)
-            report += fmt::format(" to {:.2f} s ({} frames looked at)", f.to, f.frames);
+        report += fmt::format("\n  level {} with truck {}, {:.2f} s", level + 1, options.vehicle + 1, f.from);
+        if (f.frames > 1) report += fmt::format(" to {:.2f} s ({} frames looked at)", f.to, f.frames);
         report += ", " + f.camera + ": " + f.what;
     }
     if (faults.size() > kShownFaults)
         report += fmt::format("\n  ... and {} more", faults.size() - kShownFaults);
-    EXPECT_TRUE(faults.empty()) << faults.size()
-                                << " runs of frames do not show what they should:" << report;
+    EXPECT_TRUE(faults.empty()) << faults.size() << " runs of frames do not show what they should:" << report;
 }
 
 // Every level with the first truck, the other trucks (longer, shorter, with more axles) on
 // levels of each kind of loading, and a level taken up in free roam.
 INSTANTIATE_TEST_SUITE_P(TruckInView, StoryLevelCameras,
-                         testing::Values(Run{0, 0}, Run{1, 0}, Run{2, 0}, Run{3, 0}, Run{4, 0},
-                                         Run{1, 3}, Run{2, 2}, Run{3, 1}, Run{4, 3},
-                                         Run{2, 0, true}),
+                         testing::Values(Run{0, 0}, Run{1, 0}, Run{2, 0}, Run{3, 0}, Run{4, 0}, Run{1, 3},
+                                         Run{2, 2}, Run{3, 1}, Run{4, 3}, Run{2, 0, true}),
                          [](const testing::TestParamInfo<Run>& p) {
-                             return fmt::format("{}Level{}Truck{}",
-                                                p.param.freeRoam ? "FreeRoam" : "",
+                             return fmt::format("{}Level{}Truck{}", p.param.freeRoam ? "FreeRoam" : "",
                                                 p.param.level + 1, p.param.vehicle + 1);
                          });
 

@@ -79,9 +79,7 @@ struct StoredCase {
     int warnings;
 };
 
-std::ostream& operator<<(std::ostream& out, const StoredCase& c) {
-    return out << c.label;
-}
+std::ostream& operator<<(std::ostream& out, const StoredCase& c) { return out << c.label; }
 
 class StoredItem : public ChangeWheels, public ::testing::WithParamInterface<StoredCase> {};
 
@@ -99,19 +97,20 @@ TEST_P(StoredItem, PicksTheWheelsOfTheTrucksAppliedItem) {
     EXPECT_EQ(log.countLevel(LogLevel::Error), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, StoredItem,
-    ::testing::Values(StoredCase{"NothingStored", 0, false, false, 0, "A", 0},
-                      StoredCase{"FirstItem", 0, true, false, 0, "A", 0},
-                      StoredCase{"SecondItem", 0, true, false, 1, "B", 0},
-                      StoredCase{"ThirdItem", 0, true, false, 2, "C", 0},
-                      StoredCase{"SecondTruckSecondItem", 1, true, false, 4, "B", 0},
-                      StoredCase{"LastTruckThirdItem", 3, true, false, 11, "C", 0},
-                      StoredCase{"AnotherTrucksItem", 0, true, false, 4, "A", 1},
-                      StoredCase{"Negative", 1, true, false, -2, "A", 1},
-                      StoredCase{"FarOutOfRange", 2, true, false, 1000, "A", 1},
-                      StoredCase{"Text", 0, true, true, 0, "A", 1}),
-    [](const ::testing::TestParamInfo<StoredCase>& p) { return std::string(p.param.label); });
+INSTANTIATE_TEST_SUITE_P(Values, StoredItem,
+                         ::testing::Values(StoredCase{"NothingStored", 0, false, false, 0, "A", 0},
+                                           StoredCase{"FirstItem", 0, true, false, 0, "A", 0},
+                                           StoredCase{"SecondItem", 0, true, false, 1, "B", 0},
+                                           StoredCase{"ThirdItem", 0, true, false, 2, "C", 0},
+                                           StoredCase{"SecondTruckSecondItem", 1, true, false, 4, "B", 0},
+                                           StoredCase{"LastTruckThirdItem", 3, true, false, 11, "C", 0},
+                                           StoredCase{"AnotherTrucksItem", 0, true, false, 4, "A", 1},
+                                           StoredCase{"Negative", 1, true, false, -2, "A", 1},
+                                           StoredCase{"FarOutOfRange", 2, true, false, 1000, "A", 1},
+                                           StoredCase{"Text", 0, true, true, 0, "A", 1}),
+                         [](const ::testing::TestParamInfo<StoredCase>& p) {
+                             return std::string(p.param.label);
+                         });
 
 TEST(WheelIndex, MapsTheItemWithinItsTruckToEntriesSevenToNine) {
     const int items[] = {0, 1, 2, 3, 4, 5, 11, -1, -5};
@@ -136,9 +135,7 @@ struct BrokenCase {
     const char* line;
 };
 
-std::ostream& operator<<(std::ostream& out, const BrokenCase& c) {
-    return out << c.label;
-}
+std::ostream& operator<<(std::ostream& out, const BrokenCase& c) { return out << c.label; }
 
 class BrokenWiring : public ChangeWheels, public ::testing::WithParamInterface<BrokenCase> {};
 
@@ -159,9 +156,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(GamePlayWheels, TheDrivenTruckWearsTheItemTheMenuStored) {
     app::registerAllTypes();
-    for (const auto& [stored, wheel] :
-         {std::pair{-1, "Item Standard"}, std::pair{1, "Item Magenta sport"},
-          std::pair{2, "Item Lime off-road"}}) {
+    for (const auto& [stored, wheel] : {std::pair{-1, "Item Standard"}, std::pair{1, "Item Magenta sport"},
+                                        std::pair{2, "Item Lime off-road"}}) {
         Engine engine(headlessConfig());
         SavedState& state = engine.savedState();
         state.setInt(keys::SelectedVehicle, 0);

@@ -49,9 +49,9 @@ inline Json label(const std::string& name) {
 }
 
 inline Json silentSource(const std::string& name) {
-    return Json{{"name", name},
-                {"components", Json::array({Json{{"type", "AudioSource"},
-                                                 {"fields", {{"playOnAwake", false}}}}})}};
+    return Json{
+        {"name", name},
+        {"components", Json::array({Json{{"type", "AudioSource"}, {"fields", {{"playOnAwake", false}}}}})}};
 }
 
 // Level i: its root holds every spot and cutscene object; reward 100 x (i + 1).
@@ -60,9 +60,9 @@ inline Json levelObject(int i) {
     auto cutscene = [&](const std::string& name) {
         Json cs = plainObject(name, false);
         cs["components"] = Json::array({Json{{"type", "LevelActivationObj"},
-                                            {"fields",
-                                             {{"levelActiveObj", root + "/" + name + "/HandBack"},
-                                              {"CutSceneObj", root + "/" + name + "/Timeline"}}}}});
+                                             {"fields",
+                                              {{"levelActiveObj", root + "/" + name + "/HandBack"},
+                                               {"CutSceneObj", root + "/" + name + "/Timeline"}}}}});
         cs["children"] = Json::array({plainObject("HandBack", false), plainObject("Timeline")});
         return cs;
     };
@@ -70,12 +70,11 @@ inline Json levelObject(int i) {
     spawn["position"] = {10.0 * i, 0.0, 5.0};
     spawn["rotation"] = {0.0, 90.0, 0.0};
     Json level = plainObject(root, false);
-    level["children"] = Json::array({spawn, plainObject("AfterTrailer"), plainObject("AfterLoading"),
-                                     plainObject("Mid"), plainObject("End"), plainObject("Caption", false),
-                                     cutscene("StartCS"), cutscene("MidCS"), cutscene("EndCS"),
-                                     plainObject("TrailerArea", false), plainObject("Arrows", false),
-                                     plainObject("CheckPoints"), plainObject("Particles"),
-                                     plainObject("FinalCol")});
+    level["children"] = Json::array(
+        {spawn, plainObject("AfterTrailer"), plainObject("AfterLoading"), plainObject("Mid"),
+         plainObject("End"), plainObject("Caption", false), cutscene("StartCS"), cutscene("MidCS"),
+         cutscene("EndCS"), plainObject("TrailerArea", false), plainObject("Arrows", false),
+         plainObject("CheckPoints"), plainObject("Particles"), plainObject("FinalCol")});
     return level;
 }
 
@@ -121,26 +120,27 @@ inline Json gameplaySceneJson(int levels, int vehicles) {
     objects.push_back(plainObject("DriveCam"));
     objects.push_back(
         Json{{"name", "Music"},
-             {"components", Json::array({Json{{"type", "AudioSource"}, {"fields", {{"playOnAwake", false}}}},
-                                         Json{{"type", "MusicController"}, {"fields", {{"audioSource", "Music"}}}}})}});
+             {"components",
+              Json::array({Json{{"type", "AudioSource"}, {"fields", {{"playOnAwake", false}}}},
+                           Json{{"type", "MusicController"}, {"fields", {{"audioSource", "Music"}}}}})}});
     objects.push_back(silentSource("CoinCount"));
 
     Json objective = plainObject("Objective", false);
     objective["children"] = Json::array(
         {Json{{"name", "Label"},
-              {"components", Json::array({Json{{"type", "Text"}},
-                                          Json{{"type", "TextAppearence"}, {"fields", {{"Ok_Btn", "UI/Objective/Ok"}}}}})}},
+              {"components",
+               Json::array({Json{{"type", "Text"}},
+                            Json{{"type", "TextAppearence"}, {"fields", {{"Ok_Btn", "UI/Objective/Ok"}}}}})}},
          plainObject("Ok")});
     Json mainCanvas = silentSource("MainCanvas");
     Json ui = plainObject("UI");
-    ui["children"] = Json::array({mainCanvas, plainObject("DriveCanvas"), plainObject("DriveControls"),
-                                  plainObject("BlackOut", false), plainObject("Gradient", false),
-                                  plainObject("SkipCS", false), plainObject("SkipLevel", false),
-                                  plainObject("NoAd", false), plainObject("NextLevel", false),
-                                  plainObject("StartEngine", false), objective, label("LevelCoins"),
-                                  label("TotalCoins"), label("CutSceneText"), plainObject("L1", false),
-                                  plainObject("L2", false), plainObject("L3", false), plainObject("L4", false),
-                                  plainObject("L5", false)});
+    ui["children"] = Json::array(
+        {mainCanvas, plainObject("DriveCanvas"), plainObject("DriveControls"), plainObject("BlackOut", false),
+         plainObject("Gradient", false), plainObject("SkipCS", false), plainObject("SkipLevel", false),
+         plainObject("NoAd", false), plainObject("NextLevel", false), plainObject("StartEngine", false),
+         objective, label("LevelCoins"), label("TotalCoins"), label("CutSceneText"), plainObject("L1", false),
+         plainObject("L2", false), plainObject("L3", false), plainObject("L4", false),
+         plainObject("L5", false)});
     objects.push_back(ui);
 
     // The screens are found by name: the handler's fields stay unset.
@@ -150,40 +150,39 @@ inline Json gameplaySceneJson(int levels, int vehicles) {
                                                   plainObject("GameCompleteScreen")})}};
     objects.push_back(screens);
 
-    Json controller = {
-        {"type", "GameController"},
-        {"fields",
-         {{"levelsInfo", records},
-          {"vehicles", vehicleRefs},
-          {"Environment_Traffic", "Traffic"},
-          {"MainCamera", "MainCamera"},
-          {"MC", "Music"},
-          {"TA", "UI/Objective/Label"},
-          {"FreeModePos", "FreeModePos"},
-          {"BlackOut", "UI/BlackOut"},
-          {"Gradient", "UI/Gradient"},
-          {"DriveControlsObj", "UI/DriveControls"},
-          {"DriveCanvas", "UI/DriveCanvas"},
-          {"DriveCam", "DriveCam"},
-          {"MainCanvas", "UI/MainCanvas"},
-          {"SkipCSButton", "UI/SkipCS"},
-          {"SkipLevelButton", "UI/SkipLevel"},
-          {"NoAdScreen", "UI/NoAd"},
-          {"NextLevelBtn", "UI/NextLevel"},
-          {"StartEngineButton", "UI/StartEngine"},
-          {"FreeModeCheckpoints", "FreeModeCheckpoints"},
-          {"PhoneCallsForLevels", "PhoneCalls"},
-          {"CoinCountSound", "CoinCount"},
-          {"ObjectiveText", "UI/Objective/Label"},
-          {"LevelCoins_Text_GC", "UI/LevelCoins"},
-          {"CutScene_Text", "UI/CutSceneText"},
-          {"TotalCoins_GC_Text", "UI/TotalCoins"},
-          {"ObjectiveScreen", "UI/Objective"},
-          {"L1_Screen", "UI/L1"},
-          {"L2_Screen", "UI/L2"},
-          {"L3_Screen", "UI/L3"},
-          {"L4_Screen", "UI/L4"},
-          {"L5_Screen", "UI/L5"}}}};
+    Json controller = {{"type", "GameController"},
+                       {"fields",
+                        {{"levelsInfo", records},
+                         {"vehicles", vehicleRefs},
+                         {"Environment_Traffic", "Traffic"},
+                         {"MainCamera", "MainCamera"},
+                         {"MC", "Music"},
+                         {"TA", "UI/Objective/Label"},
+                         {"FreeModePos", "FreeModePos"},
+                         {"BlackOut", "UI/BlackOut"},
+                         {"Gradient", "UI/Gradient"},
+                         {"DriveControlsObj", "UI/DriveControls"},
+                         {"DriveCanvas", "UI/DriveCanvas"},
+                         {"DriveCam", "DriveCam"},
+                         {"MainCanvas", "UI/MainCanvas"},
+                         {"SkipCSButton", "UI/SkipCS"},
+                         {"SkipLevelButton", "UI/SkipLevel"},
+                         {"NoAdScreen", "UI/NoAd"},
+                         {"NextLevelBtn", "UI/NextLevel"},
+                         {"StartEngineButton", "UI/StartEngine"},
+                         {"FreeModeCheckpoints", "FreeModeCheckpoints"},
+                         {"PhoneCallsForLevels", "PhoneCalls"},
+                         {"CoinCountSound", "CoinCount"},
+                         {"ObjectiveText", "UI/Objective/Label"},
+                         {"LevelCoins_Text_GC", "UI/LevelCoins"},
+                         {"CutScene_Text", "UI/CutSceneText"},
+                         {"TotalCoins_GC_Text", "UI/TotalCoins"},
+                         {"ObjectiveScreen", "UI/Objective"},
+                         {"L1_Screen", "UI/L1"},
+                         {"L2_Screen", "UI/L2"},
+                         {"L3_Screen", "UI/L3"},
+                         {"L4_Screen", "UI/L4"},
+                         {"L5_Screen", "UI/L5"}}}};
     objects.push_back(Json{{"name", "Controller"}, {"components", Json::array({controller})}});
     return Json{{"name", "GamePlayFixture"}, {"objects", objects}};
 }
@@ -213,7 +212,9 @@ protected:
         engine.step();
     }
 
-    void runSeconds(double seconds) { engine.runFrames(static_cast<uint64_t>(std::lround(seconds / kFrame))); }
+    void runSeconds(double seconds) {
+        engine.runFrames(static_cast<uint64_t>(std::lround(seconds / kFrame)));
+    }
 
     // Any object of the scene by path, active or not; null once destroyed.
     GameObject* object(const std::string& path) const {
@@ -239,7 +240,8 @@ protected:
         return *GameController::Instance;
     }
     GameplayScreensHandler& screens() const {
-        if (!GameplayScreensHandler::Instance) throw std::logic_error("no screens handler: did the scene run a frame?");
+        if (!GameplayScreensHandler::Instance)
+            throw std::logic_error("no screens handler: did the scene run a frame?");
         return *GameplayScreensHandler::Instance;
     }
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "cameras/MusicController.h"
-#include "gameplay/OperationCases.h"
 #include "gameplay/ControllerFixture.h"
+#include "gameplay/OperationCases.h"
 #include "gameplay/SavedKeys.h"
 #include "gameplay/TextAppearence.h"
 #include "gameplay/TruckAssets.h"
@@ -207,13 +207,13 @@ TEST_P(CorruptedChoices, FallBackToIndexZeroWithOneLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Controller, CorruptedChoices,
-    ::testing::Values(
-        CorruptCase{"LevelPastTheLast", 0, 0, 9, 1, 0, 0, 1, "\"SelectedLevel\" is 9"},
-        CorruptCase{"NegativeLevel", 0, 0, -1, 1, 0, 0, 1, "\"SelectedLevel\" is -1"},
-        CorruptCase{"NegativeVehicle", 0, 0, 3, -1, 0, 3, 0, "\"SelectedVehicle\" is -1"},
-        CorruptCase{"VehiclePastTheLast", 0, 0, 3, 3, 0, 3, 0, "\"SelectedVehicle\" is 3"},
-        CorruptCase{"UnknownModeIsStory", 7, 0, 4, 2, 0, 4, 2, "\"SelectedMode\" is 7"},
-        CorruptCase{"LevelFromFreeRoamPastTheLast", 1, 1, 5, 0, 1, 0, 0, "\"SelectedLevel\" is 5"}),
+    ::testing::Values(CorruptCase{"LevelPastTheLast", 0, 0, 9, 1, 0, 0, 1, "\"SelectedLevel\" is 9"},
+                      CorruptCase{"NegativeLevel", 0, 0, -1, 1, 0, 0, 1, "\"SelectedLevel\" is -1"},
+                      CorruptCase{"NegativeVehicle", 0, 0, 3, -1, 0, 3, 0, "\"SelectedVehicle\" is -1"},
+                      CorruptCase{"VehiclePastTheLast", 0, 0, 3, 3, 0, 3, 0, "\"SelectedVehicle\" is 3"},
+                      CorruptCase{"UnknownModeIsStory", 7, 0, 4, 2, 0, 4, 2, "\"SelectedMode\" is 7"},
+                      CorruptCase{"LevelFromFreeRoamPastTheLast", 1, 1, 5, 0, 1, 0, 0,
+                                  "\"SelectedLevel\" is 5"}),
     [](const ::testing::TestParamInfo<CorruptCase>& param) { return std::string(param.param.name); });
 
 TEST_F(ControllerStart, PlainFreeRoamIgnoresAStoredLevelItDoesNotPlay) {

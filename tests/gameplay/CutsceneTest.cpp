@@ -68,11 +68,12 @@ Json cutscene(const std::string& level, const std::string& name, float length) {
     const std::string path = level + "/" + name;
     Json timeline = withComponents(
         node("Timeline"),
-        Json::array({{{"type", "TimelinePlayer"},
-                      {"fields",
-                       {{"duration", length},
-                        {"activationTracks",
-                         Json::array({{{"target", path + "/HandBack"}, {"start", length}, {"end", length}}})}}}}}));
+        Json::array(
+            {{{"type", "TimelinePlayer"},
+              {"fields",
+               {{"duration", length},
+                {"activationTracks",
+                 Json::array({{{"target", path + "/HandBack"}, {"start", length}, {"end", length}}})}}}}}));
     Json handBack = withComponents(
         node("HandBack", false),
         Json::array({{{"type", "ActivateGamePlay"},
@@ -81,9 +82,11 @@ Json cutscene(const std::string& level, const std::string& name, float length) {
                         {"CutSceneObj", path + "/Timeline"},
                         {"ObjectsToEnable", Json::array({level + "/Props/After" + name})},
                         {"ObjectsToDisable", Json::array({level + "/Props/During" + name})}}}}}));
-    Json cs = withComponents(node(name, false),
-                             Json::array({{{"type", "LevelActivationObj"},
-                                           {"fields", {{"levelActiveObj", path + "/HandBack"}, {"CutSceneObj", path + "/Timeline"}}}}}));
+    Json cs = withComponents(
+        node(name, false),
+        Json::array(
+            {{{"type", "LevelActivationObj"},
+              {"fields", {{"levelActiveObj", path + "/HandBack"}, {"CutSceneObj", path + "/Timeline"}}}}}));
     cs["children"] = Json::array({timeline, handBack});
     return cs;
 }
@@ -99,10 +102,10 @@ Json levelObject(int i, const Lengths& lengths) {
         props["children"].push_back(node(std::string("During") + cs));
     }
     Json level = node(root, false);
-    level["children"] = Json::array({node("Spawn"), node("Mid"), end, node("Caption", false),
-                                     cutscene(root, "StartCS", lengths.start), cutscene(root, "MidCS", lengths.mid),
-                                     cutscene(root, "EndCS", lengths.end), node("TrailerArea", false),
-                                     node("CheckPoints"), node("Particles"), node("FinalCol"), props});
+    level["children"] = Json::array(
+        {node("Spawn"), node("Mid"), end, node("Caption", false), cutscene(root, "StartCS", lengths.start),
+         cutscene(root, "MidCS", lengths.mid), cutscene(root, "EndCS", lengths.end),
+         node("TrailerArea", false), node("CheckPoints"), node("Particles"), node("FinalCol"), props});
     return level;
 }
 
@@ -139,54 +142,55 @@ Json sceneJson(int levels, const Lengths& lengths, bool withAds) {
     objects.push_back(node("MainCamera"));
     objects.push_back(node("DriveCam"));
     objects.push_back(withComponents(
-        node("Music"),
-        Json::array({{{"type", "AudioSource"}, {"fields", {{"playOnAwake", false}}}},
-                     {{"type", "MusicController"},
-                      {"fields", {{"audioSource", "Music"}, {"Clips_text", {"Song"}}}}}})));
+        node("Music"), Json::array({{{"type", "AudioSource"}, {"fields", {{"playOnAwake", false}}}},
+                                    {{"type", "MusicController"},
+                                     {"fields", {{"audioSource", "Music"}, {"Clips_text", {"Song"}}}}}})));
 
     Json objective = node("Objective", false);
     objective["children"] = Json::array(
         {withComponents(node("Label"), Json::array({{{"type", "Text"}},
-                                                    {{"type", "TextAppearence"}, {"fields", {{"Ok_Btn", "UI/Objective/Ok"}}}}})),
+                                                    {{"type", "TextAppearence"},
+                                                     {"fields", {{"Ok_Btn", "UI/Objective/Ok"}}}}})),
          node("Ok")});
     Json ui = node("UI");
-    ui["children"] = Json::array({withComponents(node("MainCanvas"), Json::array({{{"type", "AudioSource"},
-                                                                                 {"fields", {{"playOnAwake", false}}}}})),
-                                  node("DriveCanvas"), node("DriveControls"), node("BlackOut", false),
-                                  node("SkipCS", false), node("NoAdCS", false), objective, label("LevelCoins"),
-                                  label("TotalCoins"), label("CutSceneText"), label("TimelineCaption")});
+    ui["children"] = Json::array(
+        {withComponents(node("MainCanvas"),
+                        Json::array({{{"type", "AudioSource"}, {"fields", {{"playOnAwake", false}}}}})),
+         node("DriveCanvas"), node("DriveControls"), node("BlackOut", false), node("SkipCS", false),
+         node("NoAdCS", false), objective, label("LevelCoins"), label("TotalCoins"), label("CutSceneText"),
+         label("TimelineCaption")});
     objects.push_back(ui);
 
+    objects.push_back(
+        withComponents(node("Controller"), Json::array({{{"type", "GameController"},
+                                                         {"fields",
+                                                          {{"levelsInfo", records},
+                                                           {"vehicles", {"Truck"}},
+                                                           {"Environment_Traffic", "Traffic"},
+                                                           {"MainCamera", "MainCamera"},
+                                                           {"MC", "Music"},
+                                                           {"TA", "UI/Objective/Label"},
+                                                           {"BlackOut", "UI/BlackOut"},
+                                                           {"DriveControlsObj", "UI/DriveControls"},
+                                                           {"DriveCanvas", "UI/DriveCanvas"},
+                                                           {"DriveCam", "DriveCam"},
+                                                           {"MainCanvas", "UI/MainCanvas"},
+                                                           {"SkipCSButton", "UI/SkipCS"},
+                                                           {"NoAdScreen_CutScenes", "UI/NoAdCS"},
+                                                           {"FreeModeCheckpoints", "FreeModeCheckpoints"},
+                                                           {"PhoneCallsForLevels", "PhoneCalls"},
+                                                           {"ObjectiveText", "UI/Objective/Label"},
+                                                           {"LevelCoins_Text_GC", "UI/LevelCoins"},
+                                                           {"CutScene_Text", "UI/CutSceneText"},
+                                                           {"TotalCoins_GC_Text", "UI/TotalCoins"},
+                                                           {"ObjectiveScreen", "UI/Objective"}}}}})));
     objects.push_back(withComponents(
-        node("Controller"),
-        Json::array({{{"type", "GameController"},
-                      {"fields",
-                       {{"levelsInfo", records},
-                        {"vehicles", {"Truck"}},
-                        {"Environment_Traffic", "Traffic"},
-                        {"MainCamera", "MainCamera"},
-                        {"MC", "Music"},
-                        {"TA", "UI/Objective/Label"},
-                        {"BlackOut", "UI/BlackOut"},
-                        {"DriveControlsObj", "UI/DriveControls"},
-                        {"DriveCanvas", "UI/DriveCanvas"},
-                        {"DriveCam", "DriveCam"},
-                        {"MainCanvas", "UI/MainCanvas"},
-                        {"SkipCSButton", "UI/SkipCS"},
-                        {"NoAdScreen_CutScenes", "UI/NoAdCS"},
-                        {"FreeModeCheckpoints", "FreeModeCheckpoints"},
-                        {"PhoneCallsForLevels", "PhoneCalls"},
-                        {"ObjectiveText", "UI/Objective/Label"},
-                        {"LevelCoins_Text_GC", "UI/LevelCoins"},
-                        {"CutScene_Text", "UI/CutSceneText"},
-                        {"TotalCoins_GC_Text", "UI/TotalCoins"},
-                        {"ObjectiveScreen", "UI/Objective"}}}}})));
-    objects.push_back(withComponents(node("CutScenes"), Json::array({{{"type", "CutSceneManager"},
-                                                                     {"fields", {{"TimelineText", "UI/TimelineCaption"}}}}})));
+        node("CutScenes"),
+        Json::array({{{"type", "CutSceneManager"}, {"fields", {{"TimelineText", "UI/TimelineCaption"}}}}})));
     if (withAds) {
-        Json ads = withComponents(node("Ads"),
-                                  Json::array({{{"type", "AdsController"},
-                                                {"fields", {{"_LoadingAdStuff", {{"_Timer_Panel", "Ads/Panel"}}}}}}}));
+        Json ads = withComponents(
+            node("Ads"), Json::array({{{"type", "AdsController"},
+                                       {"fields", {{"_LoadingAdStuff", {{"_Timer_Panel", "Ads/Panel"}}}}}}}));
         ads["children"] = Json::array({node("Panel", false)});
         objects.push_back(ads);
     }
@@ -231,9 +235,7 @@ protected:
     }
 
     LevelInfo& level() { return *gc->selectedLevelInfo; }
-    GameObject& inLevel(const std::string& rest) {
-        return *level().levelObject->findChild(rest);
-    }
+    GameObject& inLevel(const std::string& rest) { return *level().levelObject->findChild(rest); }
     bool active(const Ref<GameObject>& o) { return o.get() && o->activeInHierarchy(); }
     int requests() const { return overlay ? static_cast<int>(overlay->shownAt.size()) : 0; }
     double now() const { return engine.time().time(); }
@@ -330,7 +332,8 @@ TEST_P(CutscenePaidSkipWithoutAds, LogsTheMissingAdvertAndKeepsTheTiming) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, CutscenePaidSkipWithoutAds,
-                         testing::Values(NoAdsSkipCase{0, true}, NoAdsSkipCase{1, true}, NoAdsSkipCase{2, false}));
+                         testing::Values(NoAdsSkipCase{0, true}, NoAdsSkipCase{1, true},
+                                         NoAdsSkipCase{2, false}));
 
 // A start cutscene that ends by itself, and one ended by the plain skip, hand back once and
 // show the loading interstitial once.
@@ -367,7 +370,8 @@ TEST_P(CutsceneEndingTest, HandBackShowsTheLoadingInterstitial) {
 
 INSTANTIATE_TEST_SUITE_P(Endings, CutsceneEndingTest, testing::Values(Ending::Natural, Ending::PlainSkip),
                          [](const testing::TestParamInfo<Ending>& i) {
-                             return i.param == Ending::Natural ? std::string("Natural") : std::string("PlainSkip");
+                             return i.param == Ending::Natural ? std::string("Natural")
+                                                               : std::string("PlainSkip");
                          });
 
 // However the end cutscene ends, the vehicle is placed at the level's end spot, its body held,
@@ -425,7 +429,8 @@ TEST_P(CutsceneEndRewardTest, PaysTheRewardOnce) {
     EXPECT_EQ(requests() - requestsBefore, 1) << "one advert for the end cutscene";
 }
 
-INSTANTIATE_TEST_SUITE_P(Endings, CutsceneEndRewardTest, testing::Values(EndBy::Timeline, EndBy::PlainSkip, EndBy::PaidSkip),
+INSTANTIATE_TEST_SUITE_P(Endings, CutsceneEndRewardTest,
+                         testing::Values(EndBy::Timeline, EndBy::PlainSkip, EndBy::PaidSkip),
                          [](const testing::TestParamInfo<EndBy>& i) {
                              switch (i.param) {
                                  case EndBy::Timeline: return std::string("Timeline");
@@ -522,8 +527,10 @@ TEST_P(CutsceneOverlapSkipTest, TheFirstHandBackFinishesEveryCutsceneThatIsOn) {
     ASSERT_TRUE(level().isMidCSOn);
     auto* midTimeline = inLevel("MidCS/Timeline").getComponent<TimelinePlayer>();
 
-    if (c.paid) cutscenes->SkipCutscene();
-    else gc->SkipButtonPressed();
+    if (c.paid)
+        cutscenes->SkipCutscene();
+    else
+        gc->SkipButtonPressed();
 
     EXPECT_FALSE(level().isStartCSOn);
     EXPECT_FALSE(level().isMidCSOn);
@@ -536,10 +543,11 @@ TEST_P(CutsceneOverlapSkipTest, TheFirstHandBackFinishesEveryCutsceneThatIsOn) {
     EXPECT_EQ(log.count(kNoAdsLine), c.advertRequests);
 }
 
-INSTANTIATE_TEST_SUITE_P(Skips, CutsceneOverlapSkipTest,
-                         testing::Values(OverlapSkipCase{"Plain", false, "start CS skipped", "mid CS skipped", 1},
-                                         OverlapSkipCase{"Paid", true, "skipped start cs L1", "skipped mid cs L1", 0}),
-                         [](const testing::TestParamInfo<OverlapSkipCase>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Skips, CutsceneOverlapSkipTest,
+    testing::Values(OverlapSkipCase{"Plain", false, "start CS skipped", "mid CS skipped", 1},
+                    OverlapSkipCase{"Paid", true, "skipped start cs L1", "skipped mid cs L1", 0}),
+    [](const testing::TestParamInfo<OverlapSkipCase>& i) { return std::string(i.param.name); });
 
 TEST_F(CutsceneTest, NoAdvertNoticeShowsTheSkipButtonAgain) {
     ASSERT_NO_FATAL_FAILURE(start(1, 0, false));

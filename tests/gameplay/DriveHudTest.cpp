@@ -25,7 +25,8 @@ TEST(DriveHudLabels, SpeedAndProgressFormats) {
                            {std::numeric_limits<float>::quiet_NaN(), "0 km/h"},
                            {std::numeric_limits<float>::infinity(), "0 km/h"},
                            {1.0e9f, "9999 km/h"}};
-    for (const Case& c : speeds) EXPECT_EQ(DriveHud::speedLabel(c.metresPerSecond), c.shown) << c.metresPerSecond;
+    for (const Case& c : speeds)
+        EXPECT_EQ(DriveHud::speedLabel(c.metresPerSecond), c.shown) << c.metresPerSecond;
 
     EXPECT_EQ(DriveHud::checkpointsLabel(3, 8), "3 / 8");
     EXPECT_EQ(DriveHud::checkpointsLabel(9, 8), "8 / 8");

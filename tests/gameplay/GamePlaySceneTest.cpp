@@ -69,11 +69,13 @@ protected:
     }
     void runSeconds(double seconds) {
         const double end = engine.time().time() + seconds;
-        stepUntil(engine, [&] { return engine.time().time() >= end; }, 100000);
+        stepUntil(
+            engine, [&] { return engine.time().time() >= end; }, 100000);
     }
     bool waitFor(const std::string& path, double seconds = 30) {
         const double end = engine.time().time() + seconds;
-        return stepUntil(engine, [&] { return active(path) || engine.time().time() >= end; }, 100000) &&
+        return stepUntil(
+                   engine, [&] { return active(path) || engine.time().time() >= end; }, 100000) &&
                active(path);
     }
     void click(const std::string& path) {
@@ -125,10 +127,12 @@ TEST_P(GamePlayLevelTest, LevelDataIsComplete) {
     const LevelInfo& level = *gc.selectedLevelInfo;
     EXPECT_GE(level.LevelRewards, 500);
     EXPECT_LE(level.LevelRewards, 1500);
-    for (const Ref<GameObject>* spot : {&level.playerPos, &level.playerPos_aftertrailerattach,
-                                        &level.playerPos_afterloading, &level.playerPos_mid, &level.playerPos_end})
+    for (const Ref<GameObject>* spot :
+         {&level.playerPos, &level.playerPos_aftertrailerattach, &level.playerPos_afterloading,
+          &level.playerPos_mid, &level.playerPos_end})
         EXPECT_TRUE(*spot);
-    for (const Ref<GameObject>* cs : {&level.levelStartCutScene, &level.levelMidCutScene, &level.levelEndCutScene}) {
+    for (const Ref<GameObject>* cs :
+         {&level.levelStartCutScene, &level.levelMidCutScene, &level.levelEndCutScene}) {
         ASSERT_TRUE(*cs);
         auto* activation = (*cs)->getComponent<LevelActivationObj>();
         ASSERT_NE(activation, nullptr) << (*cs)->name();
@@ -166,8 +170,8 @@ TEST_P(GamePlayLevelTest, CourseOfTheLevelRunsToTheCompleteScreen) {
     LevelInfo& level = *gc.selectedLevelInfo;
 
     // The start cutscene plays out by itself and hands over at its end.
-    ASSERT_TRUE(stepUntil(engine, [&] { return gc.selectedVehicle->activeInHierarchy() && active("DriveCam"); },
-                          60 * 15));
+    ASSERT_TRUE(stepUntil(
+        engine, [&] { return gc.selectedVehicle->activeInHierarchy() && active("DriveCam"); }, 60 * 15));
     EXPECT_TRUE(active(root + "/TrailerAttachment"));
     EXPECT_TRUE(log.contains("Mode 0"));
 
@@ -181,9 +185,11 @@ TEST_P(GamePlayLevelTest, CourseOfTheLevelRunsToTheCompleteScreen) {
         click("MainCanvas/CraneButtons/RopeDownBtn" + suffix);
         ASSERT_TRUE(waitFor("MainCanvas/CraneButtons/CraneRotateBtn" + suffix, 10));
         click("MainCanvas/CraneButtons/CraneRotateBtn" + suffix);
-        ASSERT_TRUE(stepUntil(engine, [&] { return gc.selectedVehicle->activeInHierarchy(); }, 60 * 10));
+        ASSERT_TRUE(stepUntil(
+            engine, [&] { return gc.selectedVehicle->activeInHierarchy(); }, 60 * 10));
     } else {
-        ASSERT_TRUE(stepUntil(engine, [&] { return gc.selectedVehicle->activeInHierarchy(); }, 60 * 10));
+        ASSERT_TRUE(stepUntil(
+            engine, [&] { return gc.selectedVehicle->activeInHierarchy(); }, 60 * 10));
         EXPECT_TRUE(active(root + "/Loading"));
         enter(gc, root + "/Loading/LoadingPoint");
         EXPECT_FALSE(gc.selectedVehicle->activeSelf()) << "loading hides the truck";
@@ -192,12 +198,14 @@ TEST_P(GamePlayLevelTest, CourseOfTheLevelRunsToTheCompleteScreen) {
             ASSERT_TRUE(waitFor("MainCanvas/AnimalJoystick", 5));
             auto& input = engine.system<Input>().scripted();
             input.setHeld(Key::Up, true);
-            const bool walked = stepUntil(engine, [&] { return active(root + "/ArmyCarLoad"); }, 60 * 20);
+            const bool walked = stepUntil(
+                engine, [&] { return active(root + "/ArmyCarLoad"); }, 60 * 20);
             input.setHeld(Key::Up, false);
             ASSERT_TRUE(walked) << "the cow never reached the cargo truck";
             EXPECT_FALSE(active(root + "/Loading/AnimalLoading/CargoTruck/Goal")) << "the used goal stays up";
         }
-        ASSERT_TRUE(stepUntil(engine, [&] { return gc.selectedVehicle->activeInHierarchy(); }, 60 * 10));
+        ASSERT_TRUE(stepUntil(
+            engine, [&] { return gc.selectedVehicle->activeInHierarchy(); }, 60 * 10));
     }
     EXPECT_TRUE(log.contains("Well Done !!! Lets Start Our Journey Towards Our Destination.") ||
                 gc.ObjectiveText->gameObject().activeInHierarchy());
@@ -216,7 +224,9 @@ TEST_P(GamePlayLevelTest, CourseOfTheLevelRunsToTheCompleteScreen) {
         if (i == 3) {
             enter(gc, root + "/MidTrigger");
             EXPECT_TRUE(level.isMidCSOn);
-            ASSERT_TRUE(stepUntil(engine, [&] { return !level.isMidCSOn; }, 60 * 15)) << "mid cutscene never ended";
+            ASSERT_TRUE(stepUntil(
+                engine, [&] { return !level.isMidCSOn; }, 60 * 15))
+                << "mid cutscene never ended";
             runSeconds(0.5);
         }
         ASSERT_EQ(chain->currentCheckpointIndex, static_cast<int>(i));
@@ -252,7 +262,8 @@ TEST_P(GamePlayLevelTest, EveryLegOfTheRouteIsClear) {
         route.push_back({"loading point", at(root + "/Loading/LoadingPoint")});
     }
     route.push_back({"after loading", at(root + "/Spawn/AfterLoading")});
-    for (GameObject* gate : object(root + "/CheckPoints").children()) route.push_back({gate->name(), gate->transform().position()});
+    for (GameObject* gate : object(root + "/CheckPoints").children())
+        route.push_back({gate->name(), gate->transform().position()});
     PhysicsWorld& physics = engine.system<PhysicsWorld>();
     for (size_t i = 0; i + 1 < route.size(); ++i) {
         if (route[i].first == "attachment") continue;  // the truck is moved on from there
@@ -273,7 +284,9 @@ TEST_P(GamePlayLevelTest, EveryLegOfTheRouteIsClear) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, GamePlayLevelTest, ::testing::Range(0, 5),
-                         [](const ::testing::TestParamInfo<int>& p) { return "Level" + std::to_string(p.param + 1); });
+                         [](const ::testing::TestParamInfo<int>& p) {
+                             return "Level" + std::to_string(p.param + 1);
+                         });
 
 TEST_F(GamePlaySceneTest, ThePlainSkipHandsOverAtOnce) {
     GameController& gc = start(2);
@@ -299,15 +312,18 @@ TEST_F(GamePlaySceneTest, AConeIsKnockedAsideAndBecomesSolid) {
     ASSERT_NE(cone, nullptr);
     const Vec3 before = cone->transform().position();
     // The truck rolls into it from a few metres back, heading north as on the route.
-    gc.selectedVehicle->transform().setPositionAndRotation(before + Vec3(0.f, 0.3f, -9.f), Quat(1.f, 0.f, 0.f, 0.f));
+    gc.selectedVehicle->transform().setPositionAndRotation(before + Vec3(0.f, 0.3f, -9.f),
+                                                           Quat(1.f, 0.f, 0.f, 0.f));
     auto& input = engine.system<Input>().scripted();
     input.setHeld(Key::Up, true);
-    ASSERT_TRUE(stepUntil(engine, [&] { return cone->getComponent<RigidBody>() != nullptr; }, 60 * 5));
+    ASSERT_TRUE(stepUntil(
+        engine, [&] { return cone->getComponent<RigidBody>() != nullptr; }, 60 * 5));
     input.setHeld(Key::Up, false);
     EXPECT_FALSE(test::require<BoxCollider>(*cone).isTrigger);
     runSeconds(1.0);
     const Vec3 after = cone->transform().position();
-    EXPECT_GT(glm::length(Vec3(after.x - before.x, 0.f, after.z - before.z)), 0.05f) << "the loose cone is pushed";
+    EXPECT_GT(glm::length(Vec3(after.x - before.x, 0.f, after.z - before.z)), 0.05f)
+        << "the loose cone is pushed";
     EXPECT_GT(after.y, -0.2f) << "and lands on the ground, not through it";
 }
 

@@ -71,8 +71,8 @@ inline AudioSource& addSound(GameObject& object) {
     return s;
 }
 
-inline GameObject& trigger(Engine& engine, const std::string& name, const std::string& tag,
-                           const Vec3& at, GameObject* parent, Vec3 size = Vec3(4, 4, 1)) {
+inline GameObject& trigger(Engine& engine, const std::string& name, const std::string& tag, const Vec3& at,
+                           GameObject* parent, Vec3 size = Vec3(4, 4, 1)) {
     auto& o = engine.createObject(name, parent);
     o.setTag(tag);
     o.transform().setPosition(at);
@@ -97,7 +97,7 @@ public:
         buildScreens();
         buildLevel(checkpointCount);
         buildTruck();
-        engine.step();  // every first run: the controller places the truck, the chain is built
+        engine.step();           // every first run: the controller places the truck, the chain is built
         failShown->enables = 0;  // created shown, hidden by the screens' first run
         // As after the start cutscene has handed over: driving.
         gc->BlackOut->setActive(false);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string>
 
+#include "JourneyFixture.h"
 #include "gameplay/CollisionAndTriggerHandler.h"
 #include "gameplay/CraneControls.h"
 #include "gameplay/JoystickController.h"
@@ -14,7 +15,6 @@
 #include "gameplay/ShowAnimalForLoading.h"
 #include "gameplay/ShowCrane.h"
 #include "gameplay/TrailerAttached.h"
-#include "JourneyFixture.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/Event.h"
 #include "platform/physics/CharacterMover.h"
@@ -69,7 +69,8 @@ TEST_P(TrailerAttachment, DrivingInPlaysTheClipAndHandsTheTruckBackOneSecondAfte
     GameObject& area = *s.level().trailerAttachmentObjs;
     area.setActive(true);
     area.transform().setPosition(Vec3(-20, 0, 0));
-    GameObject& zone = test::trigger(s.engine, "AttachZone", "Untagged", Vec3(-20, 0, 0), &area, Vec3(6, 4, 6));
+    GameObject& zone =
+        test::trigger(s.engine, "AttachZone", "Untagged", Vec3(-20, 0, 0), &area, Vec3(6, 4, 6));
     GameObject& anim = s.make("AttachAnim", &levelRoot, false);
     addAttachClip(anim);
     auto& attached = anim.addComponent<TrailerAttached>();
@@ -172,9 +173,7 @@ struct CraneCase {
     Ref<GameObject> TruckAssets::*cargo;
 };
 
-void PrintTo(const CraneCase& c, std::ostream* os) {
-    *os << "level " << testing::PrintToString(c.level);
-}
+void PrintTo(const CraneCase& c, std::ostream* os) { *os << "level " << testing::PrintToString(c.level); }
 
 class CraneSequence : public ::testing::TestWithParam<CraneCase> {};
 

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "gameplay/OperationCases.h"
+#include "JourneyFixture.h"
 #include "gameplay/CheckpointManager.h"
 #include "gameplay/CollisionAndTriggerHandler.h"
 #include "gameplay/DummyTruckCheck.h"
-#include "JourneyFixture.h"
+#include "gameplay/OperationCases.h"
 #include "platform/core/Reflection.h"
 #include "platform/core/SceneFile.h"
 #include "support/TestSupport.h"
@@ -53,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(Lengths, CheckpointChainLength, ::testing::Values(1, 3)
 
 struct TouchCase {
     const char* name;
-    int touched;           // the checkpoint the truck is placed in (switched on by other logic)
+    int touched;  // the checkpoint the truck is placed in (switched on by other logic)
     bool completes;
     int currentAfter;
     std::vector<bool> activeAfter;
@@ -78,12 +78,11 @@ TEST_P(CheckpointTouch, OnlyTheCurrentOrTheLastCheckpointCounts) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Touches, CheckpointTouch,
-    ::testing::Values(TouchCase{"Current", 0, false, 1, {false, true, false}},
-                      TouchCase{"OutOfOrder", 1, false, 0, {true, true, false}},
-                      TouchCase{"LastOutOfOrder", 2, true, 0, {}}),
-    [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Touches, CheckpointTouch,
+                         ::testing::Values(TouchCase{"Current", 0, false, 1, {false, true, false}},
+                                           TouchCase{"OutOfOrder", 1, false, 0, {true, true, false}},
+                                           TouchCase{"LastOutOfOrder", 2, true, 0, {}}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST(CheckpointChain, UntaggedChildIsReportedAndTheChainCarriesOnWithoutAController) {
     test::registerJourneyTestTypes();
@@ -154,7 +153,7 @@ class Obstacle : public ::testing::TestWithParam<ObstacleCase> {};
 TEST_P(Obstacle, OnlyAHitObstacleFailsTheLevelFiveSecondsLater) {
     JourneyScene s;
     wall(s, GetParam().tag, 6.f);
-    s.drive(Vec3(0, 0, 10), 0.5f);  // the truck's nose reaches the wall at about 0.35 s
+    s.drive(Vec3(0, 0, 10), 0.5f);                      // the truck's nose reaches the wall at about 0.35 s
     EXPECT_LT(s.truck->transform().position().z, 4.f);  // stopped by it
 
     EXPECT_EQ(s.gc->isGameFailed, GetParam().fails);
@@ -276,8 +275,10 @@ TEST_P(LooseProp, KnockedAlongTheTrucksForwardOnceAndSolidAfterwards) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Props, LooseProp,
-                         ::testing::Values(PropCase{"AheadFree", 0.f, false}, PropCase{"SidewaysFree", 90.f, false},
-                                           PropCase{"AheadStatic", 0.f, true}, PropCase{"SidewaysStatic", 90.f, true}),
+                         ::testing::Values(PropCase{"AheadFree", 0.f, false},
+                                           PropCase{"SidewaysFree", 90.f, false},
+                                           PropCase{"AheadStatic", 0.f, true},
+                                           PropCase{"SidewaysStatic", 90.f, true}),
                          [](const auto& p) { return std::string(p.param.name); });
 
 // ---------------------------------------------------------------- trigger relay
@@ -394,25 +395,36 @@ INSTANTIATE_TEST_SUITE_P(
         RelayCase{"TriggerDefaultTagIsPlayer", kTrigger, kTriggerArmed, {0.5f}, 1, false},
         RelayCase{"TriggerAgainWithinThreeSeconds", kTrigger, kTriggerArmed, {0.5f, 2.5f}, 1, false},
         RelayCase{"TriggerAgainAfterThreeSeconds", kTrigger, kTriggerArmed, {0.5f, 4.f}, 2, false},
-        RelayCase{"TriggerOtherTag", kTrigger,
-                  {{"isTriggerToBeCalled", true}, {"comparingTag", "Traffic"}}, {0.5f}, 0, false},
-        RelayCase{"TriggerNotArmed", kTrigger, {{"isTriggerToBeCalled", false}}, {0.5f, 4.f}, 0,
+        RelayCase{"TriggerOtherTag",
+                  kTrigger,
+                  {{"isTriggerToBeCalled", true}, {"comparingTag", "Traffic"}},
+                  {0.5f},
+                  0,
                   false},
+        RelayCase{"TriggerNotArmed", kTrigger, {{"isTriggerToBeCalled", false}}, {0.5f, 4.f}, 0, false},
         RelayCase{"CollisionSwitchDoesNotArmTriggers", kTrigger, kCollisionArmed, {0.5f}, 0, false},
-        RelayCase{"TriggerRemovedAfterFirst", kTrigger,
+        RelayCase{"TriggerRemovedAfterFirst",
+                  kTrigger,
                   {{"isTriggerToBeCalled", true}, {"isDestroyAfterTrigger", true}},
-                  {0.5f, 4.f, 8.f}, 1, true},
+                  {0.5f, 4.f, 8.f},
+                  1,
+                  true},
         RelayCase{"CollisionOnce", kCollision, kCollisionArmed, {0.5f}, 1, false},
-        RelayCase{"CollisionAgainWithinThreeSeconds", kCollision, kCollisionArmed, {0.5f, 2.5f}, 1,
+        RelayCase{"CollisionAgainWithinThreeSeconds", kCollision, kCollisionArmed, {0.5f, 2.5f}, 1, false},
+        RelayCase{"CollisionAgainAfterThreeSeconds", kCollision, kCollisionArmed, {0.5f, 4.f}, 2, false},
+        RelayCase{"CollisionOtherTag",
+                  kCollision,
+                  {{"isCollisionToBeCalled", true}, {"comparingTag", "Hit"}},
+                  {0.5f},
+                  0,
                   false},
-        RelayCase{"CollisionAgainAfterThreeSeconds", kCollision, kCollisionArmed, {0.5f, 4.f}, 2,
-                  false},
-        RelayCase{"CollisionOtherTag", kCollision,
-                  {{"isCollisionToBeCalled", true}, {"comparingTag", "Hit"}}, {0.5f}, 0, false},
         RelayCase{"TriggerSwitchDoesNotArmCollisions", kCollision, kTriggerArmed, {0.5f}, 0, false},
-        RelayCase{"CollisionRemovedAfterFirst", kCollision,
+        RelayCase{"CollisionRemovedAfterFirst",
+                  kCollision,
                   {{"isCollisionToBeCalled", true}, {"isDestroyAfterCollision", true}},
-                  {0.5f, 4.f}, 1, true}),
+                  {0.5f, 4.f},
+                  1,
+                  true}),
     [](const auto& p) { return std::string(p.param.name); });
 
 // ---------------------------------------------------------------- names the scene files wire by

@@ -7,8 +7,8 @@
 #include <limits>
 #include <string>
 
-#include "gameplay/Timer.h"
 #include "JourneyFixture.h"
+#include "gameplay/Timer.h"
 
 namespace hw {
 namespace {
@@ -98,13 +98,14 @@ TEST_P(TimerFormat, ShowsTheUnitsAsADurationInSeconds) {
     EXPECT_EQ(s.timer->GetTImeValueFormated(), GetParam().shown);
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, TimerFormat,
-                         ::testing::Values(FormatCase{1800, false, "00:30"}, FormatCase{6000, false, "01:40"},
-                                           FormatCase{59.9f, false, "00:00"}, FormatCase{0, false, "00:00"},
-                                           FormatCase{-6, false, "00:00"}, FormatCase{360000, false, "100:00"},
-                                           FormatCase{3725, true, "01:02:05"}, FormatCase{0, true, "00:00:00"},
-                                           FormatCase{-65, true, "00:-01:-05"},
-                                           FormatCase{std::numeric_limits<float>::infinity(), false, "00:00"}));
+INSTANTIATE_TEST_SUITE_P(
+    Values, TimerFormat,
+    ::testing::Values(FormatCase{1800, false, "00:30"}, FormatCase{6000, false, "01:40"},
+                      FormatCase{59.9f, false, "00:00"}, FormatCase{0, false, "00:00"},
+                      FormatCase{-6, false, "00:00"}, FormatCase{360000, false, "100:00"},
+                      FormatCase{3725, true, "01:02:05"}, FormatCase{0, true, "00:00:00"},
+                      FormatCase{-65, true, "00:-01:-05"},
+                      FormatCase{std::numeric_limits<float>::infinity(), false, "00:00"}));
 
 struct HurryCase {
     const char* name;

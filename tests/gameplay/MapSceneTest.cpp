@@ -131,7 +131,8 @@ TEST_P(SolidBoundsCheck, FlagsExactlyTheSolidsThatReachIntoADrivingArea) {
     app::registerAllTypes();
     Engine engine(test::headlessConfig());
     std::string error;
-    ASSERT_TRUE(loadSceneText(engine, std::string(R"({"objects": )") + GetParam().objects + "}", error)) << error;
+    ASSERT_TRUE(loadSceneText(engine, std::string(R"({"objects": )") + GetParam().objects + "}", error))
+        << error;
     const auto hits = solidsInDrivingAreas(engine.findObjectsOfType<BoxCollider>(true));
     EXPECT_EQ(!hits.empty(), GetParam().flagged) << GetParam().what << joined(hits);
 }
@@ -139,43 +140,43 @@ TEST_P(SolidBoundsCheck, FlagsExactlyTheSolidsThatReachIntoADrivingArea) {
 // The gap east of level 3's corridor is x in [75, 125]; the corridor ends at x = 70.
 INSTANTIATE_TEST_SUITE_P(
     MapLayout, SolidBoundsCheck,
-    testing::Values(
-        BoundsCase{"a box in the gap",
-                   R"([{"name": "Shed", "position": [100, 1, 0],
+    testing::Values(BoundsCase{"a box in the gap",
+                               R"([{"name": "Shed", "position": [100, 1, 0],
                         "components": [{"type": "BoxCollider", "fields": {"size": [20, 2, 40]}}]}])",
-                   false},
-        BoundsCase{"a long box turned across the gap reaches the corridor",
-                   R"([{"name": "Wall", "position": [100, 1, 0], "rotation": [0, 90, 0],
+                               false},
+                    BoundsCase{"a long box turned across the gap reaches the corridor",
+                               R"([{"name": "Wall", "position": [100, 1, 0], "rotation": [0, 90, 0],
                         "components": [{"type": "BoxCollider", "fields": {"size": [2, 2, 70]}}]}])",
-                   true},
-        BoundsCase{"a collider centre offset into the corridor",
-                   R"([{"name": "Sign", "position": [100, 1, 0],
+                               true},
+                    BoundsCase{"a collider centre offset into the corridor",
+                               R"([{"name": "Sign", "position": [100, 1, 0],
                         "components": [{"type": "BoxCollider", "fields": {"size": [4, 2, 4], "center": [-30, 0, 0]}}]}])",
-                   true},
-        BoundsCase{"a child box grown by its parent's scale",
-                   R"([{"name": "Block", "position": [100, 0, 0], "scale": [7, 1, 1], "children": [
+                               true},
+                    BoundsCase{
+                        "a child box grown by its parent's scale",
+                        R"([{"name": "Block", "position": [100, 0, 0], "scale": [7, 1, 1], "children": [
                         {"name": "Part", "components": [{"type": "BoxCollider", "fields": {"size": [10, 2, 10]}}]}]}])",
-                   true},
-        BoundsCase{"the ground under the corridor",
-                   R"([{"name": "Ground", "position": [0, -0.5, 0],
+                        true},
+                    BoundsCase{"the ground under the corridor",
+                               R"([{"name": "Ground", "position": [0, -0.5, 0],
                         "components": [{"type": "BoxCollider", "fields": {"size": [1400, 1, 1400]}}]}])",
-                   false},
-        BoundsCase{"a kerb 5 cm high on the corridor",
-                   R"([{"name": "Kerb", "position": [0, 0.025, 0],
+                               false},
+                    BoundsCase{"a kerb 5 cm high on the corridor",
+                               R"([{"name": "Kerb", "position": [0, 0.025, 0],
                         "components": [{"type": "BoxCollider", "fields": {"size": [1, 0.05, 10]}}]}])",
-                   true},
-        BoundsCase{"a trigger in the corridor pushes nothing",
-                   R"([{"name": "Zone", "position": [0, 1, 0],
+                               true},
+                    BoundsCase{"a trigger in the corridor pushes nothing",
+                               R"([{"name": "Zone", "position": [0, 1, 0],
                         "components": [{"type": "BoxCollider", "fields": {"size": [10, 2, 10], "isTrigger": true}}]}])",
-                   false},
-        BoundsCase{"a box south of the checkpoint strip",
-                   R"([{"name": "Stall", "position": [0, 0.5, -520],
+                               false},
+                    BoundsCase{"a box south of the checkpoint strip",
+                               R"([{"name": "Stall", "position": [0, 0.5, -520],
                         "components": [{"type": "BoxCollider", "fields": {"size": [4, 1, 2]}}]}])",
-                   false},
-        BoundsCase{"a box on the free-roam strip",
-                   R"([{"name": "Crate", "position": [520, 0.5, -330],
+                               false},
+                    BoundsCase{"a box on the free-roam strip",
+                               R"([{"name": "Crate", "position": [520, 0.5, -330],
                         "components": [{"type": "BoxCollider", "fields": {"size": [2, 1, 2]}}]}])",
-                   true}));
+                               true}));
 
 // ---- the real files ----
 
@@ -293,10 +294,12 @@ TEST_F(MapScene, EveryMaterialItNamesIsInTheLibraryFile) {
     for (const ToggleEmissionAndLight* t : all<ToggleEmissionAndLight>())
         named.emplace(t->targetMaterial.name(), t->gameObject().path());
     // The lead's scene content names these.
-    for (const char* n : {"Asphalt", "Grass", "RoadLine", "Water", "Concrete", "Brick", "Glass", "Wood", "Metal",
-                          "Rubber", "TruckPaint0", "TruckPaint1", "TruckPaint2", "TruckPaint3", "TrailerDeck",
-                          "Checkpoint", "Arrow", "Hazard", "Crane", "Rope", "CargoTank", "CargoPlane", "CargoBoat",
-                          "CargoCar", "OilTank", "Cow", "Dog", "Skin", "PoliceRed", "PoliceBlue", "LightBar", "Sky"})
+    for (const char* n :
+         {"Asphalt",     "Grass",      "RoadLine", "Water",       "Concrete",    "Brick",       "Glass",
+          "Wood",        "Metal",      "Rubber",   "TruckPaint0", "TruckPaint1", "TruckPaint2", "TruckPaint3",
+          "TrailerDeck", "Checkpoint", "Arrow",    "Hazard",      "Crane",       "Rope",        "CargoTank",
+          "CargoPlane",  "CargoBoat",  "CargoCar", "OilTank",     "Cow",         "Dog",         "Skin",
+          "PoliceRed",   "PoliceBlue", "LightBar", "Sky"})
         named.emplace(n, "the GamePlay scene");
     for (const auto& [name, user] : named)
         EXPECT_NE(library.find(name), nullptr) << "material '" << name << "' (used by " << user << ")";
@@ -334,15 +337,18 @@ TEST_F(MapScene, EverySoundItNamesIsAnAssetAndEveryCallHasASource) {
     AudioResources& sounds = AudioResources::of(engine);
     for (const AudioSource* s : all<AudioSource>()) {
         if (s->clip.empty()) continue;
-        EXPECT_FALSE(sounds.find(s->clip.path, ".wav").empty()) << s->gameObject().path() << ": " << s->clip.path;
+        EXPECT_FALSE(sounds.find(s->clip.path, ".wav").empty())
+            << s->gameObject().path() << ": " << s->clip.path;
     }
     const auto callers = all<RandomAnimalSounds>();
     EXPECT_FALSE(callers.empty());
     for (const RandomAnimalSounds* a : callers) {
-        EXPECT_EQ(a->audioSource.get(), a->gameObject().getComponent<AudioSource>()) << a->gameObject().path();
+        EXPECT_EQ(a->audioSource.get(), a->gameObject().getComponent<AudioSource>())
+            << a->gameObject().path();
         EXPECT_FALSE(a->animalSounds.empty()) << a->gameObject().path();
         for (const AudioClipRef& clip : a->animalSounds)
-            EXPECT_FALSE(sounds.find(clip.path, ".wav").empty()) << a->gameObject().path() << ": " << clip.path;
+            EXPECT_FALSE(sounds.find(clip.path, ".wav").empty())
+                << a->gameObject().path() << ": " << clip.path;
     }
 }
 

@@ -141,7 +141,8 @@ TEST_P(Unlocking, CompletingALevel) {
 INSTANTIATE_TEST_SUITE_P(
     LevelEnd, Unlocking,
     ::testing::Values(UnlockCase{"HighestUnlockedOpensTheNext", 2, 3, 5, 0, 4, "unlocking next level"},
-                      UnlockCase{"ReplayingAnEarlierLevelUnlocksNothing", 0, 3, 5, 0, 3, "unlocking next level"},
+                      UnlockCase{"ReplayingAnEarlierLevelUnlocksNothing", 0, 3, 5, 0, 3,
+                                 "unlocking next level"},
                       UnlockCase{"TheLastLevelUnlocksNothing", 4, 5, 5, 0, 5, "unlocking next level"},
                       UnlockCase{"NoTotalYetUnlocksNothing", 0, 1, 0, 0, 1, "unlocking next level"},
                       UnlockCase{"FromFreeRoamUnlocksNothing", 2, 3, 5, 1, 3, "not unlocking next level"}),
@@ -195,7 +196,9 @@ INSTANTIATE_TEST_SUITE_P(LevelEnd, NextLevel,
                          ::testing::Values(NextCase{"GoesToTheNextLevel", 2, 5, 0, 3, 0},
                                            NextCase{"AfterTheLastLevelPlaysItAgain", 4, 5, 0, 4, 0},
                                            NextCase{"FromFreeRoamReturnsToPlainFreeRoam", 2, 5, 1, 2, 0}),
-                         [](const ::testing::TestParamInfo<NextCase>& param) { return std::string(param.param.name); });
+                         [](const ::testing::TestParamInfo<NextCase>& param) {
+                             return std::string(param.param.name);
+                         });
 
 TEST_F(LevelEnd, NextFromFreeRoamSaysSo) {
     startLevel(3, 5, 5, 1);
@@ -229,7 +232,8 @@ TEST_P(Leaving, ResumesLoadsAndAdvertises) {
 INSTANTIATE_TEST_SUITE_P(
     LevelEnd, Leaving,
     ::testing::Values(LeaveCase{"Restart", &GameplayScreensHandler::RestartButtonPressed, "GamePlay", 0},
-                      LeaveCase{"RestartForNext", &GameplayScreensHandler::RestartButtonPressed_Next, "GamePlay", 1},
+                      LeaveCase{"RestartForNext", &GameplayScreensHandler::RestartButtonPressed_Next,
+                                "GamePlay", 1},
                       LeaveCase{"Home", &GameplayScreensHandler::HomeButtonPressed, "MainMenu", 0}),
     [](const ::testing::TestParamInfo<LeaveCase>& param) { return std::string(param.param.name); });
 
@@ -289,7 +293,8 @@ TEST_F(LevelEnd, CompletionComponentShowsTheObjectiveThenPaysWithoutCounters) {
     startLevel(2, 3, 5, 0, 10);
     auto& done = require("Controller").addComponent<GameComplete>();
     done.showObjective();
-    EXPECT_EQ(test::require<TextAppearence>(require("UI/Objective/Label")).fullText, "Level Completed ...!!!");
+    EXPECT_EQ(test::require<TextAppearence>(require("UI/Objective/Label")).fullText,
+              "Level Completed ...!!!");
     runSeconds(2.9);
     EXPECT_EQ(state().getInt(keys::TotalCoins), 10);
     runSeconds(0.2);

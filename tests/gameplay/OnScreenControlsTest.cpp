@@ -57,14 +57,21 @@ std::string scene() {
         {"name": "Touch", "components": [
            {"type": "Canvas", "fields": {"scaleMode": "ConstantPixelSize"}},
            {"type": "OnScreenControls", "fields": {
-              "Pedals": ")" + t + R"(/Pedals", "Arrows": ")" + t + R"(/Arrows", "Wheel": ")" + t + R"(/Wheel",
-              "Options": ")" + t + R"(/Options",
-              "GasPedal": ")" + t + R"(/Pedals/Gas", "BrakePedal": ")" + t + R"(/Pedals/Brake",
-              "LeftArrow": ")" + t + R"(/Arrows/Left", "RightArrow": ")" + t + R"(/Arrows/Right",
-              "SteeringWheel": ")" + t + R"(/Wheel/Rim", "ShowWith": "/Hud"}}],
+              "Pedals": ")" +
+           t + R"(/Pedals", "Arrows": ")" + t + R"(/Arrows", "Wheel": ")" + t + R"(/Wheel",
+              "Options": ")" +
+           t + R"(/Options",
+              "GasPedal": ")" +
+           t + R"(/Pedals/Gas", "BrakePedal": ")" + t + R"(/Pedals/Brake",
+              "LeftArrow": ")" +
+           t + R"(/Arrows/Left", "RightArrow": ")" + t + R"(/Arrows/Right",
+              "SteeringWheel": ")" +
+           t + R"(/Wheel/Rim", "ShowWith": "/Hud"}}],
          "children": [)" +
-           box("Pedals", 1050, 50, 200, 250, "", pedals) + ", " + box("Arrows", 50, 50, 300, 100, "", arrows) + ", " +
-           box("Wheel", 50, 50, 300, 300, "", wheel, false) + ", " + box("Options", 500, 600, 100, 50) + "]}]}]}";
+           box("Pedals", 1050, 50, 200, 250, "", pedals) + ", " +
+           box("Arrows", 50, 50, 300, 100, "", arrows) + ", " +
+           box("Wheel", 50, 50, 300, 300, "", wheel, false) + ", " + box("Options", 500, 600, 100, 50) +
+           "]}]}]}";
 }
 
 class OnScreenControlsTest : public testing::Test {
@@ -121,7 +128,9 @@ INSTANTIATE_TEST_SUITE_P(Stored, OnScreenControlsScheme,
                                          SchemeCase{"Tilt", true, 2, 2, false, false, false},
                                          SchemeCase{"OutOfRange", true, 7, 0, true, false, true},
                                          SchemeCase{"Negative", true, -3, 0, true, false, true}),
-                         [](const testing::TestParamInfo<SchemeCase>& p) { return std::string(p.param.name); });
+                         [](const testing::TestParamInfo<SchemeCase>& p) {
+                             return std::string(p.param.name);
+                         });
 
 TEST_F(OnScreenControlsTest, APointerHeldOnAPedalOrArrowDrivesUntilLetGo) {
     load();
@@ -201,12 +210,15 @@ TEST(OnScreenControlsGamePlay, TheStoredSchemesControlsShowOnTheDrivingScreen) {
         ASSERT_TRUE(engine.scenes().load("GamePlay"));
         auto& ui = engine.system<UiSystem>();
         auto shown = [&](const char* path) { return engine.find(path) != nullptr; };
-        ASSERT_TRUE(test::stepUntil(engine, [&] { return shown("MainCanvas/SkipCSButton/SkipButton"); }, 900));
+        ASSERT_TRUE(test::stepUntil(
+            engine, [&] { return shown("MainCanvas/SkipCSButton/SkipButton"); }, 900));
         EXPECT_FALSE(shown("DriveControls/Touch/Pedals/Gas")) << "no pedals in the cutscene";
         ASSERT_TRUE(ui.clickPath("MainCanvas/SkipCSButton/SkipButton"));
-        ASSERT_TRUE(test::stepUntil(engine, [&] { return shown("MainCanvas/ObjectivePanel/OkButton"); }, 1200));
+        ASSERT_TRUE(test::stepUntil(
+            engine, [&] { return shown("MainCanvas/ObjectivePanel/OkButton"); }, 1200));
         ASSERT_TRUE(ui.clickPath("MainCanvas/ObjectivePanel/OkButton"));
-        ASSERT_TRUE(test::stepUntil(engine, [&] { return shown("DriveControls/Touch/Pedals/Gas"); }, 120))
+        ASSERT_TRUE(test::stepUntil(
+            engine, [&] { return shown("DriveControls/Touch/Pedals/Gas"); }, 120))
             << "scheme " << scheme;
         EXPECT_EQ(shown("DriveControls/Touch/Arrows/Left"), scheme == 0) << "scheme " << scheme;
         EXPECT_EQ(shown("DriveControls/Touch/Wheel/Rim"), scheme == 1) << "scheme " << scheme;

@@ -54,16 +54,18 @@ void registerAll() {
     registerCutsceneTypes();
 }
 
-void expectNear(const std::vector<double>& actual, const std::vector<double>& expected, const std::string& what) {
+void expectNear(const std::vector<double>& actual, const std::vector<double>& expected,
+                const std::string& what) {
     ASSERT_EQ(actual.size(), expected.size()) << what;
-    for (size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(actual[i], expected[i], kSlack) << what << " #" << i;
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_NEAR(actual[i], expected[i], kSlack) << what << " #" << i;
 }
 
 // ---------------------------------------------------------------------------------------
 // Phone calls
 
 struct PhoneScene {
-    int calls = 1;             // call objects "Call 0" ...
+    int calls = 1;  // call objects "Call 0" ...
     bool withController = true;
 };
 
@@ -79,7 +81,8 @@ public:
         Json calls = node("Calls");
         calls["children"] = callObjects;
         Json phone = node("Phone");
-        phone["components"] = Json::array({{{"type", "PhoneCalls"}, {"fields", {{"gameObjectsToActivate", callList}}}}});
+        phone["components"] =
+            Json::array({{{"type", "PhoneCalls"}, {"fields", {{"gameObjectsToActivate", callList}}}}});
         Json objects = Json::array({calls, phone});
         if (setup.withController) {
             Json tone = node("Ring");
@@ -169,7 +172,8 @@ TEST_F(PhoneCallTest, OneCallObjectRingsFiveSecondsInThenEveryFiftySeconds) {
 TEST_F(PhoneCallTest, PicksAmongEntriesAndSkipsEmptyOnes) {
     PhoneRig rig({2, true}, 5);
     ASSERT_TRUE(rig.built);
-    rig.phoneCalls->gameObjectsToActivate.insert(rig.phoneCalls->gameObjectsToActivate.begin() + 1, Ref<GameObject>{});
+    rig.phoneCalls->gameObjectsToActivate.insert(rig.phoneCalls->gameObjectsToActivate.begin() + 1,
+                                                 Ref<GameObject>{});
 
     const int kCalls = 30;
     int silent = 0;
@@ -186,7 +190,8 @@ TEST_F(PhoneCallTest, PicksAmongEntriesAndSkipsEmptyOnes) {
     EXPECT_EQ(static_cast<int>(rig.ringStarts.size()), kCalls);
     EXPECT_GT(silent, 0) << "the empty entry is picked too";
     for (const CallProbe* p : rig.probes) EXPECT_FALSE(p->shownAt.empty());
-    EXPECT_EQ(static_cast<int>(rig.probes[0]->shownAt.size() + rig.probes[1]->shownAt.size()) + silent, kCalls);
+    EXPECT_EQ(static_cast<int>(rig.probes[0]->shownAt.size() + rig.probes[1]->shownAt.size()) + silent,
+              kCalls);
 }
 
 // Switching the carrier off stops the schedule and leaves a call that is ringing as it is;
@@ -274,10 +279,12 @@ protected:
         Json objective = node("Objective");
         objective["components"] =
             Json::array({{{"type", "Text"}},
-                         {{"type", "TextAppearence"}, {"fields", {{"Ok_Btn", "Objective/Ok"}, {"typingSound", "Objective/Typing"}}}}});
+                         {{"type", "TextAppearence"},
+                          {"fields", {{"Ok_Btn", "Objective/Ok"}, {"typingSound", "Objective/Typing"}}}}});
         objective["children"] = Json::array({ok, typing});
         std::string error;
-        ASSERT_TRUE(loadSceneText(engine, Json{{"name", "TypingFixture"}, {"objects", {objective}}}.dump(), error))
+        ASSERT_TRUE(
+            loadSceneText(engine, Json{{"name", "TypingFixture"}, {"objects", {objective}}}.dump(), error))
             << error;
         GameObject* o = engine.find("Objective");
         typer = o->getComponent<TextAppearence>();

@@ -36,11 +36,13 @@ Json sceneJson(const Json& wheelFields) {
     Json cab = {{"name", "Cab"},
                 {"children", Json::array({wheel})},
                 {"components", Json::array({{{"type", "SteeringWheelRotation"}, {"fields", wheelFields}}})}};
-    Json truck = {{"name", "Truck"},
-                  {"children", Json::array({cab})},
-                  {"components",
-                   Json::array({{{"type", "RigidBody"}, {"fields", {{"useGravity", false}, {"canSleep", false}}}},
-                                {{"type", "VehicleController"}, {"fields", {{"canControl", false}, {"maxSpeed", 1000.0}}}}})}};
+    Json truck = {
+        {"name", "Truck"},
+        {"children", Json::array({cab})},
+        {"components",
+         Json::array(
+             {{{"type", "RigidBody"}, {"fields", {{"useGravity", false}, {"canSleep", false}}}},
+              {{"type", "VehicleController"}, {"fields", {{"canControl", false}, {"maxSpeed", 1000.0}}}}})}};
     return Json{{"name", "SteeringFixture"}, {"objects", Json::array({truck})}};
 }
 
@@ -114,7 +116,8 @@ TEST_F(SteeringTest, BlendsTowardTheStandstillAngleAtItsRate) {
         float steer;
         int frames;
     };
-    const Case cases[] = {{1.f, 1.f, 60}, {1.f, -1.f, 30}, {0.5f, 1.f, 90}, {60.f, 1.f, 1}, {120.f, -0.5f, 3}};
+    const Case cases[] = {
+        {1.f, 1.f, 60}, {1.f, -1.f, 30}, {0.5f, 1.f, 90}, {60.f, 1.f, 1}, {120.f, -0.5f, 3}};
     for (const Case& c : cases) {
         SCOPED_TRACE("rate " + std::to_string(c.rate) + ", steer " + std::to_string(c.steer));
         Json fields = wiredFields();

@@ -57,7 +57,8 @@ protected:
     std::string activeLight() {
         std::string out;
         for (Light* l : Light::active(engine))
-            if (l->lightType == LightType::Directional) out += (out.empty() ? "" : ",") + l->gameObject().name();
+            if (l->lightType == LightType::Directional)
+                out += (out.empty() ? "" : ",") + l->gameObject().name();
         return out;
     }
     Engine engine{headlessConfig()};
@@ -85,12 +86,12 @@ TEST_P(WeatherScene, TheStoredWeatherShowsItsSkyLightPrecipitationAndPoles) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Weathers, WeatherScene,
-                         ::testing::Values(SceneWeather{0, "Sky", "Sun", {}, false},
-                                           SceneWeather{1, "NightSky", "Moon", {}, true},
-                                           SceneWeather{2, "RainSky", "RainLight", {"Rain", "Rain_CM"}, true},
-                                           SceneWeather{3, "SnowSky", "SnowLight", {"Snow", "Snow_CM"}, true},
-                                           SceneWeather{4, "StormSky", "StormLight", {"Storm", "Storm_CM"}, false}));
+INSTANTIATE_TEST_SUITE_P(
+    Weathers, WeatherScene,
+    ::testing::Values(SceneWeather{0, "Sky", "Sun", {}, false}, SceneWeather{1, "NightSky", "Moon", {}, true},
+                      SceneWeather{2, "RainSky", "RainLight", {"Rain", "Rain_CM"}, true},
+                      SceneWeather{3, "SnowSky", "SnowLight", {"Snow", "Snow_CM"}, true},
+                      SceneWeather{4, "StormSky", "StormLight", {"Storm", "Storm_CM"}, false}));
 
 TEST_F(WeatherScene, ThePauseScreensButtonsSwitchTheWeatherTheAdvertOnesBehindAnInterstitial) {
     ASSERT_NO_FATAL_FAILURE(start(0));
@@ -108,7 +109,8 @@ TEST_F(WeatherScene, ThePauseScreensButtonsSwitchTheWeatherTheAdvertOnesBehindAn
         return n;
     };
     // Driving, after the start cutscene: the pause screen.
-    ASSERT_TRUE(stepUntil(engine, [&] { return engine.find("DriveCanvas/PauseButton") != nullptr; }, 60 * 30));
+    ASSERT_TRUE(stepUntil(
+        engine, [&] { return engine.find("DriveCanvas/PauseButton") != nullptr; }, 60 * 30));
     ASSERT_TRUE(press("DriveCanvas/PauseButton"));
     lines.clear();  // the pause screen brings its own advert
     ASSERT_TRUE(press("MainCanvas/PauseScreen/Weather/Night"));

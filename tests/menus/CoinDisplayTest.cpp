@@ -22,7 +22,8 @@ protected:
             "children": [{"name": "Panel", "components": [{"type": "RectTransform"}], "children": [
               {"name": "Count", "components": [{"type": "RectTransform"}, {"type": "Text", "fields": {"text": "-"}},
                 {"type": "CoinsDiamondsDisplayCount", "fields": {"CoinsCountDisplay": "/Canvas/Panel/Count",
-                                                                 "updateType": ")" + mode + R"("}}]}]}]}]})");
+                                                                 "updateType": ")" +
+                 mode + R"("}}]}]}]}]})");
     }
 };
 
@@ -41,9 +42,12 @@ TEST_P(CoinDisplay, RefreshesWhenItsModeSays) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, CoinDisplay,
-                         ::testing::Values(ModeCase{"OnStart", false, false}, ModeCase{"EveryFrame", true, true},
+                         ::testing::Values(ModeCase{"OnStart", false, false},
+                                           ModeCase{"EveryFrame", true, true},
                                            ModeCase{"OnEnable", false, true}),
-                         [](const ::testing::TestParamInfo<ModeCase>& p) { return std::string(p.param.mode); });
+                         [](const ::testing::TestParamInfo<ModeCase>& p) {
+                             return std::string(p.param.mode);
+                         });
 
 TEST_F(CoinDisplay, WithoutALabelItDoesNothingAndSaysNothing) {
     loadText(R"({"name": "Coins", "objects": [{"name": "Counter", "components": [

@@ -21,9 +21,7 @@ namespace {
 const std::string kVs = "MenuCanvas/VehicleSelection";
 constexpr int kItem1Price = 1500;
 
-std::string panelOf(int truck) {
-    return "MenuCanvas/Truck0" + std::to_string(truck + 1) + "_TexturePanel";
-}
+std::string panelOf(int truck) { return "MenuCanvas/Truck0" + std::to_string(truck + 1) + "_TexturePanel"; }
 
 class Customization : public MenuFixture {
 protected:
@@ -47,8 +45,7 @@ protected:
     int worn(int truck) {
         int on = -1;
         for (int k = 0; k < 3; ++k)
-            if (shown("Showroom/Truck " + std::to_string(truck) + "/Items/Item " +
-                      std::to_string(k)))
+            if (shown("Showroom/Truck " + std::to_string(truck) + "/Items/Item " + std::to_string(k)))
                 on = on == -1 ? k : -2;
         return on;
     }
@@ -63,9 +60,7 @@ struct BuyCase {
     int balanceAfter;
 };
 
-std::ostream& operator<<(std::ostream& out, const BuyCase& c) {
-    return out << c.label;
-}
+std::ostream& operator<<(std::ostream& out, const BuyCase& c) { return out << c.label; }
 
 class BuyItem : public Customization, public ::testing::WithParamInterface<BuyCase> {};
 
@@ -84,8 +79,7 @@ TEST_P(BuyItem, ChargesThePriceOnlyForANewItemThatTheBalanceCovers) {
     EXPECT_EQ(shown(panel + "/PriceDialog/BuyButton"), !c.owned);
     EXPECT_EQ(shown(panel + "/PriceDialog/WatchAdButton"), !c.owned);
     EXPECT_EQ(shown(panel + "/PriceDialog/ApplyButton"), c.owned);
-    EXPECT_EQ(text(panel + "/PriceDialog/Price"),
-              c.owned ? "PURCHASED" : std::to_string(kItem1Price));
+    EXPECT_EQ(text(panel + "/PriceDialog/Price"), c.owned ? "PURCHASED" : std::to_string(kItem1Price));
 
     ASSERT_TRUE(click(panel + (c.owned ? "/PriceDialog/ApplyButton" : "/PriceDialog/BuyButton")));
     EXPECT_EQ(state().getInt("TotalCoins"), c.balanceAfter);
@@ -229,9 +223,7 @@ struct StoredCase {
     int warnings;
 };
 
-std::ostream& operator<<(std::ostream& out, const StoredCase& c) {
-    return out << c.label;
-}
+std::ostream& operator<<(std::ostream& out, const StoredCase& c) { return out << c.label; }
 
 class StoredChoice : public Customization, public ::testing::WithParamInterface<StoredCase> {};
 
@@ -247,15 +239,12 @@ TEST_P(StoredChoice, TheTruckWearsAStoredItemOfItsOwnOrElseItsDefault) {
     EXPECT_EQ(count("get no is " + std::to_string(c.worn)), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, StoredChoice,
-                         ::testing::Values(StoredCase{"OwnItem", false, 2, 2, 0},
-                                           StoredCase{"AnotherTrucksItem", false, 4, 0, 1},
-                                           StoredCase{"Negative", false, -1, 0, 1},
-                                           StoredCase{"BeyondTheList", false, 40, 0, 1},
-                                           StoredCase{"Text", true, 0, 0, 1}),
-                         [](const ::testing::TestParamInfo<StoredCase>& p) {
-                             return std::string(p.param.label);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Values, StoredChoice,
+    ::testing::Values(StoredCase{"OwnItem", false, 2, 2, 0}, StoredCase{"AnotherTrucksItem", false, 4, 0, 1},
+                      StoredCase{"Negative", false, -1, 0, 1}, StoredCase{"BeyondTheList", false, 40, 0, 1},
+                      StoredCase{"Text", true, 0, 0, 1}),
+    [](const ::testing::TestParamInfo<StoredCase>& p) { return std::string(p.param.label); });
 
 TEST_F(Customization, TheFailedAdvertNoticeShowsForOneSecondAndTheFirstItemGoesBackOn) {
     openPanel(0);
@@ -355,17 +344,14 @@ TEST(CustomizationOnDisk, APurchaseIsOnDiskAtOnceAndKeptForTheNextRun) {
     EXPECT_EQ(second.find("Showroom/Truck 0/Items/Item 0"), nullptr);
     auto* shop = second.find(panelOf(0))->getComponent<ownCustomization>();
     shop->OpenPanel(2);
-    EXPECT_EQ(test::require<Text>(second, panelOf(0) + "/PriceDialog/Price").text,
-              "PURCHASED");
+    EXPECT_EQ(test::require<Text>(second, panelOf(0) + "/PriceDialog/Price").text, "PURCHASED");
 }
 
 // ---- body textures, colour cycle and swatches on small scenes ----
 
 class PaintShop : public MenuFixture {
 protected:
-    Material& material(const std::string& name) {
-        return *engine->system<MaterialLibrary>().resolve(name);
-    }
+    Material& material(const std::string& name) { return *engine->system<MaterialLibrary>().resolve(name); }
 };
 
 const char* kTextureScene = R"({"name": "Paint", "objects": [
@@ -385,10 +371,9 @@ TEST_F(PaintShop, EachTextureButtonPutsItsTextureOnTheBody) {
         const char* texture;
         const char* decal;  // null: the decal's texture is cleared
     };
-    for (const Case& c :
-         {Case{&TruckCustomization::ChangeMaterialTexture02, "PaintStripes", "PaintCamo"},
-          Case{&TruckCustomization::ChangeMaterialTexture03, "PaintCamo", nullptr},
-          Case{&TruckCustomization::ChangeMaterialTexture01, "PaintPlain", nullptr}}) {
+    for (const Case& c : {Case{&TruckCustomization::ChangeMaterialTexture02, "PaintStripes", "PaintCamo"},
+                          Case{&TruckCustomization::ChangeMaterialTexture03, "PaintCamo", nullptr},
+                          Case{&TruckCustomization::ChangeMaterialTexture01, "PaintPlain", nullptr}}) {
         (shop.*c.op)();
         EXPECT_EQ(material("TestBody").mainTexture(), lib.findTexture(c.texture)) << c.texture;
         EXPECT_EQ(material("TestBody").getTexture(TruckCustomization::kDetailAlbedo),
@@ -454,8 +439,7 @@ TEST_F(PaintShop, ASwatchPaintsThePreviewAndNamesItsColour) {
     for (int i = 0; i < 3; ++i) EXPECT_EQ(count("Index i " + std::to_string(i)), 1);
     ASSERT_TRUE(click("Canvas/Row/Teal"));
     EXPECT_EQ(component<Image>("Canvas/Preview").color, (Color{0.f, 0.5f, 0.5f, 1.f}));
-    EXPECT_EQ(material("TestBody").color(), (Color{0.f, 0.5f, 0.5f, 1.f}))
-        << "the body takes the colour too";
+    EXPECT_EQ(material("TestBody").color(), (Color{0.f, 0.5f, 0.5f, 1.f})) << "the body takes the colour too";
     EXPECT_EQ(text("Canvas/ColourName"), "Teal");
     EXPECT_EQ(count("Color Selected Index 1"), 1);
     ASSERT_TRUE(click("Canvas/Row/Gold"));

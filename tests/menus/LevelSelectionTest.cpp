@@ -41,9 +41,9 @@ protected:
 struct CountCase {
     const char* label;
     bool text;
-    int stored;     // -100: absent
-    int unlocked;   // levels shown unlocked
-    int offer;      // level offered for an advert, 0 for none
+    int stored;       // -100: absent
+    int unlocked;     // levels shown unlocked
+    int offer;        // level offered for an advert, 0 for none
     int storedAfter;  // -100: the text stays
 };
 
@@ -53,10 +53,13 @@ class StoredCount : public LevelSelection, public ::testing::WithParamInterface<
 
 TEST_P(StoredCount, ShowsItsLevelsUnlockedAndTheOneOfferThatFits) {
     const CountCase& c = GetParam();
-    if (c.text) state().setString("UnlockedLevelsCount", "lots");
-    else if (c.stored != -100) state().setInt("UnlockedLevelsCount", c.stored);
+    if (c.text)
+        state().setString("UnlockedLevelsCount", "lots");
+    else if (c.stored != -100)
+        state().setInt("UnlockedLevelsCount", c.stored);
     open();
-    for (int level = 1; level <= 5; ++level) EXPECT_EQ(locked(level), level > c.unlocked) << "level " << level;
+    for (int level = 1; level <= 5; ++level)
+        EXPECT_EQ(locked(level), level > c.unlocked) << "level " << level;
     EXPECT_EQ(offered(), c.offer);
     EXPECT_EQ(state().getInt("TotalLevels"), 5);
     if (c.storedAfter == -100) {

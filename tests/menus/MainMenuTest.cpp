@@ -2,8 +2,8 @@
 // as they are stored, pictures from stored indices, the rewarded coins, and the back key on
 // each panel.
 
-#include "menus/MainMenuScript.h"
 #include <ostream>
+#include "menus/MainMenuScript.h"
 
 #include "menus/MenuFixture.h"
 #include "platform/ui/Image.h"
@@ -21,7 +21,8 @@ class MainMenu : public MenuFixture {
 protected:
     MainMenuScript& menu() { return component<MainMenuScript>("MenuController"); }
     void typeName(const std::string& name) {
-        auto& field = test::require<InputField>(*find(std::string(C) + "PlayerPrfl/Pages/NamePage/NameField"));
+        auto& field =
+            test::require<InputField>(*find(std::string(C) + "PlayerPrfl/Pages/NamePage/NameField"));
         field.setText(name);
     }
     // The shared part of every profile save, as the name page's buttons reach it.
@@ -76,7 +77,8 @@ TEST_F(MainMenu, TheProfilePagesRunInOrderAndOnlyTheNameSaveCreatesTheProfile) {
     EXPECT_FALSE(shown(pages + "NamePage"));
     ASSERT_TRUE(click(std::string(C) + "PlayerPrfl/PageButtons/AgeNext"));
     EXPECT_TRUE(shown(pages + "AvatarPage"));
-    EXPECT_FALSE(shown(std::string(C) + "PlayerPrfl/PageButtons/AvatarNext/SaveButton")) << "save before a pick";
+    EXPECT_FALSE(shown(std::string(C) + "PlayerPrfl/PageButtons/AvatarNext/SaveButton"))
+        << "save before a pick";
     ASSERT_TRUE(click(pages + "AvatarPage/Avatar 3"));
     EXPECT_EQ(state().getInt("Avatars"), 3);
     EXPECT_FALSE(shown(pages + "AvatarPage/HelpHand"));
@@ -158,7 +160,9 @@ INSTANTIATE_TEST_SUITE_P(Ages, StoredAge,
                                            AgeCase{"TrailingLetter", "25x", 30}, AgeCase{"Empty", "", 30},
                                            AgeCase{"Spaces", " 25", 30}, AgeCase{"Fraction", "2.5", 30},
                                            AgeCase{"Overflow", "99999999999", 30}),
-                         [](const ::testing::TestParamInfo<AgeCase>& p) { return std::string(p.param.label); });
+                         [](const ::testing::TestParamInfo<AgeCase>& p) {
+                             return std::string(p.param.label);
+                         });
 
 struct PictureCase {
     const char* label;
@@ -172,8 +176,10 @@ class StoredPicture : public MainMenu, public ::testing::WithParamInterface<Pict
 
 TEST_P(StoredPicture, OutOfRangeOrNotANumberShowsPictureZeroAndSaysSo) {
     state().setInt("PlayerProfiles", 1);
-    if (GetParam().text) state().setString("Avatars", "blue");
-    else state().setInt("Avatars", GetParam().avatar);
+    if (GetParam().text)
+        state().setString("Avatars", "blue");
+    else
+        state().setInt("Avatars", GetParam().avatar);
     state().setInt("Flags", GetParam().avatar);
     loadScene("MainMenu");
     EXPECT_EQ(component<Image>(std::string(C) + "MainMenu/Profile/Avatar").color, menu().AvatarImg[0]->color);
@@ -183,9 +189,12 @@ TEST_P(StoredPicture, OutOfRangeOrNotANumberShowsPictureZeroAndSaysSo) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Indices, StoredPicture,
-                         ::testing::Values(PictureCase{"PastTheEnd", false, 4}, PictureCase{"Far", false, 1000},
+                         ::testing::Values(PictureCase{"PastTheEnd", false, 4},
+                                           PictureCase{"Far", false, 1000},
                                            PictureCase{"Negative", false, -1}, PictureCase{"Text", true, 9}),
-                         [](const ::testing::TestParamInfo<PictureCase>& p) { return std::string(p.param.label); });
+                         [](const ::testing::TestParamInfo<PictureCase>& p) {
+                             return std::string(p.param.label);
+                         });
 
 TEST_F(MainMenu, ModeAndWeatherChoicesAreStoredForTheGameplayScene) {
     loadScene("MainMenu");
@@ -256,7 +265,8 @@ INSTANTIATE_TEST_SUITE_P(
         PanelCase{"Levels", {"MainMenu/PlayButton", "ModeSelection/StoryButton"}, "LevelsSelection"},
         PanelCase{"Showroom", {"MainMenu/PlayButton", "ModeSelection/FreeRoamButton"}, "VehicleSelection"},
         PanelCase{"TruckReady",
-                  {"MainMenu/PlayButton", "ModeSelection/FreeRoamButton", "VehicleSelection/CarMenu/ContinueButton"},
+                  {"MainMenu/PlayButton", "ModeSelection/FreeRoamButton",
+                   "VehicleSelection/CarMenu/ContinueButton"},
                   "Truck01_TexturePanel"}),
     [](const ::testing::TestParamInfo<PanelCase>& p) { return std::string(p.param.label); });
 

@@ -39,9 +39,12 @@ protected:
         engine = std::make_unique<Engine>(headlessConfig());
         app::loadBuildList(*engine);
         for (const auto& e : kept) {
-            if (e.type == SavedState::Type::Int) engine->savedState().setInt(e.key, e.intValue);
-            else if (e.type == SavedState::Type::Float) engine->savedState().setFloat(e.key, e.floatValue);
-            else engine->savedState().setString(e.key, e.textValue);
+            if (e.type == SavedState::Type::Int)
+                engine->savedState().setInt(e.key, e.intValue);
+            else if (e.type == SavedState::Type::Float)
+                engine->savedState().setFloat(e.key, e.floatValue);
+            else
+                engine->savedState().setString(e.key, e.textValue);
         }
     }
 

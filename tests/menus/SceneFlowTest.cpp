@@ -69,7 +69,8 @@ std::string loadingScene(float loadingTime) {
               "fields": {"type": "Filled", "fillAmount": 0}}]},
           {"name": "Screen", "active": false, "components": [{"type": "LoadingScreen", "fields": {
               "progressText": "/Canvas/Percent", "fillImage": "/Canvas/Fill", "SceneName": 1,
-              "loadingTime": )" + std::to_string(loadingTime) + R"(}}]}]}]})";
+              "loadingTime": )" +
+           std::to_string(loadingTime) + R"(}}]}]}]})";
 }
 
 class LoadingScreenRun : public MenuFixture {
@@ -149,8 +150,10 @@ class CustomStartUpLoad : public MenuFixture, public ::testing::WithParamInterfa
 
 TEST_P(CustomStartUpLoad, LoadsOnlyScenesOfTheBuildListElseTheMainMenu) {
     const StoredScene& c = GetParam();
-    if (c.storeText) state().setString("KRAVSceneToLoadName", c.stored);
-    else if (!c.stored.empty()) state().setInt("KRAVSceneToLoadName", 7);
+    if (c.storeText)
+        state().setString("KRAVSceneToLoadName", c.stored);
+    else if (!c.stored.empty())
+        state().setInt("KRAVSceneToLoadName", 7);
     ASSERT_TRUE(engine->scenes().load("Preloader"));
     for (int i = 0; i < 60 * 8 && engine->scenes().active().name() != c.expected; ++i) engine->step();
     EXPECT_EQ(engine->scenes().active().name(), c.expected);
@@ -188,7 +191,8 @@ TEST_F(SceneFlow, FirstVisitShowsItsObjectOnceAndNeverAgainAlsoAfterARestart) {
 }
 
 TEST_F(SceneFlow, LevelCaptionShowsTheStoredIndexAsStored) {
-    const char* scene = R"({"name": "Caption", "objects": [{"name": "Canvas", "components": [{"type": "Canvas"}],
+    const char* scene =
+        R"({"name": "Caption", "objects": [{"name": "Canvas", "components": [{"type": "Canvas"}],
         "children": [{"name": "Level", "components": [{"type": "RectTransform"}, {"type": "Text"},
                                                      {"type": "RefreshLevelNoOnStart"}]}]}]})";
     engine->scenes().setBuildList({textScene("Caption", scene)});
@@ -209,7 +213,8 @@ TEST_F(SceneFlow, SceneButtonsLoadTheirScenes) {
     EXPECT_EQ(engine->scenes().active().name(), "AdsTestScene");
     engine->scenes().load("Sample");
     frames(2);
-    loadText(R"({"name": "Buttons", "objects": [{"name": "Menu", "components": [{"type": "SceneLoader"}]}]})");
+    loadText(
+        R"({"name": "Buttons", "objects": [{"name": "Menu", "components": [{"type": "SceneLoader"}]}]})");
     component<SceneLoader>("Menu").LoadScene("TruckSample");
     frames(2);
     EXPECT_EQ(engine->scenes().active().name(), "TruckSample");

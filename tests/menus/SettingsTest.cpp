@@ -103,7 +103,9 @@ TEST_P(SchemeChoice, IsStoredOnCloseAndBackToTouchAtTheNextStart) {
 INSTANTIATE_TEST_SUITE_P(Schemes, SchemeChoice,
                          ::testing::Values(SchemeCase{"Touch", 0, false}, SchemeCase{"Steering", 1, true},
                                            SchemeCase{"Tilt", 2, false}),
-                         [](const ::testing::TestParamInfo<SchemeCase>& p) { return std::string(p.param.button); });
+                         [](const ::testing::TestParamInfo<SchemeCase>& p) {
+                             return std::string(p.param.button);
+                         });
 
 TEST_F(SettingsPanel, ResetBringsFullVolumesAndTouchButtonsEvenForAPickNotYetStored) {
     open();
@@ -210,7 +212,8 @@ TEST_P(OutOfRangeQuality, IsClampedWithALineAndLeftAsStored) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stored, OutOfRangeQuality,
-                         ::testing::Values(StoredQuality{"GameQuality", 9, 2}, StoredQuality{"GameQuality", -1, 2},
+                         ::testing::Values(StoredQuality{"GameQuality", 9, 2},
+                                           StoredQuality{"GameQuality", -1, 2},
                                            StoredQuality{"QualityLevel", 7, 2},
                                            StoredQuality{"QualityLevel", -3, 0}));
 

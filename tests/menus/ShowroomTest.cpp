@@ -146,8 +146,10 @@ std::ostream& operator<<(std::ostream& out, const StoredTruck& c) { return out <
 class BadStoredTruck : public Showroom, public ::testing::WithParamInterface<StoredTruck> {};
 
 TEST_P(BadStoredTruck, ShowsTruckZeroSaysSoAndKeepsTheStoredValue) {
-    if (GetParam().text) state().setString("SelectedVehicle", "Titan");
-    else state().setInt("SelectedVehicle", GetParam().value);
+    if (GetParam().text)
+        state().setString("SelectedVehicle", "Titan");
+    else
+        state().setInt("SelectedVehicle", GetParam().value);
     open();
     EXPECT_EQ(vc().SelectedVehicle, 0);
     EXPECT_EQ(text(kVs + "/Info/Name"), "Hauler");
@@ -157,9 +159,11 @@ TEST_P(BadStoredTruck, ShowsTruckZeroSaysSoAndKeepsTheStoredValue) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, BadStoredTruck,
-                         ::testing::Values(StoredTruck{"PastTheEnd", false, 4}, StoredTruck{"Negative", false, -1},
-                                           StoredTruck{"Text", true, 0}),
-                         [](const ::testing::TestParamInfo<StoredTruck>& p) { return std::string(p.param.label); });
+                         ::testing::Values(StoredTruck{"PastTheEnd", false, 4},
+                                           StoredTruck{"Negative", false, -1}, StoredTruck{"Text", true, 0}),
+                         [](const ::testing::TestParamInfo<StoredTruck>& p) {
+                             return std::string(p.param.label);
+                         });
 
 TEST_F(Showroom, ContinueOnALockedTruckKeepsTheChoiceButOpensItsPanel) {
     state().setInt("SelectedVehicle", 0);
@@ -191,7 +195,8 @@ TEST_F(Showroom, BarsApproachTheShownTrucksRatings) {
 }
 
 TEST_F(Showroom, RatingsAddUpTruncatedTowardZero) {
-    loadText(R"({"name": "Specs", "objects": [{"name": "Truck", "components": [{"type": "VehicleSpecifications",
+    loadText(
+        R"({"name": "Specs", "objects": [{"name": "Truck", "components": [{"type": "VehicleSpecifications",
         "fields": {"Speed": 7.5, "Acceleration": 8, "Power": 6.4, "Brakes": 9, "Nos": 5}}]}]})");
     EXPECT_EQ(component<VehicleSpecifications>("Truck").totalPoints, 35);
 }

@@ -28,29 +28,36 @@ constexpr const char* kSkies[] = {"Sky", "NightSky", "RainSky", "SnowSky", "Stor
 constexpr const char* kEffects[] = {"Rain", "Rain_CM", "Snow", "Snow_CM", "Storm", "Storm_CM"};
 
 std::string light(const char* name, bool flashes) {
-    std::string o = std::string(R"({"name": ")") + name + R"(", "active": )" + (std::string(name) == "Sun" ? "true" : "false") +
-                    R"(, "components": [{"type": "Light", "fields": {"type": "Directional", "intensity": 0.5}})";
+    std::string o =
+        std::string(R"({"name": ")") + name + R"(", "active": )" +
+        (std::string(name) == "Sun" ? "true" : "false") +
+        R"(, "components": [{"type": "Light", "fields": {"type": "Directional", "intensity": 0.5}})";
     if (flashes) o += R"(, {"type": "LightFlash", "enabled": false, "fields": {"flashIntensity": 3}})";
     return o + "]}";
 }
 
 std::string scene() {
     std::string sky;
-    for (const char* l : kLights) sky += (sky.empty() ? "" : ", ") + light(l, l == std::string("RainLight") || l == std::string("StormLight"));
+    for (const char* l : kLights)
+        sky += (sky.empty() ? "" : ", ") +
+               light(l, l == std::string("RainLight") || l == std::string("StormLight"));
     std::string effects;
     for (const char* e : kEffects)
-        effects += std::string(effects.empty() ? "" : ", ") + R"({"name": ")" + e +
-                   R"(", "active": false, "components": [{"type": "ParticleEmitter", "fields": {"emissionRate": 100}}]})";
+        effects +=
+            std::string(effects.empty() ? "" : ", ") + R"({"name": ")" + e +
+            R"(", "active": false, "components": [{"type": "ParticleEmitter", "fields": {"emissionRate": 100}}]})";
     std::string button;
     auto buttonFor = [](const std::string& name, const std::string& op, int x) {
-        return R"({"name": ")" + name + R"(", "components": [{"type": "RectTransform", "fields": {"anchoredPosition": [)" +
+        return R"({"name": ")" + name +
+               R"(", "components": [{"type": "RectTransform", "fields": {"anchoredPosition": [)" +
                std::to_string(x) + R"(, 0], "sizeDelta": [150, 60]}}, {"type": "Image"},
                {"type": "Button", "fields": {"onClick": [{"object": "/Weather", "component": "WeatherSelection", "op": ")" +
                op + R"("}]}}]})";
     };
     const std::array<std::string, 5> ops = {"SunnyDay", "Night", "Rainy", "Snowy", "Stormy"};
     for (int i = 0; i < 5; ++i) {
-        button += (button.empty() ? "" : ", ") + buttonFor("Free " + std::to_string(i), ops[size_t(i)], -800 + 160 * i);
+        button += (button.empty() ? "" : ", ") +
+                  buttonFor("Free " + std::to_string(i), ops[size_t(i)], -800 + 160 * i);
         button += ", " + buttonFor("Ad " + std::to_string(i), ops[size_t(i)] + "_WatchAd", 100 + 160 * i);
     }
     return R"({"name": "WeatherFixture", "objects": [
@@ -59,8 +66,10 @@ std::string scene() {
       {"name": "Cam", "components": [{"type": "Camera"},
           {"type": "CameraShake", "enabled": false, "fields": {"cameraTransform": "/Cam"}}]},
       {"name": "NoAd", "active": false},
-      {"name": "Sky", "children": [)" + sky + R"(]},
-      {"name": "Effects", "children": [)" + effects + R"(]},
+      {"name": "Sky", "children": [)" +
+           sky + R"(]},
+      {"name": "Effects", "children": [)" +
+           effects + R"(]},
       {"name": "Street", "children": [
           {"name": "Lamp 1", "tag": "Pole", "active": false},
           {"name": "Lamp 2", "tag": "Pole"},
@@ -79,7 +88,8 @@ std::string scene() {
           "StormObjs_Before": "/StormObjs", "StormParticles": "/StormParticles", "StormSound": "/StormSound",
           "ambientColors": [[0.5, 0.6, 0.8, 1], [0.1, 0.1, 0.2, 1]]}}]},
       {"name": "Canvas", "components": [{"type": "Canvas", "fields": {"referenceResolution": [1920, 1080]}}],
-       "children": [)" + button + R"(]}
+       "children": [)" +
+           button + R"(]}
     ]})";
 }
 
@@ -121,10 +131,12 @@ protected:
         ASSERT_TRUE(settings().skybox);
         EXPECT_EQ(settings().skybox->name(), kSkies[c.index]);
         EXPECT_EQ(settings().ambientMode, c.trilight ? AmbientMode::Trilight : AmbientMode::Flat);
-        for (int i = 0; i < 5; ++i) EXPECT_EQ(on(std::string("Sky/") + kLights[i]), i == c.index) << kLights[i];
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(on(std::string("Sky/") + kLights[i]), i == c.index) << kLights[i];
         ASSERT_TRUE(settings().sun);
         EXPECT_EQ(settings().sun->gameObject().name(), kLights[c.index]);
-        for (int i = 0; i < 6; ++i) EXPECT_EQ(on(std::string("Effects/") + kEffects[i]), c.effects[size_t(i)]) << kEffects[i];
+        for (int i = 0; i < 6; ++i)
+            EXPECT_EQ(on(std::string("Effects/") + kEffects[i]), c.effects[size_t(i)]) << kEffects[i];
         const bool lamp1 = c.poles == -1 ? false : c.poles == 1;
         const bool lamp2 = c.poles == -1 ? true : c.poles == 1;
         EXPECT_EQ(on("Street/Lamp 1"), lamp1);
@@ -208,7 +220,8 @@ TEST_F(WeatherFixture, TheStormLeavesThePolesAsTheyWere) {
         ASSERT_NO_FATAL_FAILURE(loadText(scene()));
         seconds(0.3);
         weather().Stormy();
-        for (const char* p : {"Street/Lamp 1", "Street/Lamp 2", "Street/Closed/Lamp 3"}) EXPECT_EQ(on(p), before == 1) << p;
+        for (const char* p : {"Street/Lamp 1", "Street/Lamp 2", "Street/Closed/Lamp 3"})
+            EXPECT_EQ(on(p), before == 1) << p;
     }
 }
 
@@ -229,9 +242,11 @@ TEST_F(WeatherFixture, ASecondCallOfAWeatherStartsNoSecondLightningRoutine) {
         ASSERT_FALSE(rain.enabled()) << "a second routine flashed at " << engine->time().realTime();
     }
     // The short flash 6 s into the cycle, a tenth of a second long.
-    EXPECT_TRUE(stepUntil(*engine, [&] { return rain.enabled(); }, 30));
+    EXPECT_TRUE(stepUntil(
+        *engine, [&] { return rain.enabled(); }, 30));
     const double from = engine->time().realTime();
-    EXPECT_TRUE(stepUntil(*engine, [&] { return !rain.enabled(); }, 30));
+    EXPECT_TRUE(stepUntil(
+        *engine, [&] { return !rain.enabled(); }, 30));
     EXPECT_NEAR(engine->time().realTime() - from, 0.1, 0.02);
 }
 

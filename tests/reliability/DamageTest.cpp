@@ -128,9 +128,10 @@ TEST(RandomDamage, NoValueChangesSilently) {
             ++untouched;
         }
     }
-    std::printf("damage test: %d damaged copies: %d caught and restored, %d caught with values reported lost, "
-                "%d harmless (unused bytes), %d silent changes\n",
-                rounds, restored, lostReported, untouched, silent);
+    std::printf(
+        "damage test: %d damaged copies: %d caught and restored, %d caught with values reported lost, "
+        "%d harmless (unused bytes), %d silent changes\n",
+        rounds, restored, lostReported, untouched, silent);
     EXPECT_EQ(silent, 0);
 }
 

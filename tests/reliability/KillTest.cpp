@@ -150,8 +150,8 @@ TEST(KilledWhileSaving, AGameKilledRightAfterAPurchaseHasItSaved) {
             dup2(out[1], 1);
             dup2(out[1], 2);
             close(out[0]);
-            execl(HAULWAY_EXE, HAULWAY_EXE, "run-scene", scene.c_str(), "--seconds", "600", "--trace", "--data-dir",
-                  dataDir.c_str(), "--click", click.c_str(), static_cast<char*>(nullptr));
+            execl(HAULWAY_EXE, HAULWAY_EXE, "run-scene", scene.c_str(), "--seconds", "600", "--trace",
+                  "--data-dir", dataDir.c_str(), "--click", click.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
         close(out[1]);
@@ -170,7 +170,7 @@ TEST(KilledWhileSaving, AGameKilledRightAfterAPurchaseHasItSaved) {
             long frame = -1;
             if (std::sscanf(line, "trace %ld:", &frame) != 1) continue;
             if (clickFrame < 0) clickFrame = frame;  // the frame that follows the click
-            if (frame > clickFrame) {             // ... has ended
+            if (frame > clickFrame) {                // ... has ended
                 kill(pid, SIGKILL);
                 killed = true;
                 break;

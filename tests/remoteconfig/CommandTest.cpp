@@ -49,13 +49,11 @@ TEST(RemoteConfigCommand, TheShippedTemplateIsWellFormedAndServesEverySwitch) {
 // them, so the run is long enough in engine time for the answer to arrive.
 TEST(RemoteConfigCommand, ARunTakesItsValuesFromAUrlAndShowsTheRemoteStartUp) {
     LocalServer server([](httplib::Response& res) {
-        res.set_content(templateText({{"Admob_Interstitial_0_ANDROID", servedId(4)}}),
-                        "application/json");
+        res.set_content(templateText({{"Admob_Interstitial_0_ANDROID", servedId(4)}}), "application/json");
     });
     TempDir data;
-    const CommandResult r =
-        runHaulway("-v run-scene RemoteConfigSample.json --seconds 300 --data-dir " + data.str() +
-                   " --remote-config " + server.url());
+    const CommandResult r = runHaulway("-v run-scene RemoteConfigSample.json --seconds 300 --data-dir " +
+                                       data.str() + " --remote-config " + server.url());
     ASSERT_EQ(r.exitCode, 0) << r.output;
     const std::vector<std::string> order = {
         "Setting 14 in-app default values in Remote Config",
@@ -69,8 +67,7 @@ TEST(RemoteConfigCommand, ARunTakesItsValuesFromAUrlAndShowsTheRemoteStartUp) {
     size_t at = 0;
     for (const std::string& line : order) {
         const size_t found = r.output.find(line, at);
-        ASSERT_NE(found, std::string::npos) << "'" << line << "' missing or out of order in:\n"
-                                            << r.output;
+        ASSERT_NE(found, std::string::npos) << "'" << line << "' missing or out of order in:\n" << r.output;
         at = found;
     }
     EXPECT_GE(server.requests.load(), 1);
@@ -83,8 +80,7 @@ TEST(RemoteConfigCommand, AdTestModeKeepsTheRemoteIdsOut) {
     ASSERT_EQ(r.exitCode, 0) << r.output;
     EXPECT_NE(r.output.find("test mode switched on for this run"), std::string::npos) << r.output;
     EXPECT_EQ(r.output.find("AssignRemoteConfigValues assigned"), std::string::npos) << r.output;
-    EXPECT_NE(r.output.find(std::string(adsdk::sampleAdUnitId(AdFormat::Interstitial))),
-              std::string::npos)
+    EXPECT_NE(r.output.find(std::string(adsdk::sampleAdUnitId(AdFormat::Interstitial))), std::string::npos)
         << r.output;
 }
 

@@ -44,8 +44,7 @@ TEST_F(HandlerTest, TableLookUps) {
 }
 
 TEST_F(HandlerTest, ASuccessfulStartUpRaisesOneUpdateAndRefreshesTheTableTwice) {
-    setServed(
-        {{"Admob_Interstitial_0_ANDROID", servedId(3)}, {"Speed", "12.5"}, {"Shiny", "true"}});
+    setServed({{"Admob_Interstitial_0_ANDROID", servedId(3)}, {"Speed", "12.5"}, {"Shiny", "true"}});
     ASSERT_NO_FATAL_FAILURE(start());
     ASSERT_TRUE(settle(1));
     FirebaseRemoteConfigHandler& h = handler();
@@ -128,8 +127,7 @@ TEST_P(StartUpOutcomeTest, NotificationsFollowTheFetchOutcome) {
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, StartUpOutcomeTest,
     testing::Values(
-        OutcomeCase{"Success", [](RemoteConfigFaults&) {}, 1, 0, 0,
-                    "Fetch completed successfully!"},
+        OutcomeCase{"Success", [](RemoteConfigFaults&) {}, 1, 0, 0, "Fetch completed successfully!"},
         OutcomeCase{"Failure", [](RemoteConfigFaults& f) { f.failNextFetches = 1; }, 0, 1, 1,
                     "Fetch failed for unknown reason"},
         OutcomeCase{"Throttled", [](RemoteConfigFaults& f) { f.throttleForSeconds = 600; }, 0, 1, 1,
@@ -138,15 +136,11 @@ INSTANTIATE_TEST_SUITE_P(
                     "Latest Fetch call still pending"},
         OutcomeCase{"Cancelled", [](RemoteConfigFaults& f) { f.cancelNextFetches = 1; }, 0, 1, 1,
                     "Fetch canceled."},
-        OutcomeCase{"ActivationFails", [](RemoteConfigFaults& f) { f.failNextActivations = 1; }, 0,
-                    0, 1, "Remote data activation failed"},
-        OutcomeCase{
-            "DependenciesMissing",
-            [](RemoteConfigFaults& f) {
-                f.dependencyStatus = DependencyStatus::UnavailableMissing;
-            },
-            0, 0, 1,
-            "Could not resolve all Firebase dependencies RemoteConfig: UnavailableMissing"}),
+        OutcomeCase{"ActivationFails", [](RemoteConfigFaults& f) { f.failNextActivations = 1; }, 0, 0, 1,
+                    "Remote data activation failed"},
+        OutcomeCase{"DependenciesMissing",
+                    [](RemoteConfigFaults& f) { f.dependencyStatus = DependencyStatus::UnavailableMissing; },
+                    0, 0, 1, "Could not resolve all Firebase dependencies RemoteConfig: UnavailableMissing"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(HandlerTest, AFailedDependencyCheckInstallsAndFetchesNothing) {
@@ -244,8 +238,7 @@ TEST_F(HandlerTest, AddOrUpdateKeyVariants) {
     EXPECT_EQ(service.getString("Kept"), "kept default");
     const auto texts = log.texts();
     for (const char* key : {"New", "NewNumber", "NewBool"})
-        EXPECT_EQ(std::count(texts.begin(), texts.end(),
-                             std::string("Key added to Remote Config: ") + key),
+        EXPECT_EQ(std::count(texts.begin(), texts.end(), std::string("Key added to Remote Config: ") + key),
                   1)
             << key;
     EXPECT_EQ(h.AddOrUpdateKey("New", "mine", "other"), "new default");

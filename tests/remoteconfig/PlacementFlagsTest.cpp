@@ -64,9 +64,7 @@ TEST_F(PlacementFlagsTest, EverySwitchReadsFalseWithAWarningBeforeTheFirstFetch)
     runSeconds(1);
     for (const Switch& s : kSwitches) {
         EXPECT_FALSE(s.read()) << s.key;
-        EXPECT_EQ(
-            log.count(std::string("⚠️ Key not found: ") + s.key + ", returning default FALSE."),
-            1)
+        EXPECT_EQ(log.count(std::string("⚠️ Key not found: ") + s.key + ", returning default FALSE."), 1)
             << s.key;
     }
     EXPECT_EQ(service.fetchRequests(), 0);
@@ -152,16 +150,14 @@ TEST_P(FlagsFailureTest, StoresNothingAndRetries) {
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, FlagsFailureTest,
-    testing::Values(
-        FailCase{"FetchFails", [](RemoteConfigFaults& f) { f.failNextFetches = 1; }},
-        FailCase{"FetchCancelled", [](RemoteConfigFaults& f) { f.cancelNextFetches = 1; }},
-        FailCase{"ActivationFails", [](RemoteConfigFaults& f) { f.failNextActivations = 1; }}),
+    testing::Values(FailCase{"FetchFails", [](RemoteConfigFaults& f) { f.failNextFetches = 1; }},
+                    FailCase{"FetchCancelled", [](RemoteConfigFaults& f) { f.cancelNextFetches = 1; }},
+                    FailCase{"ActivationFails", [](RemoteConfigFaults& f) { f.failNextActivations = 1; }}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(PlacementFlagsTest, ARestartWithoutTheServiceStopsForGood) {
     managerFields()["_UseRemoteConfig"] = false;
-    scene["objects"].back()["components"][0]["fields"] = {{"MaxRetryAttempts", 1},
-                                                          {"RetryDelay", 2}};
+    scene["objects"].back()["components"][0]["fields"] = {{"MaxRetryAttempts", 1}, {"RetryDelay", 2}};
     service.faults().failNextFetches = 1;
     auto s = service.settings();
     s.faults.dependencyStatus = DependencyStatus::UnavailableDisabled;

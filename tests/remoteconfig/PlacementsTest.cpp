@@ -20,13 +20,12 @@ protected:
         withoutHandler();
         managerFields()["_UseRemoteConfig"] = false;
         // The gameplay controller only as far as the announcement uses it: its objective panel.
-        for (
-            const char* o : {
-                R"({"name": "GC", "components": [{"type": "GameController", "enabled": false, "fields": {
+        for (const char* o : {
+                 R"({"name": "GC", "components": [{"type": "GameController", "enabled": false, "fields": {
                       "ObjectiveScreen": "/Objective", "TA": "/Objective/Label", "ObjectiveText": "/Objective/Label"}}]})",
-                R"({"name": "Objective", "active": false, "children": [
+                 R"({"name": "Objective", "active": false, "children": [
                       {"name": "Label", "components": [{"type": "Text"}, {"type": "TextAppearence", "fields": {"delay": 0}}]}]})",
-                R"({"name": "Announcer", "components": [{"type": "ShowAdInGP"}]})"})
+                 R"({"name": "Announcer", "components": [{"type": "ShowAdInGP"}]})"})
             scene["objects"].push_back(Json::parse(o));
     }
     void startPlaying(bool withLevel = true) {
@@ -96,8 +95,7 @@ TEST_P(AnnouncementSkipTest, SkipsAndCountsAgain) {
     EXPECT_EQ(announcements(), 0);
     EXPECT_EQ(log.count(std::string("ShowAdInGP: announcement skipped: ") + c.reason), 1);
     if (panelUp()) {
-        EXPECT_NE(gc().TA->fullText, ShowAdInGP::kAnnouncement)
-            << "the level's objective was typed over";
+        EXPECT_NE(gc().TA->fullText, ShowAdInGP::kAnnouncement) << "the level's objective was typed over";
     }
 }
 
@@ -105,16 +103,14 @@ INSTANTIATE_TEST_SUITE_P(
     While, AnnouncementSkipTest,
     testing::Values(SkipCase{"AdsRemoved", [](auto& ads, auto&, auto&) { ads._adsRemoved = true; },
                              "adverts are removed"},
-                    SkipCase{"LevelComplete",
-                             [](auto&, auto& gc, auto&) { gc.isGameCompleted = true; },
+                    SkipCase{"LevelComplete", [](auto&, auto& gc, auto&) { gc.isGameCompleted = true; },
                              "a result screen is up"},
                     SkipCase{"LevelFailed", [](auto&, auto& gc, auto&) { gc.isGameFailed = true; },
                              "a result screen is up"},
                     SkipCase{"StartCutscene", [](auto&, auto&, auto& l) { l.isStartCSOn = true; },
                              "a cutscene is playing"},
                     SkipCase{"MidCutsceneStartsDuringTheWait",
-                             [](auto&, auto&, auto& l) { l.isMidCSOn = true; },
-                             "a cutscene is playing"},
+                             [](auto&, auto&, auto& l) { l.isMidCSOn = true; }, "a cutscene is playing"},
                     SkipCase{"ObjectiveUp",
                              [](auto&, auto& gc, auto&) { gc.showObjective("Attach the trailer"); },
                              "the level's objective is on the panel"}),

@@ -49,9 +49,8 @@ TEST_F(RemoteAdIdsTest, AnUpdateReassignsTheIdsAndThenTheAdsStartUpRuns) {
 }
 
 TEST_F(RemoteAdIdsTest, DefaultsCarryEveryParameterWithTheTrimmedBuiltInIds) {
-    managerFields()["_BannerAdUnit"] =
-        Json::array({{{"ANDROID", " " + unitId(1) + " "}, {"IOS", unitId(2)}},
-                     {{"ANDROID", unitId(3)}, {"IOS", "\t" + unitId(4)}}});
+    managerFields()["_BannerAdUnit"] = Json::array({{{"ANDROID", " " + unitId(1) + " "}, {"IOS", unitId(2)}},
+                                                    {{"ANDROID", unitId(3)}, {"IOS", "\t" + unitId(4)}}});
     ASSERT_NO_FATAL_FAILURE(start());
     ASSERT_TRUE(settle(1));
     const auto& defaults = service.defaults();
@@ -73,20 +72,17 @@ struct BadValueCase {
 
 void PrintTo(const BadValueCase& c, std::ostream* os) { *os << c.name; }
 
-class UnusableRemoteIdTest : public RemoteAdIdsTest,
-                             public testing::WithParamInterface<BadValueCase> {};
+class UnusableRemoteIdTest : public RemoteAdIdsTest, public testing::WithParamInterface<BadValueCase> {};
 
 TEST_P(UnusableRemoteIdTest, KeepsTheBuiltInIdWithOneLine) {
     const BadValueCase& c = GetParam();
-    setServed(
-        {{"Admob_Rewarded_0_ANDROID", c.served}, {"Admob_Interstitial_0_ANDROID", servedId(5)}});
+    setServed({{"Admob_Rewarded_0_ANDROID", c.served}, {"Admob_Interstitial_0_ANDROID", servedId(5)}});
     ASSERT_NO_FATAL_FAILURE(start());
     ASSERT_TRUE(settle(1));
     const std::string& builtIn = builtInAndroidIds().at("Admob_Rewarded_0_ANDROID");
     EXPECT_EQ(manager().RewardedAdId[0], builtIn);
     EXPECT_EQ(manager()._RewardedAdUnit[0].ANDROID, builtIn);
-    EXPECT_EQ(manager().InterstitialAdId[0], servedId(5))
-        << "the other slots still take their remote ids";
+    EXPECT_EQ(manager().InterstitialAdId[0], servedId(5)) << "the other slots still take their remote ids";
     EXPECT_EQ(log.count(std::string("remote value of Admob_Rewarded_0_ANDROID ") + c.problem), 1);
     // The slot still loads.
     runSeconds(6);
@@ -123,8 +119,7 @@ TEST_F(RemoteAdIdsTest, TestModeDeclaresAndReadsNoParameter) {
     ASSERT_NO_FATAL_FAILURE(start());
     runSeconds(3);
     EXPECT_TRUE(handler().dict.empty());
-    EXPECT_EQ(service.fetchRequests(), 0)
-        << "the handler waits for defaults that test mode never enters";
+    EXPECT_EQ(service.fetchRequests(), 0) << "the handler waits for defaults that test mode never enters";
     EXPECT_EQ(manager().InterstitialAdId[0], adsdk::sampleAdUnitId(AdFormat::Interstitial));
     EXPECT_EQ(network.startRequests(), 1);
 }
@@ -139,8 +134,7 @@ TEST_F(RemoteAdIdsTest, WithRemoteIdsOffAnUpdateChangesNoIdAndStartsNothingMore)
     runSeconds(2);
     AdsRemoteConfig::RemoteConfigUpdated.removeListener(id);
     EXPECT_EQ(updates, 1);
-    EXPECT_EQ(manager().InterstitialAdId[0],
-              builtInAndroidIds().at("Admob_Interstitial_0_ANDROID"));
+    EXPECT_EQ(manager().InterstitialAdId[0], builtInAndroidIds().at("Admob_Interstitial_0_ANDROID"));
     EXPECT_EQ(network.startRequests(), 1);
 }
 
@@ -152,8 +146,7 @@ struct PathCase {
 
 void PrintTo(const PathCase& c, std::ostream* os) { *os << c.name; }
 
-class RemotePathOutcomeTest : public RemoteAdIdsTest,
-                              public testing::WithParamInterface<PathCase> {};
+class RemotePathOutcomeTest : public RemoteAdIdsTest, public testing::WithParamInterface<PathCase> {};
 
 TEST_P(RemotePathOutcomeTest, TheAdsStartUpRunsOnce) {
     const PathCase& c = GetParam();
@@ -180,12 +173,10 @@ INSTANTIATE_TEST_SUITE_P(
         PathCase{"Throttled", [](RemoteConfigFaults& f) { f.throttleForSeconds = 600; }, false},
         PathCase{"Pending", [](RemoteConfigFaults& f) { f.pendingNextFetches = 1; }, false},
         PathCase{"Cancelled", [](RemoteConfigFaults& f) { f.cancelNextFetches = 1; }, false},
-        PathCase{"ActivationFails", [](RemoteConfigFaults& f) { f.failNextActivations = 1; },
-                 false},
-        PathCase{
-            "DependenciesMissing",
-            [](RemoteConfigFaults& f) { f.dependencyStatus = DependencyStatus::UnavailableOther; },
-            false}),
+        PathCase{"ActivationFails", [](RemoteConfigFaults& f) { f.failNextActivations = 1; }, false},
+        PathCase{"DependenciesMissing",
+                 [](RemoteConfigFaults& f) { f.dependencyStatus = DependencyStatus::UnavailableOther; },
+                 false}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(RemoteAdIdsTest, WithRemoteIdsOffAFailedFetchRunsTheConsentStepAgain) {
@@ -207,9 +198,7 @@ public:
     std::string getString(std::string_view) const override { return {}; }
     double getDouble(std::string_view) const override { return 0; }
     bool getBool(std::string_view) const override { return false; }
-    void setDefaultsAsync(Defaults, Done) override {
-        throw std::runtime_error("defaults store is broken");
-    }
+    void setDefaultsAsync(Defaults, Done) override { throw std::runtime_error("defaults store is broken"); }
     void fetchAsync(double, Done) override { ++fetches; }
     void activateAsync(ActivateDone) override {}
     ConfigInfo info() const override { return {}; }
@@ -227,8 +216,7 @@ TEST_F(RemoteAdIdsTest, AStartUpStepThatThrowsStillLeadsToTheAdsStartUp) {
     installRemoteConfig(*engine, broken);
     ASSERT_NO_FATAL_FAILURE(start());
     runSeconds(6);
-    EXPECT_TRUE(
-        log.contains("the start-up failed at installing the defaults: defaults store is broken"));
+    EXPECT_TRUE(log.contains("the start-up failed at installing the defaults: defaults store is broken"));
     EXPECT_FALSE(FirebaseRemoteConfigHandler::startUpRunning());
     EXPECT_EQ(broken.fetches, 0);
     EXPECT_EQ(network.startRequests(), 1);

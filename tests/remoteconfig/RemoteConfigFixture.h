@@ -78,9 +78,7 @@ protected:
     }
 
     // What the server (the template file) defines.
-    void setServed(const std::map<std::string, std::string>& values) {
-        writeTemplate(templateText(values));
-    }
+    void setServed(const std::map<std::string, std::string>& values) { writeTemplate(templateText(values)); }
     void writeTemplate(const std::string& text) {
         std::ofstream(templateFile) << text;
         auto s = service.settings();
@@ -108,8 +106,7 @@ protected:
         return test::require<FirebaseRemoteConfigHandler>(*engine, "RemoteConfig");
     }
     bool stepUntilWall(const std::function<bool()>& done, double wallSeconds = 20) {
-        const auto end =
-            std::chrono::steady_clock::now() + std::chrono::duration<double>(wallSeconds);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(wallSeconds);
         while (!done()) {
             if (std::chrono::steady_clock::now() > end) return false;
             engine->step();

@@ -40,13 +40,12 @@ TEST_P(TemplateFormTest, ParsesOrRejectsWholly) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, TemplateFormTest,
     testing::Values(
-        TemplateCase{
-            "Plain",
-            R"({"parameters": {"A": {"defaultValue": {"value": "x"}, "valueType": "STRING"},
+        TemplateCase{"Plain",
+                     R"({"parameters": {"A": {"defaultValue": {"value": "x"}, "valueType": "STRING"},
                                         "B": {"defaultValue": {"value": "2.5"}, "valueType": "NUMBER"}},
                          "version": {"versionNumber": "3"}})",
-            nullptr,
-            {{"A", "x"}, {"B", "2.5"}}},
+                     nullptr,
+                     {{"A", "x"}, {"B", "2.5"}}},
         TemplateCase{"GroupsAndInAppDefault",
                      R"({"parameters": {"A": {"defaultValue": {"useInAppDefault": true}}},
                          "parameterGroups": {"ads": {"parameters": {"C": {"defaultValue": {"value": "true"}}}}}})",
@@ -59,11 +58,10 @@ INSTANTIATE_TEST_SUITE_P(
                      R"({"parameters": {"A": {"defaultValue": {"value": 3}}}})",
                      "parameters.A.defaultValue.value",
                      {}},
-        TemplateCase{
-            "UnknownValueType",
-            R"({"parameters": {"A": {"defaultValue": {"value": "3"}, "valueType": "INT"}}})",
-            "parameters.A.valueType",
-            {}},
+        TemplateCase{"UnknownValueType",
+                     R"({"parameters": {"A": {"defaultValue": {"value": "3"}, "valueType": "INT"}}})",
+                     "parameters.A.valueType",
+                     {}},
         TemplateCase{"TwiceInGroups",
                      R"({"parameters": {"A": {"defaultValue": {"value": "1"}}},
                          "parameterGroups": {"g": {"parameters": {"A": {"defaultValue": {"value": "2"}}}}}})",
@@ -75,8 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 class ServiceTest : public testing::Test {
 protected:
-    ServiceTest()
-        : engine(headlessConfig()), service(installTemplateRemoteConfig(engine, settings())) {}
+    ServiceTest() : engine(headlessConfig()), service(installTemplateRemoteConfig(engine, settings())) {}
 
     static RemoteConfigSettings settings() {
         RemoteConfigSettings s;
@@ -125,12 +122,8 @@ TEST_F(ServiceTest, UnknownKeysAndTextsThatAreNoNumberOrBoolean) {
     EXPECT_EQ(service.getDouble("Nothing"), 0);
     EXPECT_FALSE(service.getBool("Nothing"));
 
-    serve({{"Num", "2.5"},
-           {"Word", "fast"},
-           {"Yes", "TRUE"},
-           {"Off", "off"},
-           {"Empty", ""},
-           {"Padded", " 3"}});
+    serve(
+        {{"Num", "2.5"}, {"Word", "fast"}, {"Yes", "TRUE"}, {"Off", "off"}, {"Empty", ""}, {"Padded", " 3"}});
     ASSERT_TRUE(fetch().isCompleted());
     ASSERT_TRUE(activate().changed);
     EXPECT_EQ(service.getDouble("Num"), 2.5);
@@ -263,8 +256,7 @@ TEST_F(ServiceTest, CacheExpirationReusesARecentFetch) {
 
 TEST_F(ServiceTest, FetchesOverHttpFromALocalServer) {
     LocalServer server([](httplib::Response& res) {
-        res.set_content(templateText({{"Admob_Banner_0_ANDROID", servedId(1)}}),
-                        "application/json");
+        res.set_content(templateText({{"Admob_Banner_0_ANDROID", servedId(1)}}), "application/json");
     });
     auto s = service.settings();
     s.source = server.url();

@@ -44,20 +44,18 @@ TEST_F(ServicesSceneTest, TheStartUpSceneRunsTheRemoteStartUpAsReleased) {
     EXPECT_TRUE(manager->_UseRemoteConfig);
     ASSERT_NE(FirebaseRemoteConfigHandler::Instance, nullptr);
     EXPECT_EQ(manager->_firebaseRemoteConfigHandler.get(), FirebaseRemoteConfigHandler::Instance);
+    ASSERT_TRUE(
+        runUntil([&] { return manager->InterstitialAdId[0] == "ca-app-pub-0000000000000000/2000000010"; }));
     ASSERT_TRUE(runUntil(
-        [&] { return manager->InterstitialAdId[0] == "ca-app-pub-0000000000000000/2000000010"; }));
-    ASSERT_TRUE(runUntil([&] {
-        return FirebaseBoolManager::Instance && !FirebaseBoolManager::Instance->BoolValues.empty();
-    }));
+        [&] { return FirebaseBoolManager::Instance && !FirebaseBoolManager::Instance->BoolValues.empty(); }));
     EXPECT_TRUE(FirebaseBoolManager::LevelComplete());
     EXPECT_FALSE(FirebaseBoolManager::AppOpenAfterInter());
 }
 
 TEST_F(ServicesSceneTest, LoadingTheStartUpSceneAgainKeepsOneOfEachService) {
     ASSERT_TRUE(engine.scenes().load(0));
-    ASSERT_TRUE(runUntil([&] {
-        return FirebaseBoolManager::Instance && !FirebaseBoolManager::Instance->BoolValues.empty();
-    }));
+    ASSERT_TRUE(runUntil(
+        [&] { return FirebaseBoolManager::Instance && !FirebaseBoolManager::Instance->BoolValues.empty(); }));
     FirebaseRemoteConfigHandler* handler = FirebaseRemoteConfigHandler::Instance;
     FirebaseBoolManager* flags = FirebaseBoolManager::Instance;
     AdsController* facade = AdsController::Instance;

@@ -21,7 +21,8 @@ TEST(AdNetworkSettingsJson, ReadsEveryGroupAndKeepsDefaultsForAbsentKeys) {
         "consent": {"required": true, "formOutcome": "refused", "stored": "obtained"},
         "sdkStart": {"deliversStatus": false, "adapters": [{"name": "A", "state": "notReady", "latencyMillis": 7}]},
         "faults": {"loadErrorRate": 0.3, "loadErrorCode": "noFill", "consentUpdateFails": true}
-    })", error);
+    })",
+                                                   error);
     ASSERT_TRUE(s) << error;
     EXPECT_EQ(s->seed, 42u);
     EXPECT_EQ(s->fill(AdFormat::Interstitial), 0.25);
@@ -75,14 +76,11 @@ INSTANTIATE_TEST_SUITE_P(
                     BadCase{R"({"fillRate": {"interstitial": 1.5}})", "interstitial"},
                     BadCase{R"({"fillRate": [1]})", "fillRate"},
                     BadCase{R"({"latencyMinSeconds": 3, "latencyMaxSeconds": 1})", "latencyMinSeconds"},
-                    BadCase{R"({"paidMicrosMin": 2.5})", "paidMicrosMin"},
-                    BadCase{R"({"seed": -1})", "seed"},
+                    BadCase{R"({"paidMicrosMin": 2.5})", "paidMicrosMin"}, BadCase{R"({"seed": -1})", "seed"},
                     BadCase{R"({"consent": {"formOutcome": "maybe"}})", "given"},
                     BadCase{R"({"sdkStart": {"adapters": [{"name": "A"}, 3]}})", "sdkStart.adapters[1]"},
-                    BadCase{R"({"currencyCode": "EURO"})", "EURO"},
-                    BadCase{R"([1, 2])", "object"},
-                    BadCase{R"({"seed": 1,)", "JSON"},
-                    BadCase{R"({"latencyMinSeconds": 1e400})", "JSON"}));
+                    BadCase{R"({"currencyCode": "EURO"})", "EURO"}, BadCase{R"([1, 2])", "object"},
+                    BadCase{R"({"seed": 1,)", "JSON"}, BadCase{R"({"latencyMinSeconds": 1e400})", "JSON"}));
 
 TEST(AdNetworkSettingsFile, NamesTheFileInItsErrors) {
     hw::test::TempDir dir;

@@ -36,7 +36,9 @@ protected:
     // Loads and steps until the answer arrives.
     std::shared_ptr<LoadResult> loaded(AdFormat format, const std::string& unitId) {
         auto r = requestAd(engine, network, format, unitId);
-        EXPECT_TRUE(hw::test::stepUntil(engine, [&] { return r->calls > 0; }, 600)) << toString(format);
+        EXPECT_TRUE(hw::test::stepUntil(
+            engine, [&] { return r->calls > 0; }, 600))
+            << toString(format);
         return r;
     }
 
@@ -70,12 +72,15 @@ std::vector<LoadCase> loadCases() {
     for (int i = 0; i < kAdFormatCount; ++i) {
         const AdFormat f = AdFormat(i);
         cases.push_back({"sample id serves at fill rate 0", f, sample(f), noFill, Expect::Fill});
-        cases.push_back({"fill rate 0 gives no fill", f, kOwnUnitId, noFill, Expect::Error, LoadErrorCode::NoFill});
+        cases.push_back(
+            {"fill rate 0 gives no fill", f, kOwnUnitId, noFill, Expect::Error, LoadErrorCode::NoFill});
         cases.push_back({"empty id", f, "", none, Expect::Error, LoadErrorCode::InvalidRequest});
-        cases.push_back({"malformed id", f, "ca-app-pub-123/456", none, Expect::Error, LoadErrorCode::InvalidRequest});
-        cases.push_back({"untrimmed id", f, " " + sample(f), none, Expect::Error, LoadErrorCode::InvalidRequest});
-        cases.push_back({"app id instead of unit id", f, "ca-app-pub-3940256099942544~3347511713", none, Expect::Error,
-                         LoadErrorCode::InvalidRequest});
+        cases.push_back(
+            {"malformed id", f, "ca-app-pub-123/456", none, Expect::Error, LoadErrorCode::InvalidRequest});
+        cases.push_back(
+            {"untrimmed id", f, " " + sample(f), none, Expect::Error, LoadErrorCode::InvalidRequest});
+        cases.push_back({"app id instead of unit id", f, "ca-app-pub-3940256099942544~3347511713", none,
+                         Expect::Error, LoadErrorCode::InvalidRequest});
         cases.push_back({"sample id of another format", f, sample(AdFormat((i + 1) % kAdFormatCount)), none,
                          Expect::Error, LoadErrorCode::InvalidRequest});
         cases.push_back({"injected network error", f, sample(f),
@@ -159,7 +164,8 @@ TEST_P(LoadLatency, AnswersInTheFirstFrameAfterTheLatency) {
         const double start = engine.time().realTime();
         auto r = requestAd(engine, network, f, kOwnUnitId);
         EXPECT_EQ(r->calls, 0) << "never inside the load call";
-        ASSERT_TRUE(hw::test::stepUntil(engine, [&] { return r->calls > 0; }, 1000));
+        ASSERT_TRUE(hw::test::stepUntil(
+            engine, [&] { return r->calls > 0; }, 1000));
         EXPECT_GE(r->realTime, start + GetParam() - 1e-6) << toString(f);
         EXPECT_LT(r->realTime, start + GetParam() + kFrame + 1e-6) << toString(f);
     }
@@ -174,7 +180,8 @@ TEST_F(AdNetworkTest, LatencyIsRealTimeAndDrawnFromTheRange) {
     use(s);
     engine.time().setTimeScale(0);  // the game's pause does not hold the network back
     std::vector<std::shared_ptr<LoadResult>> results;
-    for (int i = 0; i < 20; ++i) results.push_back(requestAd(engine, network, AdFormat::Interstitial, kOwnUnitId));
+    for (int i = 0; i < 20; ++i)
+        results.push_back(requestAd(engine, network, AdFormat::Interstitial, kOwnUnitId));
     EXPECT_EQ(network.stats(AdFormat::Interstitial).loadsInFlight, 20);
     engine.runRealSeconds(1.6);
     std::set<long> distinctFrames;
@@ -200,7 +207,8 @@ TEST_F(AdNetworkTest, CallbacksRunFromTheMainThreadQueueAtTheEndOfTheFrame) {
     std::vector<std::string> seen;
     const auto where = [&](const char* what) {
         // The frame's late updates have run: this is step 9, the main-thread queue.
-        seen.push_back(fmt::format("{} {}", what, counter.lateUpdates == engine.time().frameCount() ? "queue" : "early"));
+        seen.push_back(fmt::format("{} {}", what,
+                                   counter.lateUpdates == engine.time().frameCount() ? "queue" : "early"));
     };
     network.loadInterstitialAd(sample(AdFormat::Interstitial), {},
                                [&](std::shared_ptr<InterstitialAd> ad, const std::optional<LoadAdError>&) {
@@ -215,7 +223,8 @@ TEST_F(AdNetworkTest, CallbacksRunFromTheMainThreadQueueAtTheEndOfTheFrame) {
     engine.runRealSeconds(5);
     // The load answers after 0.1 s; the opened event of the show inside that callback waits
     // for the next frame's queue, ahead of the start at 0.3 s.
-    EXPECT_EQ(seen, (std::vector<std::string>{"loaded queue", "opened queue", "started queue", "closed queue"}));
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{"loaded queue", "opened queue", "started queue", "closed queue"}));
 }
 
 // ---- full-screen shows ----
@@ -282,7 +291,8 @@ std::vector<ShowCase> showCases() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FullScreenShow,
-                         testing::Combine(testing::ValuesIn(test::kFullScreenFormats), testing::ValuesIn(showCases())),
+                         testing::Combine(testing::ValuesIn(test::kFullScreenFormats),
+                                          testing::ValuesIn(showCases())),
                          [](const auto& p) {
                              std::string name = fmt::format("{}_{}", toString(std::get<0>(p.param)),
                                                             std::get<1>(p.param).name);
@@ -321,37 +331,38 @@ TEST_P(ShowRefusal, FailsToShowWithItsCode) {
     EXPECT_FALSE(rewarded);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ShowRefusal,
-    testing::Values(
-        RefusalCase{"Expired",
-                    [](Engine& e, SimulatedAdNetwork&, FullScreenAd& ad) {
-                        e.runRealSeconds(1.9);
-                        EXPECT_TRUE(ad.canShowAd());
-                        e.runRealSeconds(0.2);
-                    },
-                    ShowErrorCode::AdNotReady, false},
-        RefusalCase{"ShownBefore",
-                    [](Engine& e, SimulatedAdNetwork&, FullScreenAd& ad) {
-                        test::showAd(ad);
-                        e.runRealSeconds(3.5);  // shown and closed again
-                    },
-                    ShowErrorCode::AdReused, false},
-        RefusalCase{"AnotherOnScreen",
-                    [](Engine& e, SimulatedAdNetwork& n, FullScreenAd&) {
-                        auto other = requestAd(e, n, AdFormat::Interstitial, sample(AdFormat::Interstitial));
-                        ASSERT_TRUE(hw::test::stepUntil(e, [&] { return other->calls > 0; }));
-                        test::showAd(*other->ad);
-                        ASSERT_TRUE(n.currentFullScreen());
-                    },
-                    ShowErrorCode::AnotherAdShowing, true},
-        RefusalCase{"InBackground",
-                    [](Engine& e, SimulatedAdNetwork&, FullScreenAd&) {
-                        e.setApplicationPaused(true);
-                        e.step();
-                    },
-                    ShowErrorCode::AppNotInForeground, true}),
-    [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, ShowRefusal,
+                         testing::Values(RefusalCase{"Expired",
+                                                     [](Engine& e, SimulatedAdNetwork&, FullScreenAd& ad) {
+                                                         e.runRealSeconds(1.9);
+                                                         EXPECT_TRUE(ad.canShowAd());
+                                                         e.runRealSeconds(0.2);
+                                                     },
+                                                     ShowErrorCode::AdNotReady, false},
+                                         RefusalCase{"ShownBefore",
+                                                     [](Engine& e, SimulatedAdNetwork&, FullScreenAd& ad) {
+                                                         test::showAd(ad);
+                                                         e.runRealSeconds(3.5);  // shown and closed again
+                                                     },
+                                                     ShowErrorCode::AdReused, false},
+                                         RefusalCase{"AnotherOnScreen",
+                                                     [](Engine& e, SimulatedAdNetwork& n, FullScreenAd&) {
+                                                         auto other =
+                                                             requestAd(e, n, AdFormat::Interstitial,
+                                                                       sample(AdFormat::Interstitial));
+                                                         ASSERT_TRUE(hw::test::stepUntil(
+                                                             e, [&] { return other->calls > 0; }));
+                                                         test::showAd(*other->ad);
+                                                         ASSERT_TRUE(n.currentFullScreen());
+                                                     },
+                                                     ShowErrorCode::AnotherAdShowing, true},
+                                         RefusalCase{"InBackground",
+                                                     [](Engine& e, SimulatedAdNetwork&, FullScreenAd&) {
+                                                         e.setApplicationPaused(true);
+                                                         e.step();
+                                                     },
+                                                     ShowErrorCode::AppNotInForeground, true}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(AdNetworkTest, DestroyedAdvertsShowNothingAndRaiseNothing) {
     auto r = loaded(AdFormat::Interstitial, sample(AdFormat::Interstitial));
@@ -423,7 +434,8 @@ TEST_F(AdNetworkTest, WithoutAutoCloseTheAdvertStaysUpAfterItsRewardUntilClosed)
 // ---- banners ----
 
 TEST_F(AdNetworkTest, BannerShowHideAndDestroy) {
-    auto view = network.createBannerView(sample(AdFormat::Banner), AdSize::mediumRectangle(), AdPosition::TopLeft);
+    auto view =
+        network.createBannerView(sample(AdFormat::Banner), AdSize::mediumRectangle(), AdPosition::TopLeft);
     int loadedEvents = 0, paid = 0;
     view->onBannerAdLoaded.add([&] { ++loadedEvents; });
     view->onAdPaid.add([&](const std::optional<AdValue>&) { ++paid; });
@@ -505,7 +517,8 @@ TEST_F(AdNetworkTest, AFailedBannerLoadLeavesAViewWithoutAdvert) {
 }
 
 TEST_F(AdNetworkTest, AdaptiveBannersTakeTheScreenWidth) {
-    auto full = network.createBannerView(kOwnUnitId, AdSize::anchoredAdaptive(AdSize::kFullWidth), AdPosition::Top);
+    auto full =
+        network.createBannerView(kOwnUnitId, AdSize::anchoredAdaptive(AdSize::kFullWidth), AdPosition::Top);
     EXPECT_EQ(full->size().width, network.settings().screenWidthDp);
     auto narrow = network.createBannerView(kOwnUnitId, AdSize::anchoredAdaptive(500), AdPosition::Top);
     EXPECT_EQ(narrow->size().width, 500);
@@ -638,7 +651,9 @@ std::vector<std::string> session(std::optional<uint64_t> seed, uint64_t* engineB
     s.faults.loadErrorRate = 0.1;
     auto& network = installSimulatedAdNetwork(engine, s);
     std::vector<std::string> out;
-    const auto note = [&](const std::string& what) { out.push_back(fmt::format("{} {}", engine.time().frameCount(), what)); };
+    const auto note = [&](const std::string& what) {
+        out.push_back(fmt::format("{} {}", engine.time().frameCount(), what));
+    };
     std::vector<std::shared_ptr<LoadResult>> results;
     std::vector<std::vector<std::string>> events(24);
     for (int i = 0; i < 24; ++i) {
@@ -652,7 +667,10 @@ std::vector<std::string> session(std::optional<uint64_t> seed, uint64_t* engineB
         for (size_t i = 0; i < results.size(); ++i) {
             auto& r = *results[i];
             if (r.calls != 1) continue;
-            note(fmt::format("{} {}", i, r.ad ? "filled" : r.error ? fmt::format("error {}", r.error->code) : "empty"));
+            note(fmt::format("{} {}", i,
+                             r.ad      ? "filled"
+                             : r.error ? fmt::format("error {}", r.error->code)
+                                       : "empty"));
             r.calls = 2;  // noted
             if (r.ad) waiting.push_back(i);
         }
@@ -680,7 +698,8 @@ TEST(AdNetworkDeterminism, TheSameSeedGivesTheSameSession) {
     // The game's own random numbers are untouched by the network.
     EXPECT_EQ(bitsA, Random(hw::test::headlessConfig().seed).nextBits());
     const auto count = [&](const char* what) {
-        return std::count_if(a.begin(), a.end(), [&](const std::string& s) { return s.find(what) != std::string::npos; });
+        return std::count_if(a.begin(), a.end(),
+                             [&](const std::string& s) { return s.find(what) != std::string::npos; });
     };
     // The session mixes outcomes, so it really compares something.
     EXPECT_GT(count("filled"), 0);

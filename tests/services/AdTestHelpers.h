@@ -30,7 +30,8 @@ struct LoadResult {
 };
 
 // One load of `format`; banners create a view and load it.
-inline std::shared_ptr<LoadResult> requestAd(Engine& engine, AdSdk& sdk, AdFormat format, const std::string& unitId) {
+inline std::shared_ptr<LoadResult> requestAd(Engine& engine, AdSdk& sdk, AdFormat format,
+                                             const std::string& unitId) {
     auto result = std::make_shared<LoadResult>();
     auto onLoaded = [result, &engine](auto ad, const std::optional<LoadAdError>& error) {
         ++result->calls;
@@ -69,17 +70,22 @@ inline std::shared_ptr<LoadResult> requestAd(Engine& engine, AdSdk& sdk, AdForma
 }
 
 inline void showAd(FullScreenAd& ad, RewardCallback onReward = nullptr) {
-    if (auto* a = dynamic_cast<InterstitialAd*>(&ad)) a->show();
-    else if (auto* b = dynamic_cast<AppOpenAd*>(&ad)) b->show();
-    else if (auto* c = dynamic_cast<RewardedAd*>(&ad)) c->show(std::move(onReward));
-    else if (auto* d = dynamic_cast<RewardedInterstitialAd*>(&ad)) d->show(std::move(onReward));
+    if (auto* a = dynamic_cast<InterstitialAd*>(&ad))
+        a->show();
+    else if (auto* b = dynamic_cast<AppOpenAd*>(&ad))
+        b->show();
+    else if (auto* c = dynamic_cast<RewardedAd*>(&ad))
+        c->show(std::move(onReward));
+    else if (auto* d = dynamic_cast<RewardedInterstitialAd*>(&ad))
+        d->show(std::move(onReward));
 }
 
 // Appends "opened", "paid <micros> <currency>", "failed <code>", "closed" as they arrive.
 inline void traceEvents(FullScreenAd& ad, std::vector<std::string>& out) {
     ad.onAdFullScreenContentOpened.add([&out] { out.push_back("opened"); });
     ad.onAdFullScreenContentClosed.add([&out] { out.push_back("closed"); });
-    ad.onAdFullScreenContentFailed.add([&out](const AdError& e) { out.push_back(fmt::format("failed {}", e.code)); });
+    ad.onAdFullScreenContentFailed.add(
+        [&out](const AdError& e) { out.push_back(fmt::format("failed {}", e.code)); });
     ad.onAdPaid.add([&out](const std::optional<AdValue>& v) {
         out.push_back(v ? fmt::format("paid {} {}", v->valueMicros, v->currencyCode) : "paid none");
     });

@@ -49,7 +49,8 @@ TEST(JsonlAnalytics, WritesTypedParametersInOrderAsOneLinePerEvent) {
     const auto& params = first["params"];
     std::vector<std::string> names;
     for (const auto& [name, value] : params.items()) names.push_back(name);
-    EXPECT_EQ(names, (std::vector<std::string>{"ad_platform", "ad_unit_name", "value", "whole", "count", "big"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"ad_platform", "ad_unit_name", "value", "whole", "count", "big"}));
     EXPECT_TRUE(params["ad_platform"].is_string());
     EXPECT_TRUE(params["value"].is_number_float());
     EXPECT_EQ(params["value"].get<double>(), 0.5);
@@ -71,7 +72,8 @@ TEST(JsonlAnalytics, AppendsAcrossRuns) {
     }
     const auto lines = readLines(dir.path() / "analytics.jsonl");
     ASSERT_EQ(lines.size(), 3u);
-    for (int run = 0; run < 3; ++run) EXPECT_EQ(nlohmann::json::parse(lines[size_t(run)])["params"]["number"], run);
+    for (int run = 0; run < 3; ++run)
+        EXPECT_EQ(nlohmann::json::parse(lines[size_t(run)])["params"]["number"], run);
 }
 
 TEST(JsonlAnalytics, EscapesTextsSoEveryEventStaysOneValidLine) {
@@ -140,16 +142,15 @@ TEST_P(AnalyticsNames, FollowTheServiceRules) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, AnalyticsNames,
-    testing::Values(NameCase{{"ad_impression", {{"value", 1.5}}}, ""},
-                    NameCase{{"", {}}, "empty"},
-                    NameCase{{"1st_event", {}}, "does not start with a letter"},
-                    NameCase{{"firebase_thing", {}}, "reserved prefix"},
-                    NameCase{{std::string(41, 'a'), {}}, "longer than 40"},
-                    NameCase{{"e", {{"a b", 1}}}, "other than letters"},
-                    NameCase{{"e", {{"a", 1}, {"a", 2}}}, "given twice"},
-                    NameCase{{"e", {{"t", std::string(101, 'x')}}}, "101 characters"}));
+INSTANTIATE_TEST_SUITE_P(Cases, AnalyticsNames,
+                         testing::Values(NameCase{{"ad_impression", {{"value", 1.5}}}, ""},
+                                         NameCase{{"", {}}, "empty"},
+                                         NameCase{{"1st_event", {}}, "does not start with a letter"},
+                                         NameCase{{"firebase_thing", {}}, "reserved prefix"},
+                                         NameCase{{std::string(41, 'a'), {}}, "longer than 40"},
+                                         NameCase{{"e", {{"a b", 1}}}, "other than letters"},
+                                         NameCase{{"e", {{"a", 1}, {"a", 2}}}, "given twice"},
+                                         NameCase{{"e", {{"t", std::string(101, 'x')}}}, "101 characters"}));
 
 TEST(RecordingAnalytics, KeepsEventsForTests) {
     Engine engine(hw::test::headlessConfig());

@@ -30,7 +30,8 @@ TEST(AnalyticsTime, WallClockIsIsoUtcWithMilliseconds) {
         {-1, "1969-12-31T23:59:59.999Z"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(JsonlAnalytics::isoTime(system_clock::time_point(milliseconds(c.epochMs))), c.text) << c.epochMs;
+        EXPECT_EQ(JsonlAnalytics::isoTime(system_clock::time_point(milliseconds(c.epochMs))), c.text)
+            << c.epochMs;
 }
 
 TEST(AnalyticsTime, EngineTimeIsRoundedToMilliseconds) {
@@ -40,7 +41,8 @@ TEST(AnalyticsTime, EngineTimeIsRoundedToMilliseconds) {
         double time;
         const char* printed;
     };
-    const Case cases[] = {{3.9999999999999907, "\"time\":4.0"}, {0.1 + 0.2, "\"time\":0.3"}, {12.3456, "\"time\":12.346"}};
+    const Case cases[] = {
+        {3.9999999999999907, "\"time\":4.0"}, {0.1 + 0.2, "\"time\":0.3"}, {12.3456, "\"time\":12.346"}};
     for (const Case& c : cases) {
         const std::string line = JsonlAnalytics::formatLine(event, c.time, at);
         EXPECT_NE(line.find(c.printed), std::string::npos) << line;

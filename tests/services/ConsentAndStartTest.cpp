@@ -82,20 +82,29 @@ using S = StoredConsent;
 using O = ConsentFormOutcome;
 using CS = ConsentStatus;
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ConsentGathering,
-    testing::Values(
-        //          name                 req    geography  stored         outcome     fails  before updErr form  formErr after  status
-        ConsentCase{"NotRequired",       false, G::Disabled, S::Unknown,     O::Given,   false, false, false, false, false, true,  CS::NotRequired},
-        ConsentCase{"Given",             true,  G::Disabled, S::Unknown,     O::Given,   false, false, false, true,  false, true,  CS::Obtained},
-        ConsentCase{"Refused",           true,  G::Disabled, S::Unknown,     O::Refused, false, false, false, true,  false, false, CS::Required},
-        ConsentCase{"FormError",         true,  G::Disabled, S::Unknown,     O::Error,   false, false, false, true,  true,  false, CS::Required},
-        ConsentCase{"DebugEEA",          false, G::EEA,      S::Unknown,     O::Given,   false, false, false, true,  false, true,  CS::Obtained},
-        ConsentCase{"DebugNotEEA",       true,  G::NotEEA,   S::Unknown,     O::Refused, false, false, false, false, false, true,  CS::NotRequired},
-        ConsentCase{"ReturningUser",     true,  G::Disabled, S::Obtained,    O::Refused, false, true,  false, false, false, true,  CS::Obtained},
-        ConsentCase{"RememberedNotReq",  false, G::Disabled, S::NotRequired, O::Given,   false, true,  false, false, false, true,  CS::NotRequired},
-        ConsentCase{"UpdateFails",       true,  G::Disabled, S::Unknown,     O::Given,   true,  false, true,  false, false, false, CS::Unknown}),
-    [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, ConsentGathering,
+                         testing::Values(
+                             //          name                 req    geography  stored         outcome fails
+                             //          before updErr form  formErr after  status
+                             ConsentCase{"NotRequired", false, G::Disabled, S::Unknown, O::Given, false,
+                                         false, false, false, false, true, CS::NotRequired},
+                             ConsentCase{"Given", true, G::Disabled, S::Unknown, O::Given, false, false,
+                                         false, true, false, true, CS::Obtained},
+                             ConsentCase{"Refused", true, G::Disabled, S::Unknown, O::Refused, false, false,
+                                         false, true, false, false, CS::Required},
+                             ConsentCase{"FormError", true, G::Disabled, S::Unknown, O::Error, false, false,
+                                         false, true, true, false, CS::Required},
+                             ConsentCase{"DebugEEA", false, G::EEA, S::Unknown, O::Given, false, false, false,
+                                         true, false, true, CS::Obtained},
+                             ConsentCase{"DebugNotEEA", true, G::NotEEA, S::Unknown, O::Refused, false, false,
+                                         false, false, false, true, CS::NotRequired},
+                             ConsentCase{"ReturningUser", true, G::Disabled, S::Obtained, O::Refused, false,
+                                         true, false, false, false, true, CS::Obtained},
+                             ConsentCase{"RememberedNotReq", false, G::Disabled, S::NotRequired, O::Given,
+                                         false, true, false, false, false, true, CS::NotRequired},
+                             ConsentCase{"UpdateFails", true, G::Disabled, S::Unknown, O::Given, true, false,
+                                         true, false, false, false, CS::Unknown}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 class ConsentForms : public testing::Test {
 protected:
@@ -215,7 +224,8 @@ TEST_P(SdkStart, ReportsTheAdaptersOfItsSettings) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, SdkStart,
     testing::Values(StartCase{"Default", true, AdNetworkSettings{}.sdkStart.adapters},
-                    StartCase{"Mediation", true,
+                    StartCase{"Mediation",
+                              true,
                               {{"com.example.MediationA", AdapterState::Ready, "ready", 12},
                                {"com.example.MediationB", AdapterState::NotReady, "timeout", 3000}}},
                     StartCase{"NoAdapters", true, {}},

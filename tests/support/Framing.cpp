@@ -25,9 +25,8 @@ namespace {
 constexpr int kCoverSamples = 32;
 
 std::array<Vec3, 8> corners(const Vec3& lo, const Vec3& hi) {
-    return {Vec3(lo.x, lo.y, lo.z), Vec3(hi.x, lo.y, lo.z), Vec3(lo.x, hi.y, lo.z),
-            Vec3(hi.x, hi.y, lo.z), Vec3(lo.x, lo.y, hi.z), Vec3(hi.x, lo.y, hi.z),
-            Vec3(lo.x, hi.y, hi.z), Vec3(hi.x, hi.y, hi.z)};
+    return {Vec3(lo.x, lo.y, lo.z), Vec3(hi.x, lo.y, lo.z), Vec3(lo.x, hi.y, lo.z), Vec3(hi.x, hi.y, lo.z),
+            Vec3(lo.x, lo.y, hi.z), Vec3(hi.x, lo.y, hi.z), Vec3(lo.x, hi.y, hi.z), Vec3(hi.x, hi.y, hi.z)};
 }
 
 const GameObject& rootOf(const GameObject& o) {
@@ -42,9 +41,7 @@ const Selectable* controlOf(const Graphic& g) {
     return s && s->isInteractable() ? s : nullptr;
 }
 
-std::string percent(float share) {
-    return fmt::format("{:.0f}%", share * 100.f);
-}
+std::string percent(float share) { return fmt::format("{:.0f}%", share * 100.f); }
 
 float cross(const Vec2& o, const Vec2& a, const Vec2& b) {
     return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
@@ -85,15 +82,14 @@ struct Outline {
     }
 };
 
-Outline outlineOf(const std::array<Vec3, 8>& worldCorners, const glm::mat4& viewProjection,
-                  float width, float height, float nearClip) {
+Outline outlineOf(const std::array<Vec3, 8>& worldCorners, const glm::mat4& viewProjection, float width,
+                  float height, float nearClip) {
     Outline o;
     std::vector<Vec2> points;
     for (const Vec3& c : worldCorners) {
         const glm::vec4 clip = viewProjection * glm::vec4(c, 1.f);
         if (clip.w < nearClip) return {};
-        const Vec2 p((clip.x / clip.w * 0.5f + 0.5f) * width,
-                     (clip.y / clip.w * 0.5f + 0.5f) * height);
+        const Vec2 p((clip.x / clip.w * 0.5f + 0.5f) * width, (clip.y / clip.w * 0.5f + 0.5f) * height);
         points.push_back(p);
         o.min = glm::min(o.min, p);
         o.max = glm::max(o.max, p);
@@ -137,10 +133,7 @@ Framing check(Engine& engine, const Camera& camera, const WorldBounds& box,
     f.screenMin = Vec2((lo.x * 0.5f + 0.5f) * width, (lo.y * 0.5f + 0.5f) * height);
     f.screenMax = Vec2((hi.x * 0.5f + 0.5f) * width, (hi.y * 0.5f + 0.5f) * height);
     if (hi.x < -1.f || lo.x > 1.f || hi.y < -1.f || lo.y > 1.f) {
-        const char* side = hi.x < -1.f   ? "left"
-                           : lo.x > 1.f  ? "right"
-                           : hi.y < -1.f ? "bottom"
-                                         : "top";
+        const char* side = hi.x < -1.f ? "left" : lo.x > 1.f ? "right" : hi.y < -1.f ? "bottom" : "top";
         return fail(fmt::format("outside the view, off to the {}", side));
     }
     // How far the box reaches past each edge, as a share of the screen (NDC spans 2).
@@ -148,12 +141,11 @@ Framing check(Engine& engine, const Camera& camera, const WorldBounds& box,
                                                                 {(hi.x - 1.f) / 2.f, "right"},
                                                                 {(-1.f - lo.y) / 2.f, "bottom"},
                                                                 {(hi.y - 1.f) / 2.f, "top"}}};
-    const auto worst = std::max_element(past.begin(), past.end(),
-                                        [](auto& a, auto& b) { return a.first < b.first; });
+    const auto worst =
+        std::max_element(past.begin(), past.end(), [](auto& a, auto& b) { return a.first < b.first; });
     if (worst->first > rules.edgeAllowance)
-        return fail(
-            fmt::format("cut off at the {}", worst->second),
-            fmt::format("its box reaches {} of the screen past the edge", percent(worst->first)));
+        return fail(fmt::format("cut off at the {}", worst->second),
+                    fmt::format("its box reaches {} of the screen past the edge", percent(worst->first)));
 
     // What of the UI drawn over it would hide it: opaque enough images of the covering roots,
     // and every shown control.
@@ -170,8 +162,8 @@ Framing check(Engine& engine, const Camera& camera, const WorldBounds& box,
         const bool control = controlOf(g) != nullptr;
         const std::string& root = rootOf(g.gameObject()).name();
         const bool listed = rules.coveringRoots.empty() ||
-                            std::find(rules.coveringRoots.begin(), rules.coveringRoots.end(),
-                                      root) != rules.coveringRoots.end();
+                            std::find(rules.coveringRoots.begin(), rules.coveringRoots.end(), root) !=
+                                rules.coveringRoots.end();
         if (!control && !listed) continue;
         covers.push_back({item.screenRect, g.gameObject().path(), control});
     }
@@ -213,8 +205,7 @@ Framing check(Engine& engine, const Camera& camera, const WorldBounds& box,
         if (n > mostSamples) most = c, mostSamples = n;
     if (mostSamples > 0) f.coveredBy = covers[most].path;
     if (f.covered > rules.maxCovered)
-        return fail("hidden behind the UI, most by " + f.coveredBy,
-                    percent(f.covered) + " of it is covered");
+        return fail("hidden behind the UI, most by " + f.coveredBy, percent(f.covered) + " of it is covered");
     for (const auto& [c, n] : perCover) {
         const float share = float(n) / float(samples);
         if (covers[c].control && share > rules.maxCoveredByOneControl)

@@ -46,9 +46,11 @@ protected:
         installSoftwareRenderer(*engine);
         engine->system<MaterialLibrary>().create("ShotRed")->setColor(Color{1, 0, 0, 1});
         std::string error;
-        ASSERT_TRUE(loadSceneText(*engine, R"({"objects": [
+        ASSERT_TRUE(loadSceneText(*engine,
+                                  R"({"objects": [
             {"name": "Cam", "components": [{"type": "Camera", "fields": {"clearToColor": true, "backgroundColor": [0.2, 0.4, 0.6, 1]}},
-                                           {"type": "ScreenShotScript", "fields": )" + toolFields + R"(}]},
+                                           {"type": "ScreenShotScript", "fields": )" +
+                                      toolFields + R"(}]},
             {"name": "Box", "position": [0, 0, 6], "components": [{"type": "MeshFilter", "fields": {"primitive": "Box", "size": [2, 2, 2]}},
                                                                {"type": "MeshRenderer", "fields": {"materials": ["ShotRed"]}}]}]})",
                                   error))
@@ -57,7 +59,9 @@ protected:
         tool = engine->findObjectOfType<ScreenShotScript>();
         camera = engine->findObjectOfType<Camera>();
     }
-    std::filesystem::path file(int n) const { return data.path() / "screenshots" / ("Image " + std::to_string(n) + ".png"); }
+    std::filesystem::path file(int n) const {
+        return data.path() / "screenshots" / ("Image " + std::to_string(n) + ".png");
+    }
     // Releases a key: held for one frame, up the next.
     void press(Key key) {
         auto& in = engine->system<Input>().scripted();
@@ -121,8 +125,9 @@ TEST_P(CaptureSizes, TheSizeFactorScalesTheScreenAndBelowOneCountsAsOne) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, CaptureSizes,
-                         testing::Values(SizeCase{0, 2, 320, 180}, SizeCase{0, 0, 160, 90}, SizeCase{1, 2, 320, 180},
-                                         SizeCase{1, -3, 160, 90}, SizeCase{2, 0, 160, 90}));
+                         testing::Values(SizeCase{0, 2, 320, 180}, SizeCase{0, 0, 160, 90},
+                                         SizeCase{1, 2, 320, 180}, SizeCase{1, -3, 160, 90},
+                                         SizeCase{2, 0, 160, 90}));
 
 TEST_F(ScreenShotScriptTest, CameraCapturesShowTheBoxAndPutTheCameraBack) {
     auto previous = std::make_shared<RenderImage>(8, 8);
@@ -151,9 +156,11 @@ TEST(ScreenShotTransparency, ThePixelRule) {
     struct Case {
         Rgba8 onBlack, onWhite, out;
     } cases[] = {
-        {{200, 100, 50, 255}, {200, 100, 50, 255}, {200, 100, 50, 255}},  // the same on both: opaque, unchanged
-        {{0, 0, 0, 255}, {255, 255, 255, 255}, {0, 0, 0, 0}},             // the background itself
-        {{60, 30, 0, 255}, {187, 157, 127, 255}, {120, 60, 0, 128}},      // half covered
+        {{200, 100, 50, 255},
+         {200, 100, 50, 255},
+         {200, 100, 50, 255}},                                        // the same on both: opaque, unchanged
+        {{0, 0, 0, 255}, {255, 255, 255, 255}, {0, 0, 0, 0}},         // the background itself
+        {{60, 30, 0, 255}, {187, 157, 127, 255}, {120, 60, 0, 128}},  // half covered
     };
     for (const Case& c : cases) {
         const Rgba8 r = ScreenShotScript::transparentPixel(c.onBlack, c.onWhite);
@@ -172,7 +179,8 @@ TEST_F(ScreenShotScriptTest, RecordingWritesFramesAtItsRateAndTheGameTimeRunsOn)
     EXPECT_TRUE(tool->TakingScreenShots);
     EXPECT_GT(engine->time().time() - start, 1.6) << "the game does not freeze after a recorded frame";
     int files = 0;
-    for (const auto& e : std::filesystem::directory_iterator(data.path() / "screenshots")) files += e.is_regular_file();
+    for (const auto& e : std::filesystem::directory_iterator(data.path() / "screenshots"))
+        files += e.is_regular_file();
     EXPECT_GE(files, 15);
     EXPECT_LE(files, 22);
     press(Key::O);

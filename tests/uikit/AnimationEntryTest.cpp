@@ -14,8 +14,8 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
-#include "uikit/UIAnimationEventsBase.h"
 #include "support/TestSupport.h"
+#include "uikit/UIAnimationEventsBase.h"
 
 namespace hw::test {
 namespace {
@@ -78,9 +78,7 @@ struct PropertyCase {
     float configured;  // the value in the entry
 };
 
-void PrintTo(const PropertyCase& c, std::ostream* os) {
-    *os << c.name;
-}
+void PrintTo(const PropertyCase& c, std::ostream* os) { *os << c.name; }
 
 float alphaOfMesh(GameObject& o) {
     return test::require<MeshRenderer>(o).resolvedColor(0, prop::kColor, Color::white()).a;
@@ -179,8 +177,7 @@ TEST_P(PropertyTest, ToRunsFromTheCurrentStateToTheConfiguredValue) {
     ASSERT_TRUE(player(c.object).PlayTween(e, "", ""));
     EXPECT_NEAR(c.read(o), c.current, 1e-3f) << "nothing moves before the first frame";
     runSeconds(0.5);
-    EXPECT_NEAR(c.read(o), (c.current + c.configured) / 2,
-                0.02f * std::abs(c.configured - c.current));
+    EXPECT_NEAR(c.read(o), (c.current + c.configured) / 2, 0.02f * std::abs(c.configured - c.current));
     runSeconds(0.6);
     EXPECT_NEAR(c.read(o), c.configured, 1e-3f);
 }
@@ -193,8 +190,7 @@ TEST_P(PropertyTest, FromJumpsToTheConfiguredValueAndRunsBack) {
     ASSERT_TRUE(player(c.object).PlayTween(e, "", ""));
     EXPECT_NEAR(c.read(o), c.configured, 1e-3f) << "From sets the configured value at the call";
     runSeconds(0.5);
-    EXPECT_NEAR(c.read(o), (c.current + c.configured) / 2,
-                0.02f * std::abs(c.configured - c.current));
+    EXPECT_NEAR(c.read(o), (c.current + c.configured) / 2, 0.02f * std::abs(c.configured - c.current));
     runSeconds(0.6);
     EXPECT_NEAR(c.read(o), c.current, 1e-3f);
 }
@@ -232,9 +228,7 @@ struct TimingCase {
     double endsAt;  // seconds until the UI element reaches x 200
 };
 
-void PrintTo(const TimingCase& c, std::ostream* os) {
-    *os << c.name;
-}
+void PrintTo(const TimingCase& c, std::ostream* os) { *os << c.name; }
 
 class TimingTest : public EntryTest, public ::testing::WithParamInterface<TimingCase> {};
 
@@ -267,9 +261,7 @@ struct LoopCase {
     float inDelay, halfWay, later;
 };
 
-void PrintTo(const LoopCase& c, std::ostream* os) {
-    *os << c.name;
-}
+void PrintTo(const LoopCase& c, std::ostream* os) { *os << c.name; }
 
 class LoopTest : public EntryTest, public ::testing::WithParamInterface<LoopCase> {};
 
@@ -326,8 +318,7 @@ TEST_F(EntryTest, RealTimeEntriesPlayWhileTheGameIsPaused) {
         e.Move.Move = {100.f, 0.f, 0.f};
         el.PlayTween(e, "", "");
         runSeconds(1.0);
-        EXPECT_FLOAT_EQ(on<RectTransform>("Canvas/Element").anchoredPosition.x,
-                        realTime ? 100.f : 0.f)
+        EXPECT_FLOAT_EQ(on<RectTransform>("Canvas/Element").anchoredPosition.x, realTime ? 100.f : 0.f)
             << "IgnoreTimeScale " << realTime;
     }
 }
@@ -373,8 +364,7 @@ TEST_F(EntryTest, SwitchingOffHalfWayStopsAndPutsBackTheCapturedState) {
     EXPECT_FLOAT_EQ(el.transform().localScale().x, 1.f);
     el.setActive(true);
     runSeconds(1.0);
-    EXPECT_FLOAT_EQ(on<RectTransform>("Canvas/Element").anchoredPosition.x, 0.f)
-        << "the tween was stopped";
+    EXPECT_FLOAT_EQ(on<RectTransform>("Canvas/Element").anchoredPosition.x, 0.f) << "the tween was stopped";
     EXPECT_FLOAT_EQ(el.transform().localScale().x, 1.f);
 }
 

@@ -14,6 +14,7 @@
 #include "platform/render/Screen.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "support/TestSupport.h"
 #include "uikit/AnimObjsDelay.h"
 #include "uikit/BlackOut.h"
 #include "uikit/CameraEffects_ReadSettings.h"
@@ -28,7 +29,6 @@
 #include "uikit/ScaleUpWithSound.h"
 #include "uikit/UI_SlideIn.h"
 #include "uikit/destroyAfter.h"
-#include "support/TestSupport.h"
 
 namespace hw::test {
 namespace {
@@ -46,9 +46,7 @@ struct SpinCase {
     std::function<Quat(const Quat&)> expected;
 };
 
-void PrintTo(const SpinCase& c, std::ostream* os) {
-    *os << c.name;
-}
+void PrintTo(const SpinCase& c, std::ostream* os) { *os << c.name; }
 
 class RotateLoopTest : public UiKitTest, public ::testing::WithParamInterface<SpinCase> {};
 
@@ -65,13 +63,12 @@ TEST_P(RotateLoopTest, XTurnsWithTheObjectsTiltYAndZStayTheWorlds) {
 const float kQuarter = glm::radians(90.f);
 INSTANTIATE_TEST_SUITE_P(
     Axes, RotateLoopTest,
-    ::testing::Values(
-        SpinCase{"X", R"("RotateX": true)",
-                 [](const Quat& q) { return q * glm::angleAxis(kQuarter, Vec3(1, 0, 0)); }},
-        SpinCase{"Y", R"("RotateY": true)",
-                 [](const Quat& q) { return glm::angleAxis(kQuarter, Vec3(0, 1, 0)) * q; }},
-        SpinCase{"Z", R"("RotateZ": true)",
-                 [](const Quat& q) { return glm::angleAxis(kQuarter, Vec3(0, 0, 1)) * q; }}),
+    ::testing::Values(SpinCase{"X", R"("RotateX": true)",
+                               [](const Quat& q) { return q * glm::angleAxis(kQuarter, Vec3(1, 0, 0)); }},
+                      SpinCase{"Y", R"("RotateY": true)",
+                               [](const Quat& q) { return glm::angleAxis(kQuarter, Vec3(0, 1, 0)) * q; }},
+                      SpinCase{"Z", R"("RotateZ": true)",
+                               [](const Quat& q) { return glm::angleAxis(kQuarter, Vec3(0, 0, 1)) * q; }}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(UiKitTest, RotateLoopStaysStillOnceSwitchedOffAndOnAgain) {
@@ -94,9 +91,7 @@ struct PauseCase {
     std::function<float(UiKitTest&)> read;
 };
 
-void PrintTo(const PauseCase& c, std::ostream* os) {
-    *os << c.name;
-}
+void PrintTo(const PauseCase& c, std::ostream* os) { *os << c.name; }
 
 class PausedMotionTest : public UiKitTest, public ::testing::WithParamInterface<PauseCase> {
 public:
@@ -127,15 +122,13 @@ INSTANTIATE_TEST_SUITE_P(
             "RotationToandFro",
             R"([{"name": "O", "components": [{"type": "RotationToandFro", "fields": {"Rotation": [0, 0, 40], "AnimationTime": 1}}]}])",
             [](UiKitTest& f) { return f.engine.find("Canvas/O")->transform().localRotation().z; }},
-        PauseCase{
-            "ScaleUpWithSound", R"([{"name": "O", "components": [{"type": "ScaleUpWithSound"}]}])",
-            [](UiKitTest& f) { return f.engine.find("Canvas/O")->transform().localScale().x; }},
-        PauseCase{
-            "UI_SlideIn",
-            R"([{"name": "O", "components": [{"type": "RectTransform"}, {"type": "UI_SlideIn"}]}])",
-            [](UiKitTest& f) {
-                return test::require<RectTransform>(f.engine, "Canvas/O").anchoredPosition.y;
-            }}),
+        PauseCase{"ScaleUpWithSound", R"([{"name": "O", "components": [{"type": "ScaleUpWithSound"}]}])",
+                  [](UiKitTest& f) { return f.engine.find("Canvas/O")->transform().localScale().x; }},
+        PauseCase{"UI_SlideIn",
+                  R"([{"name": "O", "components": [{"type": "RectTransform"}, {"type": "UI_SlideIn"}]}])",
+                  [](UiKitTest& f) {
+                      return test::require<RectTransform>(f.engine, "Canvas/O").anchoredPosition.y;
+                  }}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(UiKitTest, RotationToandFroSwingsToItsRotationAndBack) {
@@ -160,16 +153,14 @@ struct BreathCase {
     float scale;
 };
 
-void PrintTo(const BreathCase& c, std::ostream* os) {
-    *os << c.name;
-}
+void PrintTo(const BreathCase& c, std::ostream* os) { *os << c.name; }
 
 class ScaleUpDownTest : public UiKitTest, public ::testing::WithParamInterface<BreathCase> {};
 
 TEST_P(ScaleUpDownTest, TheScaleFollowsGameTime) {
     const BreathCase& c = GetParam();
-    load(std::string(R"([{"name": "Hint", "components": [{"type": "ScaleUpDown", "fields": {)") +
-         c.fields + "}}]}]");
+    load(std::string(R"([{"name": "Hint", "components": [{"type": "ScaleUpDown", "fields": {)") + c.fields +
+         "}}]}]");
     runSeconds(c.at);
     const Vec3 s = find("Hint")->transform().localScale();
     EXPECT_NEAR(s.x, c.scale, 1e-3f);
@@ -178,8 +169,7 @@ TEST_P(ScaleUpDownTest, TheScaleFollowsGameTime) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ScaleUpDownTest,
-    ::testing::Values(BreathCase{"UpAtOneSecond", "", 1.0, 1.1f},
-                      BreathCase{"HalfWayDown", "", 1.5, 1.05f},
+    ::testing::Values(BreathCase{"UpAtOneSecond", "", 1.0, 1.1f}, BreathCase{"HalfWayDown", "", 1.5, 1.05f},
                       BreathCase{"BackAtTwo", "", 2.0, 1.0f},
                       BreathCase{"NoSwing", R"("length": 0, "targetScale": 2)", 1.5, 2.f},
                       BreathCase{"NegativeSwing", R"("length": -1)", 1.5, 1.f}),
@@ -349,8 +339,7 @@ TEST_F(UiKitTest, ArrangeChildrenInLinePutsChildrenAtEvenSteps) {
     load(
         R"([{"name": "Row", "components": [{"type": "ArrangeChildrenInLine", "fields": {"startPosition": [1, 2, 3]}}],
               "children": [{"name": "A"}, {"name": "B", "position": [9, 9, 9]}, {"name": "C"}]}])");
-    for (const auto& [path, x] :
-         {std::pair{"Row/A", 1.f}, std::pair{"Row/B", 3.f}, std::pair{"Row/C", 5.f}})
+    for (const auto& [path, x] : {std::pair{"Row/A", 1.f}, std::pair{"Row/B", 3.f}, std::pair{"Row/C", 5.f}})
         EXPECT_EQ(find(path)->transform().localPosition(), Vec3(x, 2.f, 3.f)) << path;
 }
 
@@ -467,9 +456,7 @@ struct AllOnCase {
     bool enables;
 };
 
-void PrintTo(const AllOnCase& c, std::ostream* os) {
-    *os << c.name;
-}
+void PrintTo(const AllOnCase& c, std::ostream* os) { *os << c.name; }
 
 class AllOnTest : public UiKitTest, public ::testing::WithParamInterface<AllOnCase> {};
 
@@ -549,8 +536,7 @@ TEST_F(UiKitTest, ObjectsDestroyedBeforeTheirDelayEndQuietly) {
                      {"type": "FadeInOutAdvanced", "fields": {"SelfDestructAfter": true, "VisibleDuration": 0.5}}]},
                    {"name": "Notice", "components": [{"type": "OnEnableFalse"}]}])");
     runSeconds(1.8);
-    for (const char* path : {"Canvas/Toast", "Canvas/Tip", "Canvas/Notice"})
-        engine.destroy(*find(path));
+    for (const char* path : {"Canvas/Toast", "Canvas/Tip", "Canvas/Notice"}) engine.destroy(*find(path));
     runSeconds(5.0);
     EXPECT_EQ(log.countLevel(LogLevel::Error), 0);
     EXPECT_EQ(log.countLevel(LogLevel::Warning), 0);

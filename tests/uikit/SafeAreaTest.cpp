@@ -91,7 +91,8 @@ protected:
         auto view = adsdk::adSdk(engine).createBannerView(
             std::string(adsdk::sampleAdUnitId(adsdk::AdFormat::Banner)), size, position);
         view->loadAd({});
-        stepUntil(engine, [&] { return view->isLoaded(); }, 600);
+        stepUntil(
+            engine, [&] { return view->isLoaded(); }, 600);
         engine.step();
         return view;
     }
@@ -114,7 +115,8 @@ TEST_P(SafeAreaBanner, ControlsKeepClearWhileItShowsAndComeBackWhenItHides) {
     ASSERT_FALSE(engine.system<ScreenCover>().covered().empty());
     const auto during = shownControls(engine);
     for (const auto& [path, r] : during) {
-        const bool moves = std::find(GetParam().moved.begin(), GetParam().moved.end(), path) != GetParam().moved.end();
+        const bool moves =
+            std::find(GetParam().moved.begin(), GetParam().moved.end(), path) != GetParam().moved.end();
         EXPECT_EQ(!(r == before.at(path)), moves) << path;
     }
     for (const std::string& path : GetParam().moved) EXPECT_TRUE(during.count(path)) << path;
@@ -133,9 +135,12 @@ TEST_P(SafeAreaBanner, ControlsKeepClearWhileItShowsAndComeBackWhenItHides) {
 
 INSTANTIATE_TEST_SUITE_P(
     Positions, SafeAreaBanner,
-    testing::Values(BannerCase{"BottomFullWidth", adsdk::AdSize::anchoredAdaptive(adsdk::AdSize::kFullWidth),
-                               adsdk::AdPosition::Bottom, {"Canvas/Brake", "Canvas/Radio"}},
-                    BannerCase{"BottomSmall", adsdk::AdSize::banner(), adsdk::AdPosition::Bottom, {"Canvas/Radio"}},
+    testing::Values(BannerCase{"BottomFullWidth",
+                               adsdk::AdSize::anchoredAdaptive(adsdk::AdSize::kFullWidth),
+                               adsdk::AdPosition::Bottom,
+                               {"Canvas/Brake", "Canvas/Radio"}},
+                    BannerCase{
+                        "BottomSmall", adsdk::AdSize::banner(), adsdk::AdPosition::Bottom, {"Canvas/Radio"}},
                     BannerCase{"Top", adsdk::AdSize::banner(), adsdk::AdPosition::Top, {"Canvas/Pause"}}),
     [](const testing::TestParamInfo<BannerCase>& p) { return std::string(p.param.name); });
 
@@ -172,12 +177,14 @@ TEST(SafeAreaGamePlay, TheDrivingScreenKeepsClearOfTheBottomBanner) {
     ASSERT_TRUE(app::loadAdServices(engine));
     ASSERT_TRUE(engine.scenes().load("GamePlay"));
     auto& ui = engine.system<UiSystem>();
-    ASSERT_TRUE(stepUntil(engine, [&] { return engine.find("MainCanvas/SkipCSButton/SkipButton") != nullptr; }, 900));
+    ASSERT_TRUE(stepUntil(
+        engine, [&] { return engine.find("MainCanvas/SkipCSButton/SkipButton") != nullptr; }, 900));
     ASSERT_TRUE(ui.clickPath("MainCanvas/SkipCSButton/SkipButton"));
     auto* network = engine.findSystem<adsdk::SimulatedAdNetwork>();
-    ASSERT_TRUE(stepUntil(engine, [&] {
-        return engine.find("DriveCanvas/Horn1") && !network->displayedBanners().empty();
-    }, 1800)) << "the driving screen with the level's banner";
+    ASSERT_TRUE(stepUntil(
+        engine, [&] { return engine.find("DriveCanvas/Horn1") && !network->displayedBanners().empty(); },
+        1800))
+        << "the driving screen with the level's banner";
     engine.step();
     const auto covers = engine.system<ScreenCover>().covered();
     ASSERT_EQ(covers.size(), 1u);
@@ -195,7 +202,8 @@ TEST(SafeAreaGamePlay, TheDrivingScreenKeepsClearOfTheBottomBanner) {
     // Back down to where the layout puts them: the reverse button's rectangle drops by the
     // banner's depth.
     ASSERT_TRUE(after.count("DriveCanvas/Reverse"));
-    EXPECT_LT(after.at("DriveCanvas/Reverse").min.y, during.at("DriveCanvas/Reverse").min.y - covers[0].size().y * 0.9f);
+    EXPECT_LT(after.at("DriveCanvas/Reverse").min.y,
+              during.at("DriveCanvas/Reverse").min.y - covers[0].size().y * 0.9f);
 }
 
 }  // namespace

@@ -16,8 +16,8 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/PostProcessing.h"
 #include "platform/ui/UiSystem.h"
-#include "uikit/UIViewAnimationEvents.h"
 #include "support/TestSupport.h"
+#include "uikit/UIViewAnimationEvents.h"
 
 namespace hw::test {
 namespace {
@@ -31,8 +31,8 @@ struct Note {
 std::vector<Note> notesIn(const std::string& output) {
     std::vector<Note> notes;
     const std::regex line(R"(UiToolkitSample: (.+) at ([0-9.]+) s)");
-    for (auto it = std::sregex_iterator(output.begin(), output.end(), line);
-         it != std::sregex_iterator(); ++it)
+    for (auto it = std::sregex_iterator(output.begin(), output.end(), line); it != std::sregex_iterator();
+         ++it)
         notes.push_back({(*it)[1].str(), std::stod((*it)[2].str())});
     return notes;
 }
@@ -40,9 +40,9 @@ std::vector<Note> notesIn(const std::string& output) {
 TEST(UiToolkitSample, ShowLoopClickAndHideAreLoggedInOrderAndTheShotsShowTheShow) {
     TempDir dir;
     const std::string a = (dir.path() / "a.png").string(), b = (dir.path() / "b.png").string();
-    const CommandResult r = runHaulway(
-        "run-scene UiToolkitSample --seconds 6 --click Canvas/Panel/PlayButton@2 --screenshot " +
-        a + "@0.1 --screenshot " + b + "@1 --data-dir " + dir.str());
+    const CommandResult r =
+        runHaulway("run-scene UiToolkitSample --seconds 6 --click Canvas/Panel/PlayButton@2 --screenshot " +
+                   a + "@0.1 --screenshot " + b + "@1 --data-dir " + dir.str());
     ASSERT_EQ(r.exitCode, 0) << r.output;
     const std::vector<Note> notes = notesIn(r.output);
     const std::vector<std::pair<std::string, double>> expected = {

@@ -98,7 +98,8 @@ protected:
             screen.setSize(r.width, r.height);
             // The 3D picture behind the UI, small: only its colours matter.
             PixelImage scene(192, std::max(1, 192 * r.height / r.width), Color::black());
-            if (Camera* camera = shownScreenCamera(engine)) SoftwareRenderer(engine).renderCamera(*camera, scene);
+            if (Camera* camera = shownScreenCamera(engine))
+                SoftwareRenderer(engine).renderCamera(*camera, scene);
             LayoutCheckOptions options;
             options.scene = &scene;
             for (const LayoutFault& f : checkLayout(engine, options)) book.add(state, r, f);
@@ -112,7 +113,8 @@ protected:
         std::vector<Ref<GameObject>> out;
         std::function<void(GameObject&, bool)> walk = [&](GameObject& o, bool underCanvas) {
             const bool canvas = underCanvas || o.getComponent<Canvas>() != nullptr;
-            if (canvas && !o.activeSelf() && drawsSomething(o) && !shownOnlyUnderAnAdvert(o)) out.emplace_back(&o);
+            if (canvas && !o.activeSelf() && drawsSomething(o) && !shownOnlyUnderAnAdvert(o))
+                out.emplace_back(&o);
             for (GameObject* c : o.children()) walk(*c, canvas);
         };
         for (GameObject* root : engine.roots()) walk(*root, false);
@@ -120,7 +122,9 @@ protected:
     }
     // The advert countdown's click blocker and frame come up with its box, never alone; the
     // level-failed state below checks them together.
-    static bool shownOnlyUnderAnAdvert(const GameObject& o) { return o.path() == "AdServices/AdsCanvas/Backdrop"; }
+    static bool shownOnlyUnderAnAdvert(const GameObject& o) {
+        return o.path() == "AdServices/AdsCanvas/Backdrop";
+    }
 
     // Which UI objects are shown, so that each panel is checked over the scene as loaded and
     // not over what earlier panels and the game's own progress left on screen.
@@ -185,9 +189,10 @@ protected:
         const Ref<GameObject> self(&panel);
         // A panel with a show animation gets its time (a quarter of a second in the menus);
         // the others one frame, so the scene's own course does not move on under the walk.
-        const bool animated = animates(panel) || std::any_of(chain.begin(), chain.end(), [](const GameObject* o) {
-            return o->getComponent<UIAnimationEventsBase>() != nullptr;
-        });
+        const bool animated =
+            animates(panel) || std::any_of(chain.begin(), chain.end(), [](const GameObject* o) {
+                return o->getComponent<UIAnimationEventsBase>() != nullptr;
+            });
         settle(animated ? 24 : 1);
         if (self && !self->isDestroyed()) {
             // A panel that hides itself again is checked as it first shows.
@@ -251,7 +256,8 @@ TEST_P(ScreenLayout, EveryScreenOfTheSceneFitsAtEverySize) {
             check("the first objective");
             // The objective's OK hands the truck over.
             for (int i = 0; i < 600 && !engine.find("MainCanvas/ObjectivePanel/OkButton"); ++i) settle(1);
-            if (GameObject* ok = engine.find("MainCanvas/ObjectivePanel/OkButton")) engine.system<UiSystem>().click(*ok);
+            if (GameObject* ok = engine.find("MainCanvas/ObjectivePanel/OkButton"))
+                engine.system<UiSystem>().click(*ok);
             settle(30);
             check("driving");
         }

@@ -10,12 +10,12 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/UiSystem.h"
+#include "support/TestSupport.h"
 #include "uikit/ButtonClickSound.h"
 #include "uikit/SoundOnEnable.h"
 #include "uikit/SoundPlayer.h"
 #include "uikit/TogleHandler.h"
 #include "uikit/Utility.h"
-#include "support/TestSupport.h"
 
 namespace hw::test {
 namespace {
@@ -139,8 +139,8 @@ TEST_F(ClickSoundTest, EveryKindOfControlSoundsOnEachChange) {
 TEST_F(ClickSoundTest, ProduceSoundIsReachableFromSceneBindingsWithAValue) {
     const uint64_t before = voice("Canvas/Volume");
     EXPECT_TRUE(callOperation(*find("Canvas/Volume"),
-                              TypeRegistry::instance().findComponent("ButtonClickSound"),
-                              "ProduceSound", 0.25f, "test"));
+                              TypeRegistry::instance().findComponent("ButtonClickSound"), "ProduceSound",
+                              0.25f, "test"));
     EXPECT_NE(voice("Canvas/Volume"), before);
 }
 
@@ -205,8 +205,7 @@ TEST_F(UiKitTest, SoundPlayerPlaysAfterItsDelayThenEveryInterval) {
         now = at;
         EXPECT_EQ(player.timesPlayed(), plays) << "at " << at << " s";
     }
-    EXPECT_EQ(player.audioSource.get(), &on<AudioSource>("Phone"))
-        << "its own player, none being set";
+    EXPECT_EQ(player.audioSource.get(), &on<AudioSource>("Phone")) << "its own player, none being set";
 }
 
 TEST_F(UiKitTest, SoundPlayerWithoutAPlayerSaysSo) {

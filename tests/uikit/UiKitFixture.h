@@ -34,8 +34,7 @@ public:
                   "children": )" +
             children + "}]");
     }
-    template <typename T>
-    T& on(const char* path) {
+    template <typename T> T& on(const char* path) {
         GameObject* o = find(path);
         if (!o) throw std::runtime_error(std::string("no object ") + path);
         T* c = o->getComponent<T>();

@@ -10,10 +10,10 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/UiSystem.h"
+#include "support/TestSupport.h"
 #include "uikit/UIButtonAnimationEvents.h"
 #include "uikit/UIToggleAnimationEvents.h"
 #include "uikit/UIViewAnimationEvents.h"
-#include "support/TestSupport.h"
 
 namespace hw::test {
 namespace {
@@ -67,8 +67,7 @@ TEST_F(ViewTest, ShowLoopAndHideNotifyInOrderAndTheHideSwitchesTheViewOff) {
     EXPECT_TRUE(view().Shown);
     view().Hide();
     runSeconds(0.6);
-    EXPECT_EQ(heard, Strings({"show start", "show complete", "loop start", "hide start",
-                              "hide complete"}));
+    EXPECT_EQ(heard, Strings({"show start", "show complete", "loop start", "hide start", "hide complete"}));
     EXPECT_FALSE(panel().activeSelf());
     EXPECT_FALSE(view().Shown);
     EXPECT_FLOAT_EQ(alpha(), 1.f) << "back in its captured state for the next show";
@@ -161,8 +160,7 @@ TEST_F(ViewTest, ShowOnEnableReplaysTheShowEachTimeTheViewIsSwitchedOn) {
         panel().setActive(true);
         EXPECT_FLOAT_EQ(scale(), 0.f) << "round " << round;
         runSeconds(0.6);
-        EXPECT_EQ(heard, Strings({"show start", "show complete", "loop start"}))
-            << "round " << round;
+        EXPECT_EQ(heard, Strings({"show start", "show complete", "loop start"})) << "round " << round;
     }
 }
 
@@ -347,8 +345,7 @@ TEST_F(ViewTest, AToggleChangePlaysTheValueAnimationThenTheLoop) {
         heard.clear();
         toggle.setIsOn(value);
         runSeconds(0.6);
-        EXPECT_EQ(heard, Strings({"change start", "change complete", "toggle loop start"}))
-            << value;
+        EXPECT_EQ(heard, Strings({"change start", "change complete", "toggle loop start"})) << value;
     }
 }
 

@@ -50,7 +50,8 @@ protected:
         engine.system<Screen>().setSize(1280, 720);
         std::string error;
         ASSERT_TRUE(loadSceneText(engine, R"({"objects": [{"name": "Cam", "components": [{"type": "Camera",
-            "fields": {"clearToColor": true, "backgroundColor": [0.1, 0.3, 0.1, 1]}}]}]})", error))
+            "fields": {"clearToColor": true, "backgroundColor": [0.1, 0.3, 0.1, 1]}}]}]})",
+                                  error))
             << error;
         settings.latencyMinSeconds = settings.latencyMaxSeconds = 0.1;
         settings.fullScreenSeconds = 30;
@@ -69,7 +70,8 @@ protected:
 TEST_F(AdOverlayShot, ABannerShowsAsALabelledStripAtItsPositionAndSize) {
     auto r = adsdk::test::requestAd(engine, *network, adsdk::AdFormat::Banner,
                                     std::string(adsdk::sampleAdUnitId(adsdk::AdFormat::Banner)));
-    ASSERT_TRUE(test::stepUntil(engine, [&] { return r->bannerLoaded; }, 600));
+    ASSERT_TRUE(test::stepUntil(
+        engine, [&] { return r->bannerLoaded; }, 600));
     ASSERT_EQ(network->displayedBanners().size(), 1u);
     const PixelImage shot = captureScreen(engine, 1);
     ASSERT_EQ(shot.width(), 1280);
@@ -95,9 +97,11 @@ TEST_F(AdOverlayShot, ABannerShowsAsALabelledStripAtItsPositionAndSize) {
 TEST_F(AdOverlayShot, AFullScreenAdvertCoversTheGameWithItsPanelAndCloseButton) {
     auto r = adsdk::test::requestAd(engine, *network, adsdk::AdFormat::Interstitial,
                                     std::string(adsdk::sampleAdUnitId(adsdk::AdFormat::Interstitial)));
-    ASSERT_TRUE(test::stepUntil(engine, [&] { return r->calls > 0 && r->ad; }, 600));
+    ASSERT_TRUE(test::stepUntil(
+        engine, [&] { return r->calls > 0 && r->ad; }, 600));
     adsdk::test::showAd(*r->ad);
-    ASSERT_TRUE(test::stepUntil(engine, [&] { return network->currentFullScreen().has_value(); }, 600));
+    ASSERT_TRUE(test::stepUntil(
+        engine, [&] { return network->currentFullScreen().has_value(); }, 600));
     const PixelImage shot = captureScreen(engine, 1);
     const Region panel = region(shot, 200, 190, 1080, 530);
     EXPECT_GT(panel.mean.b, 0.6f) << "the test advert's blue panel";
@@ -107,7 +111,8 @@ TEST_F(AdOverlayShot, AFullScreenAdvertCoversTheGameWithItsPanelAndCloseButton) 
     Vec2 min, max;
     ASSERT_TRUE(frontend::AdOverlay(engine).closeButton(min, max));
     // Screen pixels (origin bottom left) to picture rows.
-    const Region close = region(shot, int(min.x) + 2, 720 - int(max.y) + 2, int(max.x) - 2, 720 - int(min.y) - 2);
+    const Region close =
+        region(shot, int(min.x) + 2, 720 - int(max.y) + 2, int(max.x) - 2, 720 - int(min.y) - 2);
     EXPECT_GT(close.lightest, 0.9f) << "the close button's label";
     EXPECT_LT(close.darkest, 0.1f) << "on its dark button";
 }

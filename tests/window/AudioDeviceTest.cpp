@@ -31,7 +31,8 @@ std::shared_ptr<AudioClip> tone() {
     c->name = "tone";
     c->sampleRate = 48000;
     c->channels = 1;
-    for (int i = 0; i < 48000; ++i) c->samples.push_back(0.5f * std::sin(float(i) * 2.f * 3.14159265f * 440.f / 48000.f));
+    for (int i = 0; i < 48000; ++i)
+        c->samples.push_back(0.5f * std::sin(float(i) * 2.f * 3.14159265f * 440.f / 48000.f));
     c->length = 1.f;
     return c;
 }

@@ -50,13 +50,14 @@ TEST_P(DisplaySettingsFile, ReadsWhatIsThereAndKeepsTheFile) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, DisplaySettingsFile,
-    testing::Values(FileCase{"Missing", nullptr, 1280, 720, false, true, 0, 0},
-                    FileCase{"Full", "resolution = \"1920x1080\"\nfullscreen = true\nvsync = false\ndisplay = 1\n", 1920,
-                             1080, true, false, 1, 0},
-                    FileCase{"NotToml", "resolution = [1920\nfullscreen = yes please\n", 1280, 720, false, true, 0, 1},
-                    FileCase{"BadValuesKeepTheirDefaults",
-                             "resolution = \"huge\"\nfullscreen = 1\nvsync = false\ndisplay = -2\n", 1280, 720, false,
-                             false, 0, 3}),
+    testing::Values(
+        FileCase{"Missing", nullptr, 1280, 720, false, true, 0, 0},
+        FileCase{"Full", "resolution = \"1920x1080\"\nfullscreen = true\nvsync = false\ndisplay = 1\n", 1920,
+                 1080, true, false, 1, 0},
+        FileCase{"NotToml", "resolution = [1920\nfullscreen = yes please\n", 1280, 720, false, true, 0, 1},
+        FileCase{"BadValuesKeepTheirDefaults",
+                 "resolution = \"huge\"\nfullscreen = 1\nvsync = false\ndisplay = -2\n", 1280, 720, false,
+                 false, 0, 3}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(DisplaySettingsFlags, TheCommandLineWinsOverTheFile) {
@@ -81,7 +82,7 @@ TEST(DisplaySettingsFlags, ResolutionText) {
     const struct {
         const char* text;
         bool ok;
-    } cases[] = {{"1280x720", true}, {"640X480", true}, {"0x720", false}, {"1280x", false},
+    } cases[] = {{"1280x720", true}, {"640X480", true},   {"0x720", false},   {"1280x", false},
                  {"x720", false},    {"12a0x720", false}, {"99999x10", false}};
     for (const auto& c : cases) EXPECT_EQ(frontend::parseResolution(c.text).has_value(), c.ok) << c.text;
 }

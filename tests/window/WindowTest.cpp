@@ -24,6 +24,7 @@
 #include "platform/core/Reflection.h"
 #include "platform/core/SceneFile.h"
 #include "platform/input/Input.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/MaterialLibrary.h"
@@ -32,7 +33,6 @@
 #include "platform/render/Screen.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/UiTypes.h"
-#include "platform/physics/PhysicsWorld.h"
 #include "platform/vehicle/DrivingControls.h"
 #include "platform/vehicle/TruckDef.h"
 #include "platform/vehicle/VehicleController.h"
@@ -308,8 +308,9 @@ TEST_F(WindowTest, AFullScreenAdvertShowsInTheWindowAndItsCloseButtonSkipsIt) {
     settings.autoClose = false;
     auto& network = adsdk::installSimulatedAdNetwork(engine, settings);
     auto r = adsdk::test::requestAd(engine, network, adsdk::AdFormat::Rewarded,
-                              std::string(adsdk::sampleAdUnitId(adsdk::AdFormat::Rewarded)));
-    ASSERT_TRUE(test::stepUntil(engine, [&] { return r->calls > 0 && r->ad; }, 600));
+                                    std::string(adsdk::sampleAdUnitId(adsdk::AdFormat::Rewarded)));
+    ASSERT_TRUE(test::stepUntil(
+        engine, [&] { return r->calls > 0 && r->ad; }, 600));
     int rewards = 0;
     std::vector<std::string> events;
     adsdk::test::traceEvents(*r->ad, events);
@@ -350,7 +351,8 @@ TEST_F(WindowTest, AFullScreenAdvertShowsInTheWindowAndItsCloseButtonSkipsIt) {
 
 // A panorama from a dark blue zenith to a pale horizon, turned a quarter round.
 void addSkyMaterial(MaterialLibrary& lib) {
-    auto ramp = Texture::verticalGradient("CmpSkyRamp", Color{0.1f, 0.2f, 0.8f, 1}, Color{0.9f, 0.85f, 0.7f, 1}, 4, 64);
+    auto ramp = Texture::verticalGradient("CmpSkyRamp", Color{0.1f, 0.2f, 0.8f, 1},
+                                          Color{0.9f, 0.85f, 0.7f, 1}, 4, 64);
     auto sky = lib.create("CmpSky");
     sky->setShader("Skybox/Panoramic");
     sky->setMainTexture(ramp);
@@ -435,8 +437,9 @@ TEST_P(BackEndComparison, GlAndCpuDrawTheSameCellColours) {
     addSkyMaterial(lib);
     const bool sky = std::string(GetParam().name) == "PanoramicSky";
     load(std::string(R"({"objects": [{"name": "Cam", "components": [{"type": "Camera",
-           "fields": {"clearToColor": )") + (sky ? "false" : "true") +
-         R"(, "backgroundColor": [0.1, 0.15, 0.3, 1]}}]},)" + GetParam().objects + "]}");
+           "fields": {"clearToColor": )") +
+         (sky ? "false" : "true") + R"(, "backgroundColor": [0.1, 0.15, 0.3, 1]}}]},)" + GetParam().objects +
+         "]}");
     frame();
     PixelImage gl(320, 180), cpu(320, 180);
     ASSERT_TRUE(fe().renderer()->renderScreen(gl));
@@ -461,13 +464,14 @@ TEST_F(WindowTest, StillSceneryIsMergedAndAMovedPieceIsDrawnWhereItWent) {
     lib.create("CmpGreen")->setColor(Color{0.2f, 0.7f, 0.3f, 1});
     std::string objects;
     for (int i = 0; i < 12; ++i)
-        objects += ",{\"name\": \"Post" + std::to_string(i) + "\", \"static\": true, \"position\": [" +
-                   std::to_string(-11 + 2 * i) + ", -1, 20], \"components\": [{\"type\": \"MeshFilter\", " +
-                   "\"fields\": {\"primitive\": \"Box\", \"size\": [1, 4, 1]}}, {\"type\": \"MeshRenderer\", " +
-                   "\"fields\": {\"materials\": [\"" + (i % 2 ? "CmpRed" : "CmpGreen") + "\"]}}]}";
+        objects +=
+            ",{\"name\": \"Post" + std::to_string(i) + "\", \"static\": true, \"position\": [" +
+            std::to_string(-11 + 2 * i) + ", -1, 20], \"components\": [{\"type\": \"MeshFilter\", " +
+            "\"fields\": {\"primitive\": \"Box\", \"size\": [1, 4, 1]}}, {\"type\": \"MeshRenderer\", " +
+            "\"fields\": {\"materials\": [\"" + (i % 2 ? "CmpRed" : "CmpGreen") + "\"]}}]}";
     load(std::string(R"({"objects": [{"name": "Cam", "components": [{"type": "Camera",
-           "fields": {"clearToColor": true, "backgroundColor": [0.1, 0.15, 0.3, 1]}}]},)") + kFixtures[2].objects +
-         objects + "]}");
+           "fields": {"clearToColor": true, "backgroundColor": [0.1, 0.15, 0.3, 1]}}]},)") +
+         kFixtures[2].objects + objects + "]}");
     for (int i = 0; i < 40; ++i) frame();
     const auto& stats = fe().renderer()->stats();
     EXPECT_GT(stats.staticBatches, 0) << "the posts were merged";
@@ -494,7 +498,8 @@ Color seenAt(const PixelImage& image, const Camera& camera, const Vec3& world) {
     Color sum{0, 0, 0, 0};
     for (int y = cy - 2; y <= cy + 2; ++y)
         for (int x = cx - 2; x <= cx + 2; ++x) {
-            const Color c = image.getPixel(std::clamp(x, 0, image.width() - 1), std::clamp(y, 0, image.height() - 1));
+            const Color c =
+                image.getPixel(std::clamp(x, 0, image.width() - 1), std::clamp(y, 0, image.height() - 1));
             sum = {sum.r + c.r / 25, sum.g + c.g / 25, sum.b + c.b / 25, 1};
         }
     return sum;
@@ -509,7 +514,8 @@ TEST_F(WindowTest, ABoxsShadowDarkensTheGroundOnlyWhileTheQualityLevelHasShadows
     const Fixture& fixture = kFixtures[2];
     ASSERT_STREQ(fixture.name, "ShadowOnGround");
     load(std::string(R"({"objects": [{"name": "Cam", "components": [{"type": "Camera",
-           "fields": {"clearToColor": true, "backgroundColor": [0.1, 0.15, 0.3, 1]}}]},)") + fixture.objects + "]}");
+           "fields": {"clearToColor": true, "backgroundColor": [0.1, 0.15, 0.3, 1]}}]},)") +
+         fixture.objects + "]}");
     QualityLevel on{.name = "Shadows", .shadows = true, .shadowDistance = 100.f};
     QualityLevel off = on;
     off.name = "NoShadows";
@@ -574,8 +580,8 @@ TEST(PlayCommand, WritesTheWindowsPixelsAndSavesOnSigterm) {
     HW_START_XVFB(xvfb);
     test::TempDir dir;
     const std::string shot = (dir.path() / "start.png").string();
-    const auto r = test::runHaulway("play TruckSample --resolution 320x180 --seconds 2 --data-dir '" + dir.str() +
-                                    "' --screenshot '" + shot + "@0.5'");
+    const auto r = test::runHaulway("play TruckSample --resolution 320x180 --seconds 2 --data-dir '" +
+                                    dir.str() + "' --screenshot '" + shot + "@0.5'");
     EXPECT_EQ(r.exitCode, 0) << r.output;
     std::string error;
     const auto image = readImageFile(shot, &error);
@@ -595,9 +601,9 @@ TEST(PlayCommand, EachFailedRequestFailsTheRunAndIsNamedInTheLastLine) {
     test::XvfbServer xvfb;
     HW_START_XVFB(xvfb);
     test::TempDir dir;
-    const auto r = test::runHaulway("play TruckSample --resolution 320x180 --seconds 1 --data-dir '" + dir.str() +
-                                    "' --click NoSuchButton@0.2 --screenshot '" + (dir.path() / "late.png").string() +
-                                    "@5' 2>&1");
+    const auto r = test::runHaulway("play TruckSample --resolution 320x180 --seconds 1 --data-dir '" +
+                                    dir.str() + "' --click NoSuchButton@0.2 --screenshot '" +
+                                    (dir.path() / "late.png").string() + "@5' 2>&1");
     EXPECT_EQ(r.exitCode, 1) << r.output;
     const std::string last = r.output.substr(r.output.rfind("play:"));
     EXPECT_NE(last.find("failed requests"), std::string::npos) << r.output;

@@ -24,7 +24,8 @@ public:
         while (start <= dirs.size()) {
             const size_t end = dirs.find(':', start);
             const std::filesystem::path p =
-                std::filesystem::path(dirs.substr(start, end == std::string::npos ? std::string::npos : end - start)) /
+                std::filesystem::path(
+                    dirs.substr(start, end == std::string::npos ? std::string::npos : end - start)) /
                 "Xvfb";
             if (access(p.c_str(), X_OK) == 0) return p.string();
             if (end == std::string::npos) break;
@@ -52,8 +53,8 @@ public:
             dup2(devnull, 1);
             dup2(devnull, 2);
             const std::string fd = std::to_string(fds[1]);
-            execl(xvfb.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x720x24", "-nolisten", "tcp",
-                  "-noreset", static_cast<char*>(nullptr));
+            execl(xvfb.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x720x24", "-nolisten",
+                  "tcp", "-noreset", static_cast<char*>(nullptr));
             _exit(127);
         }
         close(fds[1]);
@@ -94,10 +95,10 @@ private:
 
 // Starts a server for the test or skips it when Xvfb is not installed; a server that is
 // installed but does not start fails the test.
-#define HW_START_XVFB(server)                                                              \
-    do {                                                                                   \
-        if (::hw::test::XvfbServer::program().empty())                                     \
-            GTEST_SKIP() << "Xvfb is not installed (scripts/setup.sh installs xvfb)";      \
-        std::string xvfbError;                                                             \
-        ASSERT_TRUE((server).start(xvfbError)) << xvfbError;                               \
+#define HW_START_XVFB(server)                                                         \
+    do {                                                                              \
+        if (::hw::test::XvfbServer::program().empty())                                \
+            GTEST_SKIP() << "Xvfb is not installed (scripts/setup.sh installs xvfb)"; \
+        std::string xvfbError;                                                        \
+        ASSERT_TRUE((server).start(xvfbError)) << xvfbError;                          \
     } while (false)

@@ -26,8 +26,8 @@ AdSdk& adSdk(Engine& engine) {
     auto& slot = engine.system<AdSdkSlot>();
     if (!slot.sdk) {
         if (!defaultFactory())
-            throw std::logic_error(
-                "No ad SDK for this engine: was registerAdServiceTypes() or installSimulatedAdNetwork() called?");
+            throw std::logic_error("No ad SDK for this engine: was registerAdServiceTypes() or "
+                                   "installSimulatedAdNetwork() called?");
         slot.sdk = &defaultFactory()(engine);
     }
     return *slot.sdk;

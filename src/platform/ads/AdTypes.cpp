@@ -112,6 +112,8 @@ std::string_view toString(AdValue::Precision precision) {
     return "?";
 }
 
-std::string_view toString(AppState state) { return state == AppState::Foreground ? "Foreground" : "Background"; }
+std::string_view toString(AppState state) {
+    return state == AppState::Foreground ? "Foreground" : "Background";
+}
 
 }  // namespace hw::adsdk

@@ -33,7 +33,15 @@ std::optional<AdFormat> sampleAdUnitFormat(std::string_view adUnitId);
 bool isWellFormedAdUnitId(std::string_view adUnitId);
 
 // Where a banner view sits on the screen. The values are fixed: scenes store them as numbers.
-enum class AdPosition { Top = 0, Bottom = 1, TopLeft = 2, TopRight = 3, BottomLeft = 4, BottomRight = 5, Center = 6 };
+enum class AdPosition {
+    Top = 0,
+    Bottom = 1,
+    TopLeft = 2,
+    TopRight = 3,
+    BottomLeft = 4,
+    BottomRight = 5,
+    Center = 6
+};
 std::string_view toString(AdPosition position);
 
 // A banner size in density-independent pixels. Adaptive sizes take their height (and, for
@@ -83,8 +91,13 @@ struct AdError {
 // Load error codes of the network.
 enum class LoadErrorCode { InternalError = 0, InvalidRequest = 1, NetworkError = 2, NoFill = 3 };
 // Show error codes of the network.
-enum class ShowErrorCode { InternalError = 0, AdReused = 1, AdNotReady = 2, AppNotInForeground = 3,
-                           AnotherAdShowing = 4 };
+enum class ShowErrorCode {
+    InternalError = 0,
+    AdReused = 1,
+    AdNotReady = 2,
+    AppNotInForeground = 3,
+    AnotherAdShowing = 4
+};
 
 struct LoadAdError : AdError {
     ResponseInfo responseInfo;

@@ -37,9 +37,11 @@ std::string nameProblem(std::string_view what, std::string_view name) {
     if (!letter(name.front())) return fmt::format("{} name '{}' does not start with a letter", what, name);
     for (char c : name)
         if (!letter(c) && !digit(c) && c != '_')
-            return fmt::format("{} name '{}' holds characters other than letters, digits and '_'", what, name);
+            return fmt::format("{} name '{}' holds characters other than letters, digits and '_'", what,
+                               name);
     for (std::string_view prefix : kReservedPrefixes)
-        if (name.starts_with(prefix)) return fmt::format("{} name '{}' uses the reserved prefix '{}'", what, name, prefix);
+        if (name.starts_with(prefix))
+            return fmt::format("{} name '{}' uses the reserved prefix '{}'", what, name, prefix);
     return {};
 }
 
@@ -59,8 +61,8 @@ std::vector<std::string> checkEvent(const AnalyticsEvent& event) {
                 break;
             }
         if (const auto* text = std::get_if<std::string>(&param.value); text && text->size() > kMaxTextLength)
-            problems.push_back(
-                fmt::format("parameter '{}' holds {} characters, more than {}", param.name, text->size(), kMaxTextLength));
+            problems.push_back(fmt::format("parameter '{}' holds {} characters, more than {}", param.name,
+                                           text->size(), kMaxTextLength));
     }
     return problems;
 }
@@ -69,14 +71,16 @@ AnalyticsSink& analyticsSink(Engine& engine) {
     auto& slot = engine.system<AnalyticsSlot>();
     if (!slot.sink) {
         if (!defaultFactory())
-            throw std::logic_error(
-                "No analytics sink for this engine: was registerAnalyticsServiceTypes() or installAnalyticsSink() called?");
+            throw std::logic_error("No analytics sink for this engine: was registerAnalyticsServiceTypes() "
+                                   "or installAnalyticsSink() called?");
         slot.sink = &defaultFactory()(engine);
     }
     return *slot.sink;
 }
 
-void installAnalyticsSink(Engine& engine, AnalyticsSink& sink) { engine.system<AnalyticsSlot>().sink = &sink; }
+void installAnalyticsSink(Engine& engine, AnalyticsSink& sink) {
+    engine.system<AnalyticsSlot>().sink = &sink;
+}
 
 void setDefaultAnalyticsFactory(std::function<AnalyticsSink&(Engine&)> factory) {
     defaultFactory() = std::move(factory);

@@ -29,10 +29,8 @@ struct Param {
     Param(std::string n, const char* v) : name(std::move(n)), value(std::string(v)) {}
     Param(std::string n, std::string_view v) : name(std::move(n)), value(std::string(v)) {}
     template <std::integral T>
-        requires(!std::same_as<T, bool>)
-    Param(std::string n, T v) : name(std::move(n)), value(int64_t(v)) {}
-    template <std::floating_point T>
-    Param(std::string n, T v) : name(std::move(n)), value(double(v)) {}
+    requires(!std::same_as<T, bool>) Param(std::string n, T v) : name(std::move(n)), value(int64_t(v)) {}
+    template <std::floating_point T> Param(std::string n, T v) : name(std::move(n)), value(double(v)) {}
     // The service has no boolean parameters: pass 0 or 1.
     Param(std::string, bool) = delete;
 
@@ -52,7 +50,9 @@ public:
     void logEvent(std::string_view name, std::initializer_list<Param> params) {
         deliver({std::string(name), std::vector<Param>(params)});
     }
-    void logEvent(std::string_view name, std::vector<Param> params) { deliver({std::string(name), std::move(params)}); }
+    void logEvent(std::string_view name, std::vector<Param> params) {
+        deliver({std::string(name), std::move(params)});
+    }
 
 protected:
     virtual void deliver(const AnalyticsEvent& event) = 0;

@@ -38,10 +38,13 @@ bool readKey(const Json& kj, CurveProperty prop, AnimationCurve::Key& key, Decod
     } else {
         return ctx.fail("a key is [time, value] or {\"time\", \"value\"}, got " + detail::describeJson(kj));
     }
-    if (!readNumber(*t, key.time)) return ctx.fail("a key's time must be a number, got " + detail::describeJson(*t));
+    if (!readNumber(*t, key.time))
+        return ctx.fail("a key's time must be a number, got " + detail::describeJson(*t));
     if (prop == CurveProperty::Active) {
-        if (v->is_boolean()) key.value = Vec3(v->get<bool>() ? 1.f : 0.f);
-        else return ctx.fail("an active key's value is true or false, got " + detail::describeJson(*v));
+        if (v->is_boolean())
+            key.value = Vec3(v->get<bool>() ? 1.f : 0.f);
+        else
+            return ctx.fail("an active key's value is true or false, got " + detail::describeJson(*v));
         return true;
     }
     float f[3];
@@ -65,11 +68,13 @@ Vec3 AnimationCurve::sample(float t) const {
 }
 
 bool AnimationClip::fromJson(const Json& j, AnimationClip& out, DecodeContext& ctx) {
-    if (!j.is_object()) return ctx.fail("a clip is an object with \"name\" and \"length\", got " + detail::describeJson(j));
+    if (!j.is_object())
+        return ctx.fail("a clip is an object with \"name\" and \"length\", got " + detail::describeJson(j));
     out = AnimationClip{};
     for (const auto& [key, v] : j.items())
         if (key != "name" && key != "length" && key != "loop" && key != "events" && key != "curves")
-            return ctx.fail("clip: unknown key '" + key + "' (a clip has name, length, loop, events, curves)");
+            return ctx.fail("clip: unknown key '" + key +
+                            "' (a clip has name, length, loop, events, curves)");
     if (j.contains("name")) {
         if (!j["name"].is_string()) return ctx.fail("clip: \"name\" must be a text");
         out.name = j["name"].get<std::string>();
@@ -98,25 +103,32 @@ bool AnimationClip::fromJson(const Json& j, AnimationClip& out, DecodeContext& c
                                 " s lies outside the clip (0 to " + std::to_string(out.length) + " s)");
             if (ej.contains("arg")) {
                 const Json& a = ej["arg"];
-                if (a.is_boolean()) e.argument = a.get<bool>();
-                else if (a.is_number_integer()) e.argument = a.get<int>();
-                else if (a.is_number()) e.argument = a.get<float>();
-                else if (a.is_string()) e.argument = a.get<std::string>();
+                if (a.is_boolean())
+                    e.argument = a.get<bool>();
+                else if (a.is_number_integer())
+                    e.argument = a.get<int>();
+                else if (a.is_number())
+                    e.argument = a.get<float>();
+                else if (a.is_string())
+                    e.argument = a.get<std::string>();
                 else if (!a.is_null())
-                    return ctx.fail(where + "event " + e.function + ": \"arg\" is a number, true/false or a text");
+                    return ctx.fail(where + "event " + e.function +
+                                    ": \"arg\" is a number, true/false or a text");
             }
             out.events.push_back(std::move(e));
         }
-        std::stable_sort(out.events.begin(), out.events.end(),
-                         [](const AnimationEventDef& a, const AnimationEventDef& b) { return a.time < b.time; });
+        std::stable_sort(
+            out.events.begin(), out.events.end(),
+            [](const AnimationEventDef& a, const AnimationEventDef& b) { return a.time < b.time; });
     }
     if (j.contains("curves")) {
         if (!j["curves"].is_array()) return ctx.fail(where + "\"curves\" must be a list");
         for (const Json& cj : j["curves"]) {
             AnimationCurve c;
-            if (!cj.is_object() || !cj.contains("property") || !cj["property"].is_string() || !cj.contains("keys") ||
-                !cj["keys"].is_array())
-                return ctx.fail(where + "each curve needs \"property\" and \"keys\" (and a \"path\", \"\" for the object itself)");
+            if (!cj.is_object() || !cj.contains("property") || !cj["property"].is_string() ||
+                !cj.contains("keys") || !cj["keys"].is_array())
+                return ctx.fail(where + "each curve needs \"property\" and \"keys\" (and a \"path\", \"\" "
+                                        "for the object itself)");
             for (const auto& [key, v] : cj.items())
                 if (key != "path" && key != "property" && key != "keys")
                     return ctx.fail(where + "curve: unknown key '" + key + "'");
@@ -132,7 +144,9 @@ bool AnimationClip::fromJson(const Json& j, AnimationClip& out, DecodeContext& c
                     c.property = p;
                     known = true;
                 }
-            if (!known) return ctx.fail(where + "curve property '" + prop + "' is not position, rotation, scale or active");
+            if (!known)
+                return ctx.fail(where + "curve property '" + prop +
+                                "' is not position, rotation, scale or active");
             for (const Json& kj : cj["keys"]) {
                 AnimationCurve::Key k;
                 if (!readKey(kj, c.property, k, ctx)) {
@@ -141,8 +155,9 @@ bool AnimationClip::fromJson(const Json& j, AnimationClip& out, DecodeContext& c
                 }
                 c.keys.push_back(k);
             }
-            std::stable_sort(c.keys.begin(), c.keys.end(),
-                             [](const AnimationCurve::Key& a, const AnimationCurve::Key& b) { return a.time < b.time; });
+            std::stable_sort(
+                c.keys.begin(), c.keys.end(),
+                [](const AnimationCurve::Key& a, const AnimationCurve::Key& b) { return a.time < b.time; });
             out.curves.push_back(std::move(c));
         }
     }
@@ -158,8 +173,8 @@ Json AnimationClip::toJson() const {
             std::visit(
                 [&x](const auto& v) {
                     using V = std::decay_t<decltype(v)>;
-                    if constexpr (std::is_same_v<V, int> || std::is_same_v<V, float> || std::is_same_v<V, bool> ||
-                                  std::is_same_v<V, std::string>)
+                    if constexpr (std::is_same_v<V, int> || std::is_same_v<V, float> ||
+                                  std::is_same_v<V, bool> || std::is_same_v<V, std::string>)
                         x["arg"] = v;
                 },
                 e.argument);
@@ -172,18 +187,21 @@ Json AnimationClip::toJson() const {
         for (const auto& c : curves) {
             Json keys = Json::array();
             for (const auto& k : c.keys) {
-                if (c.property == CurveProperty::Active) keys.push_back(Json::array({k.time, k.value.x > 0.5f}));
-                else keys.push_back(Json::array({k.time, Json::array({k.value.x, k.value.y, k.value.z})}));
+                if (c.property == CurveProperty::Active)
+                    keys.push_back(Json::array({k.time, k.value.x > 0.5f}));
+                else
+                    keys.push_back(Json::array({k.time, Json::array({k.value.x, k.value.y, k.value.z})}));
             }
-            cs.push_back({{"path", c.path}, {"property", propertyName(c.property)}, {"keys", std::move(keys)}});
+            cs.push_back(
+                {{"path", c.path}, {"property", propertyName(c.property)}, {"keys", std::move(keys)}});
         }
         j["curves"] = std::move(cs);
     }
     return j;
 }
 
-std::vector<std::pair<size_t, double>> ClipPlayback::dueEvents(const AnimationClip& clip, double from, double to,
-                                                               bool includeFrom) {
+std::vector<std::pair<size_t, double>> ClipPlayback::dueEvents(const AnimationClip& clip, double from,
+                                                               double to, bool includeFrom) {
     std::vector<std::pair<size_t, double>> due;
     if (to < from) return due;
     auto inside = [&](double t) { return (t > from || (includeFrom && t == from)) && t <= to; };
@@ -214,8 +232,9 @@ void ClipPlayback::callEvent(GameObject& target, const AnimationEventDef& e, con
     if (receivers.empty()) {
         if (std::find(warned.begin(), warned.end(), e.function) == warned.end()) {
             warned.push_back(e.function);
-            Log::warning("Animation: event '{}' of clip '{}' has no receiver: no component on '{}' has that operation",
-                         e.function, clipName, target.path());
+            Log::warning(
+                "Animation: event '{}' of clip '{}' has no receiver: no component on '{}' has that operation",
+                e.function, clipName, target.path());
         }
         return;
     }
@@ -236,14 +255,16 @@ void ClipPlayback::applyCurves(GameObject& target, const AnimationClip& clip, do
             const std::string& path = clip.curves[i].path;
             GameObject* o = path.empty() ? &target : target.findChild(path);
             if (!o)
-                Log::warning("Animation: clip '{}' animates '{}' under '{}', which does not exist", clip.name, path,
-                             target.path());
+                Log::warning("Animation: clip '{}' animates '{}' under '{}', which does not exist", clip.name,
+                             path, target.path());
             cache[i] = o;
         }
     }
     double local = t;
-    if (clip.loop && clip.length > 0.f) local = std::fmod(std::max(t, 0.0), double(clip.length));
-    else local = std::clamp(t, 0.0, double(clip.length));
+    if (clip.loop && clip.length > 0.f)
+        local = std::fmod(std::max(t, 0.0), double(clip.length));
+    else
+        local = std::clamp(t, 0.0, double(clip.length));
     const Ref<GameObject> keep(&target);
     for (size_t i = 0; i < clip.curves.size(); ++i) {
         GameObject* o = cache[i].get();

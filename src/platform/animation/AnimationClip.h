@@ -63,10 +63,11 @@ public:
     // `stillValid` is asked after each event; when it says no, the rest are dropped (a
     // handler switched the state or destroyed the object).
     template <typename F>
-    static void fireEvents(GameObject& target, const AnimationClip& clip, double from, double to, bool includeFrom,
-                           std::vector<std::string>& warned, F&& stillValid);
+    static void fireEvents(GameObject& target, const AnimationClip& clip, double from, double to,
+                           bool includeFrom, std::vector<std::string>& warned, F&& stillValid);
     // Sets the curves' values at clip time `t` (unwrapped; wrapped or held here).
-    static void applyCurves(GameObject& target, const AnimationClip& clip, double t, std::vector<Ref<GameObject>>& cache);
+    static void applyCurves(GameObject& target, const AnimationClip& clip, double t,
+                            std::vector<Ref<GameObject>>& cache);
 
     // Calls `function` on every component of `target` that has it; a warning the first time
     // no component does.

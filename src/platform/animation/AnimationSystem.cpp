@@ -19,7 +19,8 @@ template <typename T, typename F> void runEach(const std::vector<Ref<T>>& list, 
         try {
             f(*item);
         } catch (const std::exception& e) {
-            Log::error("Animation: {} on '{}' failed: {}", item->typeName(), item->gameObject().path(), e.what());
+            Log::error("Animation: {} on '{}' failed: {}", item->typeName(), item->gameObject().path(),
+                       e.what());
         }
     }
 }
@@ -49,7 +50,8 @@ void AnimationSystem::advanceTweens() {
     runEach(timelines_, [&](TimelinePlayer& t) {
         t.advance(t.timeUpdateMode == TimelineUpdateMode::GameTime ? scaled : unscaled);
     });
-    runEach(animators_, [&](Animator& a) { a.advance(a.updateMode == AnimatorUpdateMode::Normal ? scaled : unscaled); });
+    runEach(animators_,
+            [&](Animator& a) { a.advance(a.updateMode == AnimatorUpdateMode::Normal ? scaled : unscaled); });
     runEach(legacy_, [&](LegacyAnimation& a) {
         a.advance(a.updateMode == AnimatorUpdateMode::Normal ? scaled : unscaled);
     });
@@ -63,17 +65,19 @@ void registerAnimationTypes() {
     if (done) return;
     done = true;
     auto& r = TypeRegistry::instance();
-    r.enumeration<AnimatorUpdateMode>("AnimatorUpdateMode", {{"Normal", AnimatorUpdateMode::Normal},
-                                                            {"UnscaledTime", AnimatorUpdateMode::UnscaledTime}});
+    r.enumeration<AnimatorUpdateMode>(
+        "AnimatorUpdateMode",
+        {{"Normal", AnimatorUpdateMode::Normal}, {"UnscaledTime", AnimatorUpdateMode::UnscaledTime}});
     r.enumeration<TimelineWrapMode>("TimelineWrapMode", {{"None", TimelineWrapMode::None},
-                                                        {"Hold", TimelineWrapMode::Hold},
-                                                        {"Loop", TimelineWrapMode::Loop}});
-    r.enumeration<TimelineUpdateMode>("TimelineUpdateMode", {{"GameTime", TimelineUpdateMode::GameTime},
-                                                            {"UnscaledGameTime", TimelineUpdateMode::UnscaledGameTime}});
+                                                         {"Hold", TimelineWrapMode::Hold},
+                                                         {"Loop", TimelineWrapMode::Loop}});
+    r.enumeration<TimelineUpdateMode>("TimelineUpdateMode",
+                                      {{"GameTime", TimelineUpdateMode::GameTime},
+                                       {"UnscaledGameTime", TimelineUpdateMode::UnscaledGameTime}});
     r.enumeration<PostPlaybackState>("PostPlaybackState", {{"LeaveAsIs", PostPlaybackState::LeaveAsIs},
-                                                          {"Active", PostPlaybackState::Active},
-                                                          {"Inactive", PostPlaybackState::Inactive},
-                                                          {"Revert", PostPlaybackState::Revert}});
+                                                           {"Active", PostPlaybackState::Active},
+                                                           {"Inactive", PostPlaybackState::Inactive},
+                                                           {"Revert", PostPlaybackState::Revert}});
     r.record<ActivationTrack>("ActivationTrack")
         .field(HW_MEMBER(ActivationTrack::target))
         .field(HW_MEMBER(ActivationTrack::start))

@@ -59,8 +59,8 @@ Animator::Param* Animator::param(std::string_view name, ParameterType want, cons
     }
     Param& p = params_[size_t(i)];
     if (p.type != want) {
-        Log::warning("Animator: {} on '{}': parameter '{}' is a {}, not a {}", what, gameObject().path(), name,
-                     parameterTypeName(p.type), parameterTypeName(want));
+        Log::warning("Animator: {} on '{}': parameter '{}' is a {}, not a {}", what, gameObject().path(),
+                     name, parameterTypeName(p.type), parameterTypeName(want));
         return nullptr;
     }
     return &p;

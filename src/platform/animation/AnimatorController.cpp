@@ -29,7 +29,8 @@ int AnimatorControllerDef::findParameter(std::string_view name) const {
     return -1;
 }
 
-std::unique_ptr<StateBehaviour> AnimatorControllerDef::instantiate(const AnimatorStateDef::Behaviour& b) const {
+std::unique_ptr<StateBehaviour> AnimatorControllerDef::instantiate(
+    const AnimatorStateDef::Behaviour& b) const {
     auto fresh = b.type->create();
     const CopyContext same;
     for (const Field& f : b.type->fields)
@@ -39,7 +40,8 @@ std::unique_ptr<StateBehaviour> AnimatorControllerDef::instantiate(const Animato
 
 namespace {
 
-bool onlyKeys(const Json& j, std::initializer_list<const char*> keys, const std::string& where, DecodeContext& ctx) {
+bool onlyKeys(const Json& j, std::initializer_list<const char*> keys, const std::string& where,
+              DecodeContext& ctx) {
     for (const auto& [key, v] : j.items()) {
         bool ok = false;
         for (const char* k : keys) ok = ok || key == k;
@@ -66,11 +68,16 @@ bool readParameters(const Json& j, AnimatorControllerDef& d, DecodeContext& ctx)
         if (!onlyKeys(pj, {"name", "type", "default"}, where, ctx)) return false;
         if (d.findParameter(p.name) >= 0) return ctx.fail(where + " is declared twice");
         const std::string type = pj["type"].get<std::string>();
-        if (type == "bool") p.type = ParameterType::Bool;
-        else if (type == "int") p.type = ParameterType::Int;
-        else if (type == "float") p.type = ParameterType::Float;
-        else if (type == "trigger") p.type = ParameterType::Trigger;
-        else return ctx.fail(where + ": type '" + type + "' is not bool, int, float or trigger");
+        if (type == "bool")
+            p.type = ParameterType::Bool;
+        else if (type == "int")
+            p.type = ParameterType::Int;
+        else if (type == "float")
+            p.type = ParameterType::Float;
+        else if (type == "trigger")
+            p.type = ParameterType::Trigger;
+        else
+            return ctx.fail(where + ": type '" + type + "' is not bool, int, float or trigger");
         if (pj.contains("default")) {
             const Json& v = pj["default"];
             if (p.type == ParameterType::Bool || p.type == ParameterType::Trigger) {
@@ -88,16 +95,20 @@ bool readParameters(const Json& j, AnimatorControllerDef& d, DecodeContext& ctx)
     return true;
 }
 
-bool readBehaviour(const Json& bj, AnimatorStateDef::Behaviour& b, const std::string& where, DecodeContext& ctx) {
+bool readBehaviour(const Json& bj, AnimatorStateDef::Behaviour& b, const std::string& where,
+                   DecodeContext& ctx) {
     if (!bj.is_object() || !bj.contains("type") || !bj["type"].is_string())
         return ctx.fail(where + ": each behaviour needs a \"type\"");
     if (!onlyKeys(bj, {"type", "fields"}, where + " behaviour", ctx)) return false;
     const std::string type = bj["type"].get<std::string>();
     b.type = StateBehaviours::find(type);
-    if (!b.type) return ctx.fail(where + ": unknown state behaviour '" + type + "' (registered with StateBehaviours::add?)");
+    if (!b.type)
+        return ctx.fail(where + ": unknown state behaviour '" + type +
+                        "' (registered with StateBehaviours::add?)");
     b.prototype = b.type->create();
     if (!bj.contains("fields")) return true;
-    if (!bj["fields"].is_object()) return ctx.fail(where + " behaviour " + type + ": \"fields\" must be an object");
+    if (!bj["fields"].is_object())
+        return ctx.fail(where + " behaviour " + type + ": \"fields\" must be an object");
     for (const auto& [name, value] : bj["fields"].items()) {
         const Field* f = nullptr;
         for (const Field& x : b.type->fields)
@@ -131,7 +142,8 @@ bool readStates(const Json& j, AnimatorControllerDef& d, DecodeContext& ctx) {
         }
         if (sj.contains("length") && (!number(sj["length"], s.length) || s.length < 0.f))
             return ctx.fail(where + ": \"length\" must be a number of seconds");
-        if (sj.contains("speed") && !number(sj["speed"], s.speed)) return ctx.fail(where + ": \"speed\" must be a number");
+        if (sj.contains("speed") && !number(sj["speed"], s.speed))
+            return ctx.fail(where + ": \"speed\" must be a number");
         if (sj.contains("behaviours")) {
             if (!sj["behaviours"].is_array()) return ctx.fail(where + ": \"behaviours\" must be a list");
             for (const Json& bj : sj["behaviours"]) {
@@ -145,8 +157,8 @@ bool readStates(const Json& j, AnimatorControllerDef& d, DecodeContext& ctx) {
     return true;
 }
 
-bool readCondition(const Json& cj, const AnimatorControllerDef& d, AnimatorCondition& c, const std::string& where,
-                   DecodeContext& ctx) {
+bool readCondition(const Json& cj, const AnimatorControllerDef& d, AnimatorCondition& c,
+                   const std::string& where, DecodeContext& ctx) {
     if (!cj.is_object() || !cj.contains("param") || !cj["param"].is_string())
         return ctx.fail(where + ": each condition needs a \"param\"");
     const std::string name = cj["param"].get<std::string>();
@@ -164,17 +176,23 @@ bool readCondition(const Json& cj, const AnimatorControllerDef& d, AnimatorCondi
     for (const auto& [key, v] : cj.items()) {
         if (key == "param") continue;
         if (key == "is") {
-            if (type != ParameterType::Bool || !v.is_boolean()) return ctx.fail(cw + ": \"is\" takes true/false and a bool parameter");
+            if (type != ParameterType::Bool || !v.is_boolean())
+                return ctx.fail(cw + ": \"is\" takes true/false and a bool parameter");
             c.mode = v.get<bool>() ? AnimatorCondition::Mode::IsTrue : AnimatorCondition::Mode::IsFalse;
             return true;
         }
         using M = AnimatorCondition::Mode;
         M mode;
-        if (key == "greater") mode = M::Greater;
-        else if (key == "less") mode = M::Less;
-        else if (key == "equals") mode = M::Equals;
-        else if (key == "notEquals") mode = M::NotEquals;
-        else return ctx.fail(cw + ": unknown test '" + key + "'");
+        if (key == "greater")
+            mode = M::Greater;
+        else if (key == "less")
+            mode = M::Less;
+        else if (key == "equals")
+            mode = M::Equals;
+        else if (key == "notEquals")
+            mode = M::NotEquals;
+        else
+            return ctx.fail(cw + ": unknown test '" + key + "'");
         if (type != ParameterType::Int && type != ParameterType::Float)
             return ctx.fail(cw + ": '" + key + "' compares numbers; the parameter is not an int or float");
         if ((mode == M::Equals || mode == M::NotEquals) && type != ParameterType::Int)
@@ -205,7 +223,8 @@ bool readTransitions(const Json& j, AnimatorControllerDef& d, DecodeContext& ctx
                 return ctx.fail(where + ": \"exitTime\" is a normalised time, 0 or more");
             t.hasExitTime = true;
         }
-        if (tj.contains("offset") && !number(tj["offset"], t.offset)) return ctx.fail(where + ": \"offset\" must be a number");
+        if (tj.contains("offset") && !number(tj["offset"], t.offset))
+            return ctx.fail(where + ": \"offset\" must be a number");
         if (tj.contains("conditions")) {
             if (!tj["conditions"].is_array()) return ctx.fail(where + ": \"conditions\" must be a list");
             for (const Json& cj : tj["conditions"]) {
@@ -215,7 +234,8 @@ bool readTransitions(const Json& j, AnimatorControllerDef& d, DecodeContext& ctx
             }
         }
         if (t.conditions.empty() && !t.hasExitTime)
-            return ctx.fail(where + " (" + from + " -> " + to + "): needs conditions or an exitTime, or it would fire every frame");
+            return ctx.fail(where + " (" + from + " -> " + to +
+                            "): needs conditions or an exitTime, or it would fire every frame");
         d.transitions.push_back(std::move(t));
     }
     return true;
@@ -223,12 +243,14 @@ bool readTransitions(const Json& j, AnimatorControllerDef& d, DecodeContext& ctx
 
 }  // namespace
 
-std::shared_ptr<const AnimatorControllerDef> AnimatorControllerDef::fromJson(const Json& j, DecodeContext& ctx) {
+std::shared_ptr<const AnimatorControllerDef> AnimatorControllerDef::fromJson(const Json& j,
+                                                                             DecodeContext& ctx) {
     if (!j.is_object()) {
         ctx.fail("a controller is an object with \"states\", got " + detail::describeJson(j));
         return nullptr;
     }
-    if (!onlyKeys(j, {"parameters", "clips", "states", "entry", "transitions"}, "controller", ctx)) return nullptr;
+    if (!onlyKeys(j, {"parameters", "clips", "states", "entry", "transitions"}, "controller", ctx))
+        return nullptr;
     auto d = std::make_shared<AnimatorControllerDef>();
     d->source = j;
     if (j.contains("parameters") && !readParameters(j["parameters"], *d, ctx)) return nullptr;

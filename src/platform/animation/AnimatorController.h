@@ -138,7 +138,9 @@ struct AnimatorControllerDef {
 
     int findState(std::string_view name) const;
     int findParameter(std::string_view name) const;
-    const AnimationClip* clipOf(const AnimatorStateDef& s) const { return s.clip >= 0 ? &clips[size_t(s.clip)] : nullptr; }
+    const AnimationClip* clipOf(const AnimatorStateDef& s) const {
+        return s.clip >= 0 ? &clips[size_t(s.clip)] : nullptr;
+    }
     std::unique_ptr<StateBehaviour> instantiate(const AnimatorStateDef::Behaviour& b) const;
 
     static std::shared_ptr<const AnimatorControllerDef> fromJson(const Json& j, DecodeContext& ctx);

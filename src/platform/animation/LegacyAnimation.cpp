@@ -26,8 +26,10 @@ bool LegacyAnimation::Play(const std::string& name) {
 }
 
 void LegacyAnimation::PlayDefault() {
-    if (!defaultClip.empty()) Play(defaultClip);
-    else if (!clips.empty()) Play(clips.front().name);
+    if (!defaultClip.empty())
+        Play(defaultClip);
+    else if (!clips.empty())
+        Play(clips.front().name);
 }
 
 void LegacyAnimation::Stop() {

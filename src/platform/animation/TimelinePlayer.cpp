@@ -123,7 +123,8 @@ bool TimelinePlayer::evaluate(double from, double to, bool includeFrom) {
     }
     std::vector<size_t> order(signals.size());
     std::iota(order.begin(), order.end(), size_t(0));
-    std::stable_sort(order.begin(), order.end(), [this](size_t a, size_t b) { return signals[a].time < signals[b].time; });
+    std::stable_sort(order.begin(), order.end(),
+                     [this](size_t a, size_t b) { return signals[a].time < signals[b].time; });
     for (size_t i : order) {
         if (i >= signals.size() || i >= emitted_.size()) continue;
         const double t = signals[i].time;

@@ -98,9 +98,9 @@ private:
     bool pending_ = false;
     double pendingTime_ = 0;
     uint64_t serial_ = 0;
-    std::vector<int> applied_;        // per activation track: -1 not yet, 0 off, 1 on
-    std::vector<bool> before_;        // per activation track: active when play began
-    std::vector<bool> emitted_;       // per signal, for emitOnce
+    std::vector<int> applied_;   // per activation track: -1 not yet, 0 off, 1 on
+    std::vector<bool> before_;   // per activation track: active when play began
+    std::vector<bool> emitted_;  // per signal, for emitOnce
     std::vector<std::vector<Ref<GameObject>>> curveTargets_;
     std::vector<std::string> warned_;
 };

@@ -28,7 +28,8 @@ std::shared_ptr<AudioClip> AudioClip::readWav(const std::filesystem::path& file,
         return nullptr;
     }
     std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 || std::memcmp(bytes.data() + 8, "WAVE", 4) != 0) {
+    if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
+        std::memcmp(bytes.data() + 8, "WAVE", 4) != 0) {
         error = file.string() + " is not a WAV file";
         return nullptr;
     }
@@ -102,7 +103,8 @@ public:
             return true;
         }
         if (!j.is_string())
-            return ctx.fail("expected a clip's resource path (\"Sounds/...\") or null, got " + detail::describeJson(j));
+            return ctx.fail("expected a clip's resource path (\"Sounds/...\") or null, got " +
+                            detail::describeJson(j));
         ref = AudioClipRef(j.get<std::string>());
         return true;
     }

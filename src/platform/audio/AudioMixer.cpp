@@ -20,7 +20,8 @@ std::string lower(std::string_view s) {
 
 void AudioMixerGroup::setVolumeDb(float db) {
     if (!std::isfinite(db)) {
-        Log::warning("AudioMixer: volume {} for group '{}' is not a number; kept {} dB", db, path_, volumeDb_);
+        Log::warning("AudioMixer: volume {} for group '{}' is not a number; kept {} dB", db, path_,
+                     volumeDb_);
         return;
     }
     volumeDb_ = std::clamp(db, kSilentDb, kMaxDb);
@@ -139,7 +140,8 @@ std::shared_ptr<AudioMixer> AudioMixer::fromJson(const Json& j, std::string path
             AudioMixerGroup* g = nullptr;
             if (target.is_string())
                 for (const auto& x : m->groups_)
-                    if (x->name_ == target.get<std::string>() || x->path_ == target.get<std::string>()) g = x.get();
+                    if (x->name_ == target.get<std::string>() || x->path_ == target.get<std::string>())
+                        g = x.get();
             if (!g) {
                 error = "exposed parameter '" + param + "' names no group";
                 return nullptr;
@@ -171,8 +173,9 @@ public:
         const std::string text = j.is_string() ? j.get<std::string>() : "";
         const size_t colon = text.rfind(':');
         if (colon == std::string::npos || colon == 0 || colon + 1 == text.size())
-            return ctx.fail("expected \"<mixer resource path>:<group>\" (e.g. \"Sounds/AudioMixer/Music:SFX\"), got " +
-                            detail::describeJson(j));
+            return ctx.fail(
+                "expected \"<mixer resource path>:<group>\" (e.g. \"Sounds/AudioMixer/Music:SFX\"), got " +
+                detail::describeJson(j));
         ref = AudioMixerGroupRef(text.substr(0, colon), text.substr(colon + 1));
         return true;
     }

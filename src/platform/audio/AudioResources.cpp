@@ -48,7 +48,8 @@ fs::path AudioResources::find(std::string_view path, std::string_view extension)
     size_t start = 0;
     while (start <= rest.size()) {
         const size_t slash = rest.find('/', start);
-        const std::string part = rest.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        const std::string part =
+            rest.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
         if (!part.empty() && part != ".") {
             if (part == "..") return {};  // resources stay inside the asset folder
             at = childOf(at, part);
@@ -65,7 +66,8 @@ AudioClipPtr AudioResources::loadClip(std::string_view path) {
     if (auto it = clips_.find(path); it != clips_.end()) return it->second;
     const fs::path file = find(path, ".wav");
     if (file.empty()) {
-        report(path, "Audio: no sound resource '{}' (looked for {}.wav under {})", path, path, root_.string());
+        report(path, "Audio: no sound resource '{}' (looked for {}.wav under {})", path, path,
+               root_.string());
         return nullptr;
     }
     std::string error;
@@ -85,7 +87,8 @@ AudioMixerPtr AudioResources::loadMixer(std::string_view path) {
     if (auto it = mixers_.find(path); it != mixers_.end()) return it->second;
     const fs::path file = find(path, ".json");
     if (file.empty()) {
-        report(path, "Audio: no mixer resource '{}' (looked for {}.json under {})", path, path, root_.string());
+        report(path, "Audio: no mixer resource '{}' (looked for {}.json under {})", path, path,
+               root_.string());
         return nullptr;
     }
     std::string error;

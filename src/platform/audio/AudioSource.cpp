@@ -14,7 +14,8 @@ void AudioSource::onCreated() {
     audio.add(*this);
     if (!std::isfinite(volume) || volume < 0.f || volume > 1.f) {
         const float fixed = std::isfinite(volume) ? std::clamp(volume, 0.f, 1.f) : 1.f;
-        Log::warning("AudioSource: volume {} on '{}' is outside 0..1; using {}", volume, gameObject().path(), fixed);
+        Log::warning("AudioSource: volume {} on '{}' is outside 0..1; using {}", volume, gameObject().path(),
+                     fixed);
         volume = fixed;
     }
     audio.resources().resolve(outputAudioMixerGroup);
@@ -44,7 +45,8 @@ bool AudioSource::start(bool quiet) {
     auto& audio = engine().system<AudioSystem>();
     if (clip.empty() || !audio.resources().resolve(clip)) {
         // A missing resource was reported when it was looked up.
-        if (!quiet && clip.empty()) Log::warning("AudioSource: '{}' has no clip to play", gameObject().path());
+        if (!quiet && clip.empty())
+            Log::warning("AudioSource: '{}' has no clip to play", gameObject().path());
         return false;
     }
     if (state_ == State::Paused && playing_ == clip.clip) {
@@ -127,7 +129,8 @@ float AudioSource::distanceGain(const Vec3& listener) const {
     const float blend = std::clamp(spatialBlend, 0.f, 1.f);
     if (blend == 0.f) return 1.f;
     const float minD = std::max(minDistance, 1e-3f);
-    const float d = std::clamp(glm::length(transform().position() - listener), minD, std::max(maxDistance, minD));
+    const float d =
+        std::clamp(glm::length(transform().position() - listener), minD, std::max(maxDistance, minD));
     // Inverse-distance roll-off, held from the maximum distance on.
     const float positional = minD / d;
     return (1.f - blend) + blend * positional;

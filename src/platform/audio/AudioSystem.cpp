@@ -33,7 +33,8 @@ void AudioSystem::listenerEnabled(AudioListener& l) {
     listeners_.push_back(&l);
     if (listeners_.size() == 2)
         Log::warning("AudioListener: two listeners are enabled ('{}' and '{}'); '{}' hears the scene",
-                     listeners_[0]->gameObject().path(), l.gameObject().path(), listeners_[0]->gameObject().path());
+                     listeners_[0]->gameObject().path(), l.gameObject().path(),
+                     listeners_[0]->gameObject().path());
 }
 
 void AudioSystem::listenerDisabled(AudioListener& l) { std::erase(listeners_, &l); }

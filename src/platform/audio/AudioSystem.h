@@ -33,7 +33,7 @@ public:
         const AudioSource* source = nullptr;
         uint64_t id = 0;  // the same while the same play goes on
         const AudioClip* clip = nullptr;
-        double time = 0;  // seconds into the clip
+        double time = 0;   // seconds into the clip
         float volume = 0;  // effective, with distance to the listener
         float pitch = 1;
         float spatialBlend = 0;

@@ -61,7 +61,8 @@ PixelImage captureScreen(Engine& engine, int superSize) {
     PixelImage image(w, h);
     if (FrameRenderer* r = engine.system<CaptureSystem>().renderer()) {
         if (r->renderScreen(image)) return image;
-        Log::warning("screen capture: the renderer could not draw the screen; using the cameras' clear colours");
+        Log::warning(
+            "screen capture: the renderer could not draw the screen; using the cameras' clear colours");
     }
     // Headless: every screen camera clears its whole view, so the last to draw is what shows.
     Color shown = Color::black();

@@ -18,8 +18,8 @@ uint8_t toByte(float v) {
 Rgba8 toRgba8(const Color& c) { return {toByte(c.r), toByte(c.g), toByte(c.b), toByte(c.a)}; }
 
 Color toColor(Rgba8 p) {
-    return {static_cast<float>(p.r) / 255.f, static_cast<float>(p.g) / 255.f,
-            static_cast<float>(p.b) / 255.f, static_cast<float>(p.a) / 255.f};
+    return {static_cast<float>(p.r) / 255.f, static_cast<float>(p.g) / 255.f, static_cast<float>(p.b) / 255.f,
+            static_cast<float>(p.a) / 255.f};
 }
 
 PixelImage::PixelImage(int width, int height) { resize(width, height); }

@@ -116,7 +116,8 @@ std::optional<PixelImage> readImageFile(const std::filesystem::path& path, std::
         fail(error, "cannot read '" + path.string() + "': " + (errno ? std::strerror(errno) : "cannot open"));
         return std::nullopt;
     }
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
+                                     std::istreambuf_iterator<char>());
     std::string why;
     auto image = decodeImage(bytes.data(), bytes.size(), &why);
     if (!image) fail(error, "'" + path.string() + "': " + why);

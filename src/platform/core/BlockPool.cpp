@@ -22,8 +22,8 @@ namespace hw::detail {
 #if !defined(HW_PLAIN_HEAP)
 namespace {
 
-constexpr std::size_t kGrain = 16;       // size classes step by this; also the alignment
-constexpr std::size_t kLargest = 2048;   // bigger blocks go to the plain heap
+constexpr std::size_t kGrain = 16;      // size classes step by this; also the alignment
+constexpr std::size_t kLargest = 2048;  // bigger blocks go to the plain heap
 constexpr std::size_t kSlabBytes = 64 * 1024;
 
 class Pools {

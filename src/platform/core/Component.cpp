@@ -58,8 +58,6 @@ RoutineHandle Component::startRoutine(Routine routine) {
 }
 void Component::stopRoutine(RoutineHandle handle) { engine().routines().stop(handle); }
 void Component::stopAllRoutines() { engine().routines().stopAll(*this); }
-bool Component::isRoutineRunning(RoutineHandle handle) const {
-    return engine().routines().running(handle);
-}
+bool Component::isRoutineRunning(RoutineHandle handle) const { return engine().routines().running(handle); }
 
 }  // namespace hw

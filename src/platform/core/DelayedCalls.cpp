@@ -80,10 +80,11 @@ void DelayedCalls::runDue(double now) {
             } else {
                 if (!e.warned) {
                     e.warned = true;
-                    Log::warning("Invoke: '{}' of {} on '{}' is {:.0f} calls behind; it runs {} times a frame "
-                                 "at most and goes on from now",
-                                 op->name, c->typeName(), c->gameObject().path(), (now - next) / e.period + 1,
-                                 kMaxCatchUp);
+                    Log::warning(
+                        "Invoke: '{}' of {} on '{}' is {:.0f} calls behind; it runs {} times a frame "
+                        "at most and goes on from now",
+                        op->name, c->typeName(), c->gameObject().path(), (now - next) / e.period + 1,
+                        kMaxCatchUp);
                 }
                 deferred.push_back({now + e.period, nextSeq_++, item.entry, id, false});
             }

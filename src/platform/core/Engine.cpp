@@ -126,7 +126,8 @@ void Engine::step() {
         quitNotified_ = true;
         for (GameObject* r : roots())
             for (Component* c : r->getComponentsInChildren<Component>(false))
-                if (c->isActiveAndEnabled()) runLifecycleHook(*c, Hook::ApplicationQuit, [c] { c->onApplicationQuit(); });
+                if (c->isActiveAndEnabled())
+                    runLifecycleHook(*c, Hook::ApplicationQuit, [c] { c->onApplicationQuit(); });
         saveAtFrameEnd_ = true;
     }
 
@@ -168,7 +169,8 @@ void Engine::setApplicationPaused(bool paused) {
             if (c->isActiveAndEnabled()) targets.push_back(c);
     for (Component* c : targets) {
         Ref<Component> alive(c);
-        if (alive) runLifecycleHook(*c, Hook::ApplicationPause, [c, paused] { c->onApplicationPause(paused); });
+        if (alive)
+            runLifecycleHook(*c, Hook::ApplicationPause, [c, paused] { c->onApplicationPause(paused); });
     }
     const auto listeners = pauseListeners_;
     for (const auto& [id, l] : listeners) l(paused);
@@ -237,7 +239,9 @@ const char* Engine::hookName(Hook hook) {
 
 void Engine::traceLifecycleHook(Component& c, Hook hook) { traceNamedHook(c, hookName(hook)); }
 
-void Engine::reportLifecycleHookError(Component& c, Hook hook, const char* what) { reportNamedHookError(c, hookName(hook), what); }
+void Engine::reportLifecycleHookError(Component& c, Hook hook, const char* what) {
+    reportNamedHookError(c, hookName(hook), what);
+}
 
 void Engine::traceNamedHook(Component& c, const char* hook) {
     Log::info("trace {}: {} {} '{}'", time_.frameCount_, hook, c.typeName(), c.gameObject().path());
@@ -295,7 +299,9 @@ void Engine::addToDispatch(Component& c) {
     if (!hooks || c.dispatchSlot_ >= 0) return;
     while (groups_.size() <= size_t(c.type_->dispatchIndex)) groups_.emplace_back();
     DispatchGroup& g = groups_[size_t(c.type_->dispatchIndex)];
-    const DispatchList& used = (hooks & kHookUpdate) ? g.update : (hooks & kHookLateUpdate) ? g.lateUpdate : g.physics;
+    const DispatchList& used = (hooks & kHookUpdate)       ? g.update
+                               : (hooks & kHookLateUpdate) ? g.lateUpdate
+                                                           : g.physics;
     c.dispatchSlot_ = int(used.size());
     if (hooks & kHookUpdate) g.update.push_back(&c);
     if (hooks & kHookLateUpdate) g.lateUpdate.push_back(&c);
@@ -699,7 +705,8 @@ std::vector<EngineSystem*> Engine::systemsNow() const {
 std::vector<EngineSystem*> Engine::orderedSystems() const {
     std::vector<EngineSystem*> out;
     for (const auto& [type, s] : systems_) out.push_back(s.get());
-    std::stable_sort(out.begin(), out.end(), [](EngineSystem* a, EngineSystem* b) { return a->order() < b->order(); });
+    std::stable_sort(out.begin(), out.end(),
+                     [](EngineSystem* a, EngineSystem* b) { return a->order() < b->order(); });
     return out;
 }
 

@@ -176,8 +176,18 @@ private:
         DispatchList update, lateUpdate, physics;
         bool dirty = false;
     };
-    enum class Hook { Created, Enabled, Disabled, FirstRun, Update, LateUpdate, PhysicsStep,
-                      ApplicationPause, ApplicationQuit, Destroyed };
+    enum class Hook {
+        Created,
+        Enabled,
+        Disabled,
+        FirstRun,
+        Update,
+        LateUpdate,
+        PhysicsStep,
+        ApplicationPause,
+        ApplicationQuit,
+        Destroyed
+    };
 
     // Takes ownership of staged objects (built but not yet in any scene), places the roots
     // under `parent` (or as roots of the active scene) and runs their activation hooks.
@@ -296,7 +306,8 @@ template <typename S> S* Engine::findSystem() const {
 
 template <typename T> T* Engine::findObjectOfType(bool includeInactive) const {
     SearchMemo& memo = searchMemo(detail::searchKey<T>(), includeInactive, true);
-    if (memo.version == treeVersion_) return memo.found.empty() ? nullptr : static_cast<T*>(memo.found.front());
+    if (memo.version == treeVersion_)
+        return memo.found.empty() ? nullptr : static_cast<T*>(memo.found.front());
     T* hit = nullptr;
     for (GameObject* r : roots())
         if ((hit = r->getComponentInChildren<T>(includeInactive))) break;

@@ -136,7 +136,8 @@ bool decodeEvent(const Json& j, Event& out, DecodeContext& ctx) {
         Event::Call call;
         call.target = target;
         call.operation = cj["op"].get<std::string>();
-        if (cj.contains("component") && !cj["component"].is_string()) return fail("\"component\" must be a type name");
+        if (cj.contains("component") && !cj["component"].is_string())
+            return fail("\"component\" must be a type name");
         const std::string typeName = cj.value("component", std::string("GameObject"));
         ArgKind want = ArgKind::None;
         if (typeName == "GameObject") {
@@ -151,7 +152,8 @@ bool decodeEvent(const Json& j, Event& out, DecodeContext& ctx) {
             const ComponentType* t = TypeRegistry::instance().findComponent(typeName);
             if (!t) return fail("unknown component type '" + typeName + "'");
             Component* c = target->getComponent(*t);
-            if (!c) return fail("'" + cj["object"].get<std::string>() + "' has no " + typeName + " component");
+            if (!c)
+                return fail("'" + cj["object"].get<std::string>() + "' has no " + typeName + " component");
             const Operation* op = c->type().findOperation(call.operation);
             if (!op) op = t->findOperation(call.operation);
             if (!op) return fail(typeName + " has no operation '" + call.operation + "'");
@@ -205,8 +207,10 @@ Json encodeEvent(const Event& e) {
         std::visit(
             [&](const auto& v) {
                 using V = std::decay_t<decltype(v)>;
-                if constexpr (std::is_same_v<V, Ref<GameObject>>) cj["arg"] = encodeObjectRef(v.get());
-                else if constexpr (!std::is_same_v<V, std::monostate>) cj["arg"] = v;
+                if constexpr (std::is_same_v<V, Ref<GameObject>>)
+                    cj["arg"] = encodeObjectRef(v.get());
+                else if constexpr (!std::is_same_v<V, std::monostate>)
+                    cj["arg"] = v;
             },
             c.argument);
         out.push_back(std::move(cj));

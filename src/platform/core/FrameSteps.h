@@ -26,9 +26,9 @@ enum class FrameStep {
 inline constexpr size_t kFrameStepCount = static_cast<size_t>(FrameStep::Count);
 
 inline const char* frameStepName(FrameStep s) {
-    constexpr const char* names[kFrameStepCount] = {"scene switch", "input",  "physics", "first runs",
-                                                    "update",       "delayed calls", "tweens",
-                                                    "late update",  "destroys", "save",   "draw"};
+    constexpr const char* names[kFrameStepCount] = {"scene switch", "input",         "physics", "first runs",
+                                                    "update",       "delayed calls", "tweens",  "late update",
+                                                    "destroys",     "save",          "draw"};
     return names[static_cast<size_t>(s)];
 }
 

@@ -55,9 +55,7 @@ public:
     GameObject* parent() const { return parent_; }
     const std::vector<GameObject*>& children() const { return children_; }
     size_t childCount() const { return children_.size(); }
-    GameObject* child(size_t index) const {
-        return index < children_.size() ? children_[index] : nullptr;
-    }
+    GameObject* child(size_t index) const { return index < children_.size() ? children_[index] : nullptr; }
     int siblingIndex() const;
     void setSiblingIndex(int index);
     // Direct child by name, or a descendant by a path "A/B/C"; inactive ones included.
@@ -118,8 +116,10 @@ namespace detail {
 template <typename T> bool isKindOf(const Component& c);
 
 template <typename T> T* asKind(Component* c) {
-    if constexpr (std::is_base_of_v<Component, T>) return static_cast<T*>(c);
-    else return dynamic_cast<T*>(c);
+    if constexpr (std::is_base_of_v<Component, T>)
+        return static_cast<T*>(c);
+    else
+        return dynamic_cast<T*>(c);
 }
 
 }  // namespace detail
@@ -149,8 +149,7 @@ template <typename T> T* GameObject::getComponentInChildren(bool includeInactive
     return nullptr;
 }
 
-template <typename T>
-std::vector<T*> GameObject::getComponentsInChildren(bool includeInactive) const {
+template <typename T> std::vector<T*> GameObject::getComponentsInChildren(bool includeInactive) const {
     std::vector<T*> out;
     appendComponentsInChildren(out, includeInactive);
     return out;
@@ -169,17 +168,12 @@ template <typename T> T* GameObject::getComponentInParent() const {
     return nullptr;
 }
 
-template <typename T> T* Component::getComponent() const {
-    return object_->getComponent<T>();
-}
-template <typename T> std::vector<T*> Component::getComponents() const {
-    return object_->getComponents<T>();
-}
+template <typename T> T* Component::getComponent() const { return object_->getComponent<T>(); }
+template <typename T> std::vector<T*> Component::getComponents() const { return object_->getComponents<T>(); }
 template <typename T> T* Component::getComponentInChildren(bool includeInactive) const {
     return object_->getComponentInChildren<T>(includeInactive);
 }
-template <typename T>
-std::vector<T*> Component::getComponentsInChildren(bool includeInactive) const {
+template <typename T> std::vector<T*> Component::getComponentsInChildren(bool includeInactive) const {
     return object_->getComponentsInChildren<T>(includeInactive);
 }
 template <typename T> T* Component::getComponentInParent() const {

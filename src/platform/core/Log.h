@@ -45,20 +45,16 @@ public:
     static void warning(std::string_view text) { write(LogLevel::Warning, text); }
     static void error(std::string_view text) { write(LogLevel::Error, text); }
 
-    template <typename... Args>
-    static void debug(fmt::format_string<Args...> f, Args&&... args) {
+    template <typename... Args> static void debug(fmt::format_string<Args...> f, Args&&... args) {
         if (enabled(LogLevel::Debug)) write(LogLevel::Debug, fmt::format(f, std::forward<Args>(args)...));
     }
-    template <typename... Args>
-    static void info(fmt::format_string<Args...> f, Args&&... args) {
+    template <typename... Args> static void info(fmt::format_string<Args...> f, Args&&... args) {
         if (enabled(LogLevel::Info)) write(LogLevel::Info, fmt::format(f, std::forward<Args>(args)...));
     }
-    template <typename... Args>
-    static void warning(fmt::format_string<Args...> f, Args&&... args) {
+    template <typename... Args> static void warning(fmt::format_string<Args...> f, Args&&... args) {
         write(LogLevel::Warning, fmt::format(f, std::forward<Args>(args)...));
     }
-    template <typename... Args>
-    static void error(fmt::format_string<Args...> f, Args&&... args) {
+    template <typename... Args> static void error(fmt::format_string<Args...> f, Args&&... args) {
         write(LogLevel::Error, fmt::format(f, std::forward<Args>(args)...));
     }
 

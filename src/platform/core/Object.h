@@ -68,8 +68,7 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-template <typename T>
-class Ref {
+template <typename T> class Ref {
 public:
     Ref() = default;
     Ref(std::nullptr_t) {}

@@ -115,7 +115,8 @@ Json TypeRegistry::describe() const {
             fields.push_back(std::move(fj));
         }
         Json ops = Json::array();
-        for (const Operation& o : t->operations) ops.push_back({{"name", o.name}, {"argument", toString(o.arg)}});
+        for (const Operation& o : t->operations)
+            ops.push_back({{"name", o.name}, {"argument", toString(o.arg)}});
         out[name] = {{"fields", fields}, {"operations", ops}};
     }
     return out;
@@ -125,7 +126,8 @@ namespace detail {
 
 std::string demangle(const char* name) {
     int status = 0;
-    std::unique_ptr<char, void (*)(void*)> out(abi::__cxa_demangle(name, nullptr, nullptr, &status), std::free);
+    std::unique_ptr<char, void (*)(void*)> out(abi::__cxa_demangle(name, nullptr, nullptr, &status),
+                                               std::free);
     std::string s = status == 0 && out ? out.get() : name;
     // "hw::Foo" reads as "Foo" in logs and scene files.
     if (auto pos = s.rfind("::"); pos != std::string::npos) s = s.substr(pos + 2);

@@ -36,8 +36,22 @@ class GameObject;
 class Event;
 
 enum class ValueKind {
-    Bool, Int, Float, Double, String, Vector2, Vector3, Quaternion, Colour, Enum,
-    ObjectRef, ComponentRef, Array, Map, Record, EventList
+    Bool,
+    Int,
+    Float,
+    Double,
+    String,
+    Vector2,
+    Vector3,
+    Quaternion,
+    Colour,
+    Enum,
+    ObjectRef,
+    ComponentRef,
+    Array,
+    Map,
+    Record,
+    EventList
 };
 
 // ---- decoding and copying contexts ----
@@ -184,21 +198,28 @@ template <typename T, typename M> void* memberAccess(void* owner, M T::*member) 
 
 template <typename A> constexpr ArgKind argKindFor() {
     using D = std::remove_cvref_t<A>;
-    if constexpr (std::is_same_v<D, bool>) return ArgKind::Bool;
-    else if constexpr (std::is_same_v<D, int>) return ArgKind::Int;
-    else if constexpr (std::is_same_v<D, float>) return ArgKind::Float;
+    if constexpr (std::is_same_v<D, bool>)
+        return ArgKind::Bool;
+    else if constexpr (std::is_same_v<D, int>)
+        return ArgKind::Int;
+    else if constexpr (std::is_same_v<D, float>)
+        return ArgKind::Float;
     else if constexpr (std::is_same_v<D, std::string> || std::is_same_v<D, std::string_view>)
         return ArgKind::Text;
     else if constexpr (std::is_same_v<D, GameObject*> || std::is_same_v<D, Ref<GameObject>>)
         return ArgKind::Object;
-    else static_assert(sizeof(A) == 0, "operations take no argument or one int/float/bool/text/object");
+    else
+        static_assert(sizeof(A) == 0, "operations take no argument or one int/float/bool/text/object");
 }
 
 template <typename A> decltype(auto) argFrom(const OpArg& arg) {
     using D = std::remove_cvref_t<A>;
-    if constexpr (std::is_same_v<D, GameObject*>) return std::get<Ref<GameObject>>(arg).get();
-    else if constexpr (std::is_same_v<D, std::string_view>) return std::string_view(std::get<std::string>(arg));
-    else return std::get<D>(arg);
+    if constexpr (std::is_same_v<D, GameObject*>)
+        return std::get<Ref<GameObject>>(arg).get();
+    else if constexpr (std::is_same_v<D, std::string_view>)
+        return std::string_view(std::get<std::string>(arg));
+    else
+        return std::get<D>(arg);
 }
 
 }  // namespace detail
@@ -215,8 +236,7 @@ public:
 
     template <typename B, typename M> ComponentTypeBuilder& field(std::string_view name, M B::*member) {
         static_assert(std::is_base_of_v<B, C>);
-        type_.fields.push_back({std::string(name), &valueTypeOf<M>(),
-                                [member](void* owner) -> void* {
+        type_.fields.push_back({std::string(name), &valueTypeOf<M>(), [member](void* owner) -> void* {
                                     return &(static_cast<B*>(static_cast<C*>(owner))->*member);
                                 }});
         return *this;
@@ -276,8 +296,7 @@ namespace detail {
 template <typename C> constexpr uint32_t hookBitsOf() {
     uint32_t bits = 0;
     if constexpr (!std::is_same_v<decltype(&C::onUpdate), void (Component::*)()>) bits |= kHookUpdate;
-    if constexpr (!std::is_same_v<decltype(&C::onLateUpdate), void (Component::*)()>)
-        bits |= kHookLateUpdate;
+    if constexpr (!std::is_same_v<decltype(&C::onLateUpdate), void (Component::*)()>) bits |= kHookLateUpdate;
     if constexpr (!std::is_same_v<decltype(&C::onPhysicsStep), void (Component::*)()>)
         bits |= kHookPhysicsStep;
     return bits;
@@ -365,9 +384,7 @@ private:
     std::unordered_map<std::type_index, std::unique_ptr<EnumType>> enums_;
 };
 
-template <typename C>
-template <typename B>
-ComponentTypeBuilder<C>& ComponentTypeBuilder<C>::inherits() {
+template <typename C> template <typename B> ComponentTypeBuilder<C>& ComponentTypeBuilder<C>::inherits() {
     static_assert(std::is_base_of_v<B, C>);
     const ComponentType& base = registry_.template typeOf<B>();
     for (const Field& f : base.fields) {

@@ -38,9 +38,8 @@ constexpr const char* kUpsert =
     "INSERT OR REPLACE INTO saved_state (key, type, value, sum) VALUES (?1, ?2, ?3, ?4)";
 constexpr const char* kDelete = "DELETE FROM saved_state WHERE key = ?1";
 constexpr const char* kSelectSum = "SELECT sum FROM saved_state WHERE key = ?1";
-constexpr const char* kSelectTally =
-    "SELECT (SELECT value FROM saved_state_meta WHERE name = 'rows'), "
-    "(SELECT value FROM saved_state_meta WHERE name = 'sums')";
+constexpr const char* kSelectTally = "SELECT (SELECT value FROM saved_state_meta WHERE name = 'rows'), "
+                                     "(SELECT value FROM saved_state_meta WHERE name = 'sums')";
 constexpr const char* kUpsertTally =
     "INSERT OR REPLACE INTO saved_state_meta (name, value) VALUES ('rows', ?1), ('sums', ?2)";
 
@@ -68,10 +67,18 @@ private:
 bool isEnvironmentFailure(int rc) {
     // The file may be sound; what failed is the way to it. Anything else means the file.
     switch (rc & 0xff) {
-        case SQLITE_CANTOPEN: case SQLITE_PERM: case SQLITE_READONLY: case SQLITE_BUSY:
-        case SQLITE_LOCKED: case SQLITE_FULL: case SQLITE_IOERR: case SQLITE_NOMEM:
-        case SQLITE_AUTH: case SQLITE_NOLFS: case SQLITE_PROTOCOL: case SQLITE_INTERRUPT:
-            return true;
+        case SQLITE_CANTOPEN:
+        case SQLITE_PERM:
+        case SQLITE_READONLY:
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+        case SQLITE_FULL:
+        case SQLITE_IOERR:
+        case SQLITE_NOMEM:
+        case SQLITE_AUTH:
+        case SQLITE_NOLFS:
+        case SQLITE_PROTOCOL:
+        case SQLITE_INTERRUPT: return true;
         default: return false;
     }
 }
@@ -152,8 +159,7 @@ bool looksLikeDatabase(const fs::path& p, std::string& why) {
     if (!f) return true;  // let SQLite report why it cannot be read
     const std::size_t got = std::fread(head, 1, sizeof head, f);
     std::fclose(f);
-    if (size >= 100 && got == sizeof head && std::string_view(head, sizeof head) == kMagic)
-        return true;
+    if (size >= 100 && got == sizeof head && std::string_view(head, sizeof head) == kMagic) return true;
     why = size < 100 ? "too short for a database" : "not a database";
     return false;
 }
@@ -195,13 +201,17 @@ struct SavedState::Statements {
 
     int prepare(sqlite3* db) {
         const std::pair<sqlite3_stmt**, const char*> all[] = {
-            {&begin, "BEGIN IMMEDIATE"}, {&commit, "COMMIT"},       {&rollback, "ROLLBACK"},
-            {&upsert, kUpsert},          {&erase, kDelete},         {&selectSum, kSelectSum},
-            {&selectTally, kSelectTally}, {&upsertTally, kUpsertTally},
+            {&begin, "BEGIN IMMEDIATE"},
+            {&commit, "COMMIT"},
+            {&rollback, "ROLLBACK"},
+            {&upsert, kUpsert},
+            {&erase, kDelete},
+            {&selectSum, kSelectSum},
+            {&selectTally, kSelectTally},
+            {&upsertTally, kUpsertTally},
         };
         for (auto [stmt, sql] : all) {
-            const int rc =
-                sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr);
+            const int rc = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, stmt, nullptr);
             if (rc != SQLITE_OK) return rc;
         }
         return SQLITE_OK;
@@ -262,9 +272,7 @@ std::string columnsOf(sqlite3* db, int& rc) {
 
 SavedState::SavedState() = default;
 
-SavedState::~SavedState() {
-    closeDb();
-}
+SavedState::~SavedState() { closeDb(); }
 
 fs::path SavedState::defaultDataDir() {
     auto env = [](const char* name) -> std::string_view {
@@ -275,8 +283,7 @@ fs::path SavedState::defaultDataDir() {
     // The base-directory rules say a relative XDG path is invalid and to be ignored.
     if (auto xdg = env("XDG_DATA_HOME"); !xdg.empty() && fs::path(xdg).is_absolute())
         return fs::path(xdg) / "haulway";
-    if (auto home = env("HOME"); !home.empty())
-        return fs::path(home) / ".local" / "share" / "haulway";
+    if (auto home = env("HOME"); !home.empty()) return fs::path(home) / ".local" / "share" / "haulway";
     // No home at all (a stripped-down service environment): the working directory.
     return fs::path("haulway-data");
 }
@@ -334,9 +341,7 @@ std::string SavedState::getString(std::string_view key, std::string_view def) co
     return s ? s->text : std::string(def);
 }
 
-bool SavedState::hasKey(std::string_view key) const {
-    return findPresent(key) != nullptr;
-}
+bool SavedState::hasKey(std::string_view key) const { return findPresent(key) != nullptr; }
 
 void SavedState::setInt(std::string_view key, int32_t v) {
     auto& node = nodeFor(key);
@@ -419,9 +424,7 @@ void SavedState::close() {
     missingRows_ = 0;
 }
 
-fs::path SavedState::lastGoodFile() const {
-    return file_.parent_path() / std::string(kLastGoodFileName);
-}
+fs::path SavedState::lastGoodFile() const { return file_.parent_path() / std::string(kLastGoodFileName); }
 
 bool SavedState::open(const fs::path& dataDir) {
     close();
@@ -502,7 +505,8 @@ bool SavedState::recover(OpenResult result, const std::string& why) {
         std::string copyWhy;
         if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
             long long copyMissing = 0;
-            haveCopy = readRows(db, true, false, copy, copyDamaged, copyMissing, copyWhy) != OpenResult::Failed;
+            haveCopy =
+                readRows(db, true, false, copy, copyDamaged, copyMissing, copyWhy) != OpenResult::Failed;
             if (haveCopy && copyWhy.empty() && (copyDamaged > 0 || copyMissing != 0))
                 copyWhy = "some of its rows failed their check";
         } else {
@@ -530,7 +534,8 @@ bool SavedState::recover(OpenResult result, const std::string& why) {
         if (ec) buildWhy = ec.message();
         if (!built || ec || openFile(buildWhy) != OpenResult::Ok) {
             closeDb();
-            Log::error("SavedState: cannot create {}: {}; progress will not be saved", file_.string(), buildWhy);
+            Log::error("SavedState: cannot create {}: {}; progress will not be saved", file_.string(),
+                       buildWhy);
             storageFailed_ = true;
             cannotSave_ = fmt::format("{} cannot be written", file_.string());
             return false;
@@ -588,7 +593,8 @@ bool SavedState::recover(OpenResult result, const std::string& why) {
     const std::string kept = missing ? "" : fmt::format("; moved it to {}", aside.string());
     std::string outcome;
     if (!restored.empty())
-        outcome = fmt::format("restored {} keys from the last good copy: {}", restored.size(), listKeys(restored));
+        outcome =
+            fmt::format("restored {} keys from the last good copy: {}", restored.size(), listKeys(restored));
     else if (map_.empty())
         outcome = "starting empty";
     else
@@ -605,7 +611,8 @@ bool SavedState::rebuildFrom(Map rows, std::string& why) {
     const fs::path real = file_;
     const fs::path fresh = withSuffix(real, ".new");
     std::error_code ec;
-    for (std::string_view sibling : {"", "-wal", "-shm", "-journal"}) fs::remove(withSuffix(fresh, sibling), ec);
+    for (std::string_view sibling : {"", "-wal", "-shm", "-journal"})
+        fs::remove(withSuffix(fresh, sibling), ec);
     file_ = fresh;
     bool ok = openFile(why) == OpenResult::Ok;
     if (ok) {
@@ -638,7 +645,8 @@ void SavedState::keepLastGoodCopy() {
     // each other's half-made copy.
     const fs::path tmp = withSuffix(target, ".new-" + std::to_string(::getpid()));
     std::error_code ec;
-    for (std::string_view sibling : {"", "-journal", "-wal", "-shm"}) fs::remove(withSuffix(tmp, sibling), ec);
+    for (std::string_view sibling : {"", "-journal", "-wal", "-shm"})
+        fs::remove(withSuffix(tmp, sibling), ec);
     sqlite3* dst = nullptr;
     int rc = sqlite3_open_v2(tmp.c_str(), &dst, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc == SQLITE_OK) {
@@ -693,8 +701,7 @@ SavedState::OpenResult SavedState::openFile(std::string& why) {
     const std::string path = file_.string();
     if (!looksLikeDatabase(file_, why)) return OpenResult::Unreadable;
     const bool existed = pathTaken(file_);
-    int rc =
-        sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
         why = describe(db_, rc);
         closeDb();
@@ -721,8 +728,7 @@ SavedState::OpenResult SavedState::openFile(std::string& why) {
     }
     sqlite3_finalize(stmt);
     if (rc != SQLITE_OK) return fail(rc);
-    if (mode != "wal")
-        Log::warning("SavedState: {} cannot use WAL (journal mode is '{}')", path, mode);
+    if (mode != "wal") Log::warning("SavedState: {} cannot use WAL (journal mode is '{}')", path, mode);
 
     // NORMAL in WAL mode survives a killed process; only a power cut may lose the last save.
     rc = sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
@@ -782,11 +788,13 @@ SavedState::OpenResult SavedState::openFile(std::string& why) {
     if (legacy && loaded == OpenResult::Ok) {
         rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
         if (rc == SQLITE_OK && !summed)
-            rc = sqlite3_exec(db_, "ALTER TABLE saved_state ADD COLUMN sum INTEGER", nullptr, nullptr, nullptr);
+            rc = sqlite3_exec(db_, "ALTER TABLE saved_state ADD COLUMN sum INTEGER", nullptr, nullptr,
+                              nullptr);
         if (rc == SQLITE_OK) rc = sqlite3_exec(db_, kCreateMeta, nullptr, nullptr, nullptr);
         sqlite3_stmt* update = nullptr;
         if (rc == SQLITE_OK)
-            rc = sqlite3_prepare_v2(db_, "UPDATE saved_state SET sum = ?1 WHERE key = ?2", -1, &update, nullptr);
+            rc = sqlite3_prepare_v2(db_, "UPDATE saved_state SET sum = ?1 WHERE key = ?2", -1, &update,
+                                    nullptr);
         uint64_t tally = 0;
         for (auto it = map_.begin(); rc == SQLITE_OK && it != map_.end(); ++it) {
             const Slot& sl = it->second;
@@ -905,7 +913,8 @@ SavedState::OpenResult SavedState::readRows(sqlite3* db, bool summed, bool trust
             out.clear();
             return isEnvironmentFailure(rc) ? OpenResult::Failed : OpenResult::Unreadable;
         }
-        if (!damaged && (tallyRows != rows || uint64_t(tallySums) != tally)) missing = std::max(1LL, tallyRows - rows);
+        if (!damaged && (tallyRows != rows || uint64_t(tallySums) != tally))
+            missing = std::max(1LL, tallyRows - rows);
     }
     return damaged || missing ? OpenResult::Damaged : OpenResult::Ok;
 }
@@ -913,8 +922,8 @@ SavedState::OpenResult SavedState::readRows(sqlite3* db, bool summed, bool trust
 bool SavedState::moveAside(fs::path& aside, std::string& why) const {
     const fs::path base = withSuffix(file_, ".corrupt-" + timestamp());
     aside = base;
-    for (int n = 2; pathTaken(aside) || pathTaken(withSuffix(aside, "-wal")) ||
-                    pathTaken(withSuffix(aside, "-shm"));
+    for (int n = 2;
+         pathTaken(aside) || pathTaken(withSuffix(aside, "-wal")) || pathTaken(withSuffix(aside, "-shm"));
          ++n)
         aside = withSuffix(base, "-" + std::to_string(n));
 
@@ -1006,15 +1015,11 @@ bool SavedState::writePending(std::string& why) {
             rc = sqlite3_bind_int(stmt, 2, int(s.type));
             if (rc != SQLITE_OK) break;
             switch (s.type) {
-                case Type::Int:
-                    rc = sqlite3_bind_int(stmt, 3, s.intValue);
-                    break;
+                case Type::Int: rc = sqlite3_bind_int(stmt, 3, s.intValue); break;
                 case Type::Float:
                     rc = sqlite3_bind_int64(stmt, 3, std::bit_cast<uint32_t>(s.floatValue));
                     break;
-                case Type::Text:
-                    bindBytes(stmt, 3, s.text, rc);
-                    break;
+                case Type::Text: bindBytes(stmt, 3, s.text, rc); break;
             }
             const int64_t sum = rowSum(key, s.type, s.intValue, s.floatValue, s.text);
             if (rc == SQLITE_OK) rc = sqlite3_bind_int64(stmt, 4, sum);
@@ -1038,10 +1043,9 @@ bool SavedState::writePending(std::string& why) {
 void SavedState::saveFailed(std::string_view why) {
     if (saveErrorLogged_) return;
     saveErrorLogged_ = true;
-    Log::error(
-        "SavedState: could not save {} changes to {}: {}; they stay pending and the next "
-        "save tries again",
-        dirty_.size(), file_.string(), why);
+    Log::error("SavedState: could not save {} changes to {}: {}; they stay pending and the next "
+               "save tries again",
+               dirty_.size(), file_.string(), why);
 }
 
 }  // namespace hw

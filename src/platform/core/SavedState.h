@@ -111,9 +111,7 @@ private:
     // std::hash<std::string>, instead of rehashing keys while walking a bucket.
     struct KeyHash {
         using is_transparent = void;
-        std::size_t operator()(std::string_view s) const {
-            return std::hash<std::string_view>{}(s);
-        }
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
     };
 
     using Map = std::unordered_map<std::string, Slot, KeyHash, std::equal_to<>>;
@@ -133,8 +131,8 @@ private:
     OpenResult load(bool summed, bool trustUnsummed, std::string& why);
     // Reads and checks every row of `db` into `out`; rows that fail their check are left out
     // and counted in `damaged`, and `missing` is what the tally has beyond the rows found.
-    static OpenResult readRows(sqlite3* db, bool summed, bool trustUnsummed, Map& out,
-                               std::size_t& damaged, long long& missing, std::string& why);
+    static OpenResult readRows(sqlite3* db, bool summed, bool trustUnsummed, Map& out, std::size_t& damaged,
+                               long long& missing, std::string& why);
     bool moveAside(std::filesystem::path& aside, std::string& why) const;
     bool writePending(std::string& why);
     void closeDb();

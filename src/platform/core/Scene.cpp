@@ -47,9 +47,10 @@ std::optional<SceneManager::Request> SceneManager::resolve(int buildIndex) const
 std::optional<SceneManager::Request> SceneManager::resolve(std::string_view nameOrFile) const {
     if (const int index = buildIndexOf(nameOrFile); index >= 0) return resolve(index);
     // Not in the build list: a scene file by path, as given or under the asset folder.
-    for (const fs::path& candidate : {fs::path(nameOrFile), engine_.assetPath(fs::path(nameOrFile)),
-                                      engine_.assetPath(fs::path("scenes") / nameOrFile),
-                                      engine_.assetPath(fs::path("scenes") / (std::string(nameOrFile) + ".json"))}) {
+    for (const fs::path& candidate :
+         {fs::path(nameOrFile), engine_.assetPath(fs::path(nameOrFile)),
+          engine_.assetPath(fs::path("scenes") / nameOrFile),
+          engine_.assetPath(fs::path("scenes") / (std::string(nameOrFile) + ".json"))}) {
         std::error_code ec;
         if (fs::is_regular_file(candidate, ec))
             return Request{candidate.stem().string(), -1, candidate, {}, nullptr};
@@ -86,7 +87,8 @@ std::shared_ptr<AsyncSceneLoad> SceneManager::startAsync(std::optional<Request> 
         op->done_ = true;
         return op;
     }
-    if (async_) Log::warning("Scene: a background load of '{}' was replaced by '{}'", async_->name_, request->name);
+    if (async_)
+        Log::warning("Scene: a background load of '{}' was replaced by '{}'", async_->name_, request->name);
     op->name_ = request->name;
     op->buildIndex = request->buildIndex;
     if (!request->build) {
@@ -180,7 +182,8 @@ void SceneManager::switchTo(Request r) {
     // The old scene and the parsed file leave holes all over the heap, under the objects just
     // built; hand the whole free pages back rather than keep them resident.
     releaseFreeMemory();
-    if (lastLoadSucceeded_) Log::info("Scene: loaded '{}' (build index {})", active_->name_, active_->buildIndex_);
+    if (lastLoadSucceeded_)
+        Log::info("Scene: loaded '{}' (build index {})", active_->name_, active_->buildIndex_);
     const auto listeners = listeners_;
     for (const auto& [id, l] : listeners) {
         try {

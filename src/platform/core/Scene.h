@@ -90,7 +90,9 @@ public:
     Scene& active() { return *active_; }
     const Scene& active() const { return *active_; }
     Scene& persistent() { return *persistent_; }
-    bool switchPending() const { return pending_.has_value() || (async_ && async_->ready_ && async_->allowActivation); }
+    bool switchPending() const {
+        return pending_.has_value() || (async_ && async_->ready_ && async_->allowActivation);
+    }
 
     using LoadedListener = std::function<void(const Scene&)>;
     int addLoadedListener(LoadedListener listener);

@@ -144,7 +144,8 @@ bool readFile(const fs::path& file, std::string& text, std::string& why) {
     return true;
 }
 
-bool readDocument(const std::string& text, const std::string& label, nlohmann::json& out, std::string& error) {
+bool readDocument(const std::string& text, const std::string& label, nlohmann::json& out,
+                  std::string& error) {
     return checkTextNesting(text, label, error) && parseJson(text, label, out, error);
 }
 
@@ -166,8 +167,10 @@ bool inlineInclude(nlohmann::json& o, nlohmann::json& inner, const fs::path& fil
     for (const auto& [key, v] : o.items())
         if (key != "include" && key != "inline" && key != "position" && key != "rotation" && key != "scale" &&
             key != "active") {
-            error = at(label, path) + ": an inline include takes only position, rotation, scale and "
-                    "active, not '" + key + "'";
+            error = at(label, path) +
+                    ": an inline include takes only position, rotation, scale and "
+                    "active, not '" +
+                    key + "'";
             return false;
         }
     nlohmann::json root = std::move(inner[0]);
@@ -180,7 +183,7 @@ bool inlineInclude(nlohmann::json& o, nlohmann::json& inner, const fs::path& fil
 }
 
 struct Expansion {
-    std::vector<fs::path> stack;  // files being expanded, outermost first
+    std::vector<fs::path> stack;              // files being expanded, outermost first
     std::map<fs::path, nlohmann::json> docs;  // each included file is read and parsed once
     size_t objects = 0;
     std::string error;
@@ -197,7 +200,8 @@ bool expandIncludes(nlohmann::json& objects, const fs::path& baseDir, const std:
         return false;
     }
     if (!objects.empty() && depth > kSceneMaxNesting) {
-        error = at(label, parentPath) + ": objects nest deeper than " + std::to_string(kSceneMaxNesting) + " levels";
+        error = at(label, parentPath) + ": objects nest deeper than " + std::to_string(kSceneMaxNesting) +
+                " levels";
         return false;
     }
     for (auto& o : objects) {
@@ -210,8 +214,8 @@ bool expandIncludes(nlohmann::json& objects, const fs::path& baseDir, const std:
             error = label + ": more than " + std::to_string(kMaxObjects) + " objects with includes expanded";
             return false;
         }
-        const std::string name = o.contains("name") && o["name"].is_string() ? o["name"].get<std::string>()
-                                                                               : std::string();
+        const std::string name =
+            o.contains("name") && o["name"].is_string() ? o["name"].get<std::string>() : std::string();
         const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
         for (const auto& [key, v] : o.items())
             if (key.starts_with('$')) {
@@ -257,7 +261,8 @@ bool expandIncludes(nlohmann::json& objects, const fs::path& baseDir, const std:
                 continue;
             }
             if (!o.contains("name")) o["name"] = file.stem().string();
-            nlohmann::json children = o.contains("children") ? std::move(o["children"]) : nlohmann::json::array();
+            nlohmann::json children =
+                o.contains("children") ? std::move(o["children"]) : nlohmann::json::array();
             if (!expandIncludes(children, baseDir, label, x, path, depth + 1)) return false;
             for (auto& c : inner) children.push_back(std::move(c));
             o.erase("include");
@@ -271,7 +276,8 @@ bool expandIncludes(nlohmann::json& objects, const fs::path& baseDir, const std:
 }
 
 std::shared_ptr<ParsedScene> parseDocument(const std::string& text, const std::string& label,
-                                           const fs::path& file, const fs::path& baseDir, std::string& error) {
+                                           const fs::path& file, const fs::path& baseDir,
+                                           std::string& error) {
     nlohmann::json doc;
     if (!readDocument(text, label, doc, error)) return nullptr;
     if (!doc.is_object()) {
@@ -334,7 +340,8 @@ class SceneBuilder {
 public:
     SceneBuilder(Engine& engine, std::string label) : engine_(engine), label_(std::move(label)) {}
 
-    bool build(const ParsedScene& scene, GameObject* parent, std::string& error, std::vector<GameObject*>* rootsOut) {
+    bool build(const ParsedScene& scene, GameObject* parent, std::string& error,
+               std::vector<GameObject*>* rootsOut) {
         // Pass 1: objects and components, so that every reference has something to point at.
         for (const auto& o : scene.objects) {
             GameObject* root = createObject(o, nullptr, label_, nullptr);
@@ -404,10 +411,13 @@ private:
         return fail(file, path, std::string("\"") + key + "\": " + ctx.error);
     }
 
-    GameObject* createObject(const nlohmann::json& j, GameObject* parent, const std::string& file, GameObject* base) {
-        const std::string name = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "GameObject";
+    GameObject* createObject(const nlohmann::json& j, GameObject* parent, const std::string& file,
+                             GameObject* base) {
+        const std::string name =
+            j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "GameObject";
         const std::string path = parent ? parent->path() + "/" + name : name;
-        if (j.contains("name") && !j["name"].is_string()) return fail(file, path, "\"name\" must be a text"), nullptr;
+        if (j.contains("name") && !j["name"].is_string())
+            return fail(file, path, "\"name\" must be a text"), nullptr;
         if (name.find('/') != std::string::npos) return fail(file, path, "names cannot contain '/'"), nullptr;
 
         auto owned = std::make_unique<GameObject>(engine_, name);
@@ -426,7 +436,8 @@ private:
             myBase = j.contains("$inline") ? parent : o;
         }
         for (const auto& [key, v] : j.items()) {
-            if (key == "name" || key == "children" || key == "components" || key == "$file" || key == "$inline")
+            if (key == "name" || key == "children" || key == "components" || key == "$file" ||
+                key == "$inline")
                 continue;
             if (key == "tag") {
                 if (!v.is_string()) return fail(file, path, "\"tag\" must be a text"), nullptr;
@@ -457,19 +468,25 @@ private:
                 const ComponentType* type = TypeRegistry::instance().findComponent(typeName);
                 if (!type) return fail(file, path, "unknown component type '" + typeName + "'"), nullptr;
                 if (!type->create)
-                    return fail(file, path, "component type '" + typeName + "' cannot be created from a file"), nullptr;
+                    return fail(file, path,
+                                "component type '" + typeName + "' cannot be created from a file"),
+                           nullptr;
                 for (const auto& [key, v] : cj.items())
                     if (key != "type" && key != "enabled" && key != "fields")
-                        return fail(file, path, "component " + typeName + ": unknown key '" + key + "'"), nullptr;
+                        return fail(file, path, "component " + typeName + ": unknown key '" + key + "'"),
+                               nullptr;
                 Component& c = o->attach(type->create(), *type);
                 if (cj.contains("enabled")) {
                     if (!cj["enabled"].is_boolean())
-                        return fail(file, path, "component " + typeName + ": \"enabled\" must be true or false"), nullptr;
+                        return fail(file, path,
+                                    "component " + typeName + ": \"enabled\" must be true or false"),
+                               nullptr;
                     c.enabledSelf_ = cj["enabled"].get<bool>();
                 }
                 if (cj.contains("fields")) {
                     if (!cj["fields"].is_object())
-                        return fail(file, path, "component " + typeName + ": \"fields\" must be an object"), nullptr;
+                        return fail(file, path, "component " + typeName + ": \"fields\" must be an object"),
+                               nullptr;
                     pending_.push_back({&c, &cj["fields"], myFile, myBase, o});
                 }
             }
@@ -485,15 +502,18 @@ private:
         Resolver resolver(*this, p.base);
         for (const auto& [key, value] : p.fields->items()) {
             const Field* f = type.findField(key);
-            if (!f) return fail(p.file, p.object->path(), "component " + type.name + ": unknown field '" + key + "'");
+            if (!f)
+                return fail(p.file, p.object->path(),
+                            "component " + type.name + ": unknown field '" + key + "'");
             if (nestingOf(value, kSceneMaxNesting) > kSceneMaxNesting)
-                return fail(p.file, p.object->path(), "component " + type.name + ": field '" + key +
-                                                          "': nested deeper than " +
-                                                          std::to_string(kSceneMaxNesting) + " levels");
+                return fail(p.file, p.object->path(),
+                            "component " + type.name + ": field '" + key + "': nested deeper than " +
+                                std::to_string(kSceneMaxNesting) + " levels");
             DecodeContext ctx;
             ctx.resolver = &resolver;
             if (!f->type->decode(value, type.fieldPtr(*p.component, *f), ctx))
-                return fail(p.file, p.object->path(), "component " + type.name + ": field '" + key + "': " + ctx.error);
+                return fail(p.file, p.object->path(),
+                            "component " + type.name + ": field '" + key + "': " + ctx.error);
         }
         return true;
     }

@@ -52,7 +52,8 @@ std::vector<size_t> walkKey(const GameObject& o, const std::vector<const Scene*>
 
 }  // namespace
 
-const std::vector<GameObject*>& TagIndex::activeInOrder(std::string_view tag, const std::vector<const Scene*>& scenes,
+const std::vector<GameObject*>& TagIndex::activeInOrder(std::string_view tag,
+                                                        const std::vector<const Scene*>& scenes,
                                                         uint64_t version) {
     auto it = byTag_.find(tag);
     if (it == byTag_.end()) return kNone;

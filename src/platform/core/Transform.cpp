@@ -68,9 +68,7 @@ void Transform::setLocalScale(const glm::vec3& s) {
 
 glm::vec3 Transform::localEulerAngles() const { return eulerFromQuat(localRotation_); }
 
-void Transform::setLocalEulerAngles(const glm::vec3& degrees) {
-    setLocalRotation(quatFromEuler(degrees));
-}
+void Transform::setLocalEulerAngles(const glm::vec3& degrees) { setLocalRotation(quatFromEuler(degrees)); }
 
 glm::mat4 Transform::localMatrix() const {
     glm::mat4 m = glm::translate(glm::mat4(1.f), localPosition_);

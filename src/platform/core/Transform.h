@@ -56,9 +56,7 @@ public:
     glm::vec3 transformPoint(const glm::vec3& p) const;
     glm::vec3 inverseTransformPoint(const glm::vec3& p) const;
     glm::vec3 transformDirection(const glm::vec3& d) const { return rotation() * d; }
-    glm::vec3 inverseTransformDirection(const glm::vec3& d) const {
-        return glm::inverse(rotation()) * d;
-    }
+    glm::vec3 inverseTransformDirection(const glm::vec3& d) const { return glm::inverse(rotation()) * d; }
 
     // Bumped on every change of this transform; listeners (physics bodies) compare it to see
     // whether code moved the object. A parent's move is seen through worldVersion().

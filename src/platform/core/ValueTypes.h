@@ -57,8 +57,9 @@ public:
 
 template <typename F> class RealType final : public Simple<F> {
 public:
-    RealType() : Simple<F>(std::is_same_v<F, float> ? ValueKind::Float : ValueKind::Double,
-                           std::is_same_v<F, float> ? "float" : "double") {}
+    RealType()
+        : Simple<F>(std::is_same_v<F, float> ? ValueKind::Float : ValueKind::Double,
+                    std::is_same_v<F, float> ? "float" : "double") {}
     bool decode(const Json& j, void* out, DecodeContext& ctx) const override {
         double d;
         if (!decodeNumber(j, d, ctx, "a number")) return false;
@@ -130,8 +131,9 @@ public:
         const EnumType* et = TypeRegistry::instance().findEnum(typeid(E));
         if (j.is_number_integer()) {
             // A number must be one of the enumeration's values, as a name must be.
-            const bool fits = j.is_number_unsigned() ? j.get<uint64_t>() <= uint64_t(INT32_MAX)
-                                                     : j.get<int64_t>() >= INT32_MIN && j.get<int64_t>() <= INT32_MAX;
+            const bool fits = j.is_number_unsigned()
+                                  ? j.get<uint64_t>() <= uint64_t(INT32_MAX)
+                                  : j.get<int64_t>() >= INT32_MIN && j.get<int64_t>() <= INT32_MAX;
             const int v = fits ? int(j.get<int64_t>()) : 0;
             if (!fits || (et && !et->nameOf(v)))
                 return ctx.fail(describeJson(j) + " is not a value of " + this->name);
@@ -178,8 +180,8 @@ public:
         if (!decodeObjectPath(j, o, ctx)) return false;
         C* c = nullptr;
         if (o) {
-            c = static_cast<C*>(findComponentOn(
-                *o, [](const Component* x) { return dynamic_cast<const C*>(x) != nullptr; }));
+            c = static_cast<C*>(
+                findComponentOn(*o, [](const Component* x) { return dynamic_cast<const C*>(x) != nullptr; }));
             if (!c)
                 return ctx.fail("object '" + j.get<std::string>() + "' has no " +
                                 TypeRegistry::instance().typeOf<C>().name + " component");
@@ -189,7 +191,8 @@ public:
     }
     void copy(void* dst, const void* src, const CopyContext& ctx) const override {
         C* original = static_cast<const Ref<C>*>(src)->get();
-        *static_cast<Ref<C>*>(dst) = original ? static_cast<C*>(ctx.remap(static_cast<Component*>(original))) : nullptr;
+        *static_cast<Ref<C>*>(dst) =
+            original ? static_cast<C*>(ctx.remap(static_cast<Component*>(original))) : nullptr;
     }
     Json encode(const void* p) const override {
         const C* c = static_cast<const Ref<C>*>(p)->get();
@@ -301,41 +304,67 @@ public:
 };
 
 template <typename T> struct IsVector : std::false_type {};
-template <typename T> struct IsVector<std::vector<T>> : std::true_type {
-    using Element = T;
-};
+template <typename T> struct IsVector<std::vector<T>> : std::true_type { using Element = T; };
 template <typename T> struct IsTextMap : std::false_type {};
-template <typename T> struct IsTextMap<std::map<std::string, T>> : std::true_type {
-    using Element = T;
-};
+template <typename T> struct IsTextMap<std::map<std::string, T>> : std::true_type { using Element = T; };
 template <typename T> struct IsRef : std::false_type {};
-template <typename T> struct IsRef<Ref<T>> : std::true_type {
-    using Target = T;
-};
+template <typename T> struct IsRef<Ref<T>> : std::true_type { using Target = T; };
 
 }  // namespace detail
 
 template <typename T> const ValueType& valueTypeOf() {
     using namespace detail;
-    if constexpr (std::is_same_v<T, bool>) { static const BoolType t; return t; }
-    else if constexpr (std::is_same_v<T, int>) { static const IntType t; return t; }
-    else if constexpr (std::is_same_v<T, float> || std::is_same_v<T, double>) { static const RealType<T> t; return t; }
-    else if constexpr (std::is_same_v<T, std::string>) { static const StringType t; return t; }
-    else if constexpr (std::is_same_v<T, Vec2>) { static const VecType<Vec2, 2, ValueKind::Vector2> t; return t; }
-    else if constexpr (std::is_same_v<T, Vec3>) { static const VecType<Vec3, 3, ValueKind::Vector3> t; return t; }
-    else if constexpr (std::is_same_v<T, Quat>) { static const QuatType t; return t; }
-    else if constexpr (std::is_same_v<T, Color>) { static const ColorType t; return t; }
-    else if constexpr (std::is_enum_v<T>) { static const EnumValueType<T> t; return t; }
-    else if constexpr (std::is_same_v<T, Event>) { static const EventType t; return t; }
-    else if constexpr (IsRef<T>::value) {
+    if constexpr (std::is_same_v<T, bool>) {
+        static const BoolType t;
+        return t;
+    } else if constexpr (std::is_same_v<T, int>) {
+        static const IntType t;
+        return t;
+    } else if constexpr (std::is_same_v<T, float> || std::is_same_v<T, double>) {
+        static const RealType<T> t;
+        return t;
+    } else if constexpr (std::is_same_v<T, std::string>) {
+        static const StringType t;
+        return t;
+    } else if constexpr (std::is_same_v<T, Vec2>) {
+        static const VecType<Vec2, 2, ValueKind::Vector2> t;
+        return t;
+    } else if constexpr (std::is_same_v<T, Vec3>) {
+        static const VecType<Vec3, 3, ValueKind::Vector3> t;
+        return t;
+    } else if constexpr (std::is_same_v<T, Quat>) {
+        static const QuatType t;
+        return t;
+    } else if constexpr (std::is_same_v<T, Color>) {
+        static const ColorType t;
+        return t;
+    } else if constexpr (std::is_enum_v<T>) {
+        static const EnumValueType<T> t;
+        return t;
+    } else if constexpr (std::is_same_v<T, Event>) {
+        static const EventType t;
+        return t;
+    } else if constexpr (IsRef<T>::value) {
         using Target = typename IsRef<T>::Target;
-        if constexpr (std::is_same_v<Target, GameObject>) { static const ObjectRefType t; return t; }
-        else { static_assert(std::is_base_of_v<Component, Target>); static const ComponentRefType<Target> t; return t; }
-    }
-    else if constexpr (IsVector<T>::value) { static const ArrayType<typename IsVector<T>::Element> t; return t; }
-    else if constexpr (IsTextMap<T>::value) { static const MapType<typename IsTextMap<T>::Element> t; return t; }
-    else if constexpr (std::is_class_v<T> && std::is_default_constructible_v<T>) { static const RecordValueType<T> t; return t; }
-    else static_assert(sizeof(T) == 0, "this field type is not supported by reflection");
+        if constexpr (std::is_same_v<Target, GameObject>) {
+            static const ObjectRefType t;
+            return t;
+        } else {
+            static_assert(std::is_base_of_v<Component, Target>);
+            static const ComponentRefType<Target> t;
+            return t;
+        }
+    } else if constexpr (IsVector<T>::value) {
+        static const ArrayType<typename IsVector<T>::Element> t;
+        return t;
+    } else if constexpr (IsTextMap<T>::value) {
+        static const MapType<typename IsTextMap<T>::Element> t;
+        return t;
+    } else if constexpr (std::is_class_v<T> && std::is_default_constructible_v<T>) {
+        static const RecordValueType<T> t;
+        return t;
+    } else
+        static_assert(sizeof(T) == 0, "this field type is not supported by reflection");
 }
 
 }  // namespace hw

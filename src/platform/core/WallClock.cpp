@@ -147,12 +147,16 @@ std::optional<LocalTime> LocalTime::parse(std::string_view s) {
         lt.utcMs = fieldsAsUtcMs(f);
         return lt;
     }
-    if (s[pos] == '+') sign = 1;
-    else if (s[pos] == '-') sign = -1;
-    else return std::nullopt;
+    if (s[pos] == '+')
+        sign = 1;
+    else if (s[pos] == '-')
+        sign = -1;
+    else
+        return std::nullopt;
     ++pos;
     int oh = 0, om = 0;
-    if (!digits(s, pos, 2, oh) || !expect(s, pos, ':') || !digits(s, pos, 2, om) || pos != s.size()) return std::nullopt;
+    if (!digits(s, pos, 2, oh) || !expect(s, pos, ':') || !digits(s, pos, 2, om) || pos != s.size())
+        return std::nullopt;
     if (oh > 14 || om > 59) return std::nullopt;
     LocalTime lt;
     lt.offsetMinutes = sign * (oh * 60 + om);
@@ -163,16 +167,14 @@ std::optional<LocalTime> LocalTime::parse(std::string_view s) {
 LocalTime WallClock::now() {
     const ClockState& s = clockState();
     switch (s.mode) {
-    case ClockState::Mode::Frozen:
-        return s.base;
-    case ClockState::Mode::Running: {
-        using namespace std::chrono;
-        LocalTime t = s.base;
-        t.utcMs += duration_cast<milliseconds>(steady_clock::now() - s.since).count();
-        return t;
-    }
-    case ClockState::Mode::System:
-        break;
+        case ClockState::Mode::Frozen: return s.base;
+        case ClockState::Mode::Running: {
+            using namespace std::chrono;
+            LocalTime t = s.base;
+            t.utcMs += duration_cast<milliseconds>(steady_clock::now() - s.since).count();
+            return t;
+        }
+        case ClockState::Mode::System: break;
     }
     LocalTime t;
     t.utcMs = systemUtcMs();

@@ -7,13 +7,17 @@ namespace hw {
 
 namespace {
 constexpr std::pair<Key, const char*> kKeyNames[] = {
-    {Key::Up, "Up"}, {Key::Down, "Down"}, {Key::Left, "Left"}, {Key::Right, "Right"},
-    {Key::W, "W"}, {Key::A, "A"}, {Key::S, "S"}, {Key::D, "D"}, {Key::Space, "Space"},
-    {Key::Escape, "Escape"}, {Key::Back, "Back"}, {Key::Enter, "Enter"}, {Key::H, "H"},
-    {Key::I, "I"}, {Key::R, "R"}, {Key::M, "M"}, {Key::P, "P"}, {Key::F1, "F1"}, {Key::F2, "F2"},
-    {Key::F12, "F12"}, {Key::Num1, "1"}, {Key::Num2, "2"}, {Key::Num3, "3"}, {Key::Num4, "4"},
-    {Key::Num5, "5"}, {Key::Tab, "Tab"}, {Key::LeftShift, "LeftShift"}, {Key::F, "F"}, {Key::O, "O"},
-    {Key::F3, "F3"}, {Key::Pause, "Pause"},
+    {Key::Up, "Up"},         {Key::Down, "Down"}, {Key::Left, "Left"},
+    {Key::Right, "Right"},   {Key::W, "W"},       {Key::A, "A"},
+    {Key::S, "S"},           {Key::D, "D"},       {Key::Space, "Space"},
+    {Key::Escape, "Escape"}, {Key::Back, "Back"}, {Key::Enter, "Enter"},
+    {Key::H, "H"},           {Key::I, "I"},       {Key::R, "R"},
+    {Key::M, "M"},           {Key::P, "P"},       {Key::F1, "F1"},
+    {Key::F2, "F2"},         {Key::F12, "F12"},   {Key::Num1, "1"},
+    {Key::Num2, "2"},        {Key::Num3, "3"},    {Key::Num4, "4"},
+    {Key::Num5, "5"},        {Key::Tab, "Tab"},   {Key::LeftShift, "LeftShift"},
+    {Key::F, "F"},           {Key::O, "O"},       {Key::F3, "F3"},
+    {Key::Pause, "Pause"},
 };
 }  // namespace
 

@@ -14,8 +14,38 @@
 namespace hw {
 
 enum class Key {
-    Unknown, Up, Down, Left, Right, W, A, S, D, Space, Escape, Back, Enter, H, I, R, M, P,
-    F1, F2, F12, Num1, Num2, Num3, Num4, Num5, Tab, LeftShift, F, O, F3, Pause
+    Unknown,
+    Up,
+    Down,
+    Left,
+    Right,
+    W,
+    A,
+    S,
+    D,
+    Space,
+    Escape,
+    Back,
+    Enter,
+    H,
+    I,
+    R,
+    M,
+    P,
+    F1,
+    F2,
+    F12,
+    Num1,
+    Num2,
+    Num3,
+    Num4,
+    Num5,
+    Tab,
+    LeftShift,
+    F,
+    O,
+    F3,
+    Pause
 };
 
 const char* toString(Key key);

@@ -1,8 +1,8 @@
 #include "platform/kit/AsyncSceneLoader.h"
 
+#include <fmt/format.h>
 #include <algorithm>
 #include <cmath>
-#include <fmt/format.h>
 
 #include "platform/core/Engine.h"
 #include "platform/ui/Image.h"

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
-#include "platform/core/Reflection.h"
 #include "platform/core/Log.h"
+#include "platform/core/Reflection.h"
 #include "platform/kit/TrafficCar.h"
 #include "platform/kit/TrafficPath.h"
 
@@ -95,7 +95,8 @@ float TrafficPath::Route::nearestDistance(const Vec3& position) const {
 TrafficPath* TrafficSystem::pathOf(TrafficCar& car, TrafficPath* fallback) const {
     if (TrafficPath* p = car.path.get()) return p;
     if (GameObject* parent = car.gameObject().parent())
-        if (TrafficPath* p = parent->getComponentInParent<TrafficPath>(); p && p->gameObject().isChildOf(gameObject()))
+        if (TrafficPath* p = parent->getComponentInParent<TrafficPath>();
+            p && p->gameObject().isChildOf(gameObject()))
             return p;
     return fallback;
 }
@@ -134,9 +135,8 @@ void TrafficSystem::onUpdate() {
             car->placed_ = true;
             car->placedOn_ = path;
         }
-        std::sort(cars.begin(), cars.end(), [](const TrafficCar* a, const TrafficCar* b) {
-            return a->distance_ < b->distance_;
-        });
+        std::sort(cars.begin(), cars.end(),
+                  [](const TrafficCar* a, const TrafficCar* b) { return a->distance_ < b->distance_; });
         // Each car may close up to the gap behind where the car ahead was at the start of the
         // frame; the car ahead only moves forward, so no two cars come closer than the gap.
         // The front car's car ahead is the last one, a round further on.

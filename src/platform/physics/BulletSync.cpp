@@ -87,8 +87,9 @@ ShapeKey PhysicsWorld::Impl::keyOf(const Collider& c, const ShapeDesc& d, const 
 }
 
 // The Bullet shape of a collider, centred on its own origin, sizes in world units.
-std::unique_ptr<btCollisionShape> PhysicsWorld::Impl::buildShape(ColliderState& s, const Collider& c, const ShapeDesc& d,
-                                             const Vec3& scaleIn, bool mustBeConvex) {
+std::unique_ptr<btCollisionShape> PhysicsWorld::Impl::buildShape(ColliderState& s, const Collider& c,
+                                                                 const ShapeDesc& d, const Vec3& scaleIn,
+                                                                 bool mustBeConvex) {
     const Vec3 scale = glm::abs(scaleIn);
     const float maxScale = std::max({scale.x, scale.y, scale.z});
     auto bad = [&](const char* what) -> std::unique_ptr<btCollisionShape> {
@@ -127,7 +128,8 @@ std::unique_ptr<btCollisionShape> PhysicsWorld::Impl::buildShape(ColliderState& 
             if (hull) {
                 if (!d.convex && mustBeConvex)
                     Log::warning("Physics: mesh collider on '{}' moves with a body; it collides as its "
-                                 "convex hull", c.gameObject().path());
+                                 "convex hull",
+                                 c.gameObject().path());
                 auto h = std::make_unique<btConvexHullShape>();
                 for (const Vec3& v : *d.vertices) h->addPoint(bt::vec(v * scaleIn), false);
                 h->recalcLocalAabb();
@@ -177,7 +179,8 @@ void PhysicsWorld::Impl::detach(ColliderState& s) {
     s.meshData.reset();
 }
 
-void PhysicsWorld::Impl::build(ColliderState& s, Collider& c, BodyState* owner, const ShapeDesc& d, const ShapeKey& key) {
+void PhysicsWorld::Impl::build(ColliderState& s, Collider& c, BodyState* owner, const ShapeDesc& d,
+                               const ShapeKey& key) {
     detach(s);
     s.built = key;
     s.owner = owner;
@@ -250,8 +253,9 @@ void PhysicsWorld::Impl::rebuildBody(BodyState& b) {
         for (ColliderState* s : b.solids) {
             Collider& c = *s->collider;
             s->localInBody = invFrame * colliderPose(c);
-            s->relToBodyObject = bt::transform(rb.transform().position(), rb.transform().rotation()).inverse() *
-                                 colliderPose(c);
+            s->relToBodyObject =
+                bt::transform(rb.transform().position(), rb.transform().rotation()).inverse() *
+                colliderPose(c);
             s->seenVersion = c.transform().worldVersion();
             b.compound->addChildShape(s->localInBody, s->shape.get());
         }
@@ -267,8 +271,10 @@ void PhysicsWorld::Impl::rebuildBody(BodyState& b) {
                      rb.gameObject().path(), p.mass);
     btVector3 inertia(0, 0, 0);
     if (!kinematic) {
-        if (b.compound) b.compound->calculateLocalInertia(mass, inertia);
-        else inertia = btVector3(1, 1, 1) * mass * btScalar(0.4);
+        if (b.compound)
+            b.compound->calculateLocalInertia(mass, inertia);
+        else
+            inertia = btVector3(1, 1, 1) * mass * btScalar(0.4);
     }
     b.rb->setCollisionShape(shape);
     b.rb->setMassProps(mass, inertia);
@@ -277,8 +283,8 @@ void PhysicsWorld::Impl::rebuildBody(BodyState& b) {
     b.rb->setAngularFactor(btVector3(p.fx ? 0 : 1, p.fy ? 0 : 1, p.fz ? 0 : 1));
     b.rb->setFriction(friction);
     b.rb->setRestitution(bounciness);
-    int flags = b.rb->getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT |
-                                              btCollisionObject::CF_STATIC_OBJECT);
+    int flags = b.rb->getCollisionFlags() &
+                ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
     if (kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
     b.rb->setCollisionFlags(flags);
     int rbFlags = b.rb->getFlags() & ~BT_DISABLE_WORLD_GRAVITY;
@@ -293,8 +299,10 @@ void PhysicsWorld::Impl::rebuildBody(BodyState& b) {
     const int mask = b.compound ? maskOf(group) : 0;
     world.addRigidBody(b.rb.get(), group, mask);
     b.rb->setGravity(p.useGravity && !kinematic ? world.getGravity() : btVector3(0, 0, 0));
-    if (kinematic || !p.canSleep) b.rb->setActivationState(DISABLE_DEACTIVATION);
-    else if (b.rb->getActivationState() == DISABLE_DEACTIVATION) b.rb->forceActivationState(ACTIVE_TAG);
+    if (kinematic || !p.canSleep)
+        b.rb->setActivationState(DISABLE_DEACTIVATION);
+    else if (b.rb->getActivationState() == DISABLE_DEACTIVATION)
+        b.rb->forceActivationState(ACTIVE_TAG);
     b.rb->activate(true);
     b.inWorld = true;
     b.dirty = false;
@@ -445,7 +453,8 @@ void PhysicsWorld::Impl::writeBack() {
     // After all writes: a child body's version includes its parent's move. A root body
     // not written here keeps the version it had (a move by code since then is one).
     for (auto& bp : bodies)
-        if (RigidBody* rb = bp->removed ? nullptr : bp->live; rb && (bp->written || rb->gameObject().parent()))
+        if (RigidBody* rb = bp->removed ? nullptr : bp->live;
+            rb && (bp->written || rb->gameObject().parent()))
             bp->writtenVersion = rb->transform().worldVersion();
 }
 

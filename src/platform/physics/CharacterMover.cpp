@@ -15,7 +15,8 @@ namespace {
 // Closest solid hit in front of the motion; surfaces the capsule moves away from or along
 // (touching ground while walking) do not stop it.
 struct SweepCallback final : btCollisionWorld::ClosestConvexResultCallback {
-    SweepCallback(const btVector3& from, const btVector3& to, const btCollisionObject* self, const btVector3& dir)
+    SweepCallback(const btVector3& from, const btVector3& to, const btCollisionObject* self,
+                  const btVector3& dir)
         : ClosestConvexResultCallback(from, to), self_(self), dir_(dir) {}
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
@@ -25,8 +26,9 @@ struct SweepCallback final : btCollisionWorld::ClosestConvexResultCallback {
     }
 
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
-        const btVector3 n = normalInWorld ? r.m_hitNormalLocal
-                                          : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        const btVector3 n = normalInWorld
+                                ? r.m_hitNormalLocal
+                                : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         if (n.dot(dir_) > btScalar(-1e-4)) return 1;
         return ClosestConvexResultCallback::addSingleResult(r, normalInWorld);
     }

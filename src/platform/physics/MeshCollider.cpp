@@ -38,15 +38,17 @@ void MeshCollider::rebuild() const {
     points_ = vertices;
     const size_t usable = indices.size() - indices.size() % 3;
     if (usable != indices.size())
-        Log::warning("Physics: mesh collider on '{}' has {} indices, not a multiple of 3; the rest is ignored",
-                     gameObject().path(), indices.size());
+        Log::warning(
+            "Physics: mesh collider on '{}' has {} indices, not a multiple of 3; the rest is ignored",
+            gameObject().path(), indices.size());
     triangles_.reserve(usable);
     for (size_t k = 0; k < usable; k += 3) {
         const int a = indices[k], b = indices[k + 1], c = indices[k + 2];
         const int n = int(points_.size());
         if (a < 0 || b < 0 || c < 0 || a >= n || b >= n || c >= n) {
             Log::warning("Physics: mesh collider on '{}' has a triangle index outside its {} vertices; "
-                         "triangle {} skipped", gameObject().path(), n, k / 3);
+                         "triangle {} skipped",
+                         gameObject().path(), n, k / 3);
             continue;
         }
         triangles_.insert(triangles_.end(), {uint32_t(a), uint32_t(b), uint32_t(c)});

@@ -29,9 +29,9 @@ void registerPhysicsTypes() {
     done = true;
     registerRenderTypes();  // PrimitiveShape, used by MeshCollider
     TypeRegistry& r = TypeRegistry::instance();
-    r.enumeration<CapsuleDirection>("CapsuleDirection", {{"X", CapsuleDirection::X},
-                                                         {"Y", CapsuleDirection::Y},
-                                                         {"Z", CapsuleDirection::Z}});
+    r.enumeration<CapsuleDirection>(
+        "CapsuleDirection",
+        {{"X", CapsuleDirection::X}, {"Y", CapsuleDirection::Y}, {"Z", CapsuleDirection::Z}});
     r.component<RigidBody>("RigidBody")
         .field(HW_MEMBER(RigidBody::mass))
         .field(HW_MEMBER(RigidBody::drag))

@@ -37,7 +37,8 @@ Vec3 PhysicsWorld::Impl::velocityAt(const btCollisionObject* o, const btVector3&
 
 // Whether Bullet left the object's contacts with other resting objects alone this step.
 bool PhysicsWorld::Impl::restedThroughStep(const btCollisionObject* o) {
-    if (o->getUserIndex() == kUserBody) return static_cast<const BodyState*>(o->getUserPointer())->restingBefore;
+    if (o->getUserIndex() == kUserBody)
+        return static_cast<const BodyState*>(o->getUserPointer())->restingBefore;
     return !o->isActive();  // static geometry sleeps for good; movers never do
 }
 
@@ -239,9 +240,7 @@ void PhysicsWorld::addStepListener(PhysicsStepListener* l) {
         impl_->listeners.push_back(l);
 }
 
-void PhysicsWorld::removeStepListener(PhysicsStepListener* l) {
-    std::erase(impl_->listeners, l);
-}
+void PhysicsWorld::removeStepListener(PhysicsStepListener* l) { std::erase(impl_->listeners, l); }
 
 void PhysicsWorld::sync() { impl_->sync(); }
 
@@ -254,7 +253,8 @@ void PhysicsWorld::physicsStep(double dt) {
     std::vector<PhysicsStepListener*>& listeners = m.listenersNow;
     listeners.assign(m.listeners.begin(), m.listeners.end());
     for (PhysicsStepListener* l : listeners)
-        if (std::find(m.listeners.begin(), m.listeners.end(), l) != m.listeners.end()) l->beforePhysicsStep(dt);
+        if (std::find(m.listeners.begin(), m.listeners.end(), l) != m.listeners.end())
+            l->beforePhysicsStep(dt);
 
     for (auto& b : m.bodies) {
         b->linearBefore = b->rb->getLinearVelocity();
@@ -268,7 +268,8 @@ void PhysicsWorld::physicsStep(double dt) {
     ++steps_;
     m.writeBack();
     for (PhysicsStepListener* l : listeners)
-        if (std::find(m.listeners.begin(), m.listeners.end(), l) != m.listeners.end()) l->afterPhysicsStep(dt);
+        if (std::find(m.listeners.begin(), m.listeners.end(), l) != m.listeners.end())
+            l->afterPhysicsStep(dt);
 
     // Contact events: this step's touching pairs against the last step's, copied into a list
     // first, because handlers may destroy, disable or add colliders.
@@ -289,7 +290,8 @@ void PhysicsWorld::physicsStep(double dt) {
             // kind of contact ends, the new one begins.
             if (now[i].trigger != before[j].trigger) {
                 if (before[j].trigger) events.push_back({EventKind::TriggerExit, before[j]});
-                events.push_back({now[i].trigger ? EventKind::TriggerEnter : EventKind::CollisionEnter, now[i]});
+                events.push_back(
+                    {now[i].trigger ? EventKind::TriggerEnter : EventKind::CollisionEnter, now[i]});
             }
             ++i;
             ++j;
@@ -321,8 +323,8 @@ void PhysicsWorld::physicsStep(double dt) {
                         col.rigidBody = other->attachedRigidBody();
                         col.point = e.contact.point;
                         col.normal = side == 0 ? e.contact.normalOnB : -e.contact.normalOnB;
-                        col.relativeVelocity = side == 0 ? e.contact.velA - e.contact.velB
-                                                         : e.contact.velB - e.contact.velA;
+                        col.relativeVelocity =
+                            side == 0 ? e.contact.velA - e.contact.velB : e.contact.velB - e.contact.velA;
                         engine_.runNamedHook(*c, "collision", [&] { c->onCollision(col); });
                         break;
                     }
@@ -348,7 +350,8 @@ std::optional<RaycastHit> PhysicsWorld::raycast(const Vec3& origin, const Vec3& 
         int child = -1;
         bool needsCollision(btBroadphaseProxy* proxy) const override {
             auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-            if (!withTriggers && (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE)) return false;
+            if (!withTriggers && (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE))
+                return false;
             return ClosestRayResultCallback::needsCollision(proxy);
         }
         btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
@@ -386,7 +389,8 @@ std::vector<Collider*> PhysicsWorld::overlapSphere(const Vec3& center, float rad
         btScalar addSingleResult(btManifoldPoint&, const btCollisionObjectWrapper*, int, int,
                                  const btCollisionObjectWrapper* w1, int, int index1) override {
             const btCollisionObject* o = w1->getCollisionObject();
-            if (!withTriggers && (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE)) return 0;
+            if (!withTriggers && (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE))
+                return 0;
             if (Collider* c = world->colliderOf(o, index1)) {
                 auto* s = static_cast<ColliderState*>(c->worldState_);
                 found.push_back({s ? s->seq : 0, c});

@@ -4,8 +4,8 @@
 // step with its contacts and queries (PhysicsWorld.cpp) and the synchronisation of Bullet
 // with the scene (BulletSync.cpp); nothing else includes it.
 
-#include <btBulletDynamicsCommon.h>
 #include <BulletCollision/CollisionShapes/btTriangleIndexVertexArray.h>
+#include <btBulletDynamicsCommon.h>
 
 #include <memory>
 #include <tuple>
@@ -70,8 +70,8 @@ struct BodyParams {
     Vec3 com{0.f};
     bool fx = false, fy = false, fz = false;
     auto tie() const {
-        return std::tie(mass, drag, angularDrag, useGravity, kinematic, canSleep, com.x, com.y, com.z, fx,
-                        fy, fz);
+        return std::tie(mass, drag, angularDrag, useGravity, kinematic, canSleep, com.x, com.y, com.z, fx, fy,
+                        fz);
     }
     bool operator==(const BodyParams& o) const { return tie() == o.tie(); }
 };
@@ -152,7 +152,7 @@ struct ContactRecord {
     Vec3 point{0.f};
     Vec3 normalOnB{0.f};  // from b towards a
     Vec3 velA{0.f}, velB{0.f};
-    int points = 0;  // contact points of the pair in this step
+    int points = 0;                            // contact points of the pair in this step
     const btCollisionObject* from0 = nullptr;  // the Bullet objects the record came from
     const btCollisionObject* from1 = nullptr;
 

@@ -150,8 +150,10 @@ void RigidBody::applyTo(btRigidBody& b) {
         }
         for (const PointForce& pf : pointForces_) {
             const btVector3 rel = bt::vec(pf.point) - b.getCenterOfMassPosition();
-            if (pf.impulse) b.applyImpulse(bt::vec(pf.force), rel);
-            else b.applyForce(bt::vec(pf.force), rel);
+            if (pf.impulse)
+                b.applyImpulse(bt::vec(pf.force), rel);
+            else
+                b.applyForce(bt::vec(pf.force), rel);
             touched = true;
         }
     }

@@ -19,8 +19,8 @@ class PhysicsWorld;
 
 class RigidBody : public Component {
 public:
-    float mass = 1.f;          // kg
-    float drag = 0.f;          // linear damping, per second
+    float mass = 1.f;           // kg
+    float drag = 0.f;           // linear damping, per second
     float angularDrag = 0.05f;  // angular damping, per second
     bool useGravity = true;
     bool isKinematic = false;

@@ -10,36 +10,27 @@ namespace hw::remoteconfig {
 
 std::string_view toString(TaskStatus status) {
     switch (status) {
-        case TaskStatus::Completed:
-            return "Completed";
-        case TaskStatus::Faulted:
-            return "Faulted";
-        case TaskStatus::Canceled:
-            return "Canceled";
+        case TaskStatus::Completed: return "Completed";
+        case TaskStatus::Faulted: return "Faulted";
+        case TaskStatus::Canceled: return "Canceled";
     }
     return "?";
 }
 
 std::string_view toString(LastFetchStatus status) {
     switch (status) {
-        case LastFetchStatus::Success:
-            return "Success";
-        case LastFetchStatus::Failure:
-            return "Failure";
-        case LastFetchStatus::Pending:
-            return "Pending";
+        case LastFetchStatus::Success: return "Success";
+        case LastFetchStatus::Failure: return "Failure";
+        case LastFetchStatus::Pending: return "Pending";
     }
     return "?";
 }
 
 std::string_view toString(FetchFailureReason reason) {
     switch (reason) {
-        case FetchFailureReason::Invalid:
-            return "Invalid";
-        case FetchFailureReason::Throttled:
-            return "Throttled";
-        case FetchFailureReason::Error:
-            return "Error";
+        case FetchFailureReason::Invalid: return "Invalid";
+        case FetchFailureReason::Throttled: return "Throttled";
+        case FetchFailureReason::Error: return "Error";
     }
     return "?";
 }
@@ -79,8 +70,8 @@ std::string dateTimeText(SystemTime t) {
     const std::time_t secs = std::chrono::system_clock::to_time_t(t);
     std::tm utc{};
     gmtime_r(&secs, &utc);
-    return fmt::format("{:04}-{:02}-{:02} {:02}:{:02}:{:02}", utc.tm_year + 1900, utc.tm_mon + 1,
-                       utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec);
+    return fmt::format("{:04}-{:02}-{:02} {:02}:{:02}:{:02}", utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday,
+                       utc.tm_hour, utc.tm_min, utc.tm_sec);
 }
 
 namespace {

@@ -36,7 +36,8 @@ public:
             *static_cast<R*>(out) = R();
             return true;
         }
-        if (!j.is_string()) return ctx.fail("expected the name of a " + name + " or null, got " + detail::describeJson(j));
+        if (!j.is_string())
+            return ctx.fail("expected the name of a " + name + " or null, got " + detail::describeJson(j));
         *static_cast<R*>(out) = R(j.get<std::string>());
         return true;
     }

@@ -20,13 +20,18 @@ std::vector<Camera*> Camera::allCameras(const Engine& engine) {
     std::vector<Camera*> out;
     for (Camera* c : engine.findObjectsOfType<Camera>())
         if (c->isActiveAndEnabled()) out.push_back(c);
-    std::stable_sort(out.begin(), out.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+    std::stable_sort(out.begin(), out.end(),
+                     [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
     return out;
 }
 
-int Camera::pixelWidth() const { return targetImage ? targetImage->width() : engine().system<Screen>().width(); }
+int Camera::pixelWidth() const {
+    return targetImage ? targetImage->width() : engine().system<Screen>().width();
+}
 
-int Camera::pixelHeight() const { return targetImage ? targetImage->height() : engine().system<Screen>().height(); }
+int Camera::pixelHeight() const {
+    return targetImage ? targetImage->height() : engine().system<Screen>().height();
+}
 
 float Camera::aspect() const {
     const int h = pixelHeight();

@@ -111,9 +111,11 @@ FontAtlas FontAtlas::load(const std::filesystem::path& folder, std::string* erro
     }
     constexpr int count = kLast - kFirst + 1;
     std::vector<stbtt_packedchar> packedRegular(count), packedBold(count);
-    bool ok = stbtt_PackFontRange(&pack, regular.data(), 0, kBakedSize, kFirst, count, packedRegular.data()) != 0;
+    bool ok =
+        stbtt_PackFontRange(&pack, regular.data(), 0, kBakedSize, kFirst, count, packedRegular.data()) != 0;
     const bool boldOk =
-        ok && haveBold && stbtt_PackFontRange(&pack, bold.data(), 0, kBakedSize, kFirst, count, packedBold.data());
+        ok && haveBold &&
+        stbtt_PackFontRange(&pack, bold.data(), 0, kBakedSize, kFirst, count, packedBold.data());
     stbtt_PackEnd(&pack);
     if (!ok) {
         if (error) *error = "DejaVuSans.ttf in " + folder.string() + " is not a font the rasteriser can read";
@@ -263,8 +265,10 @@ std::vector<GlyphQuad> FontAtlas::layout(std::string_view rawText, const TextSty
         for (size_t i = 0; i < line.size();) {
             const Glyph& g = glyph(nextCodepoint(line, i), style.bold);
             if (g.x1 > g.x0 && g.y1 > g.y0)
-                quads.push_back({{pen + g.x0 * k, baseline + g.y0 * k}, {pen + g.x1 * k, baseline + g.y1 * k},
-                                 g.uvMin, g.uvMax});
+                quads.push_back({{pen + g.x0 * k, baseline + g.y0 * k},
+                                 {pen + g.x1 * k, baseline + g.y1 * k},
+                                 g.uvMin,
+                                 g.uvMax});
             pen += g.advance * k;
         }
     }

@@ -3,8 +3,9 @@
 // flashes `flashes` times, each a jump to `flashIntensity` that dies away over
 // `flashLength`, with the scene's ambient brightened by `ambientBoost` at the same moments;
 // then it rests at its own intensity until the component is switched off, which puts the
-// intensity back and takes its brightening off the ambient. Real time: a paused game still sees its storm. Switching the component on is the
-// "play the lightning animation" of a weather; `Flash` starts the pattern again.
+// intensity back and takes its brightening off the ambient. Real time: a paused game still sees its storm.
+// Switching the component on is the "play the lightning animation" of a weather; `Flash` starts the pattern
+// again.
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Object.h"

@@ -5,18 +5,24 @@ namespace hw {
 // ---- PropertyTable ----
 
 void PropertyTable::setFloat(std::string_view name, float v) {
-    if (auto it = floats_.find(name); it != floats_.end()) it->second = v;
-    else floats_.emplace(std::string(name), v);
+    if (auto it = floats_.find(name); it != floats_.end())
+        it->second = v;
+    else
+        floats_.emplace(std::string(name), v);
 }
 
 void PropertyTable::setVector(std::string_view name, const Vec4& v) {
-    if (auto it = vectors_.find(name); it != vectors_.end()) it->second = v;
-    else vectors_.emplace(std::string(name), v);
+    if (auto it = vectors_.find(name); it != vectors_.end())
+        it->second = v;
+    else
+        vectors_.emplace(std::string(name), v);
 }
 
 void PropertyTable::setTexture(std::string_view name, std::shared_ptr<Texture> t) {
-    if (auto it = textures_.find(name); it != textures_.end()) it->second = std::move(t);
-    else textures_.emplace(std::string(name), std::move(t));
+    if (auto it = textures_.find(name); it != textures_.end())
+        it->second = std::move(t);
+    else
+        textures_.emplace(std::string(name), std::move(t));
 }
 
 std::optional<float> PropertyTable::findFloat(std::string_view name) const {
@@ -47,7 +53,8 @@ void PropertyTable::clear() {
 
 // ---- Material ----
 
-Material::Material(std::string name, std::string shader) : name_(std::move(name)), shader_(std::move(shader)) {}
+Material::Material(std::string name, std::string shader)
+    : name_(std::move(name)), shader_(std::move(shader)) {}
 
 Material::Material(const Material& other)
     : name_(other.name_), shader_(other.shader_), props_(other.props_), keywords_(other.keywords_) {}

@@ -124,7 +124,9 @@ public:
     void setFloat(std::string_view name, float v) { props_.setFloat(name, v); }
     void setVector(std::string_view name, const Vec4& v) { props_.setVector(name, v); }
     void setColor(std::string_view name, const Color& c) { props_.setColor(name, c); }
-    void setTexture(std::string_view name, std::shared_ptr<Texture> t) { props_.setTexture(name, std::move(t)); }
+    void setTexture(std::string_view name, std::shared_ptr<Texture> t) {
+        props_.setTexture(name, std::move(t));
+    }
     float getFloat(std::string_view name, float fallback = 0.f) const;
     Vec4 getVector(std::string_view name, const Vec4& fallback = Vec4(0.f)) const;
     Color getColor(std::string_view name, const Color& fallback = Color::clear()) const;

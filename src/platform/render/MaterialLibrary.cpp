@@ -165,13 +165,14 @@ MaterialLibrary::LoadResult MaterialLibrary::loadText(const std::string& jsonTex
         const Json& entries = doc[section];
         const bool isTextures = std::string_view(section) == "textures";
         if (!entries.is_object()) {
-            Log::error("material library '{}': \"{}\" must be an object of name: entry; section skipped", label,
-                       section);
+            Log::error("material library '{}': \"{}\" must be an object of name: entry; section skipped",
+                       label, section);
             continue;
         }
         for (const auto& [name, entry] : entries.items()) {
             std::string error;
-            const bool ok = isTextures ? readTexture(name, entry, src, error) : readMaterial(name, entry, src, error);
+            const bool ok =
+                isTextures ? readTexture(name, entry, src, error) : readMaterial(name, entry, src, error);
             if (ok) {
                 ++(isTextures ? result.textures : result.materials);
             } else {
@@ -184,7 +185,8 @@ MaterialLibrary::LoadResult MaterialLibrary::loadText(const std::string& jsonTex
     return result;
 }
 
-bool MaterialLibrary::readTexture(const std::string& name, const Json& j, const Source& src, std::string& error) {
+bool MaterialLibrary::readTexture(const std::string& name, const Json& j, const Source& src,
+                                  std::string& error) {
     if (!j.is_object()) {
         error = "expected an object, got " + detail::describeJson(j);
         return false;
@@ -253,9 +255,10 @@ bool MaterialLibrary::readTexture(const std::string& name, const Json& j, const 
             t = Texture::solid(name, color, sized ? width : 4, sized ? height : 4);
         } else if (generate == "checker" || generate == "gradient") {
             if (colors.empty()) colors = {Color::white(), Color::black()};
-            t = generate == "checker"
-                    ? Texture::checker(name, colors[0], colors[1], sized ? width : 64, sized ? height : 64, cells)
-                    : Texture::verticalGradient(name, colors[0], colors[1], sized ? width : 4, sized ? height : 64);
+            t = generate == "checker" ? Texture::checker(name, colors[0], colors[1], sized ? width : 64,
+                                                         sized ? height : 64, cells)
+                                      : Texture::verticalGradient(name, colors[0], colors[1],
+                                                                  sized ? width : 4, sized ? height : 64);
         } else {
             error = "\"generate\": expected \"solid\", \"checker\" or \"gradient\", got \"" + generate + "\"";
             return false;
@@ -263,12 +266,15 @@ bool MaterialLibrary::readTexture(const std::string& name, const Json& j, const 
     }
     t->wrap = wrap == "clamp" ? TextureWrap::Clamp : TextureWrap::Repeat;
     t->filter = filter == "point" ? TextureFilter::Point : TextureFilter::Bilinear;
-    if (auto existing = findTexture(name)) existing->assign(*t);
-    else textures_.emplace(name, t);
+    if (auto existing = findTexture(name))
+        existing->assign(*t);
+    else
+        textures_.emplace(name, t);
     return true;
 }
 
-bool MaterialLibrary::readMaterial(const std::string& name, const Json& j, const Source& src, std::string& error) {
+bool MaterialLibrary::readMaterial(const std::string& name, const Json& j, const Source& src,
+                                   std::string& error) {
     if (!j.is_object()) {
         error = "expected an object, got " + detail::describeJson(j);
         return false;
@@ -283,7 +289,9 @@ bool MaterialLibrary::readMaterial(const std::string& name, const Json& j, const
         std::string text;
         if (!readText(v, text, key, error)) return false;
         out = textureFromText(text, src);
-        if (!out) error = "\"" + key + "\": unknown texture '" + text + "' (not in \"textures\" and not an image path)";
+        if (!out)
+            error =
+                "\"" + key + "\": unknown texture '" + text + "' (not in \"textures\" and not an image path)";
         return out != nullptr;
     };
     for (const auto& [key, v] : j.items()) {
@@ -350,8 +358,10 @@ bool MaterialLibrary::readMaterial(const std::string& name, const Json& j, const
             return false;
         }
     }
-    if (auto existing = find(name)) *existing = m;
-    else materials_.emplace(name, std::make_shared<Material>(m));
+    if (auto existing = find(name))
+        *existing = m;
+    else
+        materials_.emplace(name, std::make_shared<Material>(m));
     return true;
 }
 

@@ -7,15 +7,15 @@
 //
 //   { "textures": {
 //       "BodyStripes": { "file": "textures/body_stripes.png", "wrap": "repeat", "filter": "bilinear" },
-//       "Checker":     { "generate": "checker", "colors": [[1,1,1,1], [0,0,0,1]], "size": [64, 64], "cells": 8 },
-//       "White":       { "generate": "solid", "color": [1, 1, 1, 1] },
-//       "DaySkyRamp":  { "generate": "gradient", "colors": ["#6fa8dc", "#ffffff"] } },
+//       "Checker":     { "generate": "checker", "colors": [[1,1,1,1], [0,0,0,1]], "size": [64, 64], "cells":
+//       8 }, "White":       { "generate": "solid", "color": [1, 1, 1, 1] }, "DaySkyRamp":  { "generate":
+//       "gradient", "colors": ["#6fa8dc", "#ffffff"] } },
 //     "materials": {
 //       "TruckPaint": { "shader": "Standard", "color": [0.8, 0.1, 0.1, 1], "mainTexture": "BodyStripes",
 //                       "mainTextureScale": [1, 1], "mainTextureOffset": [0, 0],
 //                       "floats": { "_Glossiness": 0.6 }, "colors": { "_EmissionColor": [0, 0, 0, 1] },
-//                       "vectors": { "_WindDir": [1, 0, 0, 0] }, "textures": { "_DetailAlbedoMap": "BodyStripes" },
-//                       "keywords": ["_EMISSION"] } } }
+//                       "vectors": { "_WindDir": [1, 0, 0, 0] }, "textures": { "_DetailAlbedoMap":
+//                       "BodyStripes" }, "keywords": ["_EMISSION"] } } }
 //
 // A texture value is a texture name, or an image path relative to the library file. A bad
 // entry is logged with its name and skipped; the others load. A name defined again (a second

@@ -104,8 +104,10 @@ public:
             vertex({radius * c, y, radius * s}, n, {0.5f + 0.5f * c, 0.5f + 0.5f * s});
         }
         for (uint32_t j = 0; j < static_cast<uint32_t>(segments); ++j) {
-            if (up) triangle(centre, first + j + 1, first + j);
-            else triangle(centre, first + j, first + j + 1);
+            if (up)
+                triangle(centre, first + j + 1, first + j);
+            else
+                triangle(centre, first + j, first + j + 1);
         }
     }
 
@@ -116,8 +118,10 @@ public:
         const uint32_t first = static_cast<uint32_t>(m_.vertices.size());
         for (size_t i = 0; i < points.size(); ++i) vertex(points[i], normal, uvs[i]);
         for (uint32_t i = 1; i + 1 < points.size(); ++i) {
-            if (flip) triangle(first, first + i + 1, first + i);
-            else triangle(first, first + i, first + i + 1);
+            if (flip)
+                triangle(first, first + i + 1, first + i);
+            else
+                triangle(first, first + i, first + i + 1);
         }
     }
 
@@ -146,8 +150,8 @@ Mesh box(const Vec3& size) {
     return m;
 }
 
-std::vector<Builder::Ring> sphereRings(int rings, float yOffsetTop, float yOffsetBottom, float vTop, float vBottom,
-                                       bool upperHalf, bool lowerHalf) {
+std::vector<Builder::Ring> sphereRings(int rings, float yOffsetTop, float yOffsetBottom, float vTop,
+                                       float vBottom, bool upperHalf, bool lowerHalf) {
     // Latitude rings of a sphere of radius 0.5; the upper half is lifted by yOffsetTop and
     // the lower one by yOffsetBottom (capsules).
     std::vector<Builder::Ring> out;
@@ -156,7 +160,8 @@ std::vector<Builder::Ring> sphereRings(int rings, float yOffsetTop, float yOffse
         const float phi = kPi * static_cast<float>(i) / static_cast<float>(rings);
         const float nr = i == 0 || i == rings ? 0.f : std::sin(phi), ny = std::cos(phi);
         const float off = i * 2 <= rings ? yOffsetTop : yOffsetBottom;
-        const float v = vTop + (vBottom - vTop) * static_cast<float>(i - from) / static_cast<float>(to - from);
+        const float v =
+            vTop + (vBottom - vTop) * static_cast<float>(i - from) / static_cast<float>(to - from);
         out.push_back({0.5f * nr, 0.5f * ny + off, nr, ny, v});
     }
     return out;
@@ -197,7 +202,7 @@ Mesh capsule(const Vec3& size, int segments) {
     // Built in units of the diameter so the caps stay round, then scaled.
     const float dx = size.x;
     const float height = std::max(size.y / dx, 1.f);  // in diameters
-    const float half = (height - 1.f) * 0.5f;          // half length of the straight part
+    const float half = (height - 1.f) * 0.5f;         // half length of the straight part
     int rings = std::max(2, segments / 2);
     rings += rings % 2;  // an equator ring to split at
     const float vSplit = 0.5f;
@@ -220,7 +225,8 @@ Mesh plane(const Vec3& size, int segments) {
     const Vec3 n(0, 1, 0);
     for (int j = 0; j <= s; ++j)
         for (int i = 0; i <= s; ++i) {
-            const float u = static_cast<float>(i) / static_cast<float>(s), v = static_cast<float>(j) / static_cast<float>(s);
+            const float u = static_cast<float>(i) / static_cast<float>(s),
+                        v = static_cast<float>(j) / static_cast<float>(s);
             b.vertex({(u - 0.5f) * size.x, 0.f, (v - 0.5f) * size.z}, n, {u, v});
         }
     const uint32_t row = static_cast<uint32_t>(s) + 1;
@@ -269,10 +275,12 @@ Mesh roundedBox(const Vec3& size, int segments) {
     const int steps = std::max(1, segments / 4);
     // The side profile, counter-clockwise in (z, y), with its outward normals.
     std::vector<Vec2> profile, normal;  // (z, y)
-    const Vec2 centres[] = {{h.z - r, h.y - r}, {-(h.z - r), h.y - r}, {-(h.z - r), -(h.y - r)}, {h.z - r, -(h.y - r)}};
+    const Vec2 centres[] = {
+        {h.z - r, h.y - r}, {-(h.z - r), h.y - r}, {-(h.z - r), -(h.y - r)}, {h.z - r, -(h.y - r)}};
     for (int corner = 0; corner < 4; ++corner)
         for (int i = 0; i <= steps; ++i) {
-            const float t = kPi * 0.5f * (static_cast<float>(corner) + static_cast<float>(i) / static_cast<float>(steps));
+            const float t =
+                kPi * 0.5f * (static_cast<float>(corner) + static_cast<float>(i) / static_cast<float>(steps));
             const Vec2 n(std::cos(t), std::sin(t));
             profile.push_back(centres[corner] + r * n);
             normal.push_back(n);
@@ -321,7 +329,8 @@ void appendMesh(Mesh& into, const Mesh& part, const glm::mat4& placement) {
 Mesh combineParts(const std::vector<MeshPart>& parts) {
     Mesh out;
     for (const MeshPart& p : parts) {
-        const glm::mat4 placement = glm::translate(glm::mat4(1.f), p.position) * glm::mat4_cast(quatFromEuler(p.rotation));
+        const glm::mat4 placement =
+            glm::translate(glm::mat4(1.f), p.position) * glm::mat4_cast(quatFromEuler(p.rotation));
         appendMesh(out, makePrimitive(p.primitive, p.size, p.segments), placement);
     }
     out.computeBounds();

@@ -13,9 +13,10 @@ std::shared_ptr<const Mesh> MeshFilter::mesh() const {
         for (size_t i = 0; i < parts.size(); ++i) {
             const Vec3& s = parts[i].size;
             if (s.x <= 0.f || s.y <= 0.f || s.z <= 0.f)
-                Log::warning("MeshFilter on '{}': part {} size ({}, {}, {}) should be positive on every axis; "
-                             "drawing it flat",
-                             gameObject().path(), i, s.x, s.y, s.z);
+                Log::warning(
+                    "MeshFilter on '{}': part {} size ({}, {}, {}) should be positive on every axis; "
+                    "drawing it flat",
+                    gameObject().path(), i, s.x, s.y, s.z);
         }
         mesh_ = std::make_shared<const Mesh>(combineParts(parts));
         builtFor_ = std::move(key);
@@ -23,8 +24,9 @@ std::shared_ptr<const Mesh> MeshFilter::mesh() const {
     }
     {
         if (size.x <= 0.f || size.y <= 0.f || size.z <= 0.f)
-            Log::warning("MeshFilter on '{}': size ({}, {}, {}) should be positive on every axis; drawing it flat",
-                         gameObject().path(), size.x, size.y, size.z);
+            Log::warning(
+                "MeshFilter on '{}': size ({}, {}, {}) should be positive on every axis; drawing it flat",
+                gameObject().path(), size.x, size.y, size.z);
         mesh_ = std::make_shared<const Mesh>(makePrimitive(primitive, size, segments));
         builtFor_ = std::move(key);
     }

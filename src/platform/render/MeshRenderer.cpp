@@ -57,8 +57,10 @@ void MeshRenderer::setPropertyBlock(const MaterialPropertyBlock& block, int mate
     if (materialIndex >= materialCount())
         Log::warning("MeshRenderer on '{}': property block for slot {}, but the renderer has {} material(s)",
                      gameObject().path(), materialIndex, materialCount());
-    if (block.isEmpty()) blocks_.erase(key);
-    else blocks_[key] = block;
+    if (block.isEmpty())
+        blocks_.erase(key);
+    else
+        blocks_[key] = block;
 }
 
 bool MeshRenderer::hasPropertyBlock(int materialIndex) const {
@@ -70,8 +72,7 @@ const MaterialPropertyBlock* MeshRenderer::propertyBlock(int materialIndex) cons
     return it == blocks_.end() ? nullptr : &it->second;
 }
 
-template <typename T, typename Pick>
-std::optional<T> MeshRenderer::fromBlocks(int index, Pick pick) const {
+template <typename T, typename Pick> std::optional<T> MeshRenderer::fromBlocks(int index, Pick pick) const {
     if (index >= 0)
         if (const MaterialPropertyBlock* b = propertyBlock(index))
             if (auto v = pick(b->properties())) return v;
@@ -83,11 +84,13 @@ std::optional<T> MeshRenderer::fromBlocks(int index, Pick pick) const {
 }
 
 float MeshRenderer::resolvedFloat(int index, std::string_view name, float fallback) const {
-    return fromBlocks<float>(index, [&](const PropertyTable& t) { return t.findFloat(name); }).value_or(fallback);
+    return fromBlocks<float>(index, [&](const PropertyTable& t) { return t.findFloat(name); })
+        .value_or(fallback);
 }
 
 Vec4 MeshRenderer::resolvedVector(int index, std::string_view name, const Vec4& fallback) const {
-    return fromBlocks<Vec4>(index, [&](const PropertyTable& t) { return t.findVector(name); }).value_or(fallback);
+    return fromBlocks<Vec4>(index, [&](const PropertyTable& t) { return t.findVector(name); })
+        .value_or(fallback);
 }
 
 Color MeshRenderer::resolvedColor(int index, std::string_view name, const Color& fallback) const {
@@ -95,7 +98,8 @@ Color MeshRenderer::resolvedColor(int index, std::string_view name, const Color&
 }
 
 std::shared_ptr<Texture> MeshRenderer::resolvedTexture(int index, std::string_view name) const {
-    return fromBlocks<std::shared_ptr<Texture>>(index, [&](const PropertyTable& t) { return t.findTexture(name); })
+    return fromBlocks<std::shared_ptr<Texture>>(index,
+                                                [&](const PropertyTable& t) { return t.findTexture(name); })
         .value_or(nullptr);
 }
 

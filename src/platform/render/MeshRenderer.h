@@ -54,8 +54,7 @@ public:
 
 private:
     const MaterialRef* slot(int index) const;
-    template <typename T, typename Pick>
-    std::optional<T> fromBlocks(int index, Pick pick) const;
+    template <typename T, typename Pick> std::optional<T> fromBlocks(int index, Pick pick) const;
 
     // The copies material(i) made; a slot whose material was replaced since gets a new one.
     std::map<int, std::shared_ptr<Material>> instances_;

@@ -184,7 +184,8 @@ void registerParticleTypes() {
     if (done) return;
     done = true;
     TypeRegistry& r = TypeRegistry::instance();
-    r.enumeration<ParticleSpace>("ParticleSpace", {{"World", ParticleSpace::World}, {"Local", ParticleSpace::Local}});
+    r.enumeration<ParticleSpace>("ParticleSpace",
+                                 {{"World", ParticleSpace::World}, {"Local", ParticleSpace::Local}});
     r.component<ParticleEmitter>("ParticleEmitter")
         .field(HW_MEMBER(ParticleEmitter::playOnAwake))
         .field(HW_MEMBER(ParticleEmitter::prewarm))

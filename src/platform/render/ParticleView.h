@@ -15,14 +15,14 @@ class Engine;
 struct SceneView;
 
 struct ParticleSprite {
-    Vec3 head{0.f};  // where the particle is
-    Vec3 tail{0.f};  // where its streak ends (the head for a square)
+    Vec3 head{0.f};     // where the particle is
+    Vec3 tail{0.f};     // where its streak ends (the head for a square)
     float size = 0.1f;  // width, metres
     Color color{1, 1, 1, 1};
 };
 
 struct ParticleQuad {
-    Vec2 corners[4];  // target pixels, row 0 at the top, in order round the quad
+    Vec2 corners[4];    // target pixels, row 0 at the top, in order round the quad
     float depth = 0.f;  // window depth (0 near, 1 far), as the depth buffer holds it
     Color color{1, 1, 1, 1};
 };

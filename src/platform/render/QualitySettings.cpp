@@ -8,14 +8,33 @@
 namespace hw {
 
 QualitySettings::QualitySettings(Engine&) {
-    QualityLevel low{.name = "Low", .antiAliasing = 0, .shadows = false, .shadowDistance = 0.f, .lodBias = 0.4f,
-                     .textureLimit = 1, .renderScale = 0.75f, .drawDistance = 120.f,
+    QualityLevel low{.name = "Low",
+                     .antiAliasing = 0,
+                     .shadows = false,
+                     .shadowDistance = 0.f,
+                     .lodBias = 0.4f,
+                     .textureLimit = 1,
+                     .renderScale = 0.75f,
+                     .drawDistance = 120.f,
                      .particleBudget = 150};
-    QualityLevel medium{.name = "Medium", .antiAliasing = 0, .shadows = true, .shadowDistance = 40.f,
-                        .lodBias = 0.7f, .textureLimit = 0, .renderScale = 1.f, .drawDistance = 250.f,
+    QualityLevel medium{.name = "Medium",
+                        .antiAliasing = 0,
+                        .shadows = true,
+                        .shadowDistance = 40.f,
+                        .lodBias = 0.7f,
+                        .textureLimit = 0,
+                        .renderScale = 1.f,
+                        .drawDistance = 250.f,
                         .particleBudget = 500};
-    QualityLevel high{.name = "High", .antiAliasing = 4, .shadows = true, .shadowDistance = 150.f, .lodBias = 1.f,
-                      .textureLimit = 0, .renderScale = 1.f, .drawDistance = 0.f, .particleBudget = 1500};
+    QualityLevel high{.name = "High",
+                      .antiAliasing = 4,
+                      .shadows = true,
+                      .shadowDistance = 150.f,
+                      .lodBias = 1.f,
+                      .textureLimit = 0,
+                      .renderScale = 1.f,
+                      .drawDistance = 0.f,
+                      .particleBudget = 1500};
     levels_ = {low, medium, high};
     current_ = 2;
 }
@@ -27,7 +46,8 @@ std::vector<std::string> QualitySettings::names() const {
 }
 
 void QualitySettings::setLevels(std::vector<QualityLevel> levels) {
-    if (levels.empty()) throw std::logic_error("QualitySettings::setLevels: the list needs at least one level");
+    if (levels.empty())
+        throw std::logic_error("QualitySettings::setLevels: the list needs at least one level");
     levels_ = std::move(levels);
     current_ = std::clamp(current_, 0, static_cast<int>(levels_.size()) - 1);
 }

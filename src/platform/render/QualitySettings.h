@@ -45,8 +45,12 @@ public:
     const QualityLevel& current() const { return levels_[static_cast<size_t>(current_)]; }
     // An index outside the list is logged and clamped. Listeners hear about real changes only.
     void setQualityLevel(int level, bool applyExpensiveChanges = true);
-    void increaseLevel(bool applyExpensiveChanges = true) { setQualityLevel(current_ + 1, applyExpensiveChanges); }
-    void decreaseLevel(bool applyExpensiveChanges = true) { setQualityLevel(current_ - 1, applyExpensiveChanges); }
+    void increaseLevel(bool applyExpensiveChanges = true) {
+        setQualityLevel(current_ + 1, applyExpensiveChanges);
+    }
+    void decreaseLevel(bool applyExpensiveChanges = true) {
+        setQualityLevel(current_ - 1, applyExpensiveChanges);
+    }
 
     ListenerId addListener(Listener listener);
     void removeListener(ListenerId id);

@@ -8,7 +8,8 @@ namespace hw {
 
 class RenderImage : public PixelImage {
 public:
-    RenderImage(int width, int height, int depthBits = 24) : PixelImage(width, height), depthBits_(depthBits) {}
+    RenderImage(int width, int height, int depthBits = 24)
+        : PixelImage(width, height), depthBits_(depthBits) {}
 
     // 0, 16 or 24.
     int depthBits() const { return depthBits_; }

@@ -39,12 +39,12 @@ void registerRenderTypes() {
         .field(HW_MEMBER(MeshPart::position))
         .field(HW_MEMBER(MeshPart::rotation))
         .field(HW_MEMBER(MeshPart::segments));
-    r.enumeration<LightType>("LightType", {{"Directional", LightType::Directional},
-                                           {"Point", LightType::Point},
-                                           {"Spot", LightType::Spot}});
-    r.enumeration<LightShadows>("LightShadows", {{"None", LightShadows::None},
-                                                 {"Hard", LightShadows::Hard},
-                                                 {"Soft", LightShadows::Soft}});
+    r.enumeration<LightType>(
+        "LightType",
+        {{"Directional", LightType::Directional}, {"Point", LightType::Point}, {"Spot", LightType::Spot}});
+    r.enumeration<LightShadows>(
+        "LightShadows",
+        {{"None", LightShadows::None}, {"Hard", LightShadows::Hard}, {"Soft", LightShadows::Soft}});
     r.enumeration<AmbientMode>("AmbientMode", {{"Skybox", AmbientMode::Skybox},
                                                {"Trilight", AmbientMode::Trilight},
                                                {"Gradient", AmbientMode::Trilight},

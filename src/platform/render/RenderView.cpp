@@ -54,14 +54,17 @@ Color surfaceColor(const Material& material) {
 SceneLighting readLighting(Engine& engine) {
     SceneLighting l;
     const RenderSettings& settings = engine.system<RenderSettings>();
-    const Color a = settings.ambientMode == AmbientMode::Flat ? settings.ambientLight : settings.ambientSkyColor;
-    l.ambient = {a.r * settings.ambientIntensity, a.g * settings.ambientIntensity, a.b * settings.ambientIntensity, 1};
+    const Color a =
+        settings.ambientMode == AmbientMode::Flat ? settings.ambientLight : settings.ambientSkyColor;
+    l.ambient = {a.r * settings.ambientIntensity, a.g * settings.ambientIntensity,
+                 a.b * settings.ambientIntensity, 1};
     for (Light* light : engine.findObjectsOfType<Light>()) {
         if (!light->isActiveAndEnabled() || light->lightType != LightType::Directional) continue;
         const Color c = light->color;
         l.directional.push_back({light->transform().forward(),
                                  {c.r * light->intensity, c.g * light->intensity, c.b * light->intensity, 1},
-                                 light->shadows != LightShadows::None, light->shadows == LightShadows::Soft});
+                                 light->shadows != LightShadows::None,
+                                 light->shadows == LightShadows::Soft});
     }
     if (l.directional.empty())
         l.directional.push_back({glm::normalize(glm::vec3(0.3f, -1.f, 0.5f)), {0.8f, 0.8f, 0.8f, 1}, false});
@@ -114,7 +117,8 @@ SceneShadow fitShadow(const SceneView& v, const Camera& camera, float aspect, fl
     std::array<Vec3, 8> corners;
     Vec3 centre(0.f);
     for (int k = 0; k < 8; ++k) {
-        const glm::vec4 p = toWorld * glm::vec4(k & 1 ? 1.f : -1.f, k & 2 ? 1.f : -1.f, k & 4 ? 1.f : -1.f, 1.f);
+        const glm::vec4 p =
+            toWorld * glm::vec4(k & 1 ? 1.f : -1.f, k & 2 ? 1.f : -1.f, k & 4 ? 1.f : -1.f, 1.f);
         corners[size_t(k)] = Vec3(p) / p.w;
         centre += corners[size_t(k)] / 8.f;
     }
@@ -131,7 +135,8 @@ SceneShadow fitShadow(const SceneView& v, const Camera& camera, float aspect, fl
     c.x = std::floor(c.x / texel) * texel;
     c.y = std::floor(c.y / texel) * texel;
     const float back = radius + 200.f;  // toward the light
-    const glm::mat4 box = glm::ortho(c.x - radius, c.x + radius, c.y - radius, c.y + radius, -c.z - back, -c.z + radius);
+    const glm::mat4 box =
+        glm::ortho(c.x - radius, c.x + radius, c.y - radius, c.y + radius, -c.z - back, -c.z + radius);
     s.lightViewProjection = box * lightView;
     s.normalOffset = texel * 1.5f;
     s.depthBias = texel / (back + radius) * 0.5f;
@@ -164,11 +169,13 @@ Color skyColor(const SceneSky& sky, const Vec3& direction) {
             x = ((x % p.width()) + p.width()) % p.width();
             return p.getPixel(x, std::min(y, p.height() - 1));
         };
-        const Color a = lerp(at(x0, y0), at(x0 + 1, y0), tx), b = lerp(at(x0, y0 + 1), at(x0 + 1, y0 + 1), tx);
+        const Color a = lerp(at(x0, y0), at(x0 + 1, y0), tx),
+                    b = lerp(at(x0, y0 + 1), at(x0 + 1, y0 + 1), tx);
         const Color t = lerp(a, b, ty);
         c = {c.r * t.r, c.g * t.g, c.b * t.b, 1.f};
     }
-    return {std::min(1.f, c.r * sky.exposure), std::min(1.f, c.g * sky.exposure), std::min(1.f, c.b * sky.exposure), 1.f};
+    return {std::min(1.f, c.r * sky.exposure), std::min(1.f, c.g * sky.exposure),
+            std::min(1.f, c.b * sky.exposure), 1.f};
 }
 
 SceneView readScene(Engine& engine, const Camera& camera, float aspect) {
@@ -178,7 +185,8 @@ SceneView readScene(Engine& engine, const Camera& camera, float aspect) {
     v.viewProjection = v.projection * v.view;
     v.eye = camera.transform().position();
     const RenderSettings& settings = engine.system<RenderSettings>();
-    v.clearColor = !camera.clearToColor && settings.skybox ? surfaceColor(*settings.skybox) : clearColorOf(camera);
+    v.clearColor =
+        !camera.clearToColor && settings.skybox ? surfaceColor(*settings.skybox) : clearColorOf(camera);
     if (!camera.clearToColor) v.clearColor.a = 1.f;
     if (!camera.clearToColor && settings.skybox) v.sky = readSky(*settings.skybox);
     v.lighting = readLighting(engine);
@@ -186,8 +194,8 @@ SceneView readScene(Engine& engine, const Camera& camera, float aspect) {
     if (!quality.shadows || quality.shadowDistance <= 0.f)
         for (SceneLighting::Directional& d : v.lighting.directional) d.shadows = false;
     v.shadow = fitShadow(v, camera, aspect, quality.shadowDistance);
-    v.fog = {settings.fog, static_cast<int>(settings.fogMode), settings.fogColor, settings.fogDensity,
-             settings.fogStartDistance, settings.fogEndDistance};
+    v.fog = {settings.fog,        static_cast<int>(settings.fogMode), settings.fogColor,
+             settings.fogDensity, settings.fogStartDistance,          settings.fogEndDistance};
     for (MeshRenderer* r : engine.findObjectsOfType<MeshRenderer>()) {
         if (!r->isActiveAndEnabled()) continue;
         auto* filter = r->gameObject().getComponent<MeshFilter>();
@@ -212,7 +220,8 @@ SceneView readScene(Engine& engine, const Camera& camera, float aspect) {
             d.color = r->resolvedColor(0, prop::kColor, Color::white());
             d.texture = r->resolvedTexture(0, prop::kMainTex);
             d.textureST = r->resolvedVector(0, prop::kMainTexST, Vec4(1, 1, 0, 0));
-            if (m->isKeywordEnabled("_EMISSION")) d.emission = r->resolvedColor(0, "_EmissionColor", Color::black());
+            if (m->isKeywordEnabled("_EMISSION"))
+                d.emission = r->resolvedColor(0, "_EmissionColor", Color::black());
         }
         (d.color.a < 1.f ? v.transparent : v.opaque).push_back(std::move(d));
     }
@@ -223,7 +232,8 @@ SceneView readScene(Engine& engine, const Camera& camera, float aspect) {
 std::vector<UiQuad> readUi(Engine& engine, int targetWidth, int targetHeight) {
     std::vector<UiQuad> quads;
     const Screen& screen = engine.system<Screen>();
-    const float sx = float(targetWidth) / float(screen.width()), sy = float(targetHeight) / float(screen.height());
+    const float sx = float(targetWidth) / float(screen.width()),
+                sy = float(targetHeight) / float(screen.height());
     auto toTarget = [&](Vec2 p) { return Vec2(p.x * sx, float(targetHeight) - p.y * sy); };
     const MaterialLibrary* library = engine.findSystem<MaterialLibrary>();
     auto texture = [&](const std::string& name) -> std::shared_ptr<Texture> {
@@ -265,8 +275,13 @@ std::vector<UiQuad> readUi(Engine& engine, int targetWidth, int targetHeight) {
             }
             quads.push_back(std::move(q));
         } else if (const auto* raw = dynamic_cast<const RawImage*>(&g)) {
-            UiQuad q{UiQuadKind::Fill, topLeft, bottomRight, {raw->uvRect.min.x, 1.f - raw->uvRect.max.y},
-                     {raw->uvRect.max.x, 1.f - raw->uvRect.min.y}, tint, texture(raw->texture)};
+            UiQuad q{UiQuadKind::Fill,
+                     topLeft,
+                     bottomRight,
+                     {raw->uvRect.min.x, 1.f - raw->uvRect.max.y},
+                     {raw->uvRect.max.x, 1.f - raw->uvRect.min.y},
+                     tint,
+                     texture(raw->texture)};
             if (q.texture) q.kind = UiQuadKind::Sprite;
             quads.push_back(std::move(q));
         } else if (const auto* text = dynamic_cast<const Text*>(&g)) {

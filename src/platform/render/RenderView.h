@@ -36,9 +36,9 @@ struct MeshDraw {
     std::shared_ptr<const Mesh> mesh;
     glm::mat4 model{1.f};
     Color color{0.8f, 0.8f, 0.8f, 1.f};  // "_Color"
-    std::shared_ptr<Texture> texture;     // "_MainTex", may be null
-    Vec4 textureST{1, 1, 0, 0};           // scale x, y, offset x, y
-    Color emission{0, 0, 0, 1};           // "_EmissionColor" while "_EMISSION" is on
+    std::shared_ptr<Texture> texture;    // "_MainTex", may be null
+    Vec4 textureST{1, 1, 0, 0};          // scale x, y, offset x, y
+    Color emission{0, 0, 0, 1};          // "_EmissionColor" while "_EMISSION" is on
     bool castShadows = true;
 };
 
@@ -110,8 +110,8 @@ enum class UiQuadKind { Fill, Sprite, Glyph };
 struct UiQuad {
     UiQuadKind kind = UiQuadKind::Fill;
     Vec2 min{0.f}, max{0.f};
-    Vec2 uvMin{0.f}, uvMax{1.f};  // of the sprite or the font atlas; v grows downward
-    Color color{1, 1, 1, 1};      // tint, with the canvas groups' alpha
+    Vec2 uvMin{0.f}, uvMax{1.f};       // of the sprite or the font atlas; v grows downward
+    Color color{1, 1, 1, 1};           // tint, with the canvas groups' alpha
     std::shared_ptr<Texture> texture;  // Sprite only
 };
 

@@ -106,12 +106,11 @@ float evaluateEase(Ease ease, float t) {
 
 const std::array<std::string_view, kEaseCount>& easeNames() {
     static constexpr std::array<std::string_view, kEaseCount> names = {
-        "InQuad",    "OutQuad",    "InOutQuad",    "InCubic",   "OutCubic",   "InOutCubic",
-        "InQuart",   "OutQuart",   "InOutQuart",   "InQuint",   "OutQuint",   "InOutQuint",
-        "InSine",    "OutSine",    "InOutSine",    "InExpo",    "OutExpo",    "InOutExpo",
-        "InCirc",    "OutCirc",    "InOutCirc",    "Linear",    "Spring",     "InBounce",
-        "OutBounce", "InOutBounce", "InBack",      "OutBack",   "InOutBack",  "InElastic",
-        "OutElastic", "InOutElastic", "Punch"};
+        "InQuad",    "OutQuad",    "InOutQuad",  "InCubic",      "OutCubic",    "InOutCubic", "InQuart",
+        "OutQuart",  "InOutQuart", "InQuint",    "OutQuint",     "InOutQuint",  "InSine",     "OutSine",
+        "InOutSine", "InExpo",     "OutExpo",    "InOutExpo",    "InCirc",      "OutCirc",    "InOutCirc",
+        "Linear",    "Spring",     "InBounce",   "OutBounce",    "InOutBounce", "InBack",     "OutBack",
+        "InOutBack", "InElastic",  "OutElastic", "InOutElastic", "Punch"};
     return names;
 }
 

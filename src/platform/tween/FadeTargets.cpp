@@ -13,8 +13,8 @@ std::vector<ColorChannel>& channels() {
 
 void addColorChannel(ColorChannel channel) {
     auto& list = channels();
-    auto it = std::find_if(list.begin(), list.end(),
-                           [&](const ColorChannel& c) { return c.type == channel.type; });
+    auto it =
+        std::find_if(list.begin(), list.end(), [&](const ColorChannel& c) { return c.type == channel.type; });
     if (it != list.end())
         *it = std::move(channel);
     else

@@ -56,7 +56,10 @@ template <typename T> void addColorChannel(std::string name, Color T::*member) {
 
 template <typename T> void addAlphaChannel(std::string name, float T::*member) {
     addColorChannel<T>(
-        std::move(name), [member](T& c) { return Color{1.f, 1.f, 1.f, c.*member}; },
+        std::move(name),
+        [member](T& c) {
+            return Color{1.f, 1.f, 1.f, c.*member};
+        },
         [member](T& c, const Color& v) { c.*member = v.a; }, true);
 }
 

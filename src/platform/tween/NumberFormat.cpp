@@ -4,8 +4,8 @@ namespace hw {
 
 std::string formatThousands(long long value) {
     const bool negative = value < 0;
-    unsigned long long u = negative ? 0ull - static_cast<unsigned long long>(value)
-                                    : static_cast<unsigned long long>(value);
+    unsigned long long u =
+        negative ? 0ull - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
     std::string digits = std::to_string(u);
     std::string out;
     out.reserve(digits.size() + digits.size() / 3 + 1);

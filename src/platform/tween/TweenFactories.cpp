@@ -22,7 +22,8 @@ void collectChannels(GameObject& o, bool children, bool colourOnly, std::vector<
     bool hasOpacity = false;
     if (!colourOnly)
         for (const auto& c : o.components())
-            if (const ColorChannel* ch = c->isDestroyed() ? nullptr : findColorChannel(*c); ch && ch->alphaOnly)
+            if (const ColorChannel* ch = c->isDestroyed() ? nullptr : findColorChannel(*c);
+                ch && ch->alphaOnly)
                 hasOpacity = true;
     for (const auto& c : o.components()) {
         if (c->isDestroyed()) continue;
@@ -102,9 +103,10 @@ TweenBuilder TweenRunner::counter(int from, int to, float seconds,
 
 TweenBuilder TweenRunner::counter(Text& label, int from, int to, float seconds) {
     Ref<Text> ref(&label);
-    return counter(from, to, seconds, [ref](const std::string& s) {
-               if (Text* t = ref.get()) t->text = s;
-           })
+    return counter(from, to, seconds,
+                   [ref](const std::string& s) {
+                       if (Text* t = ref.get()) t->text = s;
+                   })
         .target(label.gameObject());
 }
 

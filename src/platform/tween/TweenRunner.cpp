@@ -87,8 +87,8 @@ void fire(const Callback& cb, const char* what) {
         callOperation(*o, nullptr, cb.operation, cb.argument, "Tween");
         return;
     }
-    Log::error("Tween: '{}' has no component with an operation '{}' ({} callback)", o->path(),
-               cb.operation, what);
+    Log::error("Tween: '{}' has no component with an operation '{}' ({} callback)", o->path(), cb.operation,
+               what);
 }
 
 }  // namespace tween_detail
@@ -222,8 +222,8 @@ bool TweenRunner::start(Tween& t) {
         const bool tinyDuration = t.duration > 0.f && t.duration < kMinLoopSeconds;
         const bool tinyDelay = t.loopDelay > 0.f && t.loopDelay < kMinLoopSeconds;
         if (tinyDuration || tinyDelay) {
-            Log::warning("Tween: a looping {} of {} s{} runs as {} s", tinyDuration ? "duration" : "loop delay",
-                         tinyDuration ? t.duration : t.loopDelay,
+            Log::warning("Tween: a looping {} of {} s{} runs as {} s",
+                         tinyDuration ? "duration" : "loop delay", tinyDuration ? t.duration : t.loopDelay,
                          t.target.get() ? " on '" + t.target->path() + "'" : std::string(), kMinLoopSeconds);
             if (tinyDuration) t.duration = kMinLoopSeconds;
             if (tinyDelay) t.loopDelay = kMinLoopSeconds;
@@ -232,8 +232,7 @@ bool TweenRunner::start(Tween& t) {
     const double loopDelay = t.loops == 1 ? 0.0 : double(t.loopDelay);
     t.period = double(t.duration) + loopDelay;
     t.invDuration = t.duration > 0.f ? 1.f / t.duration : 0.f;
-    if (t.loops > 0)
-        t.total = t.loopDelayAtEnd ? t.loops * t.period : t.loops * t.period - loopDelay;
+    if (t.loops > 0) t.total = t.loopDelayAtEnd ? t.loops * t.period : t.loops * t.period - loopDelay;
 
     if (isShake(t.kind)) {
         // Jolt points, zero at both ends; each jolt heads roughly back the way the last came.
@@ -292,9 +291,7 @@ void TweenRunner::apply(Tween& t, float e) {
         case Kind::Move: setPosition(tr, t.space, mixExact(Vec3(t.a), Vec3(t.b), e)); break;
         case Kind::Rotate: setEuler(tr, t.space, mixExact(Vec3(t.a), Vec3(t.b), e)); break;
         case Kind::Scale: tr.setLocalScale(mixExact(Vec3(t.a), Vec3(t.b), e)); break;
-        case Kind::Look:
-            tr.setRotation(e == 0.f ? t.qa : e == 1.f ? t.qb : glm::slerp(t.qa, t.qb, e));
-            break;
+        case Kind::Look: tr.setRotation(e == 0.f ? t.qa : e == 1.f ? t.qb : glm::slerp(t.qa, t.qb, e)); break;
         case Kind::Fade:
         case Kind::Tint:
             for (const ChannelTarget& c : t.channels)
@@ -324,9 +321,8 @@ void TweenRunner::apply(Tween& t, float e) {
                 case Kind::ShakePosition: setPosition(tr, t.space, positionOf(tr, t.space) + delta); break;
                 case Kind::PunchRotation:
                 case Kind::ShakeRotation:
-                    tr.setLocalRotation(glm::normalize(tr.localRotation() *
-                                                       glm::inverse(quatFromEuler(off - delta)) *
-                                                       quatFromEuler(off)));
+                    tr.setLocalRotation(glm::normalize(
+                        tr.localRotation() * glm::inverse(quatFromEuler(off - delta)) * quatFromEuler(off)));
                     break;
                 default: tr.setLocalScale(tr.localScale() + delta); break;
             }

@@ -133,10 +133,13 @@ public:
     TweenBuilder moveTo(GameObject& object, Vec3 to, float seconds, TweenSpace space = TweenSpace::World);
     TweenBuilder moveFrom(GameObject& object, Vec3 from, float seconds, TweenSpace space = TweenSpace::World);
     // Euler angles in degrees; each angle turns the short way round.
-    TweenBuilder rotateTo(GameObject& object, Vec3 euler, float seconds, TweenSpace space = TweenSpace::World);
-    TweenBuilder rotateFrom(GameObject& object, Vec3 euler, float seconds, TweenSpace space = TweenSpace::World);
+    TweenBuilder rotateTo(GameObject& object, Vec3 euler, float seconds,
+                          TweenSpace space = TweenSpace::World);
+    TweenBuilder rotateFrom(GameObject& object, Vec3 euler, float seconds,
+                            TweenSpace space = TweenSpace::World);
     // Adds the angles to the current ones; whole turns count (360 spins once).
-    TweenBuilder rotateBy(GameObject& object, Vec3 euler, float seconds, TweenSpace space = TweenSpace::World);
+    TweenBuilder rotateBy(GameObject& object, Vec3 euler, float seconds,
+                          TweenSpace space = TweenSpace::World);
     // Local scale.
     TweenBuilder scaleTo(GameObject& object, Vec3 to, float seconds);
     TweenBuilder scaleFrom(GameObject& object, Vec3 from, float seconds);

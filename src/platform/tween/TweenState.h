@@ -21,10 +21,23 @@ namespace hw {
 namespace tween_detail {
 
 enum class Kind : uint8_t {
-    Float, Vector2, Vector3, Colour, Integer,
-    Move, Rotate, Scale, Look, Fade, Tint,
-    PunchPosition, PunchRotation, PunchScale,
-    ShakePosition, ShakeRotation, ShakeScale,
+    Float,
+    Vector2,
+    Vector3,
+    Colour,
+    Integer,
+    Move,
+    Rotate,
+    Scale,
+    Look,
+    Fade,
+    Tint,
+    PunchPosition,
+    PunchRotation,
+    PunchScale,
+    ShakePosition,
+    ShakeRotation,
+    ShakeScale,
 };
 
 enum class Phase : uint8_t { Free, Waiting, Running, Ended };
@@ -46,8 +59,7 @@ struct ChannelTarget {
 };
 
 using Setter = std::variant<std::monostate, std::function<void(float)>, std::function<void(Vec2)>,
-                            std::function<void(Vec3)>, std::function<void(Color)>,
-                            std::function<void(int)>>;
+                            std::function<void(Vec3)>, std::function<void(Color)>, std::function<void(int)>>;
 
 // The short way from one angle to another, in (-180, 180].
 inline float shortestDelta(float from, float to) {
@@ -98,21 +110,21 @@ struct Tween {
     bool loopDelayAtEnd = false;
     bool useSpeed = false;
     bool hasTarget = false;
-    bool from = false;         // From tween: the start state was set at the call
-    bool relative = false;     // rotateBy
+    bool from = false;      // From tween: the start state was set at the call
+    bool relative = false;  // rotateBy
     bool includeChildren = false;
     bool fadeOut = true;
-    bool finishing = false;    // inside finish(): its own callbacks cannot finish it again
-    int loops = 1;             // -1: for ever
+    bool finishing = false;  // inside finish(): its own callbacks cannot finish it again
+    int loops = 1;           // -1: for ever
     int cyclesDone = 0;
     float duration = 0.f;
     float speed = 0.f;
     float delayLeft = 0.f;
     float loopDelay = 0.f;
-    double elapsed = 0.0;      // since the start, delay excluded
-    double local = 0.0;        // since the start of the current cycle
-    double period = 0.0;       // duration + loop delay
-    double total = 0.0;        // start to completion, when the loop count is finite
+    double elapsed = 0.0;  // since the start, delay excluded
+    double local = 0.0;    // since the start of the current cycle
+    double period = 0.0;   // duration + loop delay
+    double total = 0.0;    // start to completion, when the loop count is finite
     float invDuration = 0.f;
     int cycle = 0;
     uint64_t createdFrame = 0;
@@ -121,10 +133,10 @@ struct Tween {
     tween_detail::Setter setter;
     // Above: what every frame reads. Below: what some kinds need.
     int vibrato = 10;
-    float elasticity = 1.f;    // punch
-    float randomness = 90.f;   // shake
+    float elasticity = 1.f;   // punch
+    float randomness = 90.f;  // shake
     uint64_t seed = 0;
-    double ia = 0, ib = 0;     // whole-number tweens, exact beyond float precision
+    double ia = 0, ib = 0;  // whole-number tweens, exact beyond float precision
     Quat qa{1, 0, 0, 0}, qb{1, 0, 0, 0};
     Vec3 offset{0.f};          // what a punch or shake has added so far
     std::vector<Vec3> points;  // shake path, zero at both ends

@@ -29,7 +29,8 @@ void registerTweenTypes() {
                                                 {"Restart", LoopType::Restart},
                                                 {"Loop", LoopType::Restart},
                                                 {"PingPong", LoopType::PingPong}});
-    registry.enumeration<TweenSpace>("TweenSpace", {{"World", TweenSpace::World}, {"Local", TweenSpace::Local}});
+    registry.enumeration<TweenSpace>("TweenSpace",
+                                     {{"World", TweenSpace::World}, {"Local", TweenSpace::Local}});
 
     // Image, Text and RawImage are Graphics: one channel serves them all.
     addColorChannel<Graphic>("Graphic", &Graphic::color);

@@ -16,7 +16,8 @@ bool Dropdown::apply(int index, bool notify) {
     }
     value = next;
     refreshShownValue();
-    if (notify) engine().runNamedHook(*this, "value changed", [this] { onValueChanged.invoke(OpArg(value)); });
+    if (notify)
+        engine().runNamedHook(*this, "value changed", [this] { onValueChanged.invoke(OpArg(value)); });
     return true;
 }
 

@@ -2,8 +2,9 @@
 // A button that acts while it is held, as a pedal or an arrow of the on-screen driving
 // controls: onPress when a press lands on it, onRelease when that press ends (released
 // anywhere, or the button switched off while held). Scenes wire them to the controls:
-//   "onPress":   [{"object": "/DriveControls", "component": "DrivingControlsPanel", "op": "PressGas", "arg": true}],
-//   "onRelease": [{"object": "/DriveControls", "component": "DrivingControlsPanel", "op": "PressGas", "arg": false}]
+//   "onPress":   [{"object": "/DriveControls", "component": "DrivingControlsPanel", "op": "PressGas", "arg":
+//   true}], "onRelease": [{"object": "/DriveControls", "component": "DrivingControlsPanel", "op": "PressGas",
+//   "arg": false}]
 // A click (code, the autoplay bot) presses and releases it at once.
 
 #include <cstdint>

@@ -24,9 +24,7 @@ std::string filterForContent(InputContentType type, std::string_view current, st
         const auto c = static_cast<unsigned char>(ch);
         bool keep = false;
         switch (type) {
-            case InputContentType::IntegerNumber:
-                keep = std::isdigit(c) || (c == '-' && out.empty());
-                break;
+            case InputContentType::IntegerNumber: keep = std::isdigit(c) || (c == '-' && out.empty()); break;
             case InputContentType::DecimalNumber:
                 keep = std::isdigit(c) || (c == '-' && out.empty()) ||
                        (c == '.' && out.find('.') == std::string::npos);
@@ -63,13 +61,16 @@ void InputField::setTextWithoutNotify(std::string_view value) {
     apply(filterForContent(contentType, {}, value), false);
 }
 
-void InputField::type(std::string_view characters) { apply(filterForContent(contentType, text, characters), true); }
+void InputField::type(std::string_view characters) {
+    apply(filterForContent(contentType, text, characters), true);
+}
 
 void InputField::backspace() {
     if (text.empty()) return;
     std::string shorter = text;
     // Drop a whole UTF-8 character: its continuation bytes (10xxxxxx), then its lead byte.
-    while (!shorter.empty() && (static_cast<unsigned char>(shorter.back()) & 0xC0u) == 0x80u) shorter.pop_back();
+    while (!shorter.empty() && (static_cast<unsigned char>(shorter.back()) & 0xC0u) == 0x80u)
+        shorter.pop_back();
     if (!shorter.empty()) shorter.pop_back();
     apply(std::move(shorter), true);
 }

@@ -14,7 +14,15 @@ namespace hw {
 class Text;
 
 enum class InputContentType {
-    Standard, Autocorrected, IntegerNumber, DecimalNumber, Alphanumeric, Name, EmailAddress, Password, Pin
+    Standard,
+    Autocorrected,
+    IntegerNumber,
+    DecimalNumber,
+    Alphanumeric,
+    Name,
+    EmailAddress,
+    Password,
+    Pin
 };
 enum class KeyboardType { Default, NumberPad, DecimalPad, EmailAddress };
 

@@ -29,7 +29,9 @@ float linear(float c) {
     return c <= 0.03928f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
 }
 
-float luminance(const Color& c) { return 0.2126f * linear(c.r) + 0.7152f * linear(c.g) + 0.0722f * linear(c.b); }
+float luminance(const Color& c) {
+    return 0.2126f * linear(c.r) + 0.7152f * linear(c.g) + 0.0722f * linear(c.b);
+}
 
 Color over(const Color& top, const Color& below) {
     const float a = std::clamp(top.a, 0.f, 1.f);
@@ -47,8 +49,10 @@ UiRect paintedRect(const UiDrawItem& item) {
     const Vec2 size = r.size();
     if (image->fillMethod == FillMethod::Vertical) {
         // Origin 0 is the bottom (screen y grows upward here).
-        if (image->fillOrigin == 0) r.max.y = r.min.y + size.y * f;
-        else r.min.y = r.max.y - size.y * f;
+        if (image->fillOrigin == 0)
+            r.max.y = r.min.y + size.y * f;
+        else
+            r.min.y = r.max.y - size.y * f;
     } else if (image->fillMethod == FillMethod::Horizontal && image->fillOrigin == 1) {
         r.min.x = r.max.x - size.x * f;
     } else {
@@ -80,8 +84,10 @@ struct Painter {
         c.a *= item.groupAlpha;
         const PixelImage* pixels = nullptr;
         UiRect uv{{0, 0}, {1, 1}};
-        if (const auto* image = dynamic_cast<const Image*>(&g)) pixels = pixelsOf(image->sprite);
-        else if (const auto* raw = dynamic_cast<const RawImage*>(&g)) pixels = pixelsOf(raw->texture), uv = raw->uvRect;
+        if (const auto* image = dynamic_cast<const Image*>(&g))
+            pixels = pixelsOf(image->sprite);
+        else if (const auto* raw = dynamic_cast<const RawImage*>(&g))
+            pixels = pixelsOf(raw->texture), uv = raw->uvRect;
         if (pixels) {
             const Vec2 t = (p - item.screenRect.min) / item.screenRect.size();
             const Vec2 at = uv.min + (uv.max - uv.min) * t;
@@ -97,7 +103,8 @@ struct Painter {
         const PixelImage* scene = options.scene;
         if (!scene || scene->empty()) return Color::black();
         const Screen& screen = engine.system<Screen>();
-        const int x = std::clamp(int(p.x / float(screen.width()) * float(scene->width())), 0, scene->width() - 1);
+        const int x =
+            std::clamp(int(p.x / float(screen.width()) * float(scene->width())), 0, scene->width() - 1);
         const int y = std::clamp(int((1.f - p.y / float(screen.height())) * float(scene->height())), 0,
                                  scene->height() - 1);
         Color c = scene->getPixel(x, y);
@@ -222,9 +229,10 @@ std::vector<LayoutFault> checkLayout(Engine& engine, const LayoutCheckOptions& o
             // not a canvas-wide layer such as a fade).
             const GameObject* o = &items[j].graphic->gameObject();
             const GameObject* panel = o;
-            if (!holdsControl.count(o) && o->parent() && !o->parent()->getComponent<Canvas>()) panel = o->parent();
-            if (c->a >= 0.5f && items[j].graphic->raycastTarget && items[j].blocksRaycasts && holdsControl.count(panel) &&
-                !isAncestor(panel, own) && panel != own)
+            if (!holdsControl.count(o) && o->parent() && !o->parent()->getComponent<Canvas>())
+                panel = o->parent();
+            if (c->a >= 0.5f && items[j].graphic->raycastTarget && items[j].blocksRaycasts &&
+                holdsControl.count(panel) && !isAncestor(panel, own) && panel != own)
                 return true;
         }
         return false;
@@ -269,9 +277,11 @@ std::vector<LayoutFault> checkLayout(Engine& engine, const LayoutCheckOptions& o
         const float vtol = tol + 0.12f * pixelSize;
         if (ink.min.x < box.min.x - tol || ink.max.x > box.max.x + tol || ink.min.y < box.min.y - vtol ||
             ink.max.y > box.max.y + vtol)
-            faults.push_back({LayoutFaultKind::TextOverflow, t.item->graphic->gameObject().path(), {},
-                              fmt::format("{} at {:.0f} px needs {} but its rectangle is {}", shortQuote(text.text),
-                                          pixelSize, fmtRect(ink), fmtRect(box))});
+            faults.push_back({LayoutFaultKind::TextOverflow,
+                              t.item->graphic->gameObject().path(),
+                              {},
+                              fmt::format("{} at {:.0f} px needs {} but its rectangle is {}",
+                                          shortQuote(text.text), pixelSize, fmtRect(ink), fmtRect(box))});
     }
 
     // ---- nothing shown beyond the screen's edges ----
@@ -279,10 +289,13 @@ std::vector<LayoutFault> checkLayout(Engine& engine, const LayoutCheckOptions& o
         if (shownAlpha(item) <= 0.01f) continue;
         const UiRect r = isText(item) ? item.screenRect : paintedRect(item);
         if (!(r.size().x > 0.f && r.size().y > 0.f)) continue;
-        if (isText(item) && std::none_of(texts.begin(), texts.end(), [&](const ShownText& t) { return t.item == &item; }))
+        if (isText(item) &&
+            std::none_of(texts.begin(), texts.end(), [&](const ShownText& t) { return t.item == &item; }))
             continue;
         if (r.min.x < -tol || r.min.y < -tol || r.max.x > W + tol || r.max.y > H + tol)
-            faults.push_back({LayoutFaultKind::OffScreen, item.graphic->gameObject().path(), {},
+            faults.push_back({LayoutFaultKind::OffScreen,
+                              item.graphic->gameObject().path(),
+                              {},
                               fmt::format("{} on a {:.0f}x{:.0f} screen", fmtRect(r), W, H)});
     }
 
@@ -303,7 +316,8 @@ std::vector<LayoutFault> checkLayout(Engine& engine, const LayoutCheckOptions& o
             const Graphic* hit = hitBelow(items, at, nullptr);
             const Selectable* top = hit ? controlOf(&hit->gameObject()) : nullptr;
             if (top != controls[a].selectable && top != controls[b].selectable) continue;
-            const Selectable* below = top == controls[a].selectable ? controls[b].selectable : controls[a].selectable;
+            const Selectable* below =
+                top == controls[a].selectable ? controls[b].selectable : controls[a].selectable;
             const Graphic* under = hitBelow(items, at, &top->gameObject());
             if (!under || controlOf(&under->gameObject()) != below) continue;
             faults.push_back({LayoutFaultKind::ControlsOverlap, oa->path(), ob->path(),
@@ -316,7 +330,9 @@ std::vector<LayoutFault> checkLayout(Engine& engine, const LayoutCheckOptions& o
             for (const UiRect& c : cover->covered()) {
                 const UiRect cut{glm::max(r.min, c.min), glm::min(r.max, c.max)};
                 if (cut.size().x > tol && cut.size().y > tol) {
-                    faults.push_back({LayoutFaultKind::UnderCover, path, {},
+                    faults.push_back({LayoutFaultKind::UnderCover,
+                                      path,
+                                      {},
                                       fmt::format("{} meets the cover {}", fmtRect(r), fmtRect(c))});
                     return;
                 }
@@ -325,8 +341,10 @@ std::vector<LayoutFault> checkLayout(Engine& engine, const LayoutCheckOptions& o
         for (const Control& c : controls) underCover(c.rect, c.selectable->gameObject().path());
         for (const ShownText& t : texts) {
             UiRect ink{t.glyphs.front().min, t.glyphs.front().max};
-            for (const GlyphQuad& q : t.glyphs) ink.min = glm::min(ink.min, q.min), ink.max = glm::max(ink.max, q.max);
-            if (!controlOf(&t.item->graphic->gameObject())) underCover(ink, t.item->graphic->gameObject().path());
+            for (const GlyphQuad& q : t.glyphs)
+                ink.min = glm::min(ink.min, q.min), ink.max = glm::max(ink.max, q.max);
+            if (!controlOf(&t.item->graphic->gameObject()))
+                underCover(ink, t.item->graphic->gameObject().path());
         }
     }
 
@@ -350,17 +368,21 @@ std::vector<LayoutFault> checkLayout(Engine& engine, const LayoutCheckOptions& o
             Color shownFg = over({fg.r, fg.g, fg.b, alpha}, bg), shownBg = bg;
             for (size_t j = t.index + 1; j < items.size(); ++j) {
                 if (isText(items[j])) continue;
-                if (auto c = painter.paintAt(items[j], p)) shownFg = over(*c, shownFg), shownBg = over(*c, shownBg);
+                if (auto c = painter.paintAt(items[j], p))
+                    shownFg = over(*c, shownFg), shownBg = over(*c, shownBg);
             }
             const float ratio = contrastRatio(shownFg, shownBg);
             if (ratio < worst) worst = ratio, worstBg = shownBg, worstFg = shownFg;
         }
         if (worst < options.minContrast)
-            faults.push_back({LayoutFaultKind::LowContrast, t.item->graphic->gameObject().path(), {},
-                              fmt::format("{} is {:.2f}:1 against what is behind it (text {:.2f} {:.2f} {:.2f} "
-                                          "on {:.2f} {:.2f} {:.2f}), below {:.1f}:1",
-                                          shortQuote(static_cast<const Text&>(*t.item->graphic).text), worst, worstFg.r,
-                                          worstFg.g, worstFg.b, worstBg.r, worstBg.g, worstBg.b, options.minContrast)});
+            faults.push_back(
+                {LayoutFaultKind::LowContrast,
+                 t.item->graphic->gameObject().path(),
+                 {},
+                 fmt::format("{} is {:.2f}:1 against what is behind it (text {:.2f} {:.2f} {:.2f} "
+                             "on {:.2f} {:.2f} {:.2f}), below {:.1f}:1",
+                             shortQuote(static_cast<const Text&>(*t.item->graphic).text), worst, worstFg.r,
+                             worstFg.g, worstFg.b, worstBg.r, worstBg.g, worstBg.b, options.minContrast)});
     }
     return faults;
 }

@@ -34,9 +34,9 @@ std::string_view toString(LayoutFaultKind kind);
 
 struct LayoutFault {
     LayoutFaultKind kind = LayoutFaultKind::TextOverflow;
-    std::string path;   // the object at fault ("MainCanvas/GameFailScreen/Title")
-    std::string other;  // the second control of an overlap
-    std::string detail; // what is wrong, with the numbers
+    std::string path;    // the object at fault ("MainCanvas/GameFailScreen/Title")
+    std::string other;   // the second control of an overlap
+    std::string detail;  // what is wrong, with the numbers
 };
 
 struct LayoutCheckOptions {

@@ -27,7 +27,7 @@ struct UiRect {
 
 // Maps a frame's coordinates to screen pixels: pixel = offset + scale * p.
 struct UiFrame {
-    UiRect rect;        // in the frame's own coordinates
+    UiRect rect;  // in the frame's own coordinates
     Vec2 offset{0.f};
     Vec2 scale{1.f};
 

@@ -5,8 +5,10 @@
 namespace hw {
 
 void ScreenCover::setSource(const std::string& key, Source source) {
-    if (source) sources_[key] = std::move(source);
-    else sources_.erase(key);
+    if (source)
+        sources_[key] = std::move(source);
+    else
+        sources_.erase(key);
 }
 
 std::vector<UiRect> ScreenCover::covered() const {

@@ -87,7 +87,8 @@ bool ScriptedPointer::pending() const {
 std::vector<std::string> ScriptedPointer::failures() const {
     std::vector<std::string> out;
     for (const Press& p : presses_)
-        if (p.state == Press::Missed || p.state == Press::Waiting) out.push_back("press '" + p.path + "' (never active)");
+        if (p.state == Press::Missed || p.state == Press::Waiting)
+            out.push_back("press '" + p.path + "' (never active)");
     return out;
 }
 

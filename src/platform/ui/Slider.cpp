@@ -25,7 +25,8 @@ bool Slider::apply(float v, bool notify) {
     }
     value = next;
     showFill();
-    if (notify) engine().runNamedHook(*this, "value changed", [this] { onValueChanged.invoke(OpArg(value)); });
+    if (notify)
+        engine().runNamedHook(*this, "value changed", [this] { onValueChanged.invoke(OpArg(value)); });
     return true;
 }
 
@@ -38,7 +39,9 @@ float Slider::normalizedValue() const {
     return std::clamp((value - minValue) / (maxValue - minValue), 0.f, 1.f);
 }
 
-void Slider::setNormalizedValue(float t) { setValue(minValue + (maxValue - minValue) * std::clamp(t, 0.f, 1.f)); }
+void Slider::setNormalizedValue(float t) {
+    setValue(minValue + (maxValue - minValue) * std::clamp(t, 0.f, 1.f));
+}
 
 void Slider::setRange(float min, float max) {
     minValue = min;
@@ -55,8 +58,10 @@ void Slider::showFill() {
         return;
     }
     if (auto* rt = fill->getComponent<RectTransform>()) {
-        const bool vertical = direction == SliderDirection::BottomToTop || direction == SliderDirection::TopToBottom;
-        const bool reversed = direction == SliderDirection::RightToLeft || direction == SliderDirection::TopToBottom;
+        const bool vertical =
+            direction == SliderDirection::BottomToTop || direction == SliderDirection::TopToBottom;
+        const bool reversed =
+            direction == SliderDirection::RightToLeft || direction == SliderDirection::TopToBottom;
         const int axis = vertical ? 1 : 0;
         rt->anchorMin[axis] = reversed ? 1.f - t : 0.f;
         rt->anchorMax[axis] = reversed ? 1.f : t;
@@ -70,15 +75,24 @@ void Slider::onEnabled() {
 
 void Slider::onClicked(const Vec2* screenPoint) {
     if (!screenPoint) return;
-    const auto rect = getComponent<RectTransform>() ? getComponent<RectTransform>()->screenRect() : std::nullopt;
+    const auto rect =
+        getComponent<RectTransform>() ? getComponent<RectTransform>()->screenRect() : std::nullopt;
     if (!rect) return;
     const Vec2 size = rect->size();
     float t = 0.f;
     switch (direction) {
-        case SliderDirection::LeftToRight: t = size.x > 0 ? (screenPoint->x - rect->min.x) / size.x : 0.f; break;
-        case SliderDirection::RightToLeft: t = size.x > 0 ? (rect->max.x - screenPoint->x) / size.x : 0.f; break;
-        case SliderDirection::BottomToTop: t = size.y > 0 ? (screenPoint->y - rect->min.y) / size.y : 0.f; break;
-        case SliderDirection::TopToBottom: t = size.y > 0 ? (rect->max.y - screenPoint->y) / size.y : 0.f; break;
+        case SliderDirection::LeftToRight:
+            t = size.x > 0 ? (screenPoint->x - rect->min.x) / size.x : 0.f;
+            break;
+        case SliderDirection::RightToLeft:
+            t = size.x > 0 ? (rect->max.x - screenPoint->x) / size.x : 0.f;
+            break;
+        case SliderDirection::BottomToTop:
+            t = size.y > 0 ? (screenPoint->y - rect->min.y) / size.y : 0.f;
+            break;
+        case SliderDirection::TopToBottom:
+            t = size.y > 0 ? (rect->max.y - screenPoint->y) / size.y : 0.f;
+            break;
     }
     setNormalizedValue(t);
 }

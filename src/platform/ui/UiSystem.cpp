@@ -47,7 +47,8 @@ void layOut(GameObject& object, const UiFrame& parentFrame, const CanvasGroupSta
         if (auto* rt = object.getComponent<RectTransform>()) frame = rt->frameIn(parentFrame);
     const CanvasGroupState groups = isCanvasObject ? parentGroups : applyOwnGroups(object, parentGroups);
     for (Graphic* g : object.getComponents<Graphic>())
-        if (g->enabled()) block.items.push_back({g, block.canvas, frame.screenRect(), groups.alpha, groups.blocksRaycasts});
+        if (g->enabled())
+            block.items.push_back({g, block.canvas, frame.screenRect(), groups.alpha, groups.blocksRaycasts});
     for (GameObject* child : object.children()) layOut(*child, frame, groups, false, block);
 }
 
@@ -81,7 +82,8 @@ bool passesAlphaTest(const Engine& engine, const UiDrawItem& item, Vec2 p) {
     const Vec2 uv = (p - item.screenRect.min) / size;
     // Row 0 of the pixels is the top; screen y grows upward.
     const int x = std::clamp(int(std::floor(uv.x * float(pixels->width()))), 0, pixels->width() - 1);
-    const int y = std::clamp(int(std::floor((1.f - uv.y) * float(pixels->height()))), 0, pixels->height() - 1);
+    const int y =
+        std::clamp(int(std::floor((1.f - uv.y) * float(pixels->height()))), 0, pixels->height() - 1);
     return pixels->getPixel(x, y).a >= image->alphaHitTestMinimumThreshold;
 }
 
@@ -97,7 +99,8 @@ std::vector<UiDrawItem> UiSystem::drawList() const {
         const int ra = a.canvas->renderMode == CanvasRenderMode::ScreenSpaceOverlay ? 1 : 0;
         const int rb = b.canvas->renderMode == CanvasRenderMode::ScreenSpaceOverlay ? 1 : 0;
         if (ra != rb) return ra < rb;
-        if (a.canvas->sortingOrder != b.canvas->sortingOrder) return a.canvas->sortingOrder < b.canvas->sortingOrder;
+        if (a.canvas->sortingOrder != b.canvas->sortingOrder)
+            return a.canvas->sortingOrder < b.canvas->sortingOrder;
         return a.sequence < b.sequence;
     });
     std::vector<UiDrawItem> out;
@@ -195,7 +198,8 @@ bool UiSystem::pointerDown(Vec2 p) {
     if (!hit) return false;
     for (GameObject* o = &hit->gameObject(); o; o = o->parent()) {
         const auto controls = o->getComponents<Selectable>();
-        if (std::none_of(controls.begin(), controls.end(), [](const Selectable* s) { return s->isActiveAndEnabled(); }))
+        if (std::none_of(controls.begin(), controls.end(),
+                         [](const Selectable* s) { return s->isActiveAndEnabled(); }))
             continue;
         const auto take = pressable(*o);
         if (take.empty()) return false;  // swallowed, as a click would be

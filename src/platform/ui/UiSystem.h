@@ -36,15 +36,15 @@ struct UiDrawItem {
     Graphic* graphic = nullptr;
     Canvas* canvas = nullptr;
     UiRect screenRect;
-    float groupAlpha = 1.f;     // product of the canvas groups above it
-    bool blocksRaycasts = true; // false when a canvas group above lets clicks through
+    float groupAlpha = 1.f;      // product of the canvas groups above it
+    bool blocksRaycasts = true;  // false when a canvas group above lets clicks through
 };
 
 struct KeyboardRequest {
     KeyboardType type = KeyboardType::Default;
-    std::string text;        // the text the keyboard starts with
-    Ref<InputField> field;   // the field being edited, if any
-    uint64_t frame = 0;      // frame of the request
+    std::string text;       // the text the keyboard starts with
+    Ref<InputField> field;  // the field being edited, if any
+    uint64_t frame = 0;     // frame of the request
 };
 
 class UiSystem final : public EngineSystem {

@@ -23,14 +23,17 @@ void registerUiTypes() {
     done = true;
     auto& r = TypeRegistry::instance();
 
-    r.enumeration<CanvasRenderMode>("CanvasRenderMode", {{"ScreenSpaceOverlay", CanvasRenderMode::ScreenSpaceOverlay},
-                                                         {"ScreenSpaceCamera", CanvasRenderMode::ScreenSpaceCamera},
-                                                         {"WorldSpace", CanvasRenderMode::WorldSpace}});
-    r.enumeration<CanvasScaleMode>("CanvasScaleMode", {{"ConstantPixelSize", CanvasScaleMode::ConstantPixelSize},
-                                                       {"ScaleWithScreenSize", CanvasScaleMode::ScaleWithScreenSize}});
-    r.enumeration<CanvasMatchMode>("CanvasMatchMode", {{"MatchWidthOrHeight", CanvasMatchMode::MatchWidthOrHeight},
-                                                       {"Expand", CanvasMatchMode::Expand},
-                                                       {"Shrink", CanvasMatchMode::Shrink}});
+    r.enumeration<CanvasRenderMode>("CanvasRenderMode",
+                                    {{"ScreenSpaceOverlay", CanvasRenderMode::ScreenSpaceOverlay},
+                                     {"ScreenSpaceCamera", CanvasRenderMode::ScreenSpaceCamera},
+                                     {"WorldSpace", CanvasRenderMode::WorldSpace}});
+    r.enumeration<CanvasScaleMode>("CanvasScaleMode",
+                                   {{"ConstantPixelSize", CanvasScaleMode::ConstantPixelSize},
+                                    {"ScaleWithScreenSize", CanvasScaleMode::ScaleWithScreenSize}});
+    r.enumeration<CanvasMatchMode>("CanvasMatchMode",
+                                   {{"MatchWidthOrHeight", CanvasMatchMode::MatchWidthOrHeight},
+                                    {"Expand", CanvasMatchMode::Expand},
+                                    {"Shrink", CanvasMatchMode::Shrink}});
     r.enumeration<TextAnchor>("TextAnchor", {{"UpperLeft", TextAnchor::UpperLeft},
                                              {"UpperCenter", TextAnchor::UpperCenter},
                                              {"UpperRight", TextAnchor::UpperRight},
@@ -114,9 +117,7 @@ void registerUiTypes() {
         .field(HW_MEMBER(RawImage::uvRect))
         .field(HW_MEMBER(RawImage::raycastTarget));
     r.component<Selectable>("Selectable").field(HW_MEMBER(Selectable::interactable));
-    r.component<Button>("Button")
-        .field(HW_MEMBER(Button::interactable))
-        .field(HW_MEMBER(Button::onClick));
+    r.component<Button>("Button").field(HW_MEMBER(Button::interactable)).field(HW_MEMBER(Button::onClick));
     r.component<HoldButton>("HoldButton")
         .field(HW_MEMBER(HoldButton::interactable))
         .field(HW_MEMBER(HoldButton::onPress))

@@ -33,7 +33,8 @@ void DrivingCamera::onLateUpdate() {
     GameObject* t = target.get();
     if (!t) {
         // No target set: the vehicle the player is driving, as the controls see it.
-        if (VehicleController* driven = DrivingControls::of(engine()).currentVehicle()) t = &driven->gameObject();
+        if (VehicleController* driven = DrivingControls::of(engine()).currentVehicle())
+            t = &driven->gameObject();
     }
     if (!t) return;
     const Transform& tt = t->transform();

@@ -12,7 +12,8 @@ namespace hw {
 void DrivingControls::setControlScheme(int scheme) {
     if (scheme < 0 || scheme > 2) {
         Log::warning("Driving controls: no control scheme {} (0 touch buttons, 1 steering wheel, 2 tilt); "
-                     "keeping {}", scheme, int(scheme_));
+                     "keeping {}",
+                     scheme, int(scheme_));
         return;
     }
     scheme_ = ControlScheme(scheme);

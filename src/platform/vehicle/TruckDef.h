@@ -29,7 +29,7 @@ struct TruckDef {
     // Axle positions along the truck (+z forward); the first `steeredAxles` steer, the rest drive.
     std::vector<float> axles{2.6f, -1.6f, -2.9f};
     int steeredAxles = 1;
-    float maxSpeed = 75.f;   // km/h
+    float maxSpeed = 75.f;  // km/h
     float engineForce = 26000.f;
     float brakeForce = 80000.f;
     // A plain child object per wheel as its visible model.

@@ -1,7 +1,7 @@
 #include "platform/vehicle/VehicleController.h"
 
-#include <btBulletDynamicsCommon.h>
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
+#include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
 #include <cmath>
@@ -131,8 +131,8 @@ void VehicleController::build(btRigidBody& chassis) {
         b->keys.push_back({mount, w.radius, w.suspensionLength, w.steered});
         const float radius = w.radius > 0 ? w.radius : 0.5f;
         const float length = std::max(0.f, w.suspensionLength);
-        btWheelInfo& info = b->vehicle->addWheel(bt::vec(mount - b->com), btVector3(0, -1, 0), btVector3(-1, 0, 0),
-                                                 length, radius, tuning, w.steered);
+        btWheelInfo& info = b->vehicle->addWheel(bt::vec(mount - b->com), btVector3(0, -1, 0),
+                                                 btVector3(-1, 0, 0), length, radius, tuning, w.steered);
         info.m_suspensionStiffness = suspensionStiffness;
         info.m_wheelsDampingCompression = suspensionCompression;
         info.m_wheelsDampingRelaxation = suspensionDamping;
@@ -186,8 +186,10 @@ void VehicleController::beforePhysicsStep(double dtd) {
     float drive = 0.f;  // -1..1, share of the engine force
     float braking = 0.f;
     if (throttle > 0.f) {
-        if (fwd < -kHoldSpeed) braking = throttle;  // rolling back: brake first
-        else drive = throttle;
+        if (fwd < -kHoldSpeed)
+            braking = throttle;  // rolling back: brake first
+        else
+            drive = throttle;
         reversing_ = false;
     }
     if (brake > 0.f) {
@@ -285,7 +287,8 @@ void VehicleController::changeWheels(GameObject* wheelTemplate) {
     for (VehicleWheel& w : wheels) {
         if (GameObject* old = w.model.get()) engine().destroy(*old);
         GameObject* mount = w.wheel.get() ? w.wheel.get() : &gameObject();
-        const Vec3 pos = w.wheel.get() ? mount->transform().position() : transform().transformPoint(w.position);
+        const Vec3 pos =
+            w.wheel.get() ? mount->transform().position() : transform().transformPoint(w.position);
         GameObject& copy = engine().instantiate(*wheelTemplate, pos, mount->transform().rotation(), mount);
         if (mountPoint(w).x > 0) {
             Vec3 s = copy.transform().localScale();

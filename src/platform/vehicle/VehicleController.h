@@ -41,9 +41,9 @@ public:
     float engineForce = 26000.f;   // N, all powered wheels together
     float brakeForce = 80000.f;    // N, all wheels together
     float handbrakeForce = 30000.f;
-    float maxSteerAngle = 35.f;    // degrees at a standstill
+    float maxSteerAngle = 35.f;        // degrees at a standstill
     float highSpeedSteerAngle = 12.f;  // degrees at top speed
-    float steerSpeed = 3.f;        // steering input units per second
+    float steerSpeed = 3.f;            // steering input units per second
     float suspensionStiffness = 22.f;  // per unit of mass (Bullet's convention)
     float suspensionCompression = 3.0f;
     float suspensionDamping = 4.0f;

@@ -2,8 +2,8 @@
 // The suspension rays of a raycast vehicle: they hit solid geometry other than the vehicle's
 // own chassis, never triggers. Plain Bullet, so the physics benchmark's bare world uses it too.
 
-#include <btBulletDynamicsCommon.h>
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
+#include <btBulletDynamicsCommon.h>
 
 namespace hw {
 

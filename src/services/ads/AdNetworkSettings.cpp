@@ -14,7 +14,8 @@
 //                 "updateSeconds": 0.3, "formSeconds": 1},
 //     "sdkStart": {"deliversStatus": true, "seconds": 0.3,
 //                  "adapters": [{"name": "...", "state": "ready", "description": "", "latencyMillis": 0}]},
-//     "faults": {"loadErrorRate": 0, "loadErrorCode": "networkError", // internalError, invalidRequest, networkError, noFill
+//     "faults": {"loadErrorRate": 0, "loadErrorCode": "networkError", // internalError, invalidRequest,
+//     networkError, noFill
 //                "emptyLoadRate": 0, "paidWithoutValueRate": 0, "consentUpdateFails": false} }
 
 #include "services/ads/AdNetworkSettings.h"
@@ -38,47 +39,61 @@ using nlohmann::json;
 // Reads one JSON object into fields, remembering the first problem with its key path.
 class Reader {
 public:
-    Reader(const json& object, std::string path, std::string& error) : object_(object), path_(std::move(path)), error_(error) {
+    Reader(const json& object, std::string path, std::string& error)
+        : object_(object), path_(std::move(path)), error_(error) {
         if (ok() && !object_.is_object())
-            error_ = path_.empty() ? "the settings must be a JSON object" : fmt::format("'{}' must be an object", path_);
+            error_ = path_.empty() ? "the settings must be a JSON object"
+                                   : fmt::format("'{}' must be an object", path_);
     }
 
     bool ok() const { return error_.empty(); }
 
     void number(const char* key, double& out) {
         if (const json* v = take(key)) {
-            if (v->is_number()) out = v->get<double>();
-            else fail(key, "must be a number");
+            if (v->is_number())
+                out = v->get<double>();
+            else
+                fail(key, "must be a number");
         }
     }
     void integer(const char* key, int64_t& out) {
         if (const json* v = take(key)) {
-            if (v->is_number_integer()) out = v->get<int64_t>();
-            else fail(key, "must be a whole number");
+            if (v->is_number_integer())
+                out = v->get<int64_t>();
+            else
+                fail(key, "must be a whole number");
         }
     }
     void integer(const char* key, int& out) {
         int64_t wide = out;
         integer(key, wide);
-        if (wide < INT32_MIN || wide > INT32_MAX) fail(key, "is out of range");
-        else out = int(wide);
+        if (wide < INT32_MIN || wide > INT32_MAX)
+            fail(key, "is out of range");
+        else
+            out = int(wide);
     }
     void unsignedInteger(const char* key, uint64_t& out) {
         if (const json* v = take(key)) {
-            if (v->is_number_unsigned()) out = v->get<uint64_t>();
-            else fail(key, "must be a whole number of zero or more");
+            if (v->is_number_unsigned())
+                out = v->get<uint64_t>();
+            else
+                fail(key, "must be a whole number of zero or more");
         }
     }
     void boolean(const char* key, bool& out) {
         if (const json* v = take(key)) {
-            if (v->is_boolean()) out = v->get<bool>();
-            else fail(key, "must be true or false");
+            if (v->is_boolean())
+                out = v->get<bool>();
+            else
+                fail(key, "must be true or false");
         }
     }
     void text(const char* key, std::string& out) {
         if (const json* v = take(key)) {
-            if (v->is_string()) out = v->get<std::string>();
-            else fail(key, "must be a text");
+            if (v->is_string())
+                out = v->get<std::string>();
+            else
+                fail(key, "must be a text");
         }
     }
     template <typename E> void choice(const char* key, E& out, const std::map<std::string, E>& names) {
@@ -135,8 +150,8 @@ void readFill(Reader& r, AdNetworkSettings& s, std::string& error) {
         return;
     }
     Reader fill(*v, r.pathOf("fillRate"), error);
-    const std::array<const char*, kAdFormatCount> keys = {"banner", "interstitial", "rewarded", "rewardedInterstitial",
-                                                          "appOpen"};
+    const std::array<const char*, kAdFormatCount> keys = {"banner", "interstitial", "rewarded",
+                                                          "rewardedInterstitial", "appOpen"};
     for (int i = 0; i < kAdFormatCount; ++i) fill.number(keys[size_t(i)], s.fillRate[size_t(i)]);
     fill.finish();
 }
@@ -147,10 +162,12 @@ void readConsent(Reader& r, ConsentSettings& c, std::string& error) {
     Reader in(*v, r.pathOf("consent"), error);
     in.boolean("required", c.required);
     in.choice("formOutcome", c.formOutcome,
-              {{"given", ConsentFormOutcome::Given}, {"refused", ConsentFormOutcome::Refused},
+              {{"given", ConsentFormOutcome::Given},
+               {"refused", ConsentFormOutcome::Refused},
                {"error", ConsentFormOutcome::Error}});
     in.choice("stored", c.stored,
-              {{"unknown", StoredConsent::Unknown}, {"obtained", StoredConsent::Obtained},
+              {{"unknown", StoredConsent::Unknown},
+               {"obtained", StoredConsent::Obtained},
                {"notRequired", StoredConsent::NotRequired}});
     in.number("updateSeconds", c.updateSeconds);
     in.number("formSeconds", c.formSeconds);
@@ -172,7 +189,8 @@ void readSdkStart(Reader& r, SdkStartSettings& s, std::string& error) {
                 AdapterSetting a;
                 Reader entry((*list)[i], fmt::format("{}[{}]", in.pathOf("adapters"), i), error);
                 entry.text("name", a.name);
-                entry.choice("state", a.state, {{"ready", AdapterState::Ready}, {"notReady", AdapterState::NotReady}});
+                entry.choice("state", a.state,
+                             {{"ready", AdapterState::Ready}, {"notReady", AdapterState::NotReady}});
                 entry.text("description", a.description);
                 entry.integer("latencyMillis", a.latencyMillis);
                 entry.finish();
@@ -189,8 +207,10 @@ void readFaults(Reader& r, AdNetworkFaults& f, std::string& error) {
     Reader in(*v, r.pathOf("faults"), error);
     in.number("loadErrorRate", f.loadErrorRate);
     in.choice("loadErrorCode", f.loadErrorCode,
-              {{"internalError", LoadErrorCode::InternalError}, {"invalidRequest", LoadErrorCode::InvalidRequest},
-               {"networkError", LoadErrorCode::NetworkError}, {"noFill", LoadErrorCode::NoFill}});
+              {{"internalError", LoadErrorCode::InternalError},
+               {"invalidRequest", LoadErrorCode::InvalidRequest},
+               {"networkError", LoadErrorCode::NetworkError},
+               {"noFill", LoadErrorCode::NoFill}});
     in.number("emptyLoadRate", f.emptyLoadRate);
     in.number("paidWithoutValueRate", f.paidWithoutValueRate);
     in.boolean("consentUpdateFails", f.consentUpdateFails);
@@ -207,26 +227,26 @@ std::string AdNetworkSettings::problem() const {
         if (!isRate(fillRate[size_t(i)]))
             return fmt::format("fill rate of {} adverts is {}, not a rate from 0 to 1", toString(AdFormat(i)),
                                fillRate[size_t(i)]);
-    const std::pair<const char*, double> rates[] = {{"showFailureRate", showFailureRate},
-                                                    {"faults.loadErrorRate", faults.loadErrorRate},
-                                                    {"faults.emptyLoadRate", faults.emptyLoadRate},
-                                                    {"faults.paidWithoutValueRate", faults.paidWithoutValueRate}};
+    const std::pair<const char*, double> rates[] = {
+        {"showFailureRate", showFailureRate},
+        {"faults.loadErrorRate", faults.loadErrorRate},
+        {"faults.emptyLoadRate", faults.emptyLoadRate},
+        {"faults.paidWithoutValueRate", faults.paidWithoutValueRate}};
     for (const auto& [name, v] : rates)
         if (!isRate(v)) return fmt::format("{} is {}, not a rate from 0 to 1", name, v);
-    const std::pair<const char*, double> durations[] = {{"latencyMinSeconds", latencyMinSeconds},
-                                                        {"latencyMaxSeconds", latencyMaxSeconds},
-                                                        {"fullScreenSeconds", fullScreenSeconds},
-                                                        {"expirySeconds", expirySeconds},
-                                                        {"bannerRefreshSeconds", bannerRefreshSeconds},
-                                                        {"consent.updateSeconds", consent.updateSeconds},
-                                                        {"consent.formSeconds", consent.formSeconds},
-                                                        {"sdkStart.seconds", sdkStart.seconds}};
+    const std::pair<const char*, double> durations[] = {
+        {"latencyMinSeconds", latencyMinSeconds},       {"latencyMaxSeconds", latencyMaxSeconds},
+        {"fullScreenSeconds", fullScreenSeconds},       {"expirySeconds", expirySeconds},
+        {"bannerRefreshSeconds", bannerRefreshSeconds}, {"consent.updateSeconds", consent.updateSeconds},
+        {"consent.formSeconds", consent.formSeconds},   {"sdkStart.seconds", sdkStart.seconds}};
     for (const auto& [name, v] : durations)
         if (!isSeconds(v)) return fmt::format("{} is {}, not a number of seconds of zero or more", name, v);
     if (latencyMinSeconds > latencyMaxSeconds)
-        return fmt::format("latencyMinSeconds ({}) is above latencyMaxSeconds ({})", latencyMinSeconds, latencyMaxSeconds);
+        return fmt::format("latencyMinSeconds ({}) is above latencyMaxSeconds ({})", latencyMinSeconds,
+                           latencyMaxSeconds);
     if (paidMicrosMin < 0 || paidMicrosMin > paidMicrosMax)
-        return fmt::format("paid range {}..{} micros is not a range of zero or more", paidMicrosMin, paidMicrosMax);
+        return fmt::format("paid range {}..{} micros is not a range of zero or more", paidMicrosMin,
+                           paidMicrosMax);
     if (currencyCode.size() != 3) return fmt::format("currency code '{}' is not three letters", currencyCode);
     if (!std::isfinite(rewardAmount) || rewardAmount < 0)
         return fmt::format("rewardAmount is {}, not an amount of zero or more", rewardAmount);
@@ -267,8 +287,10 @@ std::optional<AdNetworkSettings> AdNetworkSettings::fromJsonText(std::string_vie
     r.integer("paidMicrosMax", s.paidMicrosMax);
     r.text("currencyCode", s.currencyCode);
     r.choice("precision", s.precision,
-             {{"unknown", AdValue::Precision::Unknown}, {"estimated", AdValue::Precision::Estimated},
-              {"publisherProvided", AdValue::Precision::PublisherProvided}, {"precise", AdValue::Precision::Precise}});
+             {{"unknown", AdValue::Precision::Unknown},
+              {"estimated", AdValue::Precision::Estimated},
+              {"publisherProvided", AdValue::Precision::PublisherProvided},
+              {"precise", AdValue::Precision::Precise}});
     r.number("bannerRefreshSeconds", s.bannerRefreshSeconds);
     r.integer("screenWidthDp", s.screenWidthDp);
     r.integer("screenHeightDp", s.screenHeightDp);
@@ -281,7 +303,8 @@ std::optional<AdNetworkSettings> AdNetworkSettings::fromJsonText(std::string_vie
     return s;
 }
 
-std::optional<AdNetworkSettings> AdNetworkSettings::fromFile(const std::filesystem::path& file, std::string& error) {
+std::optional<AdNetworkSettings> AdNetworkSettings::fromFile(const std::filesystem::path& file,
+                                                             std::string& error) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         error = fmt::format("{}: cannot be read", file.string());

@@ -28,10 +28,10 @@ struct AdapterSetting {
 
 // Faults for tests. Unlike the fill rates, these apply to the sample unit ids as well.
 struct AdNetworkFaults {
-    double loadErrorRate = 0;                               // loads that fail with loadErrorCode
+    double loadErrorRate = 0;  // loads that fail with loadErrorCode
     LoadErrorCode loadErrorCode = LoadErrorCode::NetworkError;
-    double emptyLoadRate = 0;                               // load callbacks with neither advert nor error
-    double paidWithoutValueRate = 0;                        // paid events that carry no value
+    double emptyLoadRate = 0;         // load callbacks with neither advert nor error
+    double paidWithoutValueRate = 0;  // paid events that carry no value
     bool consentUpdateFails = false;
 };
 
@@ -46,7 +46,8 @@ struct ConsentSettings {
 struct SdkStartSettings {
     bool deliversStatus = true;  // false: the start completes without a status
     double seconds = 0.3;        // real seconds until the start completes
-    std::vector<AdapterSetting> adapters = {{"com.google.android.gms.ads.MobileAds", AdapterState::Ready, "", 0}};
+    std::vector<AdapterSetting> adapters = {
+        {"com.google.android.gms.ads.MobileAds", AdapterState::Ready, "", 0}};
 };
 
 struct AdNetworkSettings {

@@ -62,7 +62,8 @@ struct SimulatedAdNetwork::LoadOutcome {
 };
 
 template <typename Base>
-class SimulatedAdNetwork::FullScreenImpl : public Base, public std::enable_shared_from_this<FullScreenImpl<Base>> {
+class SimulatedAdNetwork::FullScreenImpl : public Base,
+                                           public std::enable_shared_from_this<FullScreenImpl<Base>> {
 public:
     FullScreenImpl(SimulatedAdNetwork& network, AdState state)
         : network_(&network), life_(network.life_), state_(std::move(state)) {}
@@ -82,8 +83,8 @@ protected:
     bool alive() const { return !life_.expired(); }
     void showWith(RewardCallback onReward) {
         if (!alive()) {
-            Log::warning("AdNetwork: {} '{}' shown after the network was shut down; ignored", toString(state_.format),
-                         state_.adUnitId);
+            Log::warning("AdNetwork: {} '{}' shown after the network was shut down; ignored",
+                         toString(state_.format), state_.adUnitId);
             return;
         }
         network_->show(this->shared_from_this(), state_, std::move(onReward));
@@ -107,10 +108,15 @@ public:
     Reward reward() const override { return this->state_.reward; }
 };
 
-class SimulatedAdNetwork::BannerImpl final : public BannerView, public std::enable_shared_from_this<BannerImpl> {
+class SimulatedAdNetwork::BannerImpl final : public BannerView,
+                                             public std::enable_shared_from_this<BannerImpl> {
 public:
     BannerImpl(SimulatedAdNetwork& network, std::string adUnitId, AdSize size, AdPosition position)
-        : network_(&network), life_(network.life_), adUnitId_(std::move(adUnitId)), size_(size), position_(position) {}
+        : network_(&network),
+          life_(network.life_),
+          adUnitId_(std::move(adUnitId)),
+          size_(size),
+          position_(position) {}
 
     const std::string& adUnitId() const override { return adUnitId_; }
     AdSize size() const override { return size_; }
@@ -159,7 +165,9 @@ public:
 // ---------------------------------------------------------------------------------------
 
 SimulatedAdNetwork::SimulatedAdNetwork(Engine& engine)
-    : engine_(engine), random_(seedOf(settings_)), consent_(std::make_unique<SimulatedConsent>(*this)),
+    : engine_(engine),
+      random_(seedOf(settings_)),
+      consent_(std::make_unique<SimulatedConsent>(*this)),
       enginePaused_(engine.applicationPaused()) {
     appState_ = enginePaused_ ? AppState::Background : AppState::Foreground;
     consent_->restoreStored();
@@ -224,8 +232,9 @@ void SimulatedAdNetwork::sampleInput() {
             ++it;
         }
     }
-    std::sort(due.begin(), due.end(),
-              [](const Timer& a, const Timer& b) { return a.due != b.due ? a.due < b.due : a.order < b.order; });
+    std::sort(due.begin(), due.end(), [](const Timer& a, const Timer& b) {
+        return a.due != b.due ? a.due < b.due : a.order < b.order;
+    });
     for (Timer& timer : due) post(std::move(timer.fire));
 }
 
@@ -251,7 +260,8 @@ void SimulatedAdNetwork::initialize(InitializationCallback onComplete) {
                 status->adapterStatusMap[a.name] = {a.state, a.description, a.latencyMillis};
                 ready += a.state == AdapterState::Ready;
             }
-            Log::debug("AdNetwork: SDK started; {} of {} adapters ready", ready, settings_.sdkStart.adapters.size());
+            Log::debug("AdNetwork: SDK started; {} of {} adapters ready", ready,
+                       settings_.sdkStart.adapters.size());
         } else {
             Log::debug("AdNetwork: SDK start completed without a status");
         }
@@ -276,14 +286,16 @@ uint64_t SimulatedAdNetwork::seedOf(const AdNetworkSettings& settings) const {
 SimulatedAdNetwork::LoadOutcome SimulatedAdNetwork::decideLoad(AdFormat format, const std::string& adUnitId) {
     const double uLatency = uniform(), uFault = uniform(), uEmpty = uniform(), uFill = uniform();
     LoadOutcome out;
-    out.latency = settings_.latencyMinSeconds + (settings_.latencyMaxSeconds - settings_.latencyMinSeconds) * uLatency;
+    out.latency =
+        settings_.latencyMinSeconds + (settings_.latencyMaxSeconds - settings_.latencyMinSeconds) * uLatency;
     const std::optional<AdFormat> sampleFormat = sampleAdUnitFormat(adUnitId);
     out.testAd = sampleFormat.has_value();
     // Requests the network cannot even route fail at once, without a response.
     if (!isWellFormedAdUnitId(adUnitId)) {
         out.kind = LoadOutcome::Kind::Error;
-        out.error = loadError(LoadErrorCode::InvalidRequest,
-                              fmt::format("Invalid request: the ad unit id '{}' is not well formed.", adUnitId));
+        out.error =
+            loadError(LoadErrorCode::InvalidRequest,
+                      fmt::format("Invalid request: the ad unit id '{}' is not well formed.", adUnitId));
         out.latency = 0;
         return out;
     }
@@ -298,7 +310,8 @@ SimulatedAdNetwork::LoadOutcome SimulatedAdNetwork::decideLoad(AdFormat format, 
     out.response = {nextResponseId(), out.testAd ? "SimulatedTestAdapter" : "SimulatedAdapter"};
     if (chance(uFault, settings_.faults.loadErrorRate)) {
         const LoadErrorCode code = settings_.faults.loadErrorCode;
-        static constexpr const char* kMessages[] = {"Internal error.", "Invalid request.", "Network error.", "No fill."};
+        static constexpr const char* kMessages[] = {"Internal error.", "Invalid request.", "Network error.",
+                                                    "No fill."};
         out.kind = LoadOutcome::Kind::Error;
         out.error = loadError(code, kMessages[int(code)]);
         if (code == LoadErrorCode::NetworkError) {
@@ -318,7 +331,8 @@ SimulatedAdNetwork::LoadOutcome SimulatedAdNetwork::decideLoad(AdFormat format, 
 }
 
 template <typename Ad, typename Impl>
-void SimulatedAdNetwork::loadFullScreen(AdFormat format, const std::string& adUnitId, LoadCallback<Ad> onLoaded) {
+void SimulatedAdNetwork::loadFullScreen(AdFormat format, const std::string& adUnitId,
+                                        LoadCallback<Ad> onLoaded) {
     AdFormatStats& st = stats_[size_t(format)];
     ++st.loadRequests;
     ++st.loadsInFlight;
@@ -338,7 +352,8 @@ void SimulatedAdNetwork::loadFullScreen(AdFormat format, const std::string& adUn
                 state.response = outcome.response;
                 state.reward = {settings_.rewardType, settings_.rewardAmount};
                 auto ad = std::make_shared<Impl>(*this, std::move(state));
-                Log::debug("AdNetwork: {} '{}' loaded{}", toString(format), adUnitId, outcome.testAd ? " (test ad)" : "");
+                Log::debug("AdNetwork: {} '{}' loaded{}", toString(format), adUnitId,
+                           outcome.testAd ? " (test ad)" : "");
                 if (onLoaded) onLoaded(std::move(ad), std::nullopt);
                 break;
             }
@@ -350,8 +365,8 @@ void SimulatedAdNetwork::loadFullScreen(AdFormat format, const std::string& adUn
                 break;
             case LoadOutcome::Kind::Empty:
                 ++s.emptyLoads;
-                Log::warning("AdNetwork: {} '{}' load answered with neither an advert nor an error", toString(format),
-                             adUnitId);
+                Log::warning("AdNetwork: {} '{}' load answered with neither an advert nor an error",
+                             toString(format), adUnitId);
                 if (onLoaded) onLoaded(nullptr, std::nullopt);
                 break;
         }
@@ -360,20 +375,23 @@ void SimulatedAdNetwork::loadFullScreen(AdFormat format, const std::string& adUn
 
 void SimulatedAdNetwork::loadInterstitialAd(const std::string& adUnitId, const AdRequest&,
                                             LoadCallback<InterstitialAd> onLoaded) {
-    loadFullScreen<InterstitialAd, ShowOnce<InterstitialAd>>(AdFormat::Interstitial, adUnitId, std::move(onLoaded));
+    loadFullScreen<InterstitialAd, ShowOnce<InterstitialAd>>(AdFormat::Interstitial, adUnitId,
+                                                             std::move(onLoaded));
 }
 
-void SimulatedAdNetwork::loadRewardedAd(const std::string& adUnitId, const AdRequest&, LoadCallback<RewardedAd> onLoaded) {
+void SimulatedAdNetwork::loadRewardedAd(const std::string& adUnitId, const AdRequest&,
+                                        LoadCallback<RewardedAd> onLoaded) {
     loadFullScreen<RewardedAd, ShowWithReward<RewardedAd>>(AdFormat::Rewarded, adUnitId, std::move(onLoaded));
 }
 
 void SimulatedAdNetwork::loadRewardedInterstitialAd(const std::string& adUnitId, const AdRequest&,
                                                     LoadCallback<RewardedInterstitialAd> onLoaded) {
-    loadFullScreen<RewardedInterstitialAd, ShowWithReward<RewardedInterstitialAd>>(AdFormat::RewardedInterstitial,
-                                                                                   adUnitId, std::move(onLoaded));
+    loadFullScreen<RewardedInterstitialAd, ShowWithReward<RewardedInterstitialAd>>(
+        AdFormat::RewardedInterstitial, adUnitId, std::move(onLoaded));
 }
 
-void SimulatedAdNetwork::loadAppOpenAd(const std::string& adUnitId, const AdRequest&, LoadCallback<AppOpenAd> onLoaded) {
+void SimulatedAdNetwork::loadAppOpenAd(const std::string& adUnitId, const AdRequest&,
+                                       LoadCallback<AppOpenAd> onLoaded) {
     loadFullScreen<AppOpenAd, ShowOnce<AppOpenAd>>(AdFormat::AppOpen, adUnitId, std::move(onLoaded));
 }
 
@@ -381,7 +399,8 @@ void SimulatedAdNetwork::loadAppOpenAd(const std::string& adUnitId, const AdRequ
 
 AdSize SimulatedAdNetwork::resolve(AdSize size) const {
     if (size.type != AdSize::Type::AnchoredAdaptive) return size;
-    const int width = size.width <= 0 ? settings_.screenWidthDp : std::min(size.width, settings_.screenWidthDp);
+    const int width =
+        size.width <= 0 ? settings_.screenWidthDp : std::min(size.width, settings_.screenWidthDp);
     // Adaptive banners are about a sixth as tall as wide, within the standard heights and
     // never more than a small strip of the screen.
     long height = std::clamp(std::lround(width * 0.15), 50L, 90L);
@@ -404,9 +423,8 @@ void SimulatedAdNetwork::loadBanner(const std::shared_ptr<BannerImpl>& banner) {
     const uint64_t generation = ++banner->generation_;
     LoadOutcome outcome = decideLoad(AdFormat::Banner, banner->adUnitId_);
     const double latency = outcome.latency;
-    after(latency, [this, weak = std::weak_ptr<BannerImpl>(banner), generation, outcome = std::move(outcome)] {
-        deliverBanner(weak, generation, outcome);
-    });
+    after(latency, [this, weak = std::weak_ptr<BannerImpl>(banner), generation,
+                    outcome = std::move(outcome)] { deliverBanner(weak, generation, outcome); });
 }
 
 void SimulatedAdNetwork::deliverBanner(const std::weak_ptr<BannerImpl>& weak, uint64_t generation,
@@ -417,8 +435,8 @@ void SimulatedAdNetwork::deliverBanner(const std::weak_ptr<BannerImpl>& weak, ui
     if (!banner || banner->destroyed_ || banner->generation_ != generation) return;  // abandoned
     if (outcome.kind == LoadOutcome::Kind::Error) {
         ++st.loadErrors;
-        Log::info("AdNetwork: banner '{}' failed to load: {} (code {})", banner->adUnitId_, outcome.error->message,
-                  outcome.error->code);
+        Log::info("AdNetwork: banner '{}' failed to load: {} (code {})", banner->adUnitId_,
+                  outcome.error->message, outcome.error->code);
         banner->onBannerAdLoadFailed.raise(*outcome.error);
         return;
     }
@@ -450,12 +468,15 @@ void SimulatedAdNetwork::scheduleRefresh(const std::weak_ptr<BannerImpl>& weak, 
         const auto banner = weak.lock();
         if (!banner || banner->destroyed_ || banner->generation_ != generation) return;
         // Hidden banners do not refresh; they try again a period later.
-        if (banner->visible_ && banner->loaded_) loadBanner(banner);
-        else scheduleRefresh(weak, generation);
+        if (banner->visible_ && banner->loaded_)
+            loadBanner(banner);
+        else
+            scheduleRefresh(weak, generation);
     });
 }
 
-std::vector<SimulatedAdNetwork::BannerPlacement> SimulatedAdNetwork::bannerPlacements(int width, int height) const {
+std::vector<SimulatedAdNetwork::BannerPlacement> SimulatedAdNetwork::bannerPlacements(int width,
+                                                                                      int height) const {
     std::vector<BannerPlacement> out;
     const float dp = std::min(float(width) / float(std::max(1, settings_.screenWidthDp)),
                               float(height) / float(std::max(1, settings_.screenHeightDp)));
@@ -505,9 +526,11 @@ void SimulatedAdNetwork::raisePaid(PaidEvent& event, const std::optional<AdValue
     event.raise(value);
 }
 
-void SimulatedAdNetwork::show(const std::shared_ptr<FullScreenAd>& ad, AdState& state, RewardCallback onReward) {
+void SimulatedAdNetwork::show(const std::shared_ptr<FullScreenAd>& ad, AdState& state,
+                              RewardCallback onReward) {
     if (state.destroyed) {
-        Log::warning("AdNetwork: show of a destroyed {} advert '{}' ignored", toString(state.format), state.adUnitId);
+        Log::warning("AdNetwork: show of a destroyed {} advert '{}' ignored", toString(state.format),
+                     state.adUnitId);
         return;
     }
     AdFormatStats& st = stats_[size_t(state.format)];
@@ -529,7 +552,8 @@ void SimulatedAdNetwork::show(const std::shared_ptr<FullScreenAd>& ad, AdState& 
     state.spent = true;
     if (failure) {
         ++st.showFailures;
-        Log::info("AdNetwork: {} '{}' failed to show: {}", toString(state.format), state.adUnitId, failure->message);
+        Log::info("AdNetwork: {} '{}' failed to show: {}", toString(state.format), state.adUnitId,
+                  failure->message);
         post([ad, error = *failure] {
             if (!ad->isDestroyed()) ad->onAdFullScreenContentFailed.raise(error);
         });
@@ -538,7 +562,8 @@ void SimulatedAdNetwork::show(const std::shared_ptr<FullScreenAd>& ad, AdState& 
 
     ++st.shows;
     const uint64_t token = ++showToken_;
-    showing_ = Showing{ad, &state, now(), now() + settings_.fullScreenSeconds, false, std::move(onReward), token};
+    showing_ =
+        Showing{ad, &state, now(), now() + settings_.fullScreenSeconds, false, std::move(onReward), token};
     Log::info("AdNetwork: {} '{}' shown", toString(state.format), state.adUnitId);
     post([ad] {
         if (!ad->isDestroyed()) ad->onAdFullScreenContentOpened.raise();
@@ -580,7 +605,9 @@ void SimulatedAdNetwork::closeShowing(uint64_t token) {
     showing_.reset();
     ++stats_[size_t(s.state->format)].closes;
     Log::info("AdNetwork: {} '{}' closed{}", toString(s.state->format), s.state->adUnitId,
-              !isRewarded(s.state->format) ? "" : s.rewardEarned ? " after the reward was earned" : " without a reward");
+              !isRewarded(s.state->format) ? ""
+              : s.rewardEarned             ? " after the reward was earned"
+                                           : " without a reward");
     if (!s.state->destroyed) s.ad->onAdFullScreenContentClosed.raise();
 }
 

@@ -5,9 +5,9 @@
 //
 // Its clock is the engine's real time and its randomness a generator of its own, seeded from
 // its settings or else from the engine's seed, so a run repeats exactly for a seed (and
-// leaves the game's own random numbers alone). Timers are checked at the start of each frame (step 2); whatever fell due is
-// queued on the engine's main-thread queue and reaches game code at step 9 of that frame.
-// Nothing is ever called back inside the call that asked for it.
+// leaves the game's own random numbers alone). Timers are checked at the start of each frame (step 2);
+// whatever fell due is queued on the engine's main-thread queue and reaches game code at step 9 of that
+// frame. Nothing is ever called back inside the call that asked for it.
 //
 // Every load draws the same number of random values whatever its outcome, and so does every
 // show, so one changed setting does not reshuffle the outcomes of unrelated requests.
@@ -159,7 +159,8 @@ private:
     template <typename Ad, typename Impl>
     void loadFullScreen(AdFormat format, const std::string& adUnitId, LoadCallback<Ad> onLoaded);
     void loadBanner(const std::shared_ptr<BannerImpl>& banner);
-    void deliverBanner(const std::weak_ptr<BannerImpl>& weak, uint64_t generation, const LoadOutcome& outcome);
+    void deliverBanner(const std::weak_ptr<BannerImpl>& weak, uint64_t generation,
+                       const LoadOutcome& outcome);
     void bannerImpression(BannerImpl& banner);
     void scheduleRefresh(const std::weak_ptr<BannerImpl>& weak, uint64_t generation);
 

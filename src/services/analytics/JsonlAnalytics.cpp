@@ -56,8 +56,10 @@ std::string JsonlAnalytics::formatLine(const AnalyticsEvent& event, double time,
             [&](const auto& v) {
                 using V = std::decay_t<decltype(v)>;
                 if constexpr (std::is_same_v<V, double>) {
-                    if (std::isfinite(v)) params[p.name] = v;
-                    else params[p.name] = nullptr;  // JSON has no infinities
+                    if (std::isfinite(v))
+                        params[p.name] = v;
+                    else
+                        params[p.name] = nullptr;  // JSON has no infinities
                 } else {
                     params[p.name] = v;
                 }
@@ -77,7 +79,8 @@ bool JsonlAnalytics::open() {
     out_ = std::fopen(file_.c_str(), "ab");
     if (!out_) {
         openFailed_ = true;
-        Log::error("Analytics: cannot open {} ({}); events are not saved", file_.string(), std::strerror(errno));
+        Log::error("Analytics: cannot open {} ({}); events are not saved", file_.string(),
+                   std::strerror(errno));
         return false;
     }
     return true;
@@ -89,13 +92,14 @@ void JsonlAnalytics::deliver(const AnalyticsEvent& event) {
         Log::warning("Analytics: event '{}': {}", event.name, problem);
     for (const Param& p : event.params)
         if (const double* d = std::get_if<double>(&p.value); d && !std::isfinite(*d))
-            Log::warning("Analytics: event '{}': parameter '{}' is not a finite number; written as null", event.name,
-                         p.name);
+            Log::warning("Analytics: event '{}': parameter '{}' is not a finite number; written as null",
+                         event.name, p.name);
     if (!open()) return;
     const std::string line =
         formatLine(event, time_ ? time_->realTime() : -1.0, std::chrono::system_clock::now()) + "\n";
     if (std::fwrite(line.data(), 1, line.size(), out_) != line.size() || std::fflush(out_) != 0) {
-        Log::error("Analytics: writing {} failed ({}); events are not saved", file_.string(), std::strerror(errno));
+        Log::error("Analytics: writing {} failed ({}); events are not saved", file_.string(),
+                   std::strerror(errno));
         std::fclose(out_);
         out_ = nullptr;
         openFailed_ = true;
@@ -120,7 +124,8 @@ void registerAnalyticsServiceTypes() {
     static bool done = false;
     if (done) return;
     done = true;
-    setDefaultAnalyticsFactory([](Engine& engine) -> AnalyticsSink& { return engine.system<JsonlAnalytics>(); });
+    setDefaultAnalyticsFactory(
+        [](Engine& engine) -> AnalyticsSink& { return engine.system<JsonlAnalytics>(); });
 }
 
 }  // namespace hw::analytics

@@ -20,10 +20,9 @@ std::string RemoteConfigSettings::problem() const {
     if (bad(httpTimeoutSeconds) || httpTimeoutSeconds == 0)
         return fmt::format("httpTimeoutSeconds {} must be above 0", httpTimeoutSeconds);
     if (bad(faults.throttleForSeconds))
-        return fmt::format("faults.throttleForSeconds {} is not a duration",
-                           faults.throttleForSeconds);
-    if (faults.failNextFetches < 0 || faults.cancelNextFetches < 0 ||
-        faults.pendingNextFetches < 0 || faults.failNextActivations < 0)
+        return fmt::format("faults.throttleForSeconds {} is not a duration", faults.throttleForSeconds);
+    if (faults.failNextFetches < 0 || faults.cancelNextFetches < 0 || faults.pendingNextFetches < 0 ||
+        faults.failNextActivations < 0)
         return "fault counters cannot be negative";
     return {};
 }
@@ -34,8 +33,8 @@ using Json = nlohmann::json;
 
 constexpr const char* kValueTypes[] = {"STRING", "NUMBER", "BOOLEAN", "JSON"};
 
-bool readParameters(const Json& parameters, const std::string& where,
-                    std::map<std::string, std::string>& out, std::string& error) {
+bool readParameters(const Json& parameters, const std::string& where, std::map<std::string, std::string>& out,
+                    std::string& error) {
     if (!parameters.is_object()) {
         error = where + " is not an object";
         return false;
@@ -87,8 +86,7 @@ bool readParameters(const Json& parameters, const std::string& where,
 
 }  // namespace
 
-std::optional<std::map<std::string, std::string>> parseTemplate(std::string_view text,
-                                                                std::string& error) {
+std::optional<std::map<std::string, std::string>> parseTemplate(std::string_view text, std::string& error) {
     Json j;
     try {
         j = Json::parse(text);
@@ -101,8 +99,7 @@ std::optional<std::map<std::string, std::string>> parseTemplate(std::string_view
         return std::nullopt;
     }
     std::map<std::string, std::string> out;
-    if (auto p = j.find("parameters");
-        p != j.end() && !readParameters(*p, "parameters", out, error))
+    if (auto p = j.find("parameters"); p != j.end() && !readParameters(*p, "parameters", out, error))
         return std::nullopt;
     if (auto g = j.find("parameterGroups"); g != j.end()) {
         if (!g->is_object()) {
@@ -115,8 +112,7 @@ std::optional<std::map<std::string, std::string>> parseTemplate(std::string_view
                 error = at + " has no parameters";
                 return std::nullopt;
             }
-            if (!readParameters(group["parameters"], at + ".parameters", out, error))
-                return std::nullopt;
+            if (!readParameters(group["parameters"], at + ".parameters", out, error)) return std::nullopt;
         }
     }
     if (!j.contains("parameters") && !j.contains("parameterGroups")) {

@@ -51,7 +51,6 @@ struct RemoteConfigSettings {
 // "defaultValue": {"useInAppDefault": true} is left to the in-app default. Other top-level
 // members (conditions, version) are ignored. Anything malformed rejects the whole template:
 // nothing is returned and `error` names the bad item.
-std::optional<std::map<std::string, std::string>> parseTemplate(std::string_view text,
-                                                                std::string& error);
+std::optional<std::map<std::string, std::string>> parseTemplate(std::string_view text, std::string& error);
 
 }  // namespace hw::remoteconfig

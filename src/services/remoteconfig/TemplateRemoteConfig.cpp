@@ -39,8 +39,7 @@ double parseDouble(std::string_view key, const std::string& text) {
     // numbers.
     if (text.empty() || end == begin || *end != '\0' || errno == ERANGE ||
         std::isspace(static_cast<unsigned char>(text[0])))
-        throw ValueConversionError(
-            fmt::format("the value of '{}' is not a number: '{}'", key, text));
+        throw ValueConversionError(fmt::format("the value of '{}' is not a number: '{}'", key, text));
     return d;
 }
 
@@ -66,15 +65,13 @@ TemplateRemoteConfig::~TemplateRemoteConfig() {
 }
 
 void TemplateRemoteConfig::setSettings(RemoteConfigSettings settings) {
-    if (std::string p = settings.problem(); !p.empty())
-        throw std::logic_error("RemoteConfigSettings: " + p);
+    if (std::string p = settings.problem(); !p.empty()) throw std::logic_error("RemoteConfigSettings: " + p);
     settings_ = std::move(settings);
     info_.throttledEndTime = SystemTime{};
     if (settings_.faults.throttleForSeconds > 0)
-        info_.throttledEndTime =
-            std::chrono::system_clock::now() +
-            std::chrono::duration_cast<std::chrono::system_clock::duration>(
-                std::chrono::duration<double>(settings_.faults.throttleForSeconds));
+        info_.throttledEndTime = std::chrono::system_clock::now() +
+                                 std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                                     std::chrono::duration<double>(settings_.faults.throttleForSeconds));
 }
 
 // ---- reads ----
@@ -165,9 +162,7 @@ void TemplateRemoteConfig::workerLoop() {
     }
 }
 
-int TemplateRemoteConfig::outstandingTasks() const {
-    return static_cast<int>(tasks_.size());
-}
+int TemplateRemoteConfig::outstandingTasks() const { return static_cast<int>(tasks_.size()); }
 
 void TemplateRemoteConfig::sampleInput() {
     const double now = engine_.time().realTime();
@@ -195,8 +190,7 @@ std::string TemplateRemoteConfig::resolvedSource() const {
     return engine_.assetPath("remote-config.json").string();
 }
 
-TemplateRemoteConfig::Fetched TemplateRemoteConfig::load(const std::string& source,
-                                                         double timeoutSeconds) {
+TemplateRemoteConfig::Fetched TemplateRemoteConfig::load(const std::string& source, double timeoutSeconds) {
     if (RemoteConfigSettings::isUrl(source)) return loadUrl(source, timeoutSeconds);
     Fetched out;
     std::ifstream in(source, std::ios::binary);
@@ -215,8 +209,7 @@ TemplateRemoteConfig::Fetched TemplateRemoteConfig::load(const std::string& sour
     return out;
 }
 
-TemplateRemoteConfig::Fetched TemplateRemoteConfig::loadUrl(const std::string& url,
-                                                            double timeoutSeconds) {
+TemplateRemoteConfig::Fetched TemplateRemoteConfig::loadUrl(const std::string& url, double timeoutSeconds) {
     Fetched out;
     // scheme://host[:port] and the path after it.
     const size_t hostStart = url.find("://") + 3;
@@ -321,8 +314,7 @@ void TemplateRemoteConfig::fetchAsync(double cacheExpirationSeconds, Done done) 
             info_.lastFetchStatus = LastFetchStatus::Success;
             finish(TaskResult{});
         },
-        [result, source, timeout] { *result = load(source, timeout); },
-        !RemoteConfigSettings::isUrl(source));
+        [result, source, timeout] { *result = load(source, timeout); }, !RemoteConfigSettings::isUrl(source));
 }
 
 void TemplateRemoteConfig::activateAsync(ActivateDone done) {

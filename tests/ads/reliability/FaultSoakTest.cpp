@@ -105,8 +105,7 @@ public:
                 violation("the network was asked for a second full-screen advert");
             else if (level == LogLevel::Warning || level == LogLevel::Error)
                 violation("unexpected log line: " + std::string(text));
-            if (text.find("not shown: another full-screen ad is on screen") !=
-                std::string_view::npos)
+            if (text.find("not shown: another full-screen ad is on screen") != std::string_view::npos)
                 ++refused_;
         });
     }
@@ -125,14 +124,13 @@ public:
         if (background_) engine_->setApplicationPaused(false);
         background_ = false;
         const double end = now() + 30;
-        while (now() < end &&
-               (unanswered() > 0 || countdownRunning() || network_->currentFullScreen()))
+        while (now() < end && (unanswered() > 0 || countdownRunning() || network_->currentFullScreen()))
             frame();
         finalChecks();
 
         ++totals.runs;
-        for (AdFormat f : {AdFormat::Interstitial, AdFormat::Rewarded,
-                           AdFormat::RewardedInterstitial, AdFormat::AppOpen}) {
+        for (AdFormat f : {AdFormat::Interstitial, AdFormat::Rewarded, AdFormat::RewardedInterstitial,
+                           AdFormat::AppOpen}) {
             totals.advertsShown += network_->stats(f).shows;
             totals.showFailures += network_->stats(f).showFailures;
         }
@@ -147,23 +145,18 @@ public:
     }
 
 private:
-    double uniform(double a, double b) {
-        return std::uniform_real_distribution<double>(a, b)(rng_);
-    }
+    double uniform(double a, double b) { return std::uniform_real_distribution<double>(a, b)(rng_); }
     bool chance(double p) { return uniform(0, 1) < p; }
     int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
     double now() const { return engine_->time().realTime(); }
     AdsController& facade() { return test::require<AdsController>(*engine_, "AdServices"); }
     AdmobManager& manager() { return test::require<AdmobManager>(*engine_, "AdServices"); }
-    bool blackImage() {
-        return engine_->find("AdServices")->findChild("Overlay/BannerBlack")->activeSelf();
-    }
+    bool blackImage() { return engine_->find("AdServices")->findChild("Overlay/BannerBlack")->activeSelf(); }
 
     void violation(const std::string& what) {
         ++violations_;
         if (violations_ <= 5)
-            ADD_FAILURE() << mix_.name << ", frame " << engine_->time().frameCount() << ": "
-                          << what;
+            ADD_FAILURE() << mix_.name << ", frame " << engine_->time().frameCount() << ": " << what;
     }
 
     int unanswered() const {
@@ -190,9 +183,7 @@ private:
     void fullScreenTap() {
         AdsController& ads = facade();
         switch (pick(6)) {
-            case 0:
-                ads.ShowInterstitialAd_Admob(0);
-                break;
+            case 0: ads.ShowInterstitialAd_Admob(0); break;
             case 1:
                 ads.ShowInterstitialAd_Loading_Admob(0);
                 if (!ads._adsRemoved) startCountdown();
@@ -266,8 +257,7 @@ private:
                 break;
             case Taps::AfterExpiry:
                 if (now() >= quietUntil_) {
-                    for (int n = 1 + pick(3); n > 0; --n)
-                        chance(0.7) ? fullScreenTap() : otherTap();
+                    for (int n = 1 + pick(3); n > 0; --n) chance(0.7) ? fullScreenTap() : otherTap();
                     quietUntil_ = now() + uniform(1, 12);
                 }
                 break;
@@ -303,8 +293,7 @@ private:
                     violation(fmt::format("banner {} still waits for a closed advert", i));
                 if (const auto& view = manager()._bannerViews[s];
                     view && view->isVisible() != static_cast<bool>(manager()._bannerShowing[s]))
-                    violation(
-                        fmt::format("banner {} visibility differs from what the game asked", i));
+                    violation(fmt::format("banner {} visibility differs from what the game asked", i));
             }
         }
         wasFullScreen_ = fullScreen;
@@ -323,13 +312,11 @@ private:
         if (rewards != paid)
             violation(fmt::format("{} rewards given for {} the network paid", rewards, paid));
         int paidEvents = 0;
-        for (int f = 0; f < adsdk::kAdFormatCount; ++f)
-            paidEvents += network_->stats(AdFormat(f)).paidEvents;
+        for (int f = 0; f < adsdk::kAdFormatCount; ++f) paidEvents += network_->stats(AdFormat(f)).paidEvents;
         int impressions = 0;
         for (const auto& e : analytics_->events()) impressions += e.name == "ad_impression";
         if (impressions != paidEvents)
-            violation(
-                fmt::format("{} ad_impression events for {} paid events", impressions, paidEvents));
+            violation(fmt::format("{} ad_impression events for {} paid events", impressions, paidEvents));
         if (engine_->time().timeScale() != (gamePaused_ ? 0.f : 1.f))
             violation("the game stays frozen at the end");
     }
@@ -360,13 +347,12 @@ TEST_P(FaultSoak, EveryInvariantHoldsAfterEveryFrame) {
         run.run(totals);
         if (HasFailure()) break;
     }
-    std::printf(
-        "fault soak %s: %d runs, %d full-screen adverts shown (%d failed to show), %d countdowns, "
-        "%d second adverts refused, %d of %d rewarded requests answered once (%d rewards), %d "
-        "violations\n",
-        mix.name, totals.runs, totals.advertsShown, totals.showFailures, totals.countdowns,
-        totals.secondAdvertsRefused, totals.rewardedAnswered, totals.rewardedRequests,
-        totals.rewards, totals.violations);
+    std::printf("fault soak %s: %d runs, %d full-screen adverts shown (%d failed to show), %d countdowns, "
+                "%d second adverts refused, %d of %d rewarded requests answered once (%d rewards), %d "
+                "violations\n",
+                mix.name, totals.runs, totals.advertsShown, totals.showFailures, totals.countdowns,
+                totals.secondAdvertsRefused, totals.rewardedAnswered, totals.rewardedRequests, totals.rewards,
+                totals.violations);
     EXPECT_EQ(totals.violations, 0);
     EXPECT_EQ(totals.rewardedAnswered, totals.rewardedRequests);
     // The runs exercised the faults, not only refusals.

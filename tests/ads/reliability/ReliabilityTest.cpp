@@ -116,7 +116,8 @@ TEST_F(ReliabilityTest, Reliability) {
                 // The player leaves the game for a moment and comes back.
                 if (!background) {
                     background = true;
-                    backUntil = engine->time().realTime() + 0.1 + 0.7 * std::uniform_real_distribution<double>(0, 1)(rng);
+                    backUntil = engine->time().realTime() + 0.1 +
+                                0.7 * std::uniform_real_distribution<double>(0, 1)(rng);
                     engine->setApplicationPaused(true);
                 }
             } else if (kind < 84) {
@@ -126,8 +127,10 @@ TEST_F(ReliabilityTest, Reliability) {
                     engine->time().setTimeScale(gamePaused ? 0.f : 1.f);
                 }
             } else if (kind < 85) {
-                if (chance(0.5)) ads.RemoveAds_ExceptRewarded();
-                else ads.RemoveAds_All();
+                if (chance(0.5))
+                    ads.RemoveAds_ExceptRewarded();
+                else
+                    ads.RemoveAds_All();
             } else if (kind < 90) {
                 ads.RevokeAds();
             }
@@ -148,13 +151,14 @@ TEST_F(ReliabilityTest, Reliability) {
         }
         for (AdFormat f : {AdFormat::Interstitial, AdFormat::Rewarded, AdFormat::RewardedInterstitial,
                            AdFormat::AppOpen}) {
-            ASSERT_LE(network.stats(f).loadsInFlight, 1) << "frame " << frames << ": two " << adsdk::toString(f)
-                                                         << " loads in flight for one slot";
+            ASSERT_LE(network.stats(f).loadsInFlight, 1)
+                << "frame " << frames << ": two " << adsdk::toString(f) << " loads in flight for one slot";
         }
         ASSERT_LE(network.stats(AdFormat::Banner).loadsInFlight, bannerSlots);
         for (const RewardedRequest& q : rewarded) {
             ASSERT_LE(q.rewards, 1) << "frame " << frames << ": a rewarded request paid twice";
-            ASSERT_FALSE(q.rewards > 0 && q.failures > 0) << "frame " << frames << ": reward and failure for one request";
+            ASSERT_FALSE(q.rewards > 0 && q.failures > 0)
+                << "frame " << frames << ": reward and failure for one request";
             ASSERT_LE(q.failures, 1);
         }
         const bool fullScreen = network.currentFullScreen().has_value();
@@ -163,11 +167,12 @@ TEST_F(ReliabilityTest, Reliability) {
             // made way is back.
             for (int i = 0; i < bannerSlots; ++i) {
                 const size_t s = static_cast<size_t>(i);
-                ASSERT_FALSE(manager()._bannerShowingForAllADs[s]) << "frame " << frames << ": banner " << i
-                                                                   << " still waits for a closed advert";
+                ASSERT_FALSE(manager()._bannerShowingForAllADs[s])
+                    << "frame " << frames << ": banner " << i << " still waits for a closed advert";
                 if (const auto& view = manager()._bannerViews[s]) {
                     ASSERT_EQ(view->isVisible(), static_cast<bool>(manager()._bannerShowing[s]))
-                        << "frame " << frames << ": banner " << i << " visibility differs from what the game asked";
+                        << "frame " << frames << ": banner " << i
+                        << " visibility differs from what the game asked";
                 }
             }
         }
@@ -194,10 +199,11 @@ TEST_F(ReliabilityTest, Reliability) {
         }
         loadsRequested += st.loadRequests;
     }
-    std::printf("reliability: %d requests over %d frames (%.0f s), %d countdowns, %d loads requested\n", requests,
-                frames, engine->time().realTime(), countdowns, loadsRequested);
-    std::printf("reliability: %d full-screen adverts shown, %d failed to show, %d banners on screen at the end\n",
-                shown, showFailures, static_cast<int>(network.displayedBanners().size()));
+    std::printf("reliability: %d requests over %d frames (%.0f s), %d countdowns, %d loads requested\n",
+                requests, frames, engine->time().realTime(), countdowns, loadsRequested);
+    std::printf(
+        "reliability: %d full-screen adverts shown, %d failed to show, %d banners on screen at the end\n",
+        shown, showFailures, static_cast<int>(network.displayedBanners().size()));
     std::printf("reliability: %zu rewarded requests: %d rewards, %d failures, %d without either (removed or "
                 "closed early)\n",
                 rewarded.size(), rewards, failures, unanswered);

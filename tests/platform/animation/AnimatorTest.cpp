@@ -66,7 +66,8 @@ protected:
         std::string error;
         const std::string scene = R"({"objects": [{"name": "Crane", "components": [
             {"type": "EventSink"},
-            {"type": "Animator", "fields": {"controller": )" + controller + extraFields + R"(}}],
+            {"type": "Animator", "fields": {"controller": )" +
+                                  controller + extraFields + R"(}}],
             "children": [{"name": "Arm", "children": [{"name": "Hook"}]}]}]})";
         EXPECT_TRUE(loadSceneText(engine, scene, error)) << error;
         Animator* a = engine.find("Crane")->getComponent<Animator>();
@@ -94,7 +95,8 @@ TEST_F(AnimatorTest, EventsFireOnceAtTheirTimesAlsoWhenAFrameSkipsTwo) {
 }
 
 TEST_F(AnimatorTest, LoopingClipFiresItsEventsEveryPass) {
-    build(R"({"clips": [{"name": "Walk", "length": 0.5, "loop": true, "events": [{"time": 0.25, "function": "Step"}]}],
+    build(
+        R"({"clips": [{"name": "Walk", "length": 0.5, "loop": true, "events": [{"time": 0.25, "function": "Step"}]}],
               "states": [{"name": "Walk", "clip": "Walk"}]})");
     engine.runFrames(120);  // two seconds: four passes
     EXPECT_EQ(calls, (std::vector<std::string>{"Step@16", "Step@46", "Step@76", "Step@106"}));
@@ -107,8 +109,8 @@ TEST_F(AnimatorTest, LoopingClipFiresItsEventsEveryPass) {
 
 struct TransitionCase {
     const char* name;
-    const char* param;    // parameter to set, "" for none
-    const char* setHow;   // "bool", "int", "float", "trigger"
+    const char* param;   // parameter to set, "" for none
+    const char* setHow;  // "bool", "int", "float", "trigger"
     float value;
     const char* condition;  // JSON condition object, or "" for an exit-time transition
     bool moves;
@@ -120,21 +122,27 @@ class TransitionTest : public AnimatorTest, public ::testing::WithParamInterface
 
 TEST_P(TransitionTest, TakesTheTransitionOnlyWhenItsConditionHolds) {
     const TransitionCase& c = GetParam();
-    const std::string transition = std::string(c.condition).empty()
-                                       ? R"({"from": "Idle", "to": "Up", "exitTime": 1})"
-                                       : std::string(R"({"from": "Idle", "to": "Up", "conditions": [)") + c.condition + "]}";
+    const std::string transition =
+        std::string(c.condition).empty()
+            ? R"({"from": "Idle", "to": "Up", "exitTime": 1})"
+            : std::string(R"({"from": "Idle", "to": "Up", "conditions": [)") + c.condition + "]}";
     Animator& a = build(R"({
         "parameters": [{"name": "flag", "type": "bool"}, {"name": "count", "type": "int", "default": 2},
                        {"name": "level", "type": "float"}, {"name": "go", "type": "trigger"}],
         "clips": [{"name": "Idle", "length": 0.5}, {"name": "Up", "length": 1}],
         "states": [{"name": "Idle", "clip": "Idle"}, {"name": "Up", "clip": "Up"}],
-        "transitions": [)" + transition + "]}");
+        "transitions": [)" +
+                        transition + "]}");
     engine.runFrames(5);
     const std::string how = c.setHow;
-    if (how == "bool") a.SetBool(c.param, c.value != 0.f);
-    else if (how == "int") a.SetInteger(c.param, int(c.value));
-    else if (how == "float") a.SetFloat(c.param, c.value);
-    else if (how == "trigger") a.SetTrigger(c.param);
+    if (how == "bool")
+        a.SetBool(c.param, c.value != 0.f);
+    else if (how == "int")
+        a.SetInteger(c.param, int(c.value));
+    else if (how == "float")
+        a.SetFloat(c.param, c.value);
+    else if (how == "trigger")
+        a.SetTrigger(c.param);
     engine.step();
     if (std::string(c.condition).empty()) {
         EXPECT_TRUE(a.isInState("Idle")) << "waits for the clip's end";
@@ -156,7 +164,8 @@ INSTANTIATE_TEST_SUITE_P(
         TransitionCase{"int equals", "count", "int", 5, R"({"param": "count", "equals": 5})", true},
         TransitionCase{"int not equals", "count", "int", 2, R"({"param": "count", "notEquals": 2})", false},
         TransitionCase{"float less", "level", "float", -0.5f, R"({"param": "level", "less": 0})", true},
-        TransitionCase{"float greater", "level", "float", 0.25f, R"({"param": "level", "greater": 0.5})", false},
+        TransitionCase{"float greater", "level", "float", 0.25f, R"({"param": "level", "greater": 0.5})",
+                       false},
         TransitionCase{"trigger", "go", "trigger", 1, R"({"param": "go"})", true},
         TransitionCase{"no trigger", "", "", 0, R"({"param": "go"})", false},
         TransitionCase{"exit time", "", "", 0, "", true}),
@@ -195,8 +204,8 @@ TEST_F(AnimatorTest, StateBehavioursSeeEnterUpdateAndExit) {
     EXPECT_EQ(a.GetFloat("Updates"), 10.f) << "updated once a frame, and it may set parameters";
     a.SetBool("leave", true);
     engine.step();
-    EXPECT_EQ(calls, (std::vector<std::string>{"idle:entered", "idle:updated Idle", "idle:exited", "bored:entered",
-                                               "bored:updated Bored"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"idle:entered", "idle:updated Idle", "idle:exited",
+                                               "bored:entered", "bored:updated Bored"}));
 }
 
 TEST_F(AnimatorTest, SwitchedOffItStandsAndRestartsOrResumes) {
@@ -257,11 +266,14 @@ TEST_F(AnimatorTest, BadControllersFailTheSceneWithAClearMessage) {
     const Case cases[] = {
         {R"({"states": []})", "at least one state"},
         {R"({"states": [{"name": "A", "clip": "Missing"}]})", "no clip named 'Missing'"},
-        {R"({"states": [{"name": "A"}], "transitions": [{"from": "A", "to": "B", "exitTime": 1}]})", "no state named 'B'"},
+        {R"({"states": [{"name": "A"}], "transitions": [{"from": "A", "to": "B", "exitTime": 1}]})",
+         "no state named 'B'"},
         {R"({"parameters": [{"name": "n", "type": "int"}], "states": [{"name": "A"}],
-             "transitions": [{"from": "A", "to": "A", "conditions": [{"param": "n", "is": true}]}]})", "\"is\""},
+             "transitions": [{"from": "A", "to": "A", "conditions": [{"param": "n", "is": true}]}]})",
+         "\"is\""},
         {R"({"states": [{"name": "A"}], "transitions": [{"from": "A", "to": "A"}]})", "every frame"},
-        {R"({"states": [{"name": "A", "behaviours": [{"type": "Nope"}]}]})", "unknown state behaviour 'Nope'"},
+        {R"({"states": [{"name": "A", "behaviours": [{"type": "Nope"}]}]})",
+         "unknown state behaviour 'Nope'"},
         {R"({"clips": [{"name": "C", "length": 1, "events": [{"time": 2, "function": "Hit"}]}], "states": [{"name": "A"}]})",
          "outside the clip"},
         {R"({"clips": [{"name": "C", "curves": [{"property": "colour", "keys": []}]}], "states": [{"name": "A"}]})",
@@ -269,8 +281,10 @@ TEST_F(AnimatorTest, BadControllersFailTheSceneWithAClearMessage) {
     };
     for (const Case& c : cases) {
         std::string error;
-        const std::string scene = std::string(R"({"objects": [{"name": "X", "components": [{"type": "Animator", "fields": {"controller": )") +
-                                  c.controller + "}}]}]}";
+        const std::string scene =
+            std::string(
+                R"({"objects": [{"name": "X", "components": [{"type": "Animator", "fields": {"controller": )") +
+            c.controller + "}}]}]}";
         EXPECT_FALSE(loadSceneText(engine, scene, error)) << c.controller;
         EXPECT_NE(error.find(c.message), std::string::npos) << error;
     }

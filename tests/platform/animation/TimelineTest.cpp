@@ -50,7 +50,8 @@ protected:
           {"name": "HandBack", "active": false, "components": [{"type": "OnEnableCounter"}]},
           {"name": "Caption", "active": false},
           {"name": "CutScene", "components": [{"type": "TimelinePlayer", "fields": {
-            "duration": 2)" + extra + R"(,
+            "duration": 2)" + extra +
+                                  R"(,
             "activationTracks": [{"target": "/Caption", "start": 0.5, "end": 1.5}],
             "signals": [
               {"time": 0, "event": [{"object": "/Log", "component": "Cue", "op": "Mark", "arg": "start"}]},
@@ -112,10 +113,9 @@ TEST_P(SkipTest, MovingToTheEndFiresThePassedSignalsOnce) {
 
 INSTANTIATE_TEST_SUITE_P(
     Skips, SkipTest,
-    ::testing::Values(
-        SkipCase{"at_once", 0, {"start@1", "middle@1", "end@1", "onEnd@1"}},
-        SkipCase{"after_start", 10, {"start@1", "middle@11", "end@11", "onEnd@11"}},
-        SkipCase{"after_middle", 70, {"start@1", "middle@61", "end@71", "onEnd@71"}}),
+    ::testing::Values(SkipCase{"at_once", 0, {"start@1", "middle@1", "end@1", "onEnd@1"}},
+                      SkipCase{"after_start", 10, {"start@1", "middle@11", "end@11", "onEnd@11"}},
+                      SkipCase{"after_middle", 70, {"start@1", "middle@61", "end@71", "onEnd@71"}}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(TimelineTest, HoldStaysAtTheEndAndLoopStartsOver) {

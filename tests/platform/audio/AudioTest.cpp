@@ -112,7 +112,8 @@ TEST_F(AudioTest, PlayOnAwakeAndClampedVolumeFromASceneFile) {
     ASSERT_TRUE(loadSceneText(engine, R"({"objects": [
         {"name": "Horn", "components": [{"type": "AudioSource", "fields": {
             "clip": "Sounds/Effects/Horns/Horn1", "volume": 1.5,
-            "outputAudioMixerGroup": "Sounds/AudioMixer/Music:SFX"}}]}]})", error))
+            "outputAudioMixerGroup": "Sounds/AudioMixer/Music:SFX"}}]}]})",
+                              error))
         << error;
     auto* horn = &test::require<AudioSource>(engine, "Horn");
     EXPECT_TRUE(horn->isPlaying());
@@ -222,8 +223,8 @@ TEST_F(AudioTest, BadWavFilesAreRefused) {
         const char* name;
         std::string bytes;
     };
-    const Case cases[] = {{"empty", ""}, {"text", "hello, not a sound"},
-                          {"nodata", std::string("RIFF\x04\0\0\0WAVE", 12)}};
+    const Case cases[] = {
+        {"empty", ""}, {"text", "hello, not a sound"}, {"nodata", std::string("RIFF\x04\0\0\0WAVE", 12)}};
     for (const Case& c : cases) {
         const auto file = dir.path() / (std::string(c.name) + ".wav");
         std::ofstream(file, std::ios::binary) << c.bytes;

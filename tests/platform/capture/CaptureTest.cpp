@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(Factors, ScreenCaptureSize,
                                          FactorCase{-3, 32, 18, 1}),
                          [](const auto& p) {
                              return "x" + std::to_string(p.param.factor < 0 ? 100 - p.param.factor
-                                                                               : p.param.factor);
+                                                                            : p.param.factor);
                          });
 
 TEST_F(CaptureTest, ScreenShowsTheLastScreenCameraToDraw) {

@@ -16,8 +16,10 @@ PixelImage pattern(int w, int h) {
     PixelImage img(w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            img.setPixel32(x, y, {static_cast<uint8_t>(x * 37 + y), static_cast<uint8_t>(y * 53 + 7),
-                                  static_cast<uint8_t>((x ^ y) * 11), static_cast<uint8_t>((x * 7 + y * 13) % 256)});
+            img.setPixel32(
+                x, y,
+                {static_cast<uint8_t>(x * 37 + y), static_cast<uint8_t>(y * 53 + 7),
+                 static_cast<uint8_t>((x ^ y) * 11), static_cast<uint8_t>((x * 7 + y * 13) % 256)});
     return img;
 }
 
@@ -25,9 +27,7 @@ struct SizeCase {
     int width, height;
 };
 
-void PrintTo(const SizeCase& c, std::ostream* os) {
-    *os << "height " << testing::PrintToString(c.height);
-}
+void PrintTo(const SizeCase& c, std::ostream* os) { *os << "height " << testing::PrintToString(c.height); }
 
 class PngRoundTrip : public testing::TestWithParam<SizeCase> {};
 

@@ -41,8 +41,9 @@ protected:
     static std::string box(const std::string& name, float z, const char* color, float size = 2.f) {
         const std::string s = std::to_string(size);
         return R"({"name": ")" + name + R"(", "position": [0, 0, )" + std::to_string(z) +
-               R"(], "components": [{"type": "MeshFilter", "fields": {"primitive": "Box", "size": [)" + s + "," + s +
-               "," + s + R"(]}}, {"type": "MeshRenderer", "fields": {"materials": [")" + color + R"("]}}]})";
+               R"(], "components": [{"type": "MeshFilter", "fields": {"primitive": "Box", "size": [)" + s +
+               "," + s + "," + s + R"(]}}, {"type": "MeshRenderer", "fields": {"materials": [")" + color +
+               R"("]}}]})";
     }
     Color centre(const PixelImage& shot) const { return shot.getPixel(shot.width() / 2, shot.height() / 2); }
 
@@ -68,11 +69,14 @@ TEST_F(SoftwareRendererTest, NearerObjectHidesTheFartherOneAndTheBackgroundShows
 TEST_F(SoftwareRendererTest, AMirroredObjectShowsItsFrontNotItsInside) {
     // Lit from the camera's side: the face towards the camera is bright, the far one is not.
     engine.system<MaterialLibrary>().create("TestWhite")->setColor(Color{1, 1, 1, 1});
-    const std::string sun = R"({"name": "Sun", "components": [{"type": "Light", "fields": {"type": "Directional"}}]})";
+    const std::string sun =
+        R"({"name": "Sun", "components": [{"type": "Light", "fields": {"type": "Directional"}}]})";
     Color seen[2];
     for (int mirrored = 0; mirrored < 2; ++mirrored) {
-        load(camera() + "," + sun + R"(, {"name": "Box", "position": [0, 0, 8], "scale": [)" + (mirrored ? "-1" : "1") +
-             R"(, 1, 1], "components": [{"type": "MeshFilter", "fields": {"primitive": "Box", "size": [2, 2, 2]}},
+        load(
+            camera() + "," + sun + R"(, {"name": "Box", "position": [0, 0, 8], "scale": [)" +
+            (mirrored ? "-1" : "1") +
+            R"(, 1, 1], "components": [{"type": "MeshFilter", "fields": {"primitive": "Box", "size": [2, 2, 2]}},
                                         {"type": "MeshRenderer", "fields": {"materials": ["TestWhite"]}}]})");
         seen[mirrored] = centre(captureScreen(engine));
         for (const char* name : {"Cam", "Sun", "Box"}) engine.destroy(*engine.find(name));

@@ -42,8 +42,9 @@ protected:
         cfg.persistState = true;
         cfg.dataDir = dir.path();
         engine = std::make_unique<Engine>(cfg);
-        engine->scenes().setBuildList({{"One", {}, [](Engine& e) { e.createObject("Earner").addComponent<Earner>(); }},
-                                       {"Two", {}, [](Engine& e) { e.createObject("Other"); }}});
+        engine->scenes().setBuildList(
+            {{"One", {}, [](Engine& e) { e.createObject("Earner").addComponent<Earner>(); }},
+             {"Two", {}, [](Engine& e) { e.createObject("Other"); }}});
         engine->scenes().load("One");
         engine->runFrames(60);  // a second of quiet: the next change is saved with its frame
     }
@@ -111,8 +112,9 @@ INSTANTIATE_TEST_SUITE_P(
                                e->step();
                            },
                            "LeftWith", 7},  // the old scene's destroy hooks' writes too
-                    AtOnce{"ApplicationPause", [](std::unique_ptr<Engine>& e) { e->setApplicationPaused(true); },
-                           "TotalCoins", 1600},
+                    AtOnce{"ApplicationPause",
+                           [](std::unique_ptr<Engine>& e) { e->setApplicationPaused(true); }, "TotalCoins",
+                           1600},
                     AtOnce{"Quit",
                            [](std::unique_ptr<Engine>& e) {
                                e->quit();

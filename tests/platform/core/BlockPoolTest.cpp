@@ -46,7 +46,8 @@ TEST_P(BlockReuse, FreedBlocksComeBackInAscendingOrder) {
     if (p.order == FreeOrder::Ascending) std::sort(order.begin(), order.end(), std::less<>());
     if (p.order == FreeOrder::Shuffled) {
         Random rng(7);
-        for (size_t i = order.size() - 1; i > 0; --i) std::swap(order[i], order[size_t(rng.range(0, int(i) + 1))]);
+        for (size_t i = order.size() - 1; i > 0; --i)
+            std::swap(order[i], order[size_t(rng.range(0, int(i) + 1))]);
     }
     for (void* b : order) detail::poolFree(b, p.size);
 
@@ -69,7 +70,9 @@ INSTANTIATE_TEST_SUITE_P(Orders, BlockReuse,
                                          PoolCase{"Descending", FreeOrder::Descending, 64},
                                          PoolCase{"Shuffled", FreeOrder::Shuffled, 48},
                                          PoolCase{"ShuffledLarger", FreeOrder::Shuffled, 208}),
-                         [](const testing::TestParamInfo<PoolCase>& param) { return std::string(param.param.name); });
+                         [](const testing::TestParamInfo<PoolCase>& param) {
+                             return std::string(param.param.name);
+                         });
 
 TEST(BlockPool, SmallComponentBlocksAreWholeCacheLines) {
     if (kPlainHeap) GTEST_SKIP() << "sanitizer builds use the plain heap";

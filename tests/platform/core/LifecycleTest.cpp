@@ -267,7 +267,8 @@ TEST(Lifecycle, HooksOfATypeStayInStepWhenMembersLeaveAndComeBackMidFrame) {
         {"A:physics", "B:physics", "C:physics", "D:physics", "A:update", "D:update", "A:late", "D:late"},
         // Back during the updates: its late hook runs this frame, as the late hooks come after.
         {"A:physics", "D:physics", "A:update", "D:update", "A:late", "D:late", "B:late"},
-        {"A:physics", "D:physics", "B:physics", "A:update", "D:update", "B:update", "A:late", "D:late", "B:late"},
+        {"A:physics", "D:physics", "B:physics", "A:update", "D:update", "B:update", "A:late", "D:late",
+         "B:late"},
     };
     for (const auto& want : expected) {
         const std::vector<std::string> got = run();

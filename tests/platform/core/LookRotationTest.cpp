@@ -61,21 +61,22 @@ TEST_P(LookRotation, PointsForwardAlongTheDirectionWithUpAsNearWorldUpAsItGoes) 
     tweened.transform().setRotation(tilted);
     TweenRunner& tweens = engine.system<TweenRunner>();
     const TweenHandle h = tweens.lookAt(tweened, Vec3(-1, 0, 4) + c.direction * 2.f, 0.25f);
-    ASSERT_TRUE(test::stepUntil(engine, [&] { return !tweens.isAlive(h); }, 120));
+    ASSERT_TRUE(test::stepUntil(
+        engine, [&] { return !tweens.isAlive(h); }, 120));
     expectAxes(tweened.transform().rotation(), c, "TweenRunner::lookAt");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Directions, LookRotation,
-    ::testing::Values(LookCase{"Ahead", {0, 0, 1}, {1, 0, 0}, {0, 1, 0}},
-                      LookCase{"Behind", {0, 0, -1}, {-1, 0, 0}, {0, 1, 0}},
-                      LookCase{"Right", {1, 0, 0}, {0, 0, -1}, {0, 1, 0}},
-                      LookCase{"Left", {-3, 0, 0}, {0, 0, 1}, {0, 1, 0}},
-                      LookCase{"UpAndAhead", {0, 2, 2}, {1, 0, 0}, {0, kHalf, -kHalf}},
-                      LookCase{"DownAndRight", {1, -1, 0}, {0, 0, -1}, {kHalf, kHalf, 0}},
-                      LookCase{"StraightUp", {0, 1, 0}, {-1, 0, 0}, {0, 0, 1}},
-                      LookCase{"StraightDown", {0, -4, 0}, {1, 0, 0}, {0, 0, 1}}),
-    [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Directions, LookRotation,
+                         ::testing::Values(LookCase{"Ahead", {0, 0, 1}, {1, 0, 0}, {0, 1, 0}},
+                                           LookCase{"Behind", {0, 0, -1}, {-1, 0, 0}, {0, 1, 0}},
+                                           LookCase{"Right", {1, 0, 0}, {0, 0, -1}, {0, 1, 0}},
+                                           LookCase{"Left", {-3, 0, 0}, {0, 0, 1}, {0, 1, 0}},
+                                           LookCase{"UpAndAhead", {0, 2, 2}, {1, 0, 0}, {0, kHalf, -kHalf}},
+                                           LookCase{
+                                               "DownAndRight", {1, -1, 0}, {0, 0, -1}, {kHalf, kHalf, 0}},
+                                           LookCase{"StraightUp", {0, 1, 0}, {-1, 0, 0}, {0, 0, 1}},
+                                           LookCase{"StraightDown", {0, -4, 0}, {1, 0, 0}, {0, 0, 1}}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 TEST(LookRotationEdges, AZeroDirectionKeepsTheFallbackAndLookAtItselfChangesNothing) {
     const Quat fallback = glm::angleAxis(1.f, glm::normalize(Vec3(0, 1, 1)));

@@ -138,8 +138,10 @@ void shuffleTree(uint64_t seed, const std::function<void(Engine&, int step)>& ch
                 }
                 break;
             case 8:
-                if (rng.range(0, 2)) o->addComponent<Spare>();
-                else o->addComponent<Horn>();
+                if (rng.range(0, 2))
+                    o->addComponent<Spare>();
+                else
+                    o->addComponent<Horn>();
                 break;
             case 9:
                 if (auto* w = o->getComponent<Wheel>()) engine.destroy(*w);
@@ -204,8 +206,10 @@ TEST_P(TreeVersion, MovesExactlyWithChangesOfTheTree) {
     engine.step();
     const uint64_t before = engine.treeVersion();
     GetParam().change(engine, a, b);
-    if (GetParam().moves) EXPECT_GT(engine.treeVersion(), before);
-    else EXPECT_EQ(engine.treeVersion(), before);
+    if (GetParam().moves)
+        EXPECT_GT(engine.treeVersion(), before);
+    else
+        EXPECT_EQ(engine.treeVersion(), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -217,15 +221,19 @@ INSTANTIATE_TEST_SUITE_P(
         TreeChange{"Reorder", [](Engine&, GameObject& a, GameObject&) { a.setSiblingIndex(1); }, true},
         TreeChange{"Retag", [](Engine&, GameObject& a, GameObject&) { a.setTag("Player"); }, true},
         TreeChange{"Rename", [](Engine&, GameObject& a, GameObject&) { a.setName("A2"); }, true},
-        TreeChange{"AddComponent", [](Engine&, GameObject& a, GameObject&) { a.addComponent<Siren>(); }, true},
+        TreeChange{"AddComponent", [](Engine&, GameObject& a, GameObject&) { a.addComponent<Siren>(); },
+                   true},
         TreeChange{"DestroyComponent",
                    [](Engine& e, GameObject& a, GameObject&) { e.destroy(test::require<Horn>(a)); }, true},
         TreeChange{"DestroyObject", [](Engine& e, GameObject& a, GameObject&) { e.destroy(a); }, true},
-        TreeChange{"SceneLoad", [](Engine& e, GameObject&, GameObject&) {
+        TreeChange{"SceneLoad",
+                   [](Engine& e, GameObject&, GameObject&) {
                        e.scenes().load("Next");
                        e.step();
-                   }, true},
-        TreeChange{"Move", [](Engine&, GameObject& a, GameObject&) { a.transform().setPosition(Vec3(3, 0, 0)); },
+                   },
+                   true},
+        TreeChange{"Move",
+                   [](Engine&, GameObject& a, GameObject&) { a.transform().setPosition(Vec3(3, 0, 0)); },
                    false},
         TreeChange{"SameTag", [](Engine&, GameObject& a, GameObject&) { a.setTag("Untagged"); }, false},
         TreeChange{"QuietFrames", [](Engine& e, GameObject&, GameObject&) { e.runFrames(30); }, false}),

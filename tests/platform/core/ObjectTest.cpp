@@ -21,7 +21,9 @@ class TransformEuler : public testing::TestWithParam<Vec3> {};
 
 namespace glm {
 // Found by argument lookup, so the cases list as their angles rather than their bytes.
-static void PrintTo(const vec3& v, std::ostream* os) { *os << "(" << v.x << ", " << v.y << ", " << v.z << ")"; }
+static void PrintTo(const vec3& v, std::ostream* os) {
+    *os << "(" << v.x << ", " << v.y << ", " << v.z << ")";
+}
 }  // namespace glm
 
 namespace hw {
@@ -41,7 +43,8 @@ TEST_P(TransformEuler, RoundTripsThroughQuaternions) {
 
 INSTANTIATE_TEST_SUITE_P(Engine, TransformEuler,
                          testing::Values(Vec3(0), Vec3(0, 90, 0), Vec3(30, 0, 0), Vec3(0, 0, 45),
-                                         Vec3(10, 20, 30), Vec3(-30, 270, 5), Vec3(89, 10, 0), Vec3(90, 45, 0)));
+                                         Vec3(10, 20, 30), Vec3(-30, 270, 5), Vec3(89, 10, 0),
+                                         Vec3(90, 45, 0)));
 
 TEST(Transform, EulerAnglesKeepTheirValuesWhereUnambiguous) {
     EXPECT_TRUE(near(eulerFromQuat(quatFromEuler({10, 20, 30})), {10, 20, 30}));
@@ -61,7 +64,8 @@ TEST(Transform, AxesYawAndWorldPlacementThroughParents) {
     EXPECT_TRUE(near(child.transform().position(), {12, 0, 0}));
     child.transform().setPosition({10, 5, 0});
     EXPECT_TRUE(near(child.transform().localPosition(), {0, 2.5f, 0}));
-    EXPECT_TRUE(near(child.transform().inverseTransformPoint(child.transform().transformPoint({1, 2, 3})), {1, 2, 3}));
+    EXPECT_TRUE(near(child.transform().inverseTransformPoint(child.transform().transformPoint({1, 2, 3})),
+                     {1, 2, 3}));
 
     child.transform().rotate({0, 90, 0}, Space::World);
     EXPECT_TRUE(near(child.transform().forward(), {0, 0, -1}));

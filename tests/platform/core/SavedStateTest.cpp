@@ -42,16 +42,13 @@ void writeFile(const fs::path& p, std::string_view bytes) {
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-fs::path dbFile(const fs::path& dir) {
-    return dir / std::string(SavedState::kFileName);
-}
+fs::path dbFile(const fs::path& dir) { return dir / std::string(SavedState::kFileName); }
 
 std::vector<fs::path> asideFiles(const fs::path& dir) {
     std::vector<fs::path> out;
     for (const auto& e : fs::directory_iterator(dir)) {
         const std::string name = e.path().filename().string();
-        if (name.starts_with("savedstate.db.corrupt-") && !name.ends_with("-wal") &&
-            !name.ends_with("-shm"))
+        if (name.starts_with("savedstate.db.corrupt-") && !name.ends_with("-wal") && !name.ends_with("-shm"))
             out.push_back(e.path());
     }
     std::sort(out.begin(), out.end());
@@ -85,15 +82,9 @@ TEST(SavedStateValues, GetOfAnotherTypeGivesTheDefault) {
         SCOPED_TRACE(int(stored));
         SavedState s;
         switch (stored) {
-            case Type::Int:
-                s.setInt("k", 11);
-                break;
-            case Type::Float:
-                s.setFloat("k", 1.5f);
-                break;
-            case Type::Text:
-                s.setString("k", "eleven");
-                break;
+            case Type::Int: s.setInt("k", 11); break;
+            case Type::Float: s.setFloat("k", 1.5f); break;
+            case Type::Text: s.setString("k", "eleven"); break;
         }
         EXPECT_TRUE(s.hasKey("k"));
         EXPECT_EQ(s.getInt("k", -1), stored == Type::Int ? 11 : -1);
@@ -337,16 +328,14 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         RoundTripCase{"Plain", "plainKey", "plain text"},
         RoundTripCase{"Quotes", "it's \"quoted\"", "'single' and \"double\" and `back`"},
-        RoundTripCase{"SqlFragments", "'); DROP TABLE saved_state; --",
-                      "x'); DELETE FROM saved_state; --"},
+        RoundTripCase{"SqlFragments", "'); DROP TABLE saved_state; --", "x'); DELETE FROM saved_state; --"},
         RoundTripCase{"Semicolons", "a;b;;c", ";;;"},
         RoundTripCase{"Unicode",
                       "Gr\xc3\xbc\xc3\x9f"
                       "e \xf0\x9f\x9a\x9a",
                       "\xd0\xb3\xd1\x80\xd1\x83\xd0\xb7 \xe2\x82\xac \xe3\x83\x88\xe3\x83\xa9"},
         RoundTripCase{"EmptyStrings", "", ""},
-        RoundTripCase{"EmbeddedNul", std::string("nul\0key", 7),
-                      std::string("before\0after\0", 13)},
+        RoundTripCase{"EmbeddedNul", std::string("nul\0key", 7), std::string("before\0after\0", 13)},
         RoundTripCase{"InvalidUtf8AndControl", "\xff\xfe\x01\t\n", "\x80\x81\r\n\x7f"},
         RoundTripCase{"Percent", "%s%d%n", "{} {0} %x"},
         RoundTripCase{"OneMegabyte", "big", std::string(1 << 20, 'q') + "end"}),
@@ -369,10 +358,8 @@ TEST(SavedStateStorage, NumbersComeBackExactly) {
     {
         SavedState s;
         ASSERT_TRUE(s.open(dir.path()));
-        for (std::size_t i = 0; i < std::size(ints); ++i)
-            s.setInt("i" + std::to_string(i), ints[i]);
-        for (std::size_t i = 0; i < std::size(floats); ++i)
-            s.setFloat("f" + std::to_string(i), floats[i]);
+        for (std::size_t i = 0; i < std::size(ints); ++i) s.setInt("i" + std::to_string(i), ints[i]);
+        for (std::size_t i = 0; i < std::size(floats); ++i) s.setFloat("f" + std::to_string(i), floats[i]);
         ASSERT_TRUE(s.save());
     }
     SavedState s;
@@ -469,19 +456,16 @@ INSTANTIATE_TEST_SUITE_P(
                        for (auto& b : bytes) b = static_cast<char>(rng());
                        return bytes;
                    }},
-        DamageCase{"TextFile",
-                   [](const std::string&) { return std::string("coins=100\nvolume=0.5\n"); }},
+        DamageCase{"TextFile", [](const std::string&) { return std::string("coins=100\nvolume=0.5\n"); }},
         DamageCase{"TextFileWithStaleSiblings",
                    [](const std::string&) { return std::string("not a database at all\n"); },
                    Siblings::KeptAsIs},
         DamageCase{"TruncatedInHeader", [](const std::string& db) { return db.substr(0, 60); }},
-        DamageCase{"TruncatedToFirstPage",
-                   [](const std::string& db) { return db.substr(0, 4096); }},
+        DamageCase{"TruncatedToFirstPage", [](const std::string& db) { return db.substr(0, 4096); }},
         DamageCase{"TruncatedInTheMiddle",
                    [](const std::string& db) { return db.substr(0, db.size() / 2 + 123); }},
         DamageCase{"TruncatedWithStaleSiblings",
-                   [](const std::string& db) { return db.substr(0, db.size() / 3); },
-                   Siblings::Stale},
+                   [](const std::string& db) { return db.substr(0, db.size() / 3); }, Siblings::Stale},
         DamageCase{"PagesOverwritten",
                    [](const std::string& db) {
                        std::string bytes = db;
@@ -511,8 +495,7 @@ TEST(SavedStateDamagedFiles, EarlierMovedFilesAreNeverOverwritten) {
     ASSERT_EQ(aside.size(), 4u);
     std::multiset<std::string> contents;
     for (const auto& p : aside) contents.insert(readFile(p));
-    EXPECT_EQ(contents,
-              (std::multiset<std::string>{"older", "older", "first junk", "second junk"}));
+    EXPECT_EQ(contents, (std::multiset<std::string>{"older", "older", "first junk", "second junk"}));
 }
 
 // ---- checksums and the last good copy ----------------------------------------------------
@@ -520,7 +503,8 @@ TEST(SavedStateDamagedFiles, EarlierMovedFilesAreNeverOverwritten) {
 void execSql(const fs::path& file, const char* sql) {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sql << ": " << sqlite3_errmsg(db);
+    ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK)
+        << sql << ": " << sqlite3_errmsg(db);
     sqlite3_close(db);
 }
 
@@ -724,27 +708,29 @@ TEST_P(SavedStateUnwritable, ReportsOnceAndKeepsWorkingInMemory) {
     EXPECT_EQ(s.getInt("coins"), 8);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Kinds, SavedStateUnwritable,
-    testing::Values(UnwritableCase{"ParentIsAFile",
-                                   [](const fs::path& root) -> std::optional<fs::path> {
-                                       writeFile(root / "file", "x");
-                                       return root / "file" / "data";
-                                   }},
-                    UnwritableCase{"DataDirIsAFile",
-                                   [](const fs::path& root) -> std::optional<fs::path> {
-                                       writeFile(root / "data", "x");
-                                       return root / "data";
-                                   }},
-                    UnwritableCase{"ReadOnlyDirectory",
-                                   [](const fs::path& root) -> std::optional<fs::path> {
-                                       if (geteuid() == 0) return std::nullopt;
-                                       fs::create_directories(root / "ro");
-                                       fs::permissions(root / "ro", fs::perms::owner_read |
-                                                                        fs::perms::owner_exec);
-                                       return root / "ro";
-                                   }}),
-    [](const testing::TestParamInfo<UnwritableCase>& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Kinds, SavedStateUnwritable,
+                         testing::Values(UnwritableCase{"ParentIsAFile",
+                                                        [](const fs::path& root) -> std::optional<fs::path> {
+                                                            writeFile(root / "file", "x");
+                                                            return root / "file" / "data";
+                                                        }},
+                                         UnwritableCase{"DataDirIsAFile",
+                                                        [](const fs::path& root) -> std::optional<fs::path> {
+                                                            writeFile(root / "data", "x");
+                                                            return root / "data";
+                                                        }},
+                                         UnwritableCase{"ReadOnlyDirectory",
+                                                        [](const fs::path& root) -> std::optional<fs::path> {
+                                                            if (geteuid() == 0) return std::nullopt;
+                                                            fs::create_directories(root / "ro");
+                                                            fs::permissions(root / "ro",
+                                                                            fs::perms::owner_read |
+                                                                                fs::perms::owner_exec);
+                                                            return root / "ro";
+                                                        }}),
+                         [](const testing::TestParamInfo<UnwritableCase>& p) {
+                             return std::string(p.param.name);
+                         });
 
 // Another process holding the write lock makes the write really fail, even for root.
 TEST(SavedStateStorage, FailedSaveReportsFalseAndRetriesLater) {
@@ -787,9 +773,7 @@ TEST(SavedStateStorage, FailedSaveReportsFalseAndRetriesLater) {
 
 constexpr int kGenerationKeys = 50;
 
-std::string generationKey(int i) {
-    return "gen" + std::to_string(i);
-}
+std::string generationKey(int i) { return "gen" + std::to_string(i); }
 
 std::string generationText(int gen) {
     std::string text = "generation " + std::to_string(gen) + ":";
@@ -836,8 +820,7 @@ TEST(SavedStateCrash, KillDuringSaveLeavesOneWholeGeneration) {
         }
         const int gen = s.getInt(generationKey(0));
         EXPECT_GE(gen, previous) << "an earlier save was lost";
-        for (int i = 0; i < kGenerationKeys; ++i)
-            ASSERT_EQ(s.getInt(generationKey(i), -1), gen) << i;
+        for (int i = 0; i < kGenerationKeys; ++i) ASSERT_EQ(s.getInt(generationKey(i), -1), gen) << i;
         EXPECT_TRUE(s.getString("big") == generationText(gen));
         EXPECT_EQ(s.getFloat("genFloat"), float(gen));
         previous = gen;

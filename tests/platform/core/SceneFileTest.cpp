@@ -1,8 +1,8 @@
 // Scene files: what a good file builds, and one table of bad files that each fail with one
 // message naming the file, the object and the bad item while building nothing.
 
-#include <map>
 #include <gtest/gtest.h>
+#include <map>
 
 #include <sys/stat.h>
 
@@ -69,7 +69,10 @@ void registerFixtureTypes() {
     auto& r = TypeRegistry::instance();
     r.enumeration<Mode>("Mode", {{"Story", Mode::Story}, {"Free", Mode::Free}});
     r.record<Spot>("Spot").field("where", &Spot::where).field("reward", &Spot::reward);
-    r.record<Level>("Level").field("title", &Level::title).field("spots", &Level::spots).field("main", &Level::main);
+    r.record<Level>("Level")
+        .field("title", &Level::title)
+        .field("spots", &Level::spots)
+        .field("main", &Level::main);
     r.component<Target>("Target").op("Hit", &Target::Hit).op("Say", &Target::Say).op("Add", &Target::Add);
     r.component<Everything>("Everything")
         .field("flag", &Everything::flag)
@@ -226,7 +229,8 @@ void writeIncludeFixtures(const std::filesystem::path& dir) {
     fs::resize_file(dir / "big.json", kSceneMaxFileBytes + 1);
     for (int i = 0; i < 20; ++i)
         std::ofstream(dir / ("x" + std::to_string(i) + ".json"))
-            << "{\"objects\": [{\"include\": \"x" << i + 1 << ".json\"}, {\"include\": \"x" << i + 1 << ".json\"}]}";
+            << "{\"objects\": [{\"include\": \"x" << i + 1 << ".json\"}, {\"include\": \"x" << i + 1
+            << ".json\"}]}";
     std::ofstream(dir / "x20.json") << R"({"objects": [{"name": "Leaf"}]})";
 }
 
@@ -243,7 +247,8 @@ std::string nestedField(int levels) {
 }
 
 std::string longList(int n) {
-    std::string s = R"({"objects": [{"name": "A", "components": [{"type": "Everything", "fields": {"label": [0)";
+    std::string s =
+        R"({"objects": [{"name": "A", "components": [{"type": "Everything", "fields": {"label": [0)";
     for (int i = 1; i < n; ++i) s += ",0";
     return s + "]}}]}]}";
 }
@@ -260,7 +265,8 @@ TEST_P(BadSceneFile, FailsWithOneMessageAndBuildsNothing) {
     EXPECT_FALSE(ok);
     EXPECT_EQ(std::count(error.begin(), error.end(), '\n'), 0) << error;
     EXPECT_LT(error.size(), 400u) << "messages stay short: " << error;
-    for (const char* m : GetParam().mentions) EXPECT_NE(error.find(m), std::string::npos) << "'" << m << "' not in: " << error;
+    for (const char* m : GetParam().mentions)
+        EXPECT_NE(error.find(m), std::string::npos) << "'" << m << "' not in: " << error;
     EXPECT_EQ(engine.objectCount(), objectsBefore);
     EXPECT_EQ(ObjectTable::liveCount(), liveBefore);
     EXPECT_EQ(log.countLevel(LogLevel::Info), 0);
@@ -268,41 +274,65 @@ TEST_P(BadSceneFile, FailsWithOneMessageAndBuildsNothing) {
 
 const BadFile kBadFiles[] = {
     {"SyntaxError", "{\"objects\": [ {\"name\": \"A\",, } ]}", {"bad.json", "syntax error", "line 1"}},
-    {"SyntaxErrorLine", "{\n\"objects\": [\n  {\"name\": \"A\"}\n  {\"name\": \"B\"}\n]}", {"bad.json", "line 4"}},
-    {"UnknownType", R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "Wheee"}]}]}]})",
+    {"SyntaxErrorLine",
+     "{\n\"objects\": [\n  {\"name\": \"A\"}\n  {\"name\": \"B\"}\n]}",
+     {"bad.json", "line 4"}},
+    {"UnknownType",
+     R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "Wheee"}]}]}]})",
      {"bad.json", "'A/B'", "unknown component type 'Wheee'"}},
-    {"UnknownField", R"({"objects": [{"name": "A", "components": [{"type": "Everything", "fields": {"spead": 1}}]}]})",
+    {"UnknownField",
+     R"({"objects": [{"name": "A", "components": [{"type": "Everything", "fields": {"spead": 1}}]}]})",
      {"bad.json", "'A'", "Everything", "unknown field 'spead'"}},
-    {"WrongValueType", R"({"objects": [{"name": "A", "components": [{"type": "Everything", "fields": {"count": "many"}}]}]})",
+    {"WrongValueType",
+     R"({"objects": [{"name": "A", "components": [{"type": "Everything", "fields": {"count": "many"}}]}]})",
      {"'A'", "field 'count'", "expected an integer"}},
-    {"IntOutOfRange", R"({"objects": [{"name": "A", "components": [{"type": "Everything", "fields": {"count": 4294967296}}]}]})",
+    {"IntOutOfRange",
+     R"({"objects": [{"name": "A", "components": [{"type": "Everything", "fields": {"count": 4294967296}}]}]})",
      {"field 'count'", "32 bits"}},
-    {"UnresolvedReference", R"({"objects": [{"name": "A", "components": [{"type": "Everything", "fields": {"other": "A/Ghost"}}]}]})",
+    {"UnresolvedReference",
+     R"({"objects": [{"name": "A", "components": [{"type": "Everything", "fields": {"other": "A/Ghost"}}]}]})",
      {"'A'", "field 'other'", "'A/Ghost' does not resolve"}},
-    {"ComponentMissingOnTarget", R"({"objects": [{"name": "A", "components": [{"type": "Everything", "fields": {"target": "A"}}]}]})",
+    {"ComponentMissingOnTarget",
+     R"({"objects": [{"name": "A", "components": [{"type": "Everything", "fields": {"target": "A"}}]}]})",
      {"field 'target'", "has no Target"}},
-    {"BadRecordField", R"({"objects": [{"name": "A", "components": [{"type": "Everything", "fields": {"levels": [{"title": "x", "spots": [{"reward": 1, "money": 2}]}]}}]}]})",
+    {"BadRecordField",
+     R"({"objects": [{"name": "A", "components": [{"type": "Everything", "fields": {"levels": [{"title": "x", "spots": [{"reward": 1, "money": 2}]}]}}]}]})",
      {"field 'levels'", "[0]", "spots", "unknown field 'money'"}},
-    {"MapNotAnObject", R"({"objects": [{"name": "A", "components": [{"type": "Everything", "fields": {"limits": [1, 2]}}]}]})",
+    {"MapNotAnObject",
+     R"({"objects": [{"name": "A", "components": [{"type": "Everything", "fields": {"limits": [1, 2]}}]}]})",
      {"field 'limits'", "expected an object"}},
-    {"MapValueOfWrongType", R"({"objects": [{"name": "A", "components": [{"type": "Everything", "fields": {"limits": {"speed": "fast"}}}]}]})",
+    {"MapValueOfWrongType",
+     R"({"objects": [{"name": "A", "components": [{"type": "Everything", "fields": {"limits": {"speed": "fast"}}}]}]})",
      {"field 'limits'", "[\"speed\"]", "expected an integer"}},
-    {"UnknownEnumValue", R"({"objects": [{"name": "A", "components": [{"type": "Everything", "fields": {"mode": "Chaos"}}]}]})",
+    {"UnknownEnumValue",
+     R"({"objects": [{"name": "A", "components": [{"type": "Everything", "fields": {"mode": "Chaos"}}]}]})",
      {"field 'mode'", "'Chaos'"}},
-    {"UnknownOperation", R"({"objects": [{"name": "A", "components": [{"type": "Target"}, {"type": "Everything", "fields": {"onFire": [{"object": "A", "component": "Target", "op": "Explode"}]}}]}]})",
+    {"UnknownOperation",
+     R"({"objects": [{"name": "A", "components": [{"type": "Target"}, {"type": "Everything", "fields": {"onFire": [{"object": "A", "component": "Target", "op": "Explode"}]}}]}]})",
      {"field 'onFire'", "no operation 'Explode'"}},
-    {"WrongArgumentKind", R"({"objects": [{"name": "A", "components": [{"type": "Target"}, {"type": "Everything", "fields": {"onFire": [{"object": "A", "component": "Target", "op": "Add", "arg": "two"}]}}]}]})",
+    {"WrongArgumentKind",
+     R"({"objects": [{"name": "A", "components": [{"type": "Target"}, {"type": "Everything", "fields": {"onFire": [{"object": "A", "component": "Target", "op": "Add", "arg": "two"}]}}]}]})",
      {"field 'onFire'", "Add takes an integer"}},
-    {"EventOnMissingComponent", R"({"objects": [{"name": "A", "components": [{"type": "Everything", "fields": {"onFire": [{"object": "A", "component": "Target", "op": "Hit"}]}}]}]})",
+    {"EventOnMissingComponent",
+     R"({"objects": [{"name": "A", "components": [{"type": "Everything", "fields": {"onFire": [{"object": "A", "component": "Target", "op": "Hit"}]}}]}]})",
      {"field 'onFire'", "has no Target component"}},
     {"UnknownObjectKey", R"({"objects": [{"name": "A", "colour": "red"}]})", {"'A'", "unknown key 'colour'"}},
-    {"BadTransform", R"({"objects": [{"name": "A", "position": [1, 2]}]})", {"'A'", "\"position\"", "[x, y, z]"}},
-    {"BadInclude", R"({"objects": [{"name": "A", "children": [{"include": "part.json", "name": "Part"}]}]})",
+    {"BadTransform",
+     R"({"objects": [{"name": "A", "position": [1, 2]}]})",
+     {"'A'", "\"position\"", "[x, y, z]"}},
+    {"BadInclude",
+     R"({"objects": [{"name": "A", "children": [{"include": "part.json", "name": "Part"}]}]})",
      {"part.json", "A/Part/P'", "unknown component type 'Nope'"}},
-    {"MissingInclude", R"({"objects": [{"include": "ghost.json", "name": "G"}]})", {"bad.json", "'G'", "ghost.json"}},
+    {"MissingInclude",
+     R"({"objects": [{"include": "ghost.json", "name": "G"}]})",
+     {"bad.json", "'G'", "ghost.json"}},
     {"IncludeLoop", R"({"objects": [{"include": "loop.json", "name": "L"}]})", {"loops back"}},
-    {"InlineOfSeveralObjects", R"({"objects": [{"include": "two.json", "inline": true}]})", {"exactly one object", "two.json"}},
-    {"InlineRenamed", R"({"objects": [{"include": "part.json", "inline": true, "name": "Q"}]})", {"inline", "'name'"}},
+    {"InlineOfSeveralObjects",
+     R"({"objects": [{"include": "two.json", "inline": true}]})",
+     {"exactly one object", "two.json"}},
+    {"InlineRenamed",
+     R"({"objects": [{"include": "part.json", "inline": true, "name": "Q"}]})",
+     {"inline", "'name'"}},
     {"NotAnObject", R"([1, 2, 3])", {"bad.json", "JSON object"}},
     {"SceneNameNotText", R"({"name": 5, "objects": []})", {"bad.json", "\"name\""}},
     // Nothing below may crash, hang or throw out of the loader.
@@ -312,33 +342,53 @@ const BadFile kBadFiles[] = {
     {"FieldValueFarTooDeep", nestedField(5000), {"bad.json", "deeper than 1024"}},
     {"LongValueIsDescribedBriefly", longList(100000), {"field 'label'", "a list of 100000"}},
     {"ReservedKey", R"({"objects": [{"name": "A", "$file": 5}]})", {"'A'", "'$file'"}},
-    {"ReservedKeyInChild", R"({"objects": [{"name": "A", "children": [{"name": "B", "$inline": 1}]}]})",
+    {"ReservedKeyInChild",
+     R"({"objects": [{"name": "A", "children": [{"name": "B", "$inline": 1}]}]})",
      {"'A/B'", "'$inline'"}},
-    {"IncludeNotText", R"({"objects": [{"name": "A", "include": 5}]})", {"'A'", "\"include\" must be a file name"}},
-    {"IncludeEmpty", R"({"objects": [{"name": "A", "include": ""}]})", {"'A'", "\"include\" must be a file name"}},
-    {"IncludeFolder", R"({"objects": [{"name": "D", "include": "folder.json"}]})",
+    {"IncludeNotText",
+     R"({"objects": [{"name": "A", "include": 5}]})",
+     {"'A'", "\"include\" must be a file name"}},
+    {"IncludeEmpty",
+     R"({"objects": [{"name": "A", "include": ""}]})",
+     {"'A'", "\"include\" must be a file name"}},
+    {"IncludeFolder",
+     R"({"objects": [{"name": "D", "include": "folder.json"}]})",
      {"bad.json", "'D'", "folder.json", "cannot be read", "folder"}},
-    {"IncludeFifo", R"({"objects": [{"name": "F", "include": "fifo.json"}]})",
+    {"IncludeFifo",
+     R"({"objects": [{"name": "F", "include": "fifo.json"}]})",
      {"bad.json", "'F'", "not a regular file"}},
-    {"IncludeDevice", R"({"objects": [{"name": "Z", "include": "/dev/zero"}]})",
+    {"IncludeDevice",
+     R"({"objects": [{"name": "Z", "include": "/dev/zero"}]})",
      {"bad.json", "'Z'", "not a regular file"}},
-    {"IncludeTooLarge", R"({"objects": [{"name": "B", "include": "big.json"}]})", {"'B'", "larger than 64 MiB"}},
-    {"IncludesMultiplyWithoutEnd", R"({"objects": [{"name": "X", "include": "x0.json"}]})", {"more than", "objects"}},
-    {"PositionBeyondFloat", R"({"objects": [{"name": "A", "position": [1e39, 0, 0]}]})",
+    {"IncludeTooLarge",
+     R"({"objects": [{"name": "B", "include": "big.json"}]})",
+     {"'B'", "larger than 64 MiB"}},
+    {"IncludesMultiplyWithoutEnd",
+     R"({"objects": [{"name": "X", "include": "x0.json"}]})",
+     {"more than", "objects"}},
+    {"PositionBeyondFloat",
+     R"({"objects": [{"name": "A", "position": [1e39, 0, 0]}]})",
      {"'A'", "\"position\"", "does not fit a float"}},
-    {"FieldBeyondFloat", R"({"objects": [{"name": "A", "components": [{"type": "Everything", "fields": {"speed": -1e39}}]}]})",
+    {"FieldBeyondFloat",
+     R"({"objects": [{"name": "A", "components": [{"type": "Everything", "fields": {"speed": -1e39}}]}]})",
      {"field 'speed'", "does not fit a float"}},
-    {"ColourBeyondFloat", R"({"objects": [{"name": "A", "components": [{"type": "Everything", "fields": {"tint": [1, 1, 1e300]}}]}]})",
+    {"ColourBeyondFloat",
+     R"({"objects": [{"name": "A", "components": [{"type": "Everything", "fields": {"tint": [1, 1, 1e300]}}]}]})",
      {"field 'tint'", "does not fit a float"}},
-    {"DoubleOverflows", R"({"objects": [{"name": "A", "components": [{"type": "Everything", "fields": {"precise": 1e400}}]}]})",
+    {"DoubleOverflows",
+     R"({"objects": [{"name": "A", "components": [{"type": "Everything", "fields": {"precise": 1e400}}]}]})",
      {"bad.json", "number overflow", "1e400"}},
-    {"EnumNumberNotAValue", R"({"objects": [{"name": "A", "components": [{"type": "Everything", "fields": {"mode": 7}}]}]})",
+    {"EnumNumberNotAValue",
+     R"({"objects": [{"name": "A", "components": [{"type": "Everything", "fields": {"mode": 7}}]}]})",
      {"field 'mode'", "not a value of Mode"}},
-    {"EnumNumberBeyondInt", R"({"objects": [{"name": "A", "components": [{"type": "Everything", "fields": {"mode": 4294967297}}]}]})",
+    {"EnumNumberBeyondInt",
+     R"({"objects": [{"name": "A", "components": [{"type": "Everything", "fields": {"mode": 4294967297}}]}]})",
      {"field 'mode'", "not a value of Mode"}},
-    {"EventArgumentBeyondInt", R"({"objects": [{"name": "A", "components": [{"type": "Target"}, {"type": "Everything", "fields": {"onFire": [{"object": "A", "component": "Target", "op": "Add", "arg": 4294967296}]}}]}]})",
+    {"EventArgumentBeyondInt",
+     R"({"objects": [{"name": "A", "components": [{"type": "Target"}, {"type": "Everything", "fields": {"onFire": [{"object": "A", "component": "Target", "op": "Add", "arg": 4294967296}]}}]}]})",
      {"field 'onFire'", "does not fit in 32 bits"}},
-    {"EventComponentNotText", R"({"objects": [{"name": "A", "components": [{"type": "Everything", "fields": {"onFire": [{"object": "A", "component": 5, "op": "Hit"}]}}]}]})",
+    {"EventComponentNotText",
+     R"({"objects": [{"name": "A", "components": [{"type": "Everything", "fields": {"onFire": [{"object": "A", "component": 5, "op": "Hit"}]}}]}]})",
      {"field 'onFire'", "\"component\" must be"}},
 };
 
@@ -353,7 +403,7 @@ TEST_F(SceneFileTest, TemplateCopyPointsInternalReferencesAtTheCopies) {
     auto* e = copy.getComponent<Everything>();
     ASSERT_NE(e, nullptr);
     EXPECT_NE(&copy, root);
-    EXPECT_EQ(e->other.get(), copy.findChild("Child"));           // inside: the copy's child
+    EXPECT_EQ(e->other.get(), copy.findChild("Child"));                          // inside: the copy's child
     EXPECT_EQ(e->target.get(), engine.find("Shooter")->getComponent<Target>());  // outside: same
     EXPECT_EQ(e->objects[0].get(), &copy);
     EXPECT_EQ(e->levels[0].main.where.get(), copy.findChild("Child"));
@@ -373,16 +423,15 @@ TEST_F(SceneFileTest, OnlyARegularFileOfBoundedSizeIsRead) {
         std::filesystem::path file;
         const char* why;
     } cases[] = {
-        {dir.path() / "ghost.json", "no such file"},
-        {dir.path() / "folder.json", "it is a folder"},
-        {dir.path() / "fifo.json", "not a regular file"},
-        {"/dev/zero", "not a regular file"},
+        {dir.path() / "ghost.json", "no such file"},      {dir.path() / "folder.json", "it is a folder"},
+        {dir.path() / "fifo.json", "not a regular file"}, {"/dev/zero", "not a regular file"},
         {dir.path() / "big.json", "larger than 64 MiB"},
     };
     for (const auto& c : cases) {
         std::string error;
         EXPECT_EQ(parseSceneFile(c.file, error), nullptr) << c.file;
-        EXPECT_NE(error.find(c.file.string() + ": cannot be read (" + c.why + ")"), std::string::npos) << error;
+        EXPECT_NE(error.find(c.file.string() + ": cannot be read (" + c.why + ")"), std::string::npos)
+            << error;
     }
 }
 

@@ -25,7 +25,9 @@ protected:
         engine.scenes().setBuildList({
             {"Start", {}, [](Engine& e) { e.createObject("StartThing").addComponent<Counter>(); }},
             {"Menu", {}, [](Engine& e) { e.createObject("MenuThing").addComponent<Counter>(); }},
-            {"Game", {}, [](Engine& e) {
+            {"Game",
+             {},
+             [](Engine& e) {
                  for (int i = 0; i < 3; ++i) e.createObject("GameThing").addComponent<Counter>();
              }},
         });
@@ -97,7 +99,8 @@ TEST_F(SceneManagerTest, BackgroundLoadOfAFileIsReadOffTheMainThread) {
     const auto file = dir.path() / "Tiny.json";
     std::ofstream(file) << R"({"objects": [{"name": "FromFile"}]})";
     auto op = engine.scenes().loadAsync(file.string());
-    ASSERT_TRUE(test::stepUntil(engine, [&] { return op->isDone(); }, 20));
+    ASSERT_TRUE(test::stepUntil(
+        engine, [&] { return op->isDone(); }, 20));
     EXPECT_NE(engine.find("FromFile"), nullptr);
     EXPECT_EQ(engine.scenes().active().name(), "Tiny");
     EXPECT_EQ(engine.scenes().active().buildIndex(), -1);
@@ -105,9 +108,8 @@ TEST_F(SceneManagerTest, BackgroundLoadOfAFileIsReadOffTheMainThread) {
 
 TEST_F(SceneManagerTest, LoadedNotificationAfterTheNewSceneIsBuilt) {
     std::vector<std::string> seen;
-    const int id = engine.scenes().addLoadedListener([&](const Scene& s) {
-        seen.push_back(s.name() + (engine.find(s.name() + "Thing") ? "+" : "-"));
-    });
+    const int id = engine.scenes().addLoadedListener(
+        [&](const Scene& s) { seen.push_back(s.name() + (engine.find(s.name() + "Thing") ? "+" : "-")); });
     engine.scenes().load("Start");
     engine.step();
     engine.scenes().load(1);

@@ -47,8 +47,8 @@ protected:
 
 struct ScaleCase {
     float scale;
-    double realSeconds;  // run time
-    size_t expectedOnce;  // Invoke("Tick", 1) fired?
+    double realSeconds;      // run time
+    size_t expectedOnce;     // Invoke("Tick", 1) fired?
     size_t expectedRepeats;  // InvokeRepeating("Tick", 0.5, 0.5) count
 };
 
@@ -201,7 +201,7 @@ TEST_F(SchedulerTest, RepeatingCallCatchesUpAfterALongFrame) {
 struct BehindCase {
     const char* name;
     float period;
-    float timeScale;  // stretches each 1/60 s frame
+    float timeScale;       // stretches each 1/60 s frame
     double perFrameAfter;  // runs a frame once frames are four periods long
 };
 

@@ -13,8 +13,8 @@ namespace {
 using namespace std::chrono_literals;
 
 TEST(LocalTimeText, RoundTripsWithItsOffset) {
-    for (const char* text : {"2026-12-24T11:45:21+01:00", "2026-03-29T03:00:00+02:00", "1999-12-31T23:59:59-05:30",
-                             "2028-02-29T00:00:00+00:00"}) {
+    for (const char* text : {"2026-12-24T11:45:21+01:00", "2026-03-29T03:00:00+02:00",
+                             "1999-12-31T23:59:59-05:30", "2028-02-29T00:00:00+00:00"}) {
         const auto t = LocalTime::parse(text);
         ASSERT_TRUE(t) << text;
         EXPECT_EQ(t->text(), text);
@@ -29,9 +29,10 @@ TEST(LocalTimeText, RoundTripsWithItsOffset) {
 }
 
 TEST(LocalTimeText, RefusesWhatIsNotADateAndTime) {
-    for (const char* text : {"", "2026-12-24", "2026-13-01T00:00:00+00:00", "2026-02-30T00:00:00+00:00",
-                             "2027-02-29T00:00:00+00:00", "2026-12-24T24:00:00+00:00", "2026-12-24T10:00:00+0100",
-                             "2026-12-24T10:00:00+01:00junk", "24/12/2026 10:00:00"})
+    for (const char* text :
+         {"", "2026-12-24", "2026-13-01T00:00:00+00:00", "2026-02-30T00:00:00+00:00",
+          "2027-02-29T00:00:00+00:00", "2026-12-24T24:00:00+00:00", "2026-12-24T10:00:00+0100",
+          "2026-12-24T10:00:00+01:00junk", "24/12/2026 10:00:00"})
         EXPECT_FALSE(LocalTime::parse(text)) << text;
 }
 
@@ -50,7 +51,8 @@ TEST(WallClockControl, FrozenMovedAndStarted) {
     EXPECT_TRUE(WallClock::parseLocal("2026-12-01T09:00:00"));
     WallClock::reset();
     const int64_t sys = std::chrono::duration_cast<std::chrono::milliseconds>(
-                            std::chrono::system_clock::now().time_since_epoch()).count();
+                            std::chrono::system_clock::now().time_since_epoch())
+                            .count();
     EXPECT_LT(std::abs(WallClock::now().utcMs - sys), 5000);
 }
 

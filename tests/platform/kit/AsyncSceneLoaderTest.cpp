@@ -22,7 +22,9 @@ protected:
     void SetUp() override {
         registerKitTypes();
         engine.scenes().setBuildList({
-            {"Menu", {}, [](Engine& e) {
+            {"Menu",
+             {},
+             [](Engine& e) {
                  auto& ui = e.createObject("UI");
                  auto& panel = e.createObject("LoadingPanel", &ui);
                  panel.setActive(false);

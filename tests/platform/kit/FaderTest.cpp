@@ -20,7 +20,7 @@ struct FadeCase {
     bool fadeIn;  // else fade out
     bool unscaled;
     float timeScale;
-    bool withGroup;  // a CanvasGroup carries the opacity, else the image
+    bool withGroup;          // a CanvasGroup carries the opacity, else the image
     float start, half, end;  // alpha at enable, after 0.5 s and after 1.5 s of real time
     bool finishes;           // within the 1.5 s
 };
@@ -75,7 +75,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Paused game: real time fades on, game time stands still.
         FadeCase{"UnscaledWhilePaused", FadeStyle::Overlay, true, true, 0.f, true, 1.f, 0.5f, 0.f, true},
         FadeCase{"ScaledWhilePaused", FadeStyle::Overlay, true, false, 0.f, false, 1.f, 1.f, 1.f, false},
-        FadeCase{"ScaledAtHalfSpeed", FadeStyle::Content, true, false, 0.5f, false, 0.f, 0.25f, 0.75f, false}),
+        FadeCase{"ScaledAtHalfSpeed", FadeStyle::Content, true, false, 0.5f, false, 0.f, 0.25f, 0.75f,
+                 false}),
     [](const testing::TestParamInfo<FadeCase>& p) { return std::string(p.param.name); });
 
 TEST(Fader, SwitchingMidwayTurnsRoundWithoutAJump) {

@@ -12,8 +12,8 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
-#include "platform/ui/UiSystem.h"
 #include "platform/ui/UiBuild.h"
+#include "platform/ui/UiSystem.h"
 #include "support/TestSupport.h"
 
 namespace hw {

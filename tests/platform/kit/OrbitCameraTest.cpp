@@ -10,8 +10,8 @@
 #include "platform/kit/KitTypes.h"
 #include "platform/kit/OrbitCamera.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/UiSystem.h"
 #include "platform/ui/UiBuild.h"
+#include "platform/ui/UiSystem.h"
 #include "support/TestSupport.h"
 
 namespace hw {

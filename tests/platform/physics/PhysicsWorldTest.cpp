@@ -93,7 +93,8 @@ protected:
 enum class Crossing { DynamicBody, KinematicMovedByCode, KinematicSwept, CharacterMover };
 
 void PrintTo(Crossing c, std::ostream* os) {
-    constexpr const char* kNames[] = {"DynamicBody", "KinematicMovedByCode", "KinematicSwept", "CharacterMover"};
+    constexpr const char* kNames[] = {"DynamicBody", "KinematicMovedByCode", "KinematicSwept",
+                                      "CharacterMover"};
     *os << kNames[int(c)];
 }
 
@@ -187,9 +188,9 @@ TEST_F(PhysicsTest, CollisionCarriesContactAndRelativeVelocity) {
     engine.runFrames(120);
     ASSERT_TRUE(probe.got);
     EXPECT_NEAR(probe.seen.point.y, 0.f, 0.25f);
-    EXPECT_GT(probe.seen.normal.y, 0.9f);                // from the ground towards the box
-    EXPECT_LT(probe.seen.relativeVelocity.y, -5.f);      // the box was falling onto it
-    EXPECT_EQ(probe.seen.rigidBody, nullptr);            // static ground
+    EXPECT_GT(probe.seen.normal.y, 0.9f);            // from the ground towards the box
+    EXPECT_LT(probe.seen.relativeVelocity.y, -5.f);  // the box was falling onto it
+    EXPECT_EQ(probe.seen.rigidBody, nullptr);        // static ground
 }
 
 // Each force mode on a 2 kg body in empty space, for one step: the change of velocity, and
@@ -201,7 +202,8 @@ struct ForceCase {
 };
 
 void PrintTo(const ForceCase& c, std::ostream* os) {
-    *os << "mode " << int(c.mode) << ", amount (" << c.amount.x << ", " << c.amount.y << ", " << c.amount.z << ")";
+    *os << "mode " << int(c.mode) << ", amount (" << c.amount.x << ", " << c.amount.y << ", " << c.amount.z
+        << ")";
 }
 
 class ForceModes : public PhysicsTest, public ::testing::WithParamInterface<ForceCase> {};
@@ -219,11 +221,12 @@ TEST_P(ForceModes, PushOnceThenCoast) {
     EXPECT_GT(b.transform().position().x, 0.f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, ForceModes,
-                         ::testing::Values(ForceCase{ForceMode::Force, {200, 0, 0}, {2, 0, 0}},  // 200 N × 0.02 s / 2 kg
-                                           ForceCase{ForceMode::Acceleration, {100, 0, 0}, {2, 0, 0}},
-                                           ForceCase{ForceMode::Impulse, {6, 0, 0}, {3, 0, 0}},
-                                           ForceCase{ForceMode::VelocityChange, {3, 0, 0}, {3, 0, 0}}));
+INSTANTIATE_TEST_SUITE_P(
+    Modes, ForceModes,
+    ::testing::Values(ForceCase{ForceMode::Force, {200, 0, 0}, {2, 0, 0}},  // 200 N × 0.02 s / 2 kg
+                      ForceCase{ForceMode::Acceleration, {100, 0, 0}, {2, 0, 0}},
+                      ForceCase{ForceMode::Impulse, {6, 0, 0}, {3, 0, 0}},
+                      ForceCase{ForceMode::VelocityChange, {3, 0, 0}, {3, 0, 0}}));
 
 TEST_F(PhysicsTest, ForceOnABodyAddedInsideATriggerHandlerPushesIt) {
     // A loose prop sits in a trigger; the handler gives it a body and pushes it, the way a
@@ -410,7 +413,8 @@ TEST_P(HandlerChangesWorld, LaterEventsAndStepsStaySafe) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Reactions, HandlerChangesWorld,
-                         ::testing::Values(Reaction::DestroyOther, Reaction::DestroySelf, Reaction::DeactivateOther));
+                         ::testing::Values(Reaction::DestroyOther, Reaction::DestroySelf,
+                                           Reaction::DeactivateOther));
 
 TEST_F(PhysicsTest, SameInputsGiveTheSameRun) {
     auto run = [] {
@@ -445,7 +449,8 @@ TEST_F(PhysicsTest, MeshAndPrimitiveGroundsCarryBodies) {
     const std::vector<Case> cases = {
         {"plane primitive", [](MeshCollider& m) { m.setPrimitive(PrimitiveShape::Plane, Vec3(20, 1, 20)); }},
         {"box primitive", [](MeshCollider& m) { m.setPrimitive(PrimitiveShape::Box, Vec3(20, 0.2f, 20)); }},
-        {"triangles", [](MeshCollider& m) {
+        {"triangles",
+         [](MeshCollider& m) {
              m.setMesh({{-10, 0, -10}, {10, 0, -10}, {10, 0, 10}, {-10, 0, 10}}, {0, 2, 1, 0, 3, 2});
          }},
     };
@@ -520,9 +525,9 @@ TEST_F(PhysicsTest, StaticSceneryFollowsMovesAndComesLooseWhenTheFlagIsCleared) 
 // moved under a body or away from one, the body switched off or destroyed.
 struct OwnerChange {
     const char* name;
-    bool childAtStart;     // the collider starts under the cart (else as a root of its own)
-    bool bodyAtStart;      // the cart starts with its body
-    bool memberAfter;      // the collider is part of the cart's body after the change
+    bool childAtStart;  // the collider starts under the cart (else as a root of its own)
+    bool bodyAtStart;   // the cart starts with its body
+    bool memberAfter;   // the collider is part of the cart's body after the change
     std::function<void(Engine&, GameObject& cart, GameObject& bumper)> change;
 };
 
@@ -545,7 +550,8 @@ TEST_P(ColliderOwner, FollowsTheTreeAndTheBodies) {
     EXPECT_EQ(world().bulletObject(collider) == nullptr, p.memberAfter);
     EXPECT_EQ(collider.attachedRigidBody() != nullptr, p.memberAfter);
     // A member moves with the body; static geometry stays where it is.
-    if (auto* rb = cart.getComponent<RigidBody>(); rb && rb->isActiveAndEnabled()) rb->setVelocity(Vec3(4, 0, 0));
+    if (auto* rb = cart.getComponent<RigidBody>(); rb && rb->isActiveAndEnabled())
+        rb->setVelocity(Vec3(4, 0, 0));
     const Vec3 at = bumper.transform().position();
     engine.runFrames(30);
     EXPECT_EQ(bumper.transform().position().x > at.x + 1.f, p.memberAfter);
@@ -553,23 +559,29 @@ TEST_P(ColliderOwner, FollowsTheTreeAndTheBodies) {
 
 INSTANTIATE_TEST_SUITE_P(
     Changes, ColliderOwner,
-    testing::Values(
-        OwnerChange{"BodyAddedAbove", true, false, true,
-                    [](Engine&, GameObject& cart, GameObject&) { cart.addComponent<RigidBody>().useGravity = false; }},
-        OwnerChange{"MovedUnderABody", false, true, true,
-                    [](Engine&, GameObject& cart, GameObject& bumper) { bumper.setParent(&cart); }},
-        OwnerChange{"MovedAwayFromItsBody", true, true, false,
-                    [](Engine&, GameObject&, GameObject& bumper) { bumper.setParent(nullptr); }},
-        OwnerChange{"BodySwitchedOff", true, true, false,
-                    [](Engine&, GameObject& cart, GameObject&) { test::require<RigidBody>(cart).setEnabled(false); }},
-        OwnerChange{"BodyDestroyed", true, true, false,
-                    [](Engine& e, GameObject& cart, GameObject&) { e.destroy(test::require<RigidBody>(cart)); }},
-        OwnerChange{"BodySwitchedBackOn", true, true, true,
-                    [](Engine& e, GameObject& cart, GameObject&) {
-                        test::require<RigidBody>(cart).setEnabled(false);
-                        e.step();
-                        test::require<RigidBody>(cart).setEnabled(true);
-                    }}),
+    testing::Values(OwnerChange{"BodyAddedAbove", true, false, true,
+                                [](Engine&, GameObject& cart, GameObject&) {
+                                    cart.addComponent<RigidBody>().useGravity = false;
+                                }},
+                    OwnerChange{
+                        "MovedUnderABody", false, true, true,
+                        [](Engine&, GameObject& cart, GameObject& bumper) { bumper.setParent(&cart); }},
+                    OwnerChange{"MovedAwayFromItsBody", true, true, false,
+                                [](Engine&, GameObject&, GameObject& bumper) { bumper.setParent(nullptr); }},
+                    OwnerChange{"BodySwitchedOff", true, true, false,
+                                [](Engine&, GameObject& cart, GameObject&) {
+                                    test::require<RigidBody>(cart).setEnabled(false);
+                                }},
+                    OwnerChange{"BodyDestroyed", true, true, false,
+                                [](Engine& e, GameObject& cart, GameObject&) {
+                                    e.destroy(test::require<RigidBody>(cart));
+                                }},
+                    OwnerChange{"BodySwitchedBackOn", true, true, true,
+                                [](Engine& e, GameObject& cart, GameObject&) {
+                                    test::require<RigidBody>(cart).setEnabled(false);
+                                    e.step();
+                                    test::require<RigidBody>(cart).setEnabled(true);
+                                }}),
     [](const ::testing::TestParamInfo<OwnerChange>& p) { return std::string(p.param.name); });
 
 // A box that comes to rest inside a trigger and on the ground falls asleep: while it sleeps
@@ -612,7 +624,8 @@ TEST_F(PhysicsTest, BoxesOfThingsAtRestAreThoseOfWhereTheyStand) {
     post.setStatic(true);
     post.transform().setPosition(Vec3(3, 1, 0));
     post.addComponent<BoxCollider>().size = Vec3(1, 2, 1);
-    for (int i = 0; i < 4; ++i) box("Crate" + std::to_string(i), Vec3(float(i) * 1.5f - 6.f, 0.5f + float(i), 2));
+    for (int i = 0; i < 4; ++i)
+        box("Crate" + std::to_string(i), Vec3(float(i) * 1.5f - 6.f, 0.5f + float(i), 2));
     engine.runFrames(600);
 
     btDiscreteDynamicsWorld& w = world().bulletWorld();
@@ -623,7 +636,8 @@ TEST_F(PhysicsTest, BoxesOfThingsAtRestAreThoseOfWhereTheyStand) {
         ++resting;
         btVector3 lo, hi;
         o->getCollisionShape()->getAabb(o->getWorldTransform(), lo, hi);
-        const btVector3 margin(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+        const btVector3 margin(gContactBreakingThreshold, gContactBreakingThreshold,
+                               gContactBreakingThreshold);
         lo -= margin;
         hi += margin;
         const btBroadphaseProxy* proxy = o->getBroadphaseHandle();

@@ -250,14 +250,15 @@ TEST_P(Keywords, EnableAndDisable) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Keywords,
-    testing::Values(KeywordCase{"none", {}, {}},
-                    KeywordCase{"one", {{true, "_EMISSION"}}, {"_EMISSION"}},
-                    KeywordCase{"twiceThenOff", {{true, "_EMISSION"}, {true, "_EMISSION"}, {false, "_EMISSION"}}, {}},
-                    KeywordCase{"offUnknown", {{true, "_NORMALMAP"}, {false, "_EMISSION"}}, {"_NORMALMAP"}},
-                    KeywordCase{"caseMatters", {{true, "_emission"}}, {"_emission"}},
-                    KeywordCase{"mixed",
-                                {{true, "_EMISSION"}, {true, "_NORMALMAP"}, {false, "_EMISSION"}, {true, "_ALPHATEST_ON"}},
-                                {"_ALPHATEST_ON", "_NORMALMAP"}}),
+    testing::Values(
+        KeywordCase{"none", {}, {}}, KeywordCase{"one", {{true, "_EMISSION"}}, {"_EMISSION"}},
+        KeywordCase{"twiceThenOff", {{true, "_EMISSION"}, {true, "_EMISSION"}, {false, "_EMISSION"}}, {}},
+        KeywordCase{"offUnknown", {{true, "_NORMALMAP"}, {false, "_EMISSION"}}, {"_NORMALMAP"}},
+        KeywordCase{"caseMatters", {{true, "_emission"}}, {"_emission"}},
+        KeywordCase{
+            "mixed",
+            {{true, "_EMISSION"}, {true, "_NORMALMAP"}, {false, "_EMISSION"}, {true, "_ALPHATEST_ON"}},
+            {"_ALPHATEST_ON", "_NORMALMAP"}}),
     [](const auto& p) { return std::string(p.param.label); });
 
 TEST(MaterialValues, ColourAndVectorShareASlotAndTheTextureTransformKeepsItsHalves) {
@@ -277,8 +278,8 @@ TEST(MaterialValues, ColourAndVectorShareASlotAndTheTextureTransformKeepsItsHalv
 
 struct BadEntry {
     const char* label;
-    const char* entry;      // JSON of the "Bad" material
-    const char* reason;     // part of the log line
+    const char* entry;   // JSON of the "Bad" material
+    const char* reason;  // part of the log line
 };
 
 void PrintTo(const BadEntry& c, std::ostream* os) { *os << c.label; }
@@ -316,7 +317,8 @@ INSTANTIATE_TEST_SUITE_P(
     Entries, LibraryBadEntry,
     testing::Values(BadEntry{"colourText", R"({ "color": "red" })", "\"color\""},
                     BadEntry{"unknownKey", R"({ "colour": [1, 0, 0, 1] })", "unknown key 'colour'"},
-                    BadEntry{"unknownTexture", R"({ "mainTexture": "Nowhere" })", "unknown texture 'Nowhere'"},
+                    BadEntry{"unknownTexture", R"({ "mainTexture": "Nowhere" })",
+                             "unknown texture 'Nowhere'"},
                     BadEntry{"floatText", R"({ "floats": { "_Glossiness": "shiny" } })", "_Glossiness"},
                     BadEntry{"shortVector", R"({ "vectors": { "_MainTex_ST": [1, 1, 0] } })", "_MainTex_ST"},
                     BadEntry{"keywordNumber", R"({ "keywords": ["_EMISSION", 3] })", "\"keywords\""},

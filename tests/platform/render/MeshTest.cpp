@@ -24,9 +24,9 @@ struct ShapeCase {
     Vec3 size;
     int segments;
     bool closed;
-    Vec3 halfExtents;  // expected bounds: -h..h
-    float volume;      // closed shapes; tessellation makes round ones a little smaller
-    bool originInside; // every face looks away from the origin (the wedge's slope runs through it)
+    Vec3 halfExtents;   // expected bounds: -h..h
+    float volume;       // closed shapes; tessellation makes round ones a little smaller
+    bool originInside;  // every face looks away from the origin (the wedge's slope runs through it)
 };
 
 std::ostream& operator<<(std::ostream& os, const ShapeCase& c) { return os << c.label; }
@@ -34,11 +34,24 @@ std::ostream& operator<<(std::ostream& os, const ShapeCase& c) { return os << c.
 const ShapeCase kShapes[] = {
     {"box", PrimitiveShape::Box, {2, 3, 4}, 24, true, {1, 1.5f, 2}, 24.f, true},
     {"sphere", PrimitiveShape::Sphere, {2, 2, 2}, 48, true, {1, 1, 1}, 4.f / 3.f * kPi, true},
-    {"ellipsoid", PrimitiveShape::Sphere, {2, 1, 4}, 48, true, {1, 0.5f, 2}, 4.f / 3.f * kPi * 1 * 0.5f * 2, true},
+    {"ellipsoid",
+     PrimitiveShape::Sphere,
+     {2, 1, 4},
+     48,
+     true,
+     {1, 0.5f, 2},
+     4.f / 3.f * kPi * 1 * 0.5f * 2,
+     true},
     {"cylinder", PrimitiveShape::Cylinder, {1, 3, 1}, 48, true, {0.5f, 1.5f, 0.5f}, kPi * 0.25f * 3, true},
     {"cone", PrimitiveShape::Cone, {2, 1.5f, 2}, 48, true, {1, 0.75f, 1}, kPi * 1 * 1.5f / 3, true},
-    {"capsule", PrimitiveShape::Capsule, {1, 3, 1}, 48, true, {0.5f, 1.5f, 0.5f},
-     kPi * 0.25f * 2 + 4.f / 3.f * kPi * 0.125f, true},
+    {"capsule",
+     PrimitiveShape::Capsule,
+     {1, 3, 1},
+     48,
+     true,
+     {0.5f, 1.5f, 0.5f},
+     kPi * 0.25f * 2 + 4.f / 3.f * kPi * 0.125f,
+     true},
     // Shorter than its width: stays a sphere.
     {"short capsule", PrimitiveShape::Capsule, {2, 1, 2}, 48, true, {1, 1, 1}, 4.f / 3.f * kPi, true},
     // Four sides: a square prism with corners on the axes.
@@ -46,7 +59,13 @@ const ShapeCase kShapes[] = {
     {"plane", PrimitiveShape::Plane, {10, 1, 6}, 5, false, {5, 0, 3}, 0.f, true},
     {"quad", PrimitiveShape::Quad, {2, 1, 1}, 24, false, {1, 0.5f, 0}, 0.f, true},
     {"wedge", PrimitiveShape::Wedge, {2, 3, 4}, 24, true, {1, 1.5f, 2}, 12.f, false},
-    {"rounded box", PrimitiveShape::RoundedBox, {2, 2, 4}, 24, true, {1, 1, 2}, 2.f * (8.f - (4.f - kPi) * 0.25f),
+    {"rounded box",
+     PrimitiveShape::RoundedBox,
+     {2, 2, 4},
+     24,
+     true,
+     {1, 1, 2},
+     2.f * (8.f - (4.f - kPi) * 0.25f),
      true},
     // One step per corner: the corners are cut flat.
     {"coarse rounded box", PrimitiveShape::RoundedBox, {1, 4, 4}, 4, true, {0.5f, 2, 2}, 16.f - 2.f, true},
@@ -88,7 +107,8 @@ TEST_P(PrimitiveMesh, WindingFollowsNormalsAndClosesTheVolume) {
         const Vec3 face = glm::cross(b - a, cc - a);
         ASSERT_GT(glm::length(face), 1e-7f) << "triangle " << t << " has no area";
         for (uint32_t i : {i0, i1, i2})
-            EXPECT_GT(glm::dot(face, m.normals[i]), 0.f) << "triangle " << t << " is wound against vertex " << i;
+            EXPECT_GT(glm::dot(face, m.normals[i]), 0.f)
+                << "triangle " << t << " is wound against vertex " << i;
         // Convex shapes centred on the origin: every face looks away from the centre.
         if (c.closed && c.originInside) {
             EXPECT_GT(glm::dot(face, (a + b + cc) / 3.f), 0.f) << "triangle " << t;
@@ -105,13 +125,12 @@ TEST_P(PrimitiveMesh, WindingFollowsNormalsAndClosesTheVolume) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Shapes, PrimitiveMesh, testing::ValuesIn(kShapes),
-                         [](const auto& p) {
-                             std::string n = p.param.label;
-                             for (char& ch : n)
-                                 if (ch == ' ') ch = '_';
-                             return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Shapes, PrimitiveMesh, testing::ValuesIn(kShapes), [](const auto& p) {
+    std::string n = p.param.label;
+    for (char& ch : n)
+        if (ch == ' ') ch = '_';
+    return n;
+});
 
 TEST(PrimitiveMesh, FlatSidesPointAlongTheirAxis) {
     const Mesh plane = makePrimitive(PrimitiveShape::Plane, {4, 1, 4}, 2);

@@ -33,8 +33,9 @@ protected:
     // One emitter object "E" with these fields, and `more` objects after it.
     void load(const std::string& fields, const std::string& more = "", uint64_t seed = 1) {
         engine = std::make_unique<Engine>(test::headlessConfig(seed));
-        const std::string text = R"({"objects": [{"name": "E", "components": [{"type": "ParticleEmitter", "fields": )" +
-                                 fields + "}]}" + more + "]}";
+        const std::string text =
+            R"({"objects": [{"name": "E", "components": [{"type": "ParticleEmitter", "fields": )" + fields +
+            "}]}" + more + "]}";
         std::string error;
         ASSERT_TRUE(loadSceneText(*engine, text, error)) << error;
     }
@@ -126,7 +127,8 @@ TEST_F(ParticleTest, WorldParticlesStayPutAndLocalOnesMoveWithTheEmitter) {
     for (const char* space : {"World", "Local"}) {
         SCOPED_TRACE(space);
         ASSERT_NO_FATAL_FAILURE(
-            load(std::string(R"({"emissionRate": 10, "lifetime": 100, "speed": 0, "simulationSpace": ")") + space + "\"}"));
+            load(std::string(R"({"emissionRate": 10, "lifetime": 100, "speed": 0, "simulationSpace": ")") +
+                 space + "\"}"));
         seconds(0.2);
         ASSERT_GE(emitter().liveCount(), 1);
         const Particle first = emitter().particles().front();
@@ -141,7 +143,8 @@ TEST_F(ParticleTest, WorldParticlesStayPutAndLocalOnesMoveWithTheEmitter) {
 }
 
 TEST_F(ParticleTest, ParticlesFlyInTheConeAndFallWithTheAcceleration) {
-    ASSERT_NO_FATAL_FAILURE(load(R"({"emissionRate": 200, "lifetime": 100, "speed": 10, "direction": [0, 0, 1],
+    ASSERT_NO_FATAL_FAILURE(
+        load(R"({"emissionRate": 200, "lifetime": 100, "speed": 10, "direction": [0, 0, 1],
                                      "spread": 10, "acceleration": [0, -9.8, 0]})"));
     seconds(0.1);
     for (const Particle& p : emitter().particles()) {
@@ -193,7 +196,8 @@ TEST_F(ParticleTest, PrewarmStartsWithALifetimeOfParticles) {
 }
 
 TEST_F(ParticleTest, TheSameSeedGivesTheSameDropsAndAnotherSeedOthers) {
-    const std::string fields = R"({"emissionRate": 50, "lifetime": 10, "speed": 3, "spread": 40, "boxSize": [5, 5, 5]})";
+    const std::string fields =
+        R"({"emissionRate": 50, "lifetime": 10, "speed": 3, "spread": 40, "boxSize": [5, 5, 5]})";
     auto run = [&](uint64_t seed) {
         load(fields, "", seed);
         seconds(1);
@@ -232,9 +236,10 @@ TEST_F(ParticleTest, AFollowingEmitterSitsAheadOfTheShownCameraTurnedWithItsHead
 }
 
 TEST_F(ParticleTest, ACutToAFarCameraFindsTheWeatherAlreadyThere) {
-    ASSERT_NO_FATAL_FAILURE(load(R"({"followCamera": true, "prewarm": true, "emissionRate": 100, "lifetime": 4,
+    ASSERT_NO_FATAL_FAILURE(
+        load(R"({"followCamera": true, "prewarm": true, "emissionRate": 100, "lifetime": 4,
                                      "speed": 2, "boxSize": [20, 1, 20], "cameraOffset": [0, 8, 0]})",
-                                 R"(, {"name": "Cam", "components": [{"type": "Camera"}]})"));
+             R"(, {"name": "Cam", "components": [{"type": "Camera"}]})"));
     engine->step();
     const int warm = emitter().liveCount();
     ASSERT_GT(warm, 350);
@@ -272,7 +277,9 @@ int streakPixels(bool wall) {
         for (int x = 0; x < image.width(); ++x) {
             const Color c = image.getPixel(x, y);
             // Grey-white, as a white streak blended over black or the grey wall.
-            if (c.r > 0.3f && std::abs(c.r - c.g) < 0.02f && std::abs(c.g - c.b) < 0.02f && c.r > (wall ? 0.85f : 0.3f)) ++n;
+            if (c.r > 0.3f && std::abs(c.r - c.g) < 0.02f && std::abs(c.g - c.b) < 0.02f &&
+                c.r > (wall ? 0.85f : 0.3f))
+                ++n;
         }
     return n;
 }

@@ -37,21 +37,29 @@ TEST(Ease, KnownValues) {
         float t, expected;
     };
     const Case cases[] = {
-        {Ease::Linear, 0.5f, 0.5f},        {Ease::Linear, 0.2f, 0.2f},
-        {Ease::InQuad, 0.5f, 0.25f},       {Ease::OutQuad, 0.5f, 0.75f},
-        {Ease::InOutQuad, 0.25f, 0.125f},  {Ease::InOutQuad, 0.75f, 0.875f},
-        {Ease::InCubic, 0.5f, 0.125f},     {Ease::OutCubic, 0.5f, 0.875f},
-        {Ease::InQuart, 0.5f, 0.0625f},    {Ease::OutQuart, 0.5f, 0.9375f},
-        {Ease::InQuint, 0.5f, 0.03125f},   {Ease::OutQuint, 0.5f, 0.96875f},
-        {Ease::InSine, 0.5f, 1.f - std::sqrt(0.5f)}, {Ease::OutSine, 0.5f, std::sqrt(0.5f)},
-        {Ease::InExpo, 0.5f, 1.f / 32.f},  {Ease::OutExpo, 0.5f, 1.f - 1.f / 32.f},
-        {Ease::InCirc, 0.5f, 1.f - std::sqrt(0.75f)}, {Ease::OutCirc, 0.5f, std::sqrt(0.75f)},
+        {Ease::Linear, 0.5f, 0.5f},
+        {Ease::Linear, 0.2f, 0.2f},
+        {Ease::InQuad, 0.5f, 0.25f},
+        {Ease::OutQuad, 0.5f, 0.75f},
+        {Ease::InOutQuad, 0.25f, 0.125f},
+        {Ease::InOutQuad, 0.75f, 0.875f},
+        {Ease::InCubic, 0.5f, 0.125f},
+        {Ease::OutCubic, 0.5f, 0.875f},
+        {Ease::InQuart, 0.5f, 0.0625f},
+        {Ease::OutQuart, 0.5f, 0.9375f},
+        {Ease::InQuint, 0.5f, 0.03125f},
+        {Ease::OutQuint, 0.5f, 0.96875f},
+        {Ease::InSine, 0.5f, 1.f - std::sqrt(0.5f)},
+        {Ease::OutSine, 0.5f, std::sqrt(0.5f)},
+        {Ease::InExpo, 0.5f, 1.f / 32.f},
+        {Ease::OutExpo, 0.5f, 1.f - 1.f / 32.f},
+        {Ease::InCirc, 0.5f, 1.f - std::sqrt(0.75f)},
+        {Ease::OutCirc, 0.5f, std::sqrt(0.75f)},
         {Ease::OutBounce, 1.f / 2.75f, 1.f},  // the first landing
         {Ease::OutBounce, 2.f / 2.75f, 1.f},
     };
     for (const Case& c : cases)
-        EXPECT_NEAR(evaluateEase(c.ease, c.t), c.expected, 1e-5f)
-            << nameOf(int(c.ease)) << " at " << c.t;
+        EXPECT_NEAR(evaluateEase(c.ease, c.t), c.expected, 1e-5f) << nameOf(int(c.ease)) << " at " << c.t;
     // Every in-out curve passes the middle at one half.
     for (Ease e : {Ease::InOutQuad, Ease::InOutCubic, Ease::InOutQuart, Ease::InOutQuint, Ease::InOutSine,
                    Ease::InOutExpo, Ease::InOutCirc, Ease::InOutBounce, Ease::InOutBack, Ease::InOutElastic})
@@ -73,9 +81,14 @@ TEST(Ease, OnlyBackElasticSpringAndPunchLeaveTheRange) {
     for (int i = 0; i < kEaseCount; ++i) {
         Shape expected = Inside;
         switch (easeAt(i)) {
-            case Ease::InBack: case Ease::InElastic: expected = Below; break;
-            case Ease::OutBack: case Ease::OutElastic: case Ease::Spring: case Ease::Punch: expected = Above; break;
-            case Ease::InOutBack: case Ease::InOutElastic: expected = Both; break;
+            case Ease::InBack:
+            case Ease::InElastic: expected = Below; break;
+            case Ease::OutBack:
+            case Ease::OutElastic:
+            case Ease::Spring:
+            case Ease::Punch: expected = Above; break;
+            case Ease::InOutBack:
+            case Ease::InOutElastic: expected = Both; break;
             default: break;
         }
         EXPECT_EQ(shapeOf(easeAt(i)), expected) << nameOf(i);
@@ -94,10 +107,11 @@ TEST(Ease, FamiliesAreConsistent) {
         const bool composed = in != Ease::InBack && in != Ease::InElastic;  // own in-out constants
         for (int k = 1; k < 100; ++k) {
             const float t = float(k) / 100.f;
-            EXPECT_NEAR(evaluateEase(out, t), 1.f - evaluateEase(in, 1.f - t), 1e-4f) << nameOf(f + 1) << " " << t;
+            EXPECT_NEAR(evaluateEase(out, t), 1.f - evaluateEase(in, 1.f - t), 1e-4f)
+                << nameOf(f + 1) << " " << t;
             if (!composed) continue;
-            const float expected = t < 0.5f ? evaluateEase(in, 2.f * t) / 2.f
-                                            : 0.5f + evaluateEase(out, 2.f * t - 1.f) / 2.f;
+            const float expected =
+                t < 0.5f ? evaluateEase(in, 2.f * t) / 2.f : 0.5f + evaluateEase(out, 2.f * t - 1.f) / 2.f;
             EXPECT_NEAR(evaluateEase(inOut, t), expected, 1e-4f) << nameOf(f + 2) << " " << t;
         }
     }
@@ -154,7 +168,8 @@ TEST(Ease, SceneFilesNameCurvesAndLoopTypesByNameOrNumber) {
         EXPECT_EQ(*v, i);
     }
     EXPECT_FALSE(loadSceneText(engine, R"({ "name": "Bad", "objects": [ { "name": "X",
-        "components": [ { "type": "WithEase", "fields": { "easeType": "OutWobble" } } ] } ] })", error));
+        "components": [ { "type": "WithEase", "fields": { "easeType": "OutWobble" } } ] } ] })",
+                               error));
     EXPECT_NE(error.find("OutWobble"), std::string::npos) << error;
 }
 

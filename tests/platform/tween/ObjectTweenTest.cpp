@@ -31,7 +31,7 @@ public:
 
 void expectNear(const Vec3& a, const Vec3& b, float tol, const char* what) {
     EXPECT_NEAR(glm::length(a - b), 0.f, tol) << what << ": (" << a.x << ", " << a.y << ", " << a.z
-                                               << ") vs (" << b.x << ", " << b.y << ", " << b.z << ")";
+                                              << ") vs (" << b.x << ", " << b.y << ", " << b.z << ")";
 }
 
 class ObjectTween : public testing::Test {
@@ -54,7 +54,9 @@ TEST_F(ObjectTween, MovesInWorldOrParentSpace) {
     parent.transform().setEulerAngles({0, 90, 0});
     for (TweenSpace space : {TweenSpace::World, TweenSpace::Local}) {
         obj.transform().setLocalPosition({0, 0, 0});
-        auto where = [&] { return space == TweenSpace::Local ? obj.transform().localPosition() : obj.transform().position(); };
+        auto where = [&] {
+            return space == TweenSpace::Local ? obj.transform().localPosition() : obj.transform().position();
+        };
         const Vec3 start = where();
         tweens.moveTo(obj, {0, 2, 4}, 0.5f, space).ease(Ease::Linear);
         engine.runFrames(15);
@@ -147,7 +149,7 @@ TEST_F(ObjectTween, FadesAndColoursGoThroughTheChannelsOfTheObject) {
     EXPECT_NEAR(tint.color.a, 0.5f, 1e-3f);
     engine.runFrames(15);
     EXPECT_EQ(tint.color, (Color{0.2f, 0.4f, 0.6f, 0.f}));  // only the alpha moved
-    EXPECT_EQ(childTint.color.a, 1.f);  // children only on request
+    EXPECT_EQ(childTint.color.a, 1.f);                      // children only on request
     EXPECT_EQ(group.alpha, 1.f);
 
     tweens.colorTo(obj, Color{1, 0, 0, 1}, 0.5f, true);
@@ -195,8 +197,8 @@ TEST_F(ObjectTween, PunchesSwingAndSettleWhereTheyStarted) {
         lowest = std::min(lowest, y);
         EXPECT_NEAR(obj.transform().position().x, 1.f, 1e-5f);  // only along the blow
     }
-    EXPECT_GT(highest, 0.6f);   // the blow goes its way first...
-    EXPECT_LT(lowest, -0.1f);   // ...and swings back past the start
+    EXPECT_GT(highest, 0.6f);  // the blow goes its way first...
+    EXPECT_LT(lowest, -0.1f);  // ...and swings back past the start
     engine.step();
     expectNear(obj.transform().position(), {1, 2, 3}, 1e-5f, "position");
     expectNear(obj.transform().localScale(), {1, 1, 1}, 1e-5f, "scale");
@@ -286,7 +288,9 @@ TEST_F(ObjectTween, StopAllEndsEveryTweenOfOneObject) {
     float value = 0.f;
     tweens.moveTo(obj, {4, 0, 0}, 1.f).onComplete([&] { ++completions; });
     tweens.value(0.f, 1.f, 1.f, [&](float v) { value = v; }).target(obj).onComplete([&] { ++completions; });
-    tweens.scaleTo(obj, {3, 3, 3}, 1.f).delay(5.f).onStart([&] { ++starts; }).onComplete([&] { ++completions; });
+    tweens.scaleTo(obj, {3, 3, 3}, 1.f).delay(5.f).onStart([&] { ++starts; }).onComplete([&] {
+        ++completions;
+    });
     const TweenHandle elsewhere = tweens.moveTo(other, {4, 0, 0}, 1.f);
     engine.runFrames(10);
     const Vec3 stoppedAt = obj.transform().position();
@@ -300,7 +304,9 @@ TEST_F(ObjectTween, StopAllEndsEveryTweenOfOneObject) {
     // With completion: end values at once, every start and completion callback once.
     tweens.moveTo(obj, {4, 0, 0}, 1.f).onComplete([&] { ++completions; });
     tweens.value(0.f, 1.f, 1.f, [&](float v) { value = v; }).target(obj).onComplete([&] { ++completions; });
-    tweens.scaleTo(obj, {3, 3, 3}, 1.f).delay(5.f).onStart([&] { ++starts; }).onComplete([&] { ++completions; });
+    tweens.scaleTo(obj, {3, 3, 3}, 1.f).delay(5.f).onStart([&] { ++starts; }).onComplete([&] {
+        ++completions;
+    });
     engine.runFrames(10);
     EXPECT_EQ(tweens.stopAll(obj, true), 3);
     EXPECT_EQ(obj.transform().position(), Vec3(4, 0, 0));

@@ -44,7 +44,7 @@ struct LoopCase {
     std::vector<Sample> samples;  // linear 0 -> 1 over 0.5 s (30 frames); -1: not written yet
     int completeFrame;            // -1: still running at frame 600
     float endValue;
-    int loopReports;              // by the complete frame, or by frame 600
+    int loopReports;  // by the complete frame, or by frame 600
 };
 
 void PrintTo(const LoopCase& c, std::ostream* os) { *os << c.name; }
@@ -93,20 +93,78 @@ TEST_P(LoopTiming, ValuesAtKnownTimes) {
 INSTANTIATE_TEST_SUITE_P(
     Loops, LoopTiming,
     testing::Values(
-        LoopCase{"Once", 1, LoopType::None, 0, 0, false, {{1, 1.f / 30}, {15, 0.5f}, {29, 29.f / 30}}, 30, 1.f, 1},
+        LoopCase{
+            "Once", 1, LoopType::None, 0, 0, false, {{1, 1.f / 30}, {15, 0.5f}, {29, 29.f / 30}}, 30, 1.f, 1},
         LoopCase{"NoneIgnoresCount", 3, LoopType::None, 0, 0, false, {{15, 0.5f}}, 30, 1.f, 1},
-        LoopCase{"Restart3", 3, LoopType::Restart, 0, 0, false, {{15, 0.5f}, {45, 0.5f}, {75, 0.5f}}, 90, 1.f, 3},
-        LoopCase{"PingPong2", 2, LoopType::PingPong, 0, 0, false, {{15, 0.5f}, {36, 0.8f}, {59, 1.f / 30}}, 60, 0.f, 2},
+        LoopCase{
+            "Restart3", 3, LoopType::Restart, 0, 0, false, {{15, 0.5f}, {45, 0.5f}, {75, 0.5f}}, 90, 1.f, 3},
+        LoopCase{"PingPong2",
+                 2,
+                 LoopType::PingPong,
+                 0,
+                 0,
+                 false,
+                 {{15, 0.5f}, {36, 0.8f}, {59, 1.f / 30}},
+                 60,
+                 0.f,
+                 2},
         LoopCase{"PingPong3", 3, LoopType::PingPong, 0, 0, false, {{45, 0.5f}, {75, 0.5f}}, 90, 1.f, 3},
         // The pause between cycles sits on the next cycle's start value...
-        LoopCase{"RestartLoopDelay", 2, LoopType::Restart, 0, 0.25f, false, {{29, 29.f / 30}, {40, 0.f}, {52, 7.f / 30}}, 75, 1.f, 2},
+        LoopCase{"RestartLoopDelay",
+                 2,
+                 LoopType::Restart,
+                 0,
+                 0.25f,
+                 false,
+                 {{29, 29.f / 30}, {40, 0.f}, {52, 7.f / 30}},
+                 75,
+                 1.f,
+                 2},
         // ...or, at the end, on the finished cycle's end value, the last one included.
-        LoopCase{"RestartLoopDelayAtEnd", 2, LoopType::Restart, 0, 0.25f, true, {{40, 1.f}, {52, 7.f / 30}, {80, 1.f}}, 90, 1.f, 2},
-        LoopCase{"PingPongLoopDelay", 2, LoopType::PingPong, 0, 0.25f, false, {{40, 1.f}, {52, 23.f / 30}}, 75, 0.f, 2},
-        LoopCase{"StartDelay", 1, LoopType::None, 0.26f, 0, false, {{15, -1.f}, {31, 15.4f / 30}}, 46, 1.f, 1},
-        LoopCase{"StartDelayIsNotRepeated", 2, LoopType::Restart, 0.26f, 0, false, {{31, 15.4f / 30}, {61, 15.4f / 30}}, 76, 1.f, 2},
-        LoopCase{"EndlessRestart", -1, LoopType::Restart, 0, 0, false, {{15, 0.5f}, {315, 0.5f}}, -1, 0.f, 20},
-        LoopCase{"EndlessPingPong", -1, LoopType::PingPong, 0, 0, false, {{45, 0.5f}, {50, 1.f / 3}, {310, 1.f / 3}}, -1, 0.f, 20}),
+        LoopCase{"RestartLoopDelayAtEnd",
+                 2,
+                 LoopType::Restart,
+                 0,
+                 0.25f,
+                 true,
+                 {{40, 1.f}, {52, 7.f / 30}, {80, 1.f}},
+                 90,
+                 1.f,
+                 2},
+        LoopCase{"PingPongLoopDelay",
+                 2,
+                 LoopType::PingPong,
+                 0,
+                 0.25f,
+                 false,
+                 {{40, 1.f}, {52, 23.f / 30}},
+                 75,
+                 0.f,
+                 2},
+        LoopCase{
+            "StartDelay", 1, LoopType::None, 0.26f, 0, false, {{15, -1.f}, {31, 15.4f / 30}}, 46, 1.f, 1},
+        LoopCase{"StartDelayIsNotRepeated",
+                 2,
+                 LoopType::Restart,
+                 0.26f,
+                 0,
+                 false,
+                 {{31, 15.4f / 30}, {61, 15.4f / 30}},
+                 76,
+                 1.f,
+                 2},
+        LoopCase{
+            "EndlessRestart", -1, LoopType::Restart, 0, 0, false, {{15, 0.5f}, {315, 0.5f}}, -1, 0.f, 20},
+        LoopCase{"EndlessPingPong",
+                 -1,
+                 LoopType::PingPong,
+                 0,
+                 0,
+                 false,
+                 {{45, 0.5f}, {50, 1.f / 3}, {310, 1.f / 3}},
+                 -1,
+                 0.f,
+                 20}),
     [](const auto& param) { return std::string(param.param.name); });
 
 // ---- time scale ---------------------------------------------------------------------------
@@ -176,23 +234,25 @@ TEST_P(SpeedTiming, DurationIsDistanceOverSpeed) {
 INSTANTIATE_TEST_SUITE_P(
     Kinds, SpeedTiming,
     testing::Values(
-        SpeedCase{"Float", [](TweenRunner& r, GameObject&) {
-                      return r.value(2.f, 12.f, 1.f, [](float) {}).speed(20.f);
-                  }},
-        SpeedCase{"Integer", [](TweenRunner& r, GameObject&) {
-                      return r.value(0, 500, 1.f, [](int) {}).speed(1000.f);
-                  }},
-        SpeedCase{"Vector3", [](TweenRunner& r, GameObject&) {
+        SpeedCase{"Float", [](TweenRunner& r,
+                              GameObject&) { return r.value(2.f, 12.f, 1.f, [](float) {}).speed(20.f); }},
+        SpeedCase{"Integer",
+                  [](TweenRunner& r, GameObject&) { return r.value(0, 500, 1.f, [](int) {}).speed(1000.f); }},
+        SpeedCase{"Vector3",
+                  [](TweenRunner& r, GameObject&) {
                       return r.value(Vec3(1, 1, 1), Vec3(4, 5, 1), 1.f, [](Vec3) {}).speed(10.f);
                   }},
-        SpeedCase{"Move", [](TweenRunner& r, GameObject& o) {
+        SpeedCase{"Move",
+                  [](TweenRunner& r, GameObject& o) {
                       o.transform().setPosition({1, 0, 0});
                       return r.moveTo(o, {4, 4, 0}, 1.f).speed(10.f);
                   }},
-        SpeedCase{"Scale", [](TweenRunner& r, GameObject& o) {
+        SpeedCase{"Scale",
+                  [](TweenRunner& r, GameObject& o) {
                       return r.scaleTo(o, {1, 4, 5}, 1.f).speed(10.f);
                   }},
-        SpeedCase{"RotateDegrees", [](TweenRunner& r, GameObject& o) {
+        SpeedCase{"RotateDegrees",
+                  [](TweenRunner& r, GameObject& o) {
                       return r.rotateTo(o, {0, 90, 0}, 1.f).speed(180.f);
                   }}),
     [](const auto& param) { return std::string(param.param.name); });
@@ -247,13 +307,15 @@ TEST_P(TinyLoopCycle, RunsAsTheShortestCycleWithOneWarning) {
     engine.runFrames(61);  // the first frame only starts it: 60 frames of 1/60 s advance it
     EXPECT_EQ(log.count("Tween: a looping"), 1);
     // One second at the shortest cycle of 1 ms: about a thousand cycles, never billions.
-    const double cycle = (GetParam().duration > 0.f ? 0.001 : 0.0) + (GetParam().loopDelay > 0.f ? 0.001 : 0.0);
+    const double cycle =
+        (GetParam().duration > 0.f ? 0.001 : 0.0) + (GetParam().loopDelay > 0.f ? 0.001 : 0.0);
     EXPECT_NEAR(loopsSeen, 1.0 / cycle, 2.0 / 60.0 / cycle + 2);
     EXPECT_TRUE(std::isfinite(v));
 }
 
 INSTANTIATE_TEST_SUITE_P(Platform, TinyLoopCycle,
-                         testing::Values(TinyCycle{"Duration1e30", 1e-30f, 0.f}, TinyCycle{"Duration1e8", 1e-8f, 0.f},
+                         testing::Values(TinyCycle{"Duration1e30", 1e-30f, 0.f},
+                                         TinyCycle{"Duration1e8", 1e-8f, 0.f},
                                          TinyCycle{"JustBelowTheFloor", 0.0009f, 0.f},
                                          TinyCycle{"OnlyALoopDelay", 0.f, 1e-20f}),
                          [](const auto& p) { return std::string(p.param.name); });
@@ -279,9 +341,15 @@ struct Counts {
 TEST_F(TweenTest, CallbacksFireOnTheirOwnTweenAndOnce) {
     Counts a, b;
     auto hook = [this](TweenBuilder t, Counts& c) {
-        t.onStart([&c, this] { ++c.start; c.startFrame = frame(); })
+        t.onStart([&c, this] {
+             ++c.start;
+             c.startFrame = frame();
+         })
             .onUpdate([&c] { ++c.update; })
-            .onComplete([&c, this] { ++c.complete; c.completeFrame = frame(); });
+            .onComplete([&c, this] {
+                ++c.complete;
+                c.completeFrame = frame();
+            });
     };
     hook(tweens.value(0.f, 1.f, 0.5f, [](float) {}), a);
     hook(tweens.value(0.f, 1.f, 0.25f, [](float) {}).delay(0.11f), b);
@@ -290,7 +358,7 @@ TEST_F(TweenTest, CallbacksFireOnTheirOwnTweenAndOnce) {
     EXPECT_EQ(a.complete, 1);
     EXPECT_EQ(a.startFrame, 1u);  // created before frame 1: first advanced in frame 1
     EXPECT_EQ(a.completeFrame, 30u);
-    EXPECT_EQ(a.update, 30);      // once per frame it ran, the completing frame included
+    EXPECT_EQ(a.update, 30);  // once per frame it ran, the completing frame included
     EXPECT_EQ(b.start, 1);
     EXPECT_EQ(b.complete, 1);
     EXPECT_EQ(b.startFrame, 7u);
@@ -406,7 +474,9 @@ TEST_F(TweenTest, TweensCreatedDuringAFrameFirstAdvanceInTheNext) {
         std::vector<uint64_t> starts;
         void onUpdate() override {
             if (time().frameCount() != 3) return;
-            runner->value(0.f, 1.f, 1.f, [](float) {}).onStart([this] { starts.push_back(time().frameCount()); });
+            runner->value(0.f, 1.f, 1.f, [](float) {}).onStart([this] {
+                starts.push_back(time().frameCount());
+            });
         }
     };
     auto& s = engine.createObject("s").addComponent<Starter>();
@@ -457,9 +527,15 @@ TEST_F(TweenTest, ValueKindsInterpolateAndEndExactly) {
 }
 
 TEST(FormatThousands, GroupsDigitsByThree) {
-    const std::pair<long long, const char*> cases[] = {
-        {0, "0"}, {7, "7"}, {999, "999"}, {1000, "1,000"}, {1500, "1,500"}, {-1500, "-1,500"},
-        {123456, "123,456"}, {1234567, "1,234,567"}, {-2147483648LL, "-2,147,483,648"}};
+    const std::pair<long long, const char*> cases[] = {{0, "0"},
+                                                       {7, "7"},
+                                                       {999, "999"},
+                                                       {1000, "1,000"},
+                                                       {1500, "1,500"},
+                                                       {-1500, "-1,500"},
+                                                       {123456, "123,456"},
+                                                       {1234567, "1,234,567"},
+                                                       {-2147483648LL, "-2,147,483,648"}};
     for (auto [value, text] : cases) EXPECT_EQ(formatThousands(value), text);
 }
 
@@ -469,7 +545,8 @@ TEST_F(TweenTest, CounterWritesEachNewNumberAndEndsOnTheTarget) {
     tweens.counter(0, 500, 2.f, [&](const std::string& s) { reward.push_back(s); })
         .ease(Ease::Linear)
         .onComplete([&] {
-            tweens.counter(0, 1500, 2.f, [&](const std::string& s) { total.push_back(s); }).ease(Ease::Linear);
+            tweens.counter(0, 1500, 2.f, [&](const std::string& s) { total.push_back(s); })
+                .ease(Ease::Linear);
         });
     engine.runFrames(60);
     ASSERT_FALSE(reward.empty());

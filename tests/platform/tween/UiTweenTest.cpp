@@ -31,7 +31,7 @@ TEST_F(UiTween, PanelsFadeThroughTheirGroupAndImagesThroughTheirAlpha) {
     tweens.fadeTo(panel, 0.f, 0.5f, true);
     engine.runFrames(30);
     EXPECT_EQ(group.alpha, 0.f);
-    EXPECT_EQ(background.color.a, 1.f);  // the group carries the panel's fade alone
+    EXPECT_EQ(background.color.a, 1.f);                     // the group carries the panel's fade alone
     EXPECT_EQ(icon.color, (Color{1.f, 0.5f, 0.25f, 0.f}));  // a child without a group fades itself
 
     tweens.fadeTo(icon.gameObject(), 0.2f, 0.5f);

@@ -15,9 +15,9 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
+#include "platform/ui/UiBuild.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/ui/UiTypes.h"
-#include "platform/ui/UiBuild.h"
 #include "support/TestSupport.h"
 
 namespace hw {
@@ -34,7 +34,10 @@ public:
 
 void registerTestTypes() {
     registerUiTypes();
-    TypeRegistry::instance().component<Receiver>("Receiver").op("Hit", &Receiver::Hit).op("Add", &Receiver::Add);
+    TypeRegistry::instance()
+        .component<Receiver>("Receiver")
+        .op("Hit", &Receiver::Hit)
+        .op("Add", &Receiver::Add);
 }
 
 // A pause menu as a scene file would have it: the OK button's click calls two operations.
@@ -134,12 +137,13 @@ template <typename T> T& on(Engine& e, const char* path) { return test::require<
 INSTANTIATE_TEST_SUITE_P(
     Cases, BlockedClickTest,
     testing::Values(
-        BlockedCase{"OwnFlagOff", [](Engine& e) { on<Button>(e, "Canvas/Panel/Inner/OkButton").interactable = false; },
+        BlockedCase{"OwnFlagOff",
+                    [](Engine& e) { on<Button>(e, "Canvas/Panel/Inner/OkButton").interactable = false; },
                     false},
         BlockedCase{"ButtonDisabled",
                     [](Engine& e) { on<Button>(e, "Canvas/Panel/Inner/OkButton").setEnabled(false); }, false},
-        BlockedCase{"ButtonInactive", [](Engine& e) { e.find("Canvas/Panel/Inner/OkButton")->setActive(false); },
-                    false},
+        BlockedCase{"ButtonInactive",
+                    [](Engine& e) { e.find("Canvas/Panel/Inner/OkButton")->setActive(false); }, false},
         BlockedCase{"ParentInactive", [](Engine& e) { e.find("Canvas/Panel")->setActive(false); }, false},
         BlockedCase{"GroupNotInteractable",
                     [](Engine& e) { on<CanvasGroup>(e, "Canvas/Panel").interactable = false; }, false},
@@ -160,7 +164,8 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     true},
         // Opacity alone hides, it does not block.
-        BlockedCase{"GroupTransparent", [](Engine& e) { on<CanvasGroup>(e, "Canvas/Panel").alpha = 0.f; }, true}),
+        BlockedCase{"GroupTransparent", [](Engine& e) { on<CanvasGroup>(e, "Canvas/Panel").alpha = 0.f; },
+                    true}),
     [](const testing::TestParamInfo<BlockedCase>& p) { return std::string(p.param.name); });
 
 TEST_F(MenuClickTest, WrongPathsAreLoggedButInactiveOnesAreNot) {
@@ -235,11 +240,14 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         HitCase{"LaterSiblingIsOnTop", [](Engine&) {}, "Front"},
         HitCase{"MovedToTheBack", [](Engine& e) { e.find("Main/Front")->setSiblingIndex(0); }, "Back"},
-        HitCase{"NotARaycastTarget", [](Engine& e) { on<Image>(e, "Main/Front").raycastTarget = false; }, "Back"},
+        HitCase{"NotARaycastTarget", [](Engine& e) { on<Image>(e, "Main/Front").raycastTarget = false; },
+                "Back"},
         // The top button's click is swallowed, not passed to the one below.
-        HitCase{"TopNotInteractable", [](Engine& e) { on<Button>(e, "Main/Front").interactable = false; }, nullptr},
+        HitCase{"TopNotInteractable", [](Engine& e) { on<Button>(e, "Main/Front").interactable = false; },
+                nullptr},
         HitCase{"GroupLetsClicksThrough",
-                [](Engine& e) { e.find("Main/Front")->addComponent<CanvasGroup>().blocksRaycasts = false; }, "Back"},
+                [](Engine& e) { e.find("Main/Front")->addComponent<CanvasGroup>().blocksRaycasts = false; },
+                "Back"},
         // An invisible panel of a higher canvas still blocks, until it stops catching clicks.
         HitCase{"BlockerOnHigherCanvas", coverButtons, nullptr},
         HitCase{"BlockerOnLowerCanvas",
@@ -262,7 +270,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "Front"},
         // A scale pop on the front button shrinks it about its corner pivot, off the point.
         HitCase{"ScaledAwayFromThePoint",
-                [](Engine& e) { e.find("Main/Front")->transform().setLocalScale(Vec3(0.2f, 0.2f, 1.f)); }, "Back"}),
+                [](Engine& e) { e.find("Main/Front")->transform().setLocalScale(Vec3(0.2f, 0.2f, 1.f)); },
+                "Back"}),
     [](const testing::TestParamInfo<HitCase>& p) { return std::string(p.param.name); });
 
 TEST(UiClick, ButtonAndToggleOnOneObjectBothHearTheClick) {

@@ -15,9 +15,9 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/ToggleGroup.h"
+#include "platform/ui/UiBuild.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/ui/UiTypes.h"
-#include "platform/ui/UiBuild.h"
 #include "support/TestSupport.h"
 
 namespace hw {
@@ -38,7 +38,8 @@ protected:
         group = &canvas.gameObject().addComponent<ToggleGroup>();
         group->allowSwitchOff = allowSwitchOff;
         for (size_t i = 0; i < initiallyOn.size(); ++i) {
-            auto& o = test::box(engine, "T" + std::to_string(i), canvas.gameObject(), float(i) * 100.f, 0, 90, 90);
+            auto& o =
+                test::box(engine, "T" + std::to_string(i), canvas.gameObject(), float(i) * 100.f, 0, 90, 90);
             o.addComponent<Image>();
             auto& t = o.addComponent<Toggle>();
             t.isOn = initiallyOn[i];
@@ -148,13 +149,13 @@ TEST_P(SliderValueTest, ValueIsClampedAndRounded) {
     EXPECT_LE(seen.size(), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SliderValueTest,
-                         testing::Values(SliderCase{0, 1, false, 0.25f, 0.25f}, SliderCase{0, 1, false, 1.5f, 1.f},
-                                         SliderCase{0, 1, false, -3.f, 0.f}, SliderCase{0, 10, true, 3.4f, 3.f},
-                                         SliderCase{0, 10, true, 3.6f, 4.f}, SliderCase{0, 10, true, 12.f, 10.f},
-                                         // Rounding may not leave the range either.
-                                         SliderCase{0.5f, 2.5f, true, 2.7f, 2.f},
-                                         SliderCase{-5, 5, false, -7.f, -5.f}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SliderValueTest,
+    testing::Values(SliderCase{0, 1, false, 0.25f, 0.25f}, SliderCase{0, 1, false, 1.5f, 1.f},
+                    SliderCase{0, 1, false, -3.f, 0.f}, SliderCase{0, 10, true, 3.4f, 3.f},
+                    SliderCase{0, 10, true, 3.6f, 4.f}, SliderCase{0, 10, true, 12.f, 10.f},
+                    // Rounding may not leave the range either.
+                    SliderCase{0.5f, 2.5f, true, 2.7f, 2.f}, SliderCase{-5, 5, false, -7.f, -5.f}));
 
 TEST_F(ControlsTest, SliderScenesValuesAreClampedQuietlyAndClicksSetTheValue) {
     auto& canvas = test::pixelCanvas(engine);
@@ -228,16 +229,15 @@ TEST_P(InputFilterTest, TypedTextIsFilteredByContentType) {
     EXPECT_EQ(field.text, GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, InputFilterTest,
-    testing::Values(FilterCase{InputContentType::Standard, "Hi there!\n", "Hi there!"},
-                    FilterCase{InputContentType::IntegerNumber, "-12-3a4", "-1234"},
-                    FilterCase{InputContentType::IntegerNumber, "12-34", "1234"},
-                    FilterCase{InputContentType::DecimalNumber, "-1.5.2x", "-1.52"},
-                    FilterCase{InputContentType::Pin, "-12.34", "1234"},
-                    FilterCase{InputContentType::Alphanumeric, "ab c-1_2", "abc12"},
-                    FilterCase{InputContentType::Name, "Jo Ann-Lee 3", "Jo Ann-Lee "},
-                    FilterCase{InputContentType::EmailAddress, "a b@c.d", "ab@c.d"}));
+INSTANTIATE_TEST_SUITE_P(Cases, InputFilterTest,
+                         testing::Values(FilterCase{InputContentType::Standard, "Hi there!\n", "Hi there!"},
+                                         FilterCase{InputContentType::IntegerNumber, "-12-3a4", "-1234"},
+                                         FilterCase{InputContentType::IntegerNumber, "12-34", "1234"},
+                                         FilterCase{InputContentType::DecimalNumber, "-1.5.2x", "-1.52"},
+                                         FilterCase{InputContentType::Pin, "-12.34", "1234"},
+                                         FilterCase{InputContentType::Alphanumeric, "ab c-1_2", "abc12"},
+                                         FilterCase{InputContentType::Name, "Jo Ann-Lee 3", "Jo Ann-Lee "},
+                                         FilterCase{InputContentType::EmailAddress, "a b@c.d", "ab@c.d"}));
 
 TEST_F(ControlsTest, AgeFieldAsksForTheNumberPadAndReportsTheEnd) {
     auto& canvas = test::pixelCanvas(engine);

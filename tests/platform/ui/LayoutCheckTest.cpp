@@ -37,8 +37,8 @@ Text& label(Engine& engine, GameObject& parent, const std::string& name, const s
     return t;
 }
 
-GameObject& panel(Engine& engine, GameObject& parent, const std::string& name, float x, float y, float w, float h,
-                  Color color) {
+GameObject& panel(Engine& engine, GameObject& parent, const std::string& name, float x, float y, float w,
+                  float h, Color color) {
     auto& o = box(engine, name, parent, x, y, w, h);
     o.addComponent<Image>().color = color;
     return o;
@@ -150,7 +150,9 @@ const LayoutCase kCases[] = {
      [](Engine& e, GameObject& c) { imageButton(e, "Pause", c, -40, 600, 100, 100); },
      {{LayoutFaultKind::OffScreen, "Canvas/Pause"}}},
     {"InvisibleImageBeyondTheEdge",
-     [](Engine& e, GameObject& c) { panel(e, c, "Ghost", 1200, 600, 300, 300, Color{1, 1, 1, 0}); },
+     [](Engine& e, GameObject& c) {
+         panel(e, c, "Ghost", 1200, 600, 300, 300, Color{1, 1, 1, 0});
+     },
      {}},
     {"FullScreenBackdropIsOnScreen",
      [](Engine& e, GameObject& c) { panel(e, c, "Backdrop", 0, 0, 1280, 720, kDark); },
@@ -233,7 +235,9 @@ const LayoutCase kCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(ScreenLayoutFixtures, ScreenLayoutCheck, testing::ValuesIn(kCases),
-                         [](const testing::TestParamInfo<LayoutCase>& p) { return std::string(p.param.name); });
+                         [](const testing::TestParamInfo<LayoutCase>& p) {
+                             return std::string(p.param.name);
+                         });
 
 TEST(ScreenLayoutContrast, RatiosOfKnownPairs) {
     EXPECT_NEAR(contrastRatio(Color::black(), Color::white()), 21.f, 0.01f);
@@ -269,7 +273,8 @@ TEST(ScreenLayoutCheckScale, ALabelThatFitsAtOneSizeOverflowsWhenTheCanvasShrink
     const auto faults = checkLayout(engine);
     ASSERT_EQ(faults.size(), 1u);
     EXPECT_EQ(faults[0].kind, LayoutFaultKind::TextOverflow);
-    EXPECT_NE(describe(faults[0]).find("Canvas/Wide: text overflow: \"Loading advertisement\""), std::string::npos)
+    EXPECT_NE(describe(faults[0]).find("Canvas/Wide: text overflow: \"Loading advertisement\""),
+              std::string::npos)
         << describe(faults[0]);
 }
 

@@ -116,7 +116,11 @@ TEST_F(PointerPress, ClicksStillLandOnButtonsAndPressAHoldButtonOnce) {
     } cases[] = {
         {"a press released on the button is its click", "Canvas/Ok", {0.5f, 0.5f}, {0.5f, 0.5f}, {"click"}},
         {"dragged off before the release: no click", "Canvas/Ok", {0.5f, 0.5f}, {3.f, 0.5f}, {}},
-        {"a pedal pressed and dragged off still lets go", "Canvas/Gas", {0.5f, 0.5f}, {-2.f, 0.5f}, {"down", "up"}},
+        {"a pedal pressed and dragged off still lets go",
+         "Canvas/Gas",
+         {0.5f, 0.5f},
+         {-2.f, 0.5f},
+         {"down", "up"}},
     };
     double t = 0.5;
     for (const Case& c : cases) {
@@ -128,7 +132,8 @@ TEST_F(PointerPress, ClicksStillLandOnButtonsAndPressAHoldButtonOnce) {
     }
     pedal->log.clear();
     engine.system<UiSystem>().click(object("Canvas/Gas"));
-    EXPECT_EQ(pedal->log, (std::vector<std::string>{"down", "up"})) << "a click in code is a press and a release";
+    EXPECT_EQ(pedal->log, (std::vector<std::string>{"down", "up"}))
+        << "a click in code is a press and a release";
 }
 
 TEST_F(PointerPress, APressOnNothingActiveIsReported) {
@@ -138,7 +143,8 @@ TEST_F(PointerPress, APressOnNothingActiveIsReported) {
     runTo(1.0);
     EXPECT_TRUE(pedal->log.empty());
     EXPECT_EQ(engine.system<ScriptedPointer>().failures(),
-              (std::vector<std::string>{"press 'Canvas/Gas' (never active)", "press 'Canvas/NoSuchThing' (never active)"}));
+              (std::vector<std::string>{"press 'Canvas/Gas' (never active)",
+                                        "press 'Canvas/NoSuchThing' (never active)"}));
 }
 
 TEST_F(PointerPress, TheWheelTurnsWithADragRoundItsCentreAndComesBack) {

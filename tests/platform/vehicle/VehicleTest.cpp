@@ -68,7 +68,7 @@ protected:
 };
 
 struct TopSpeedCase {
-    float maxSpeed;      // km/h
+    float maxSpeed;       // km/h
     float withinSeconds;  // to reach 95 % of it from rest
 };
 
@@ -93,8 +93,8 @@ TEST_P(TopSpeed, ReachedFromRestAndNeverExceeded) {
     EXPECT_LT(reachedAt, GetParam().withinSeconds);
     EXPECT_LE(top, GetParam().maxSpeed * 1.05f);
     EXPECT_GT(v.transform().up().y, 0.99f);
-    std::printf("[ figures  ] %.0f km/h: 95 %% after %.2f s, highest %.2f km/h\n", GetParam().maxSpeed, reachedAt,
-                top);
+    std::printf("[ figures  ] %.0f km/h: 95 %% after %.2f s, highest %.2f km/h\n", GetParam().maxSpeed,
+                reachedAt, top);
 }
 
 INSTANTIATE_TEST_SUITE_P(Trucks, TopSpeed, ::testing::Values(TopSpeedCase{45, 10}, TopSpeedCase{75, 15}));
@@ -211,10 +211,11 @@ TEST_P(ControlSchemes, MapPlayerInputToTheCurrentVehicle) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Schemes, ControlSchemes,
-                         ::testing::Values(SchemeCase{0, "right button", 1.f}, SchemeCase{1, "right button", 0.f},
-                                           SchemeCase{1, "wheel", -0.5f}, SchemeCase{0, "wheel", 0.f},
-                                           SchemeCase{2, "tilt", 0.5f}, SchemeCase{0, "tilt", 0.f},
-                                           SchemeCase{1, "keyboard", -1.f}, SchemeCase{2, "keyboard", -1.f}));
+                         ::testing::Values(SchemeCase{0, "right button", 1.f},
+                                           SchemeCase{1, "right button", 0.f}, SchemeCase{1, "wheel", -0.5f},
+                                           SchemeCase{0, "wheel", 0.f}, SchemeCase{2, "tilt", 0.5f},
+                                           SchemeCase{0, "tilt", 0.f}, SchemeCase{1, "keyboard", -1.f},
+                                           SchemeCase{2, "keyboard", -1.f}));
 
 TEST_F(VehicleTest, BadControlSchemeIsIgnored) {
     DrivingControls& controls = DrivingControls::of(engine);
@@ -261,7 +262,8 @@ TEST_F(VehicleTest, WheelModelsFollowSpinAndSteering) {
     const VehicleWheel& rear = v.wheels[2];
     ASSERT_TRUE(front.steered);
     // A steered wheel points to the right of the truck; a rear wheel has turned about its axle.
-    const Vec3 frontFwd = glm::inverse(v.transform().rotation()) * front.model->transform().rotation() * Vec3(1, 0, 0);
+    const Vec3 frontFwd =
+        glm::inverse(v.transform().rotation()) * front.model->transform().rotation() * Vec3(1, 0, 0);
     EXPECT_GT(-frontFwd.z, 0.1f);  // the axle swung with the steering
     const Quat rearLocal = glm::inverse(v.transform().rotation()) * rear.model->transform().rotation();
     EXPECT_LT(std::abs(rearLocal.w), 0.9999f);
@@ -299,7 +301,7 @@ TEST_F(VehicleTest, DrivingCameraWithoutATargetFollowsTheDrivenVehicle) {
     VehicleController& parked = truck(45);
     parked.transform().setPosition(Vec3(40, 0, 0));
     parked.canControl = driven.canControl = true;  // both are the player's
-    parked.gameObject().setActive(false);           // as free roam switches off the trucks not chosen
+    parked.gameObject().setActive(false);          // as free roam switches off the trucks not chosen
     auto& camObj = engine.createObject("DriveCam");
     camObj.addComponent<Camera>();
     auto& dc = camObj.addComponent<DrivingCamera>();

@@ -22,8 +22,7 @@ public:
         addr.sin_family = AF_INET;
         addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         addr.sin_port = 0;
-        if (::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
-            ::listen(fd_, 8) != 0)
+        if (::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(fd_, 8) != 0)
             throw std::runtime_error("DroppingServer: cannot listen on 127.0.0.1");
         socklen_t len = sizeof addr;
         ::getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
@@ -119,8 +118,7 @@ TEST_P(ServerFaultTest, TheGameKeepsRunning) {
                 case Mode::Slow:
                 case Mode::TooSlow:
                     holding = true;
-                    std::this_thread::sleep_for(
-                        std::chrono::milliseconds(mode == Mode::Slow ? 1200 : 2600));
+                    std::this_thread::sleep_for(std::chrono::milliseconds(mode == Mode::Slow ? 1200 : 2600));
                     holding = false;
                     res.set_content(templateText(servedValues()), "application/json");
                     break;
@@ -136,8 +134,7 @@ TEST_P(ServerFaultTest, TheGameKeepsRunning) {
                         R"({"parameters": {"ExitNo_Zentmoor": {"defaultValue": {"value": true}}}})",
                         "application/json");
                     break;
-                case Mode::Dropped:
-                    break;
+                case Mode::Dropped: break;
             }
         });
     }
@@ -154,9 +151,8 @@ TEST_P(ServerFaultTest, TheGameKeepsRunning) {
     ASSERT_TRUE(stepUntilWall(
         [&] {
             if (holding) ++framesWhileHeld;
-            const bool flagsDone =
-                c.serves ? !FirebaseBoolManager::Instance->BoolValues.empty()
-                         : log.count("⚠️ Firebase fetch failed. Retrying...") >= 2;
+            const bool flagsDone = c.serves ? !FirebaseBoolManager::Instance->BoolValues.empty()
+                                            : log.count("⚠️ Firebase fetch failed. Retrying...") >= 2;
             return flagsDone && service.outstandingTasks() == 0;
         },
         60));
@@ -165,8 +161,7 @@ TEST_P(ServerFaultTest, TheGameKeepsRunning) {
         EXPECT_GT(framesWhileHeld, 1) << "the frame loop waited for the server";
     }
 
-    EXPECT_EQ(network.startRequests(), 1)
-        << "the ads start-up must run once whatever the server does";
+    EXPECT_EQ(network.startRequests(), 1) << "the ads start-up must run once whatever the server does";
     expectOnlyServedValues(c.serves);
     if (!c.serves) {
         EXPECT_GE(log.count("RemoteConfig service: fetch failed"), 2);
@@ -196,8 +191,7 @@ TEST_F(RemoteTest, NoServerAtAllIsAFailedFetch) {
     ASSERT_TRUE(settle(1));
     runSeconds(3);
     EXPECT_EQ(network.startRequests(), 1);
-    EXPECT_EQ(manager().InterstitialAdId[0],
-              builtInAndroidIds().at("Admob_Interstitial_0_ANDROID"));
+    EXPECT_EQ(manager().InterstitialAdId[0], builtInAndroidIds().at("Admob_Interstitial_0_ANDROID"));
     EXPECT_TRUE(log.contains("RemoteConfig service: fetch failed"));
 }
 
