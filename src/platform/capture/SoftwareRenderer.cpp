@@ -14,20 +14,19 @@
 #include "platform/core/Log.h"
 #include "platform/render/Camera.h"
 #include "platform/render/FontAtlas.h"
-#include "platform/render/RenderView.h"
-#include "platform/render/ScreenOverlays.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSettings.h"
+#include "platform/render/RenderView.h"
 #include "platform/render/Screen.h"
+#include "platform/render/ScreenOverlays.h"
 #include "platform/render/Texture.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
-
 
 namespace hw {
 
@@ -50,8 +49,9 @@ struct Frame {
         }
         const Color d = image.getPixel(x, y);
         const float a = std::clamp(c.a, 0.f, 1.f);
-        image.setPixel(x, y, {c.r * a + d.r * (1 - a), c.g * a + d.g * (1 - a), c.b * a + d.b * (1 - a),
-                              std::max(d.a, a)});
+        image.setPixel(
+            x, y,
+            {c.r * a + d.r * (1 - a), c.g * a + d.g * (1 - a), c.b * a + d.b * (1 - a), std::max(d.a, a)});
     }
 };
 
@@ -91,7 +91,8 @@ float edge(const glm::vec2& a, const glm::vec2& b, const glm::vec2& p) {
 
 // Visits the pixels whose centres a triangle covers, with their barycentric weights.
 template <typename Visit>
-void rasterise(int width, int height, const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, Visit&& visit) {
+void rasterise(int width, int height, const glm::vec3& a, const glm::vec3& b, const glm::vec3& c,
+               Visit&& visit) {
     const float area = edge(a, b, c);
     if (std::abs(area) < 1e-12f) return;
     const int x0 = std::max(0, static_cast<int>(std::floor(std::min({a.x, b.x, c.x}))));
@@ -111,14 +112,15 @@ void rasterise(int width, int height, const glm::vec3& a, const glm::vec3& b, co
 // The casters' depth as the shadowing light sees them.
 struct ShadowMap {
     const SceneShadow& shadow;
+    int size;
     std::vector<float> depth;
 
-    explicit ShadowMap(const SceneShadow& s)
-        : shadow(s), depth(size_t(kShadowMapSize) * size_t(kShadowMapSize), 1.f) {}
+    ShadowMap(const SceneShadow& s, int mapSize)
+        : shadow(s), size(mapSize), depth(size_t(mapSize) * size_t(mapSize), 1.f) {}
 
     glm::vec3 toMap(const glm::vec3& world) const {
         const glm::vec4 p = shadow.lightViewProjection * glm::vec4(world, 1.f);
-        return {(p.x * 0.5f + 0.5f) * float(kShadowMapSize), (p.y * 0.5f + 0.5f) * float(kShadowMapSize),
+        return {(p.x * 0.5f + 0.5f) * float(size), (p.y * 0.5f + 0.5f) * float(size),
                 p.z * 0.5f + 0.5f};
     }
 
@@ -128,20 +130,22 @@ struct ShadowMap {
         for (size_t i = 0; i < points.size(); ++i)
             points[i] = toMap(glm::vec3(d.model * glm::vec4(m.vertices[i], 1.f)));
         for (size_t t = 0; t + 2 < m.indices.size(); t += 3) {
-            const glm::vec3 &a = points[m.indices[t]], &b = points[m.indices[t + 1]], &c = points[m.indices[t + 2]];
-            rasterise(kShadowMapSize, kShadowMapSize, a, b, c, [&](int x, int y, float w0, float w1, float w2) {
-                const float z = w0 * a.z + w1 * b.z + w2 * c.z;
-                if (z < 0.f || z > 1.f) return;  // outside the light's box, as GL's depth clip
-                float& s = depth[size_t(y) * size_t(kShadowMapSize) + size_t(x)];
-                s = std::min(s, z);
-            });
+            const glm::vec3 &a = points[m.indices[t]], &b = points[m.indices[t + 1]],
+                            &c = points[m.indices[t + 2]];
+            rasterise(size, size, a, b, c,
+                      [&](int x, int y, float w0, float w1, float w2) {
+                          const float z = w0 * a.z + w1 * b.z + w2 * c.z;
+                          if (z < 0.f || z > 1.f) return;  // outside the light's box, as GL's depth clip
+                          float& s = depth[size_t(y) * size_t(size) + size_t(x)];
+                          s = std::min(s, z);
+                      });
         }
     }
 
     bool litAt(int x, int y, float z) const {
-        x = std::clamp(x, 0, kShadowMapSize - 1);
-        y = std::clamp(y, 0, kShadowMapSize - 1);
-        return z - shadow.depthBias <= depth[size_t(y) * size_t(kShadowMapSize) + size_t(x)];
+        x = std::clamp(x, 0, size - 1);
+        y = std::clamp(y, 0, size - 1);
+        return z - shadow.depthBias <= depth[size_t(y) * size_t(size) + size_t(x)];
     }
 
     // 1 lit, 0 in shadow: hard, the texel under the point; soft, the four texels round it
@@ -150,7 +154,8 @@ struct ShadowMap {
         const glm::vec3 p = toMap(world + normal * shadow.normalOffset);
         if (p.z > 1.f) return 1.f;
         if (!shadow.soft)
-            return litAt(static_cast<int>(std::floor(p.x)), static_cast<int>(std::floor(p.y)), p.z) ? 1.f : 0.f;
+            return litAt(static_cast<int>(std::floor(p.x)), static_cast<int>(std::floor(p.y)), p.z) ? 1.f
+                                                                                                    : 0.f;
         const float fx = p.x - 0.5f, fy = p.y - 0.5f;
         const int x0 = static_cast<int>(std::floor(fx)), y0 = static_cast<int>(std::floor(fy));
         const float tx = fx - float(x0), ty = fy - float(y0);
@@ -172,7 +177,8 @@ FaceLight faceLight(const glm::vec3& normal, const SceneLighting& light, int sha
     for (size_t i = 0; i < light.directional.size(); ++i) {
         const SceneLighting::Directional& d = light.directional[i];
         const float k = std::max(0.f, glm::dot(normal, -d.direction));
-        (static_cast<int>(i) == shadowLight ? f.shadowed : f.rest) += glm::vec3(d.color.r, d.color.g, d.color.b) * k;
+        (static_cast<int>(i) == shadowLight ? f.shadowed : f.rest) +=
+            glm::vec3(d.color.r, d.color.g, d.color.b) * k;
     }
     return f;
 }
@@ -208,8 +214,10 @@ void drawGlyph(Frame& f, const UiQuad& q, const FontAtlas& font) {
             float cover = 0.f;
             for (int j = 0; j < n; ++j)
                 for (int i = 0; i < n; ++i) {
-                    const float px = static_cast<float>(x) + (static_cast<float>(i) + 0.5f) / static_cast<float>(n);
-                    const float py = static_cast<float>(y) + (static_cast<float>(j) + 0.5f) / static_cast<float>(n);
+                    const float px =
+                        static_cast<float>(x) + (static_cast<float>(i) + 0.5f) / static_cast<float>(n);
+                    const float py =
+                        static_cast<float>(y) + (static_cast<float>(j) + 0.5f) / static_cast<float>(n);
                     if (px < q.min.x || px >= q.max.x || py < q.min.y || py >= q.max.y) continue;
                     const Vec2 t{(px - q.min.x) / w, (py - q.min.y) / h};
                     cover += font.sample(q.uvMin + (q.uvMax - q.uvMin) * t);
@@ -235,7 +243,8 @@ void drawQuad(Frame& f, const UiQuad& q) {
 }  // namespace
 
 void SoftwareRenderer::drawScene(const Camera& camera, PixelImage& target, bool clear) {
-    const float aspect = static_cast<float>(target.width()) / static_cast<float>(std::max(1, target.height()));
+    const float aspect =
+        static_cast<float>(target.width()) / static_cast<float>(std::max(1, target.height()));
     const SceneView view = readScene(engine_, camera, aspect);
     if (clear) {
         target.fill(view.clearColor);
@@ -245,8 +254,10 @@ void SoftwareRenderer::drawScene(const Camera& camera, PixelImage& target, bool 
             const float w = float(target.width()), h = float(target.height());
             for (int y = 0; y < target.height(); ++y)
                 for (int x = 0; x < target.width(); ++x) {
-                    const float nx = (float(x) + 0.5f) / w * 2.f - 1.f, ny = 1.f - (float(y) + 0.5f) / h * 2.f;
-                    const glm::vec4 a = toWorld * glm::vec4(nx, ny, -1.f, 1.f), b = toWorld * glm::vec4(nx, ny, 1.f, 1.f);
+                    const float nx = (float(x) + 0.5f) / w * 2.f - 1.f,
+                                ny = 1.f - (float(y) + 0.5f) / h * 2.f;
+                    const glm::vec4 a = toWorld * glm::vec4(nx, ny, -1.f, 1.f),
+                                    b = toWorld * glm::vec4(nx, ny, 1.f, 1.f);
                     target.setPixel(x, y, skyColor(view.sky, Vec3(b) / b.w - Vec3(a) / a.w));
                 }
         }
@@ -254,7 +265,10 @@ void SoftwareRenderer::drawScene(const Camera& camera, PixelImage& target, bool 
     Frame f(target);
     std::unique_ptr<ShadowMap> shadows;
     if (view.shadow.on) {
-        shadows = std::make_unique<ShadowMap>(view.shadow);
+        // A thumbnail (the layout check's backdrop) needs no map finer than a few texels per
+        // pixel; anything screen-sized uses the window's map size, so both back ends agree.
+        const int mapSize = std::max(target.width(), target.height()) >= 256 ? kShadowMapSize : 512;
+        shadows = std::make_unique<ShadowMap>(view.shadow, mapSize);
         for (const MeshDraw& d : view.opaque)
             if (d.castShadows) shadows->addCaster(d);
     }
@@ -311,7 +325,8 @@ void SoftwareRenderer::drawScene(const Camera& camera, PixelImage& target, bool 
                 const ScreenVertex &a = screen[0], &b = screen[k], &c = screen[k + 1];
                 rasterise(f.width, f.height, a.p, b.p, c.p, [&](int x, int y, float w0, float w1, float w2) {
                     const float z = w0 * a.p.z + w1 * b.p.z + w2 * c.p.z;
-                    float& d = f.depth[static_cast<size_t>(y) * static_cast<size_t>(f.width) + static_cast<size_t>(x)];
+                    float& d = f.depth[static_cast<size_t>(y) * static_cast<size_t>(f.width) +
+                                       static_cast<size_t>(x)];
                     if (z >= d) return;
                     if (writeDepth) d = z;
                     if (!shaded) {
