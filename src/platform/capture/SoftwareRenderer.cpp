@@ -120,8 +120,7 @@ struct ShadowMap {
 
     glm::vec3 toMap(const glm::vec3& world) const {
         const glm::vec4 p = shadow.lightViewProjection * glm::vec4(world, 1.f);
-        return {(p.x * 0.5f + 0.5f) * float(size), (p.y * 0.5f + 0.5f) * float(size),
-                p.z * 0.5f + 0.5f};
+        return {(p.x * 0.5f + 0.5f) * float(size), (p.y * 0.5f + 0.5f) * float(size), p.z * 0.5f + 0.5f};
     }
 
     void addCaster(const MeshDraw& d) {
@@ -132,13 +131,12 @@ struct ShadowMap {
         for (size_t t = 0; t + 2 < m.indices.size(); t += 3) {
             const glm::vec3 &a = points[m.indices[t]], &b = points[m.indices[t + 1]],
                             &c = points[m.indices[t + 2]];
-            rasterise(size, size, a, b, c,
-                      [&](int x, int y, float w0, float w1, float w2) {
-                          const float z = w0 * a.z + w1 * b.z + w2 * c.z;
-                          if (z < 0.f || z > 1.f) return;  // outside the light's box, as GL's depth clip
-                          float& s = depth[size_t(y) * size_t(size) + size_t(x)];
-                          s = std::min(s, z);
-                      });
+            rasterise(size, size, a, b, c, [&](int x, int y, float w0, float w1, float w2) {
+                const float z = w0 * a.z + w1 * b.z + w2 * c.z;
+                if (z < 0.f || z > 1.f) return;  // outside the light's box, as GL's depth clip
+                float& s = depth[size_t(y) * size_t(size) + size_t(x)];
+                s = std::min(s, z);
+            });
         }
     }
 
