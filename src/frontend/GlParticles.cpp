@@ -1,4 +1,5 @@
 #include "frontend/GlParticles.h"
+#include "frontend/GlProgram.h"
 
 #include <epoxy/gl.h>
 
@@ -32,43 +33,11 @@ struct Vertex {
     float x, y, z, r, g, b, a;
 };
 
-unsigned compileShader(GLenum type, const char* source, std::string& error) {
-    const GLuint s = glCreateShader(type);
-    glShaderSource(s, 1, &source, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (ok) return s;
-    char log[1024] = {};
-    glGetShaderInfoLog(s, sizeof log, nullptr, log);
-    error = std::string("particle shader: ") + log;
-    glDeleteShader(s);
-    return 0;
-}
-
 }  // namespace
 
 bool GlParticles::init(std::string& error) {
-    const unsigned v = compileShader(GL_VERTEX_SHADER, kVertex, error);
-    const unsigned f = v ? compileShader(GL_FRAGMENT_SHADER, kFragment, error) : 0;
-    if (!f) {
-        if (v) glDeleteShader(v);
-        return false;
-    }
-    program_ = glCreateProgram();
-    glAttachShader(program_, v);
-    glAttachShader(program_, f);
-    glLinkProgram(program_);
-    glDeleteShader(v);
-    glDeleteShader(f);
-    GLint ok = 0;
-    glGetProgramiv(program_, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        error = "particle program does not link";
-        glDeleteProgram(program_);
-        program_ = 0;
-        return false;
-    }
+    program_ = linkProgram(kVertex, kFragment, error, "particle ");
+    if (!program_) return false;
     targetLocation_ = glGetUniformLocation(program_, "uTarget");
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);

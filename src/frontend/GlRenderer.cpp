@@ -1,4 +1,5 @@
 #include "frontend/GlRenderer.h"
+#include "frontend/GlProgram.h"
 
 #include <epoxy/gl.h>
 
@@ -193,48 +194,6 @@ void main() {
 }
 )";
 
-unsigned compile(GLenum type, const char* source, std::string& error) {
-    const GLuint s = glCreateShader(type);
-    glShaderSource(s, 1, &source, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        error = std::string("shader: ") + log;
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
-
-unsigned link(const char* vertex, const char* fragment, std::string& error) {
-    const unsigned v = compile(GL_VERTEX_SHADER, vertex, error);
-    if (!v) return 0;
-    const unsigned f = compile(GL_FRAGMENT_SHADER, fragment, error);
-    if (!f) {
-        glDeleteShader(v);
-        return 0;
-    }
-    const GLuint p = glCreateProgram();
-    glAttachShader(p, v);
-    glAttachShader(p, f);
-    glLinkProgram(p);
-    glDeleteShader(v);
-    glDeleteShader(f);
-    GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetProgramInfoLog(p, sizeof log, nullptr, log);
-        error = std::string("program: ") + log;
-        glDeleteProgram(p);
-        return 0;
-    }
-    return p;
-}
-
 struct UiVertex {
     float x, y, u, v, r, g, b, a, mode;
 };
@@ -314,11 +273,11 @@ bool GlRenderer::init(std::string& error) {
                 std::to_string(epoxy_gl_version() % 10);
         return false;
     }
-    meshProgram_ = link(kMeshVertex, kMeshFragment, error);
-    uiProgram_ = meshProgram_ ? link(kUiVertex, kUiFragment, error) : 0;
-    refProgram_ = uiProgram_ ? link(kRefVertex, kRefFragment, error) : 0;
-    shadowProgram_ = refProgram_ ? link(kShadowVertex, kShadowFragment, error) : 0;
-    skyProgram_ = shadowProgram_ ? link(kSkyVertex, kSkyFragment, error) : 0;
+    meshProgram_ = linkProgram(kMeshVertex, kMeshFragment, error);
+    uiProgram_ = meshProgram_ ? linkProgram(kUiVertex, kUiFragment, error) : 0;
+    refProgram_ = uiProgram_ ? linkProgram(kRefVertex, kRefFragment, error) : 0;
+    shadowProgram_ = refProgram_ ? linkProgram(kShadowVertex, kShadowFragment, error) : 0;
+    skyProgram_ = shadowProgram_ ? linkProgram(kSkyVertex, kSkyFragment, error) : 0;
     if (!skyProgram_ || !particles_.init(error)) return false;
     live_ = true;
     const GLuint p = meshProgram_;
