@@ -10,7 +10,7 @@ packages=(
   libbullet-dev libstb-dev libcpp-httplib-dev
   libsdl2-dev libgl-dev libepoxy-dev libgl1-mesa-dri libtomlplusplus-dev fonts-dejavu-core
   sox espeak-ng xvfb xauth python3
-  clang-14 libfuzzer-14-dev libclang-rt-14-dev
+  clang-14 libfuzzer-14-dev libclang-rt-14-dev lld
   clang-format-14 clang-tidy-14
 )
 

@@ -249,15 +249,19 @@ void SoftwareRenderer::drawScene(const Camera& camera, PixelImage& target, bool 
         if (view.sky.on) {
             // Each pixel's ray from the near plane to the far one.
             const glm::mat4 toWorld = glm::inverse(view.viewProjection);
+            // The unprojection is linear in the pixel's coordinates before the divide, so each
+            // pixel adds the matrix's columns instead of multiplying by it.
             const float w = float(target.width()), h = float(target.height());
-            for (int y = 0; y < target.height(); ++y)
+            const glm::vec4 nearBase = toWorld[3] - toWorld[2], farBase = toWorld[3] + toWorld[2];
+            for (int y = 0; y < target.height(); ++y) {
+                const float ny = 1.f - (float(y) + 0.5f) / h * 2.f;
+                const glm::vec4 nearRow = nearBase + ny * toWorld[1], farRow = farBase + ny * toWorld[1];
                 for (int x = 0; x < target.width(); ++x) {
-                    const float nx = (float(x) + 0.5f) / w * 2.f - 1.f,
-                                ny = 1.f - (float(y) + 0.5f) / h * 2.f;
-                    const glm::vec4 a = toWorld * glm::vec4(nx, ny, -1.f, 1.f),
-                                    b = toWorld * glm::vec4(nx, ny, 1.f, 1.f);
+                    const float nx = (float(x) + 0.5f) / w * 2.f - 1.f;
+                    const glm::vec4 a = nearRow + nx * toWorld[0], b = farRow + nx * toWorld[0];
                     target.setPixel(x, y, skyColor(view.sky, Vec3(b) / b.w - Vec3(a) / a.w));
                 }
+            }
         }
     }
     Frame f(target);
