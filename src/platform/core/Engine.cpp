@@ -411,6 +411,7 @@ void Engine::detach(GameObject& o) {
     auto& list = o.parent_ ? o.parent_->children_ : (o.scene_ ? o.scene_->roots_ : o.children_);
     if (&list != &o.children_) std::erase(list, &o);
     o.parent_ = nullptr;
+    o.transform_.forgetWorld();
     noteTreeChange();
 }
 
@@ -422,7 +423,7 @@ void Engine::attachTo(GameObject& o, GameObject* parent, Scene* scene, int index
         list.insert(list.begin() + index, &o);
     o.parent_ = parent;
     setSceneOfTree(o, scene);
-    ++o.transform_.version_;
+    o.transform_.changed();
     noteTreeChange();
 }
 

@@ -51,19 +51,25 @@ Transform* Transform::parent() const {
     return p ? &p->transform() : nullptr;
 }
 
+void Transform::forgetWorld() {
+    if (!cached_) return;
+    cached_ = 0;
+    for (GameObject* child : owner_.children()) child->transform().forgetWorld();
+}
+
 void Transform::setLocalPosition(const glm::vec3& p) {
     localPosition_ = p;
-    ++version_;
+    changed();
 }
 
 void Transform::setLocalRotation(const glm::quat& q) {
     localRotation_ = glm::normalize(q);
-    ++version_;
+    changed();
 }
 
 void Transform::setLocalScale(const glm::vec3& s) {
     localScale_ = s;
-    ++version_;
+    changed();
 }
 
 glm::vec3 Transform::localEulerAngles() const { return eulerFromQuat(localRotation_); }
@@ -77,8 +83,20 @@ glm::mat4 Transform::localMatrix() const {
 }
 
 glm::mat4 Transform::localToWorld() const {
-    const Transform* p = parent();
-    return p ? p->localToWorld() * localMatrix() : localMatrix();
+    if (!(cached_ & kWorldMatrix)) {
+        const Transform* p = parent();
+        world_ = p ? p->localToWorld() * localMatrix() : localMatrix();
+        cached_ |= kWorldMatrix;
+    }
+    return world_;
+}
+
+glm::mat4 Transform::worldToLocal() const {
+    if (!(cached_ & kInverse)) {
+        inverse_ = glm::inverse(localToWorld());
+        cached_ |= kInverse;
+    }
+    return inverse_;
 }
 
 glm::vec3 Transform::position() const {
@@ -87,15 +105,23 @@ glm::vec3 Transform::position() const {
 }
 
 glm::quat Transform::rotation() const {
-    const Transform* p = parent();
-    return p ? glm::normalize(p->rotation() * localRotation_) : localRotation_;
+    if (!(cached_ & kWorldRotation)) {
+        const Transform* p = parent();
+        worldRotation_ = p ? glm::normalize(p->rotation() * localRotation_) : localRotation_;
+        cached_ |= kWorldRotation;
+    }
+    return worldRotation_;
 }
 
 glm::vec3 Transform::eulerAngles() const { return eulerFromQuat(rotation()); }
 
 glm::vec3 Transform::lossyScale() const {
-    const Transform* p = parent();
-    return p ? p->lossyScale() * localScale_ : localScale_;
+    if (!(cached_ & kLossyScale)) {
+        const Transform* p = parent();
+        lossyScale_ = p ? p->lossyScale() * localScale_ : localScale_;
+        cached_ |= kLossyScale;
+    }
+    return lossyScale_;
 }
 
 void Transform::setPosition(const glm::vec3& p) {
@@ -171,9 +197,12 @@ glm::vec3 Transform::inverseTransformPoint(const glm::vec3& p) const {
 
 uint64_t Transform::worldVersion() const {
     // Sum of the chain's versions: strictly grows whenever any link changes.
-    uint64_t v = version_;
-    for (const Transform* p = parent(); p; p = p->parent()) v += p->version_;
-    return v;
+    if (!(cached_ & kWorldVersion)) {
+        const Transform* p = parent();
+        worldVersion_ = p ? version_ + p->worldVersion() : version_;
+        cached_ |= kWorldVersion;
+    }
+    return worldVersion_;
 }
 
 }  // namespace hw

@@ -52,7 +52,7 @@ public:
 
     glm::mat4 localMatrix() const;
     glm::mat4 localToWorld() const;
-    glm::mat4 worldToLocal() const { return glm::inverse(localToWorld()); }
+    glm::mat4 worldToLocal() const;
     glm::vec3 transformPoint(const glm::vec3& p) const;
     glm::vec3 inverseTransformPoint(const glm::vec3& p) const;
     glm::vec3 transformDirection(const glm::vec3& d) const { return rotation() * d; }
@@ -66,11 +66,37 @@ public:
 private:
     friend class Engine;
     friend class SceneBuilder;
+
+    // The world values are kept once worked out, until this transform or one above it
+    // changes: most objects stand still while the truck and a few others move every step.
+    // A value is only kept while the parent's value it was made from is kept, so an object
+    // holding none means that nothing below it holds any either.
+    enum Cached : uint8_t {
+        kWorldMatrix = 1u << 0,
+        kInverse = 1u << 1,
+        kWorldRotation = 1u << 2,
+        kLossyScale = 1u << 3,
+        kWorldVersion = 1u << 4,
+    };
+    // A change of this transform.
+    void changed() {
+        ++version_;
+        forgetWorld();
+    }
+    // Drops the kept world values here and below (a move, or a new parent).
+    void forgetWorld();
+
     GameObject& owner_;
     glm::vec3 localPosition_{0.f};
     glm::quat localRotation_{1.f, 0.f, 0.f, 0.f};
     glm::vec3 localScale_{1.f};
     uint64_t version_ = 0;
+    mutable uint8_t cached_ = 0;
+    mutable glm::quat worldRotation_{1.f, 0.f, 0.f, 0.f};
+    mutable glm::vec3 lossyScale_{1.f};
+    mutable uint64_t worldVersion_ = 0;
+    mutable glm::mat4 world_{1.f};
+    mutable glm::mat4 inverse_{1.f};
 };
 
 // Euler angles (degrees, Z then X then Y) to a rotation and back; the result of
