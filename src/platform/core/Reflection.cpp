@@ -7,9 +7,14 @@
 
 #include "platform/core/Event.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/JsonTree.h"
 #include "platform/core/Log.h"
 
 namespace hw {
+
+bool ValueType::decodeNode(const JsonNode& j, void* out, DecodeContext& ctx) const {
+    return decode(toJson(j), out, ctx);
+}
 
 const Field* RecordType::findField(std::string_view n) const {
     for (const Field& f : fields)
@@ -248,6 +253,64 @@ bool decodeRecordFields(const RecordType& rt, const Json& j, void* out, DecodeCo
         }
     }
     return true;
+}
+
+bool decodeRecordFields(const RecordType& rt, const JsonNode& j, void* out, DecodeContext& ctx) {
+    if (!j.isObject()) return decodeRecordFields(rt, toJson(j), out, ctx);
+    for (const JsonMember& m : j.members()) {
+        const Field* f = rt.findField(m.key);
+        if (!f) return ctx.fail("unknown field '" + std::string(m.key) + "' of " + rt.name);
+        if (!f->type->decodeNode(m.value, f->access(out), ctx)) {
+            ctx.error = std::string(m.key) + ": " + ctx.error;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool readFloats(const JsonNode& j, float* out, int n) {
+    if (!j.isArray() || int(j.size()) != n) return false;
+    for (int i = 0; i < n; ++i) {
+        const JsonNode& e = j.elements()[size_t(i)];
+        if (!e.isNumber()) return false;
+        const double d = e.number();
+        if (!std::isfinite(d) || !fitsFloat(d)) return false;
+        out[i] = float(d);
+    }
+    return true;
+}
+
+bool readColor(const JsonNode& j, Color& out) {
+    if (!j.isArray() || (j.size() != 3 && j.size() != 4)) return false;
+    float f[4] = {1, 1, 1, 1};
+    if (!readFloats(j, f, int(j.size()))) return false;
+    out = {f[0], f[1], f[2], f[3]};
+    return true;
+}
+
+bool readQuat(const JsonNode& j, Quat& out) {
+    if (j.isArray() && j.size() == 3) {
+        float e[3];
+        if (!readFloats(j, e, 3)) return false;
+        out = quatFromEuler({e[0], e[1], e[2]});
+        return true;
+    }
+    float q[4];
+    if (!readFloats(j, q, 4)) return false;
+    const Quat r(q[3], q[0], q[1], q[2]);
+    if (glm::length(r) < 1e-6f) return false;
+    out = glm::normalize(r);
+    return true;
+}
+
+bool readObjectPath(const JsonNode& j, GameObject*& out, const DecodeContext& ctx) {
+    if (j.isNull()) {
+        out = nullptr;
+        return true;
+    }
+    if (!j.isString() || !ctx.resolver) return false;
+    out = ctx.resolver->resolve(j.text());
+    return out != nullptr;
 }
 
 void copyRecordFields(const RecordType& rt, void* dst, const void* src, const CopyContext& ctx) {

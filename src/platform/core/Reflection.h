@@ -34,6 +34,7 @@ using Json = nlohmann::json;
 
 class GameObject;
 class Event;
+class JsonNode;
 
 enum class ValueKind {
     Bool,
@@ -89,6 +90,10 @@ public:
 
     // `out` points at a value of this type. Returns false (with ctx.error set) on a bad value.
     virtual bool decode(const Json& j, void* out, DecodeContext& ctx) const = 0;
+    // The same from a scene file's parsed text. By default through the value's JSON form; the
+    // common types read the tree directly and leave a bad value to decode(), which words
+    // the error, so both accept the same values and fail with the same message.
+    virtual bool decodeNode(const JsonNode& j, void* out, DecodeContext& ctx) const;
     virtual void copy(void* dst, const void* src, const CopyContext& ctx) const = 0;
     virtual Json encode(const void* value) const = 0;
 

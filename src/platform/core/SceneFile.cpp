@@ -5,6 +5,7 @@
 #include <map>
 
 #include "platform/core/Engine.h"
+#include "platform/core/JsonTree.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflection.h"
 
@@ -79,13 +80,17 @@ bool checkTextNesting(const std::string& text, const std::string& label, std::st
 }
 
 // Depth of a value, counted no further than `limit` + 1, so that it costs little on any value.
-int nestingOf(const nlohmann::json& j, int limit) {
-    if (!j.is_structured()) return 0;
+int nestingOf(const JsonNode& j, int limit) {
+    if (!j.isStructured()) return 0;
     if (limit <= 0) return 1;
     int deepest = 0;
-    for (const auto& v : j) {
+    for (const JsonNode& v : j.elements()) {
         deepest = std::max(deepest, nestingOf(v, limit - 1));
         if (deepest >= limit) break;
+    }
+    for (const JsonMember& m : j.members()) {
+        if (deepest >= limit) break;
+        deepest = std::max(deepest, nestingOf(m.value, limit - 1));
     }
     return deepest + 1;
 }
@@ -144,18 +149,30 @@ bool readFile(const fs::path& file, std::string& text, std::string& why) {
     return true;
 }
 
-bool readDocument(const std::string& text, const std::string& label, nlohmann::json& out,
-                  std::string& error) {
-    return checkTextNesting(text, label, error) && parseJson(text, label, out, error);
+// Most texts are read by the tree's own reader in one pass; the rare one it turns down (an
+// error, a byte-order mark, a number beyond a double, a text nested too deep) goes through
+// nlohmann's parser, which words the error or gives the value. The reader takes no text
+// nested deeper than the check below allows, so the check need only run before nlohmann's.
+bool readDocument(const std::string& text, const std::string& label, JsonTree& out, std::string& error) {
+    if (out.parse(text, kMaxTextNesting)) return true;
+    if (!checkTextNesting(text, label, error)) return false;
+    nlohmann::json j;
+    if (!parseJson(text, label, j, error)) return false;
+    out = JsonTree::fromJson(j);
+    return true;
 }
+
+std::string textOf(const JsonNode* j) { return j && j->isString() ? std::string(j->text()) : std::string(); }
 
 // An include marked "inline" puts the file's one root object in the entry's place instead of
 // under an object of its own, so a part can be a root of the scene (a service object that
 // survives scene loads). The entry may set where it stands and whether it is active; the
 // name stays the file's, since the file's own references start with it.
-bool inlineInclude(nlohmann::json& o, nlohmann::json& inner, const fs::path& file, const std::string& label,
-                   const std::string& path, std::string& error) {
-    if (!o["inline"].is_boolean() || !o["inline"].get<bool>()) {
+bool inlineInclude(const JsonNode& o, std::vector<ParsedObject>& inner, const fs::path& file,
+                   const std::string& label, const std::string& path, std::vector<ParsedObject>& out,
+                   std::string& error) {
+    const JsonNode* flag = o.find("inline");
+    if (!flag->isBoolean() || !flag->boolean()) {
         error = at(label, path) + ": \"inline\" can only be true";
         return false;
     }
@@ -164,48 +181,49 @@ bool inlineInclude(nlohmann::json& o, nlohmann::json& inner, const fs::path& fil
                 file.string() + "' has " + std::to_string(inner.size());
         return false;
     }
-    for (const auto& [key, v] : o.items())
-        if (key != "include" && key != "inline" && key != "position" && key != "rotation" && key != "scale" &&
-            key != "active") {
+    for (const JsonMember& m : o.members())
+        if (m.key != "include" && m.key != "inline" && m.key != "position" && m.key != "rotation" &&
+            m.key != "scale" && m.key != "active") {
             error = at(label, path) +
                     ": an inline include takes only position, rotation, scale and "
                     "active, not '" +
-                    key + "'";
+                    std::string(m.key) + "'";
             return false;
         }
-    nlohmann::json root = std::move(inner[0]);
-    for (const char* key : {"position", "rotation", "scale", "active"})
-        if (o.contains(key)) root[key] = o[key];
-    root["$file"] = file.string();
-    root["$inline"] = true;
-    o = std::move(root);
+    ParsedObject root = std::move(inner[0]);
+    root.placements.push_back(&o);
+    root.file = file.string();
+    root.inlined = true;
+    out.push_back(std::move(root));
     return true;
 }
 
 struct Expansion {
-    std::vector<fs::path> stack;              // files being expanded, outermost first
-    std::map<fs::path, nlohmann::json> docs;  // each included file is read and parsed once
+    std::vector<fs::path> stack;                               // files being expanded, outermost first
+    std::map<fs::path, std::shared_ptr<const JsonTree>> docs;  // each included file is read once
     size_t objects = 0;
     std::string error;
 };
 
-// Replaces include entries by objects whose children are the included file's objects.
-// `depth` is the level of the objects in `objects` (1: roots of the scene).
-bool expandIncludes(nlohmann::json& objects, const fs::path& baseDir, const std::string& label, Expansion& x,
-                    const std::string& parentPath, int depth) {
+// Reads a list of objects into `out`, putting each include's objects under an object of its
+// own (or, inline, in its place). `depth` is the level of the objects in `objects` (1: roots
+// of the scene).
+bool expandIncludes(const JsonNode& objects, const fs::path& baseDir, const std::string& label, Expansion& x,
+                    const std::string& parentPath, int depth, std::vector<ParsedObject>& out) {
     std::string& error = x.error;
-    if (!objects.is_array()) {
+    if (!objects.isArray()) {
         error = parentPath.empty() ? label + ": \"objects\" must be a list"
                                    : at(label, parentPath) + ": \"children\" must be a list";
         return false;
     }
-    if (!objects.empty() && depth > kSceneMaxNesting) {
+    if (objects.size() > 0 && depth > kSceneMaxNesting) {
         error = at(label, parentPath) + ": objects nest deeper than " + std::to_string(kSceneMaxNesting) +
                 " levels";
         return false;
     }
-    for (auto& o : objects) {
-        if (!o.is_object()) {
+    out.reserve(out.size() + objects.size());
+    for (const JsonNode& o : objects.elements()) {
+        if (!o.isObject()) {
             error = (parentPath.empty() ? label + ": scene" : at(label, parentPath)) +
                     ": every entry of a list of objects must be an object";
             return false;
@@ -214,20 +232,21 @@ bool expandIncludes(nlohmann::json& objects, const fs::path& baseDir, const std:
             error = label + ": more than " + std::to_string(kMaxObjects) + " objects with includes expanded";
             return false;
         }
-        const std::string name =
-            o.contains("name") && o["name"].is_string() ? o["name"].get<std::string>() : std::string();
+        const std::string name = textOf(o.find("name"));
         const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
-        for (const auto& [key, v] : o.items())
-            if (key.starts_with('$')) {
-                error = at(label, path) + ": '" + key + "': keys starting with '$' are the loader's own";
+        for (const JsonMember& m : o.members())
+            if (m.key.starts_with('$')) {
+                error = at(label, path) + ": '" + std::string(m.key) +
+                        "': keys starting with '$' are the loader's own";
                 return false;
             }
-        if (o.contains("include")) {
-            if (!o["include"].is_string() || o["include"].get<std::string>().empty()) {
+        const JsonNode* children = o.find("children");
+        if (const JsonNode* include = o.find("include")) {
+            if (!include->isString() || include->text().empty()) {
                 error = at(label, path) + ": \"include\" must be a file name";
                 return false;
             }
-            const std::string includeName = o["include"].get<std::string>();
+            const std::string includeName(include->text());
             const fs::path file = (baseDir / includeName).lexically_normal();
             for (const auto& f : x.stack)
                 if (f == file) {
@@ -241,35 +260,40 @@ bool expandIncludes(nlohmann::json& objects, const fs::path& baseDir, const std:
                     error = at(label, path) + ": include '" + includeName + "' cannot be read (" + why + ")";
                     return false;
                 }
-                nlohmann::json doc;
-                if (!readDocument(text, file.string(), doc, error)) return false;
-                if (!doc.is_object() || !doc.contains("objects")) {
+                auto doc = std::make_shared<JsonTree>();
+                if (!readDocument(text, file.string(), *doc, error)) return false;
+                if (!doc->root().isObject() || !doc->root().find("objects")) {
                     error = file.string() + ": a scene file needs an \"objects\" list";
                     return false;
                 }
                 cached = x.docs.emplace(file, std::move(doc)).first;
             }
-            const bool inlined = o.contains("inline");
+            const bool inlined = o.find("inline") != nullptr;
             x.stack.push_back(file);
-            nlohmann::json inner = cached->second["objects"];
+            std::vector<ParsedObject> inner;
             // An inlined file's root stands in the entry's place; otherwise under the entry.
-            if (!expandIncludes(inner, file.parent_path(), file.string(), x, "", inlined ? depth : depth + 1))
+            if (!expandIncludes(*cached->second->root().find("objects"), file.parent_path(), file.string(), x,
+                                "", inlined ? depth : depth + 1, inner))
                 return false;
             x.stack.pop_back();
             if (inlined) {
-                if (!inlineInclude(o, inner, file, label, path, error)) return false;
+                if (!inlineInclude(o, inner, file, label, path, out, error)) return false;
                 continue;
             }
-            if (!o.contains("name")) o["name"] = file.stem().string();
-            nlohmann::json children =
-                o.contains("children") ? std::move(o["children"]) : nlohmann::json::array();
-            if (!expandIncludes(children, baseDir, label, x, path, depth + 1)) return false;
-            for (auto& c : inner) children.push_back(std::move(c));
-            o.erase("include");
-            o["children"] = std::move(children);
-            o["$file"] = file.string();
-        } else if (o.contains("children")) {
-            if (!expandIncludes(o["children"], baseDir, label, x, path, depth + 1)) return false;
+            ParsedObject po;
+            po.entry = &o;
+            if (!o.find("name")) po.fileName = file.stem().string();
+            if (children && !expandIncludes(*children, baseDir, label, x, path, depth + 1, po.children))
+                return false;
+            for (ParsedObject& c : inner) po.children.push_back(std::move(c));
+            po.file = file.string();
+            out.push_back(std::move(po));
+        } else {
+            ParsedObject po;
+            po.entry = &o;
+            if (children && !expandIncludes(*children, baseDir, label, x, path, depth + 1, po.children))
+                return false;
+            out.push_back(std::move(po));
         }
     }
     return true;
@@ -278,31 +302,36 @@ bool expandIncludes(nlohmann::json& objects, const fs::path& baseDir, const std:
 std::shared_ptr<ParsedScene> parseDocument(const std::string& text, const std::string& label,
                                            const fs::path& file, const fs::path& baseDir,
                                            std::string& error) {
-    nlohmann::json doc;
-    if (!readDocument(text, label, doc, error)) return nullptr;
-    if (!doc.is_object()) {
+    auto doc = std::make_shared<JsonTree>();
+    if (!readDocument(text, label, *doc, error)) return nullptr;
+    const JsonNode& root = doc->root();
+    if (!root.isObject()) {
         error = label + ": a scene file is a JSON object with an \"objects\" list";
         return nullptr;
     }
-    for (const auto& [key, v] : doc.items())
-        if (key != "name" && key != "objects") {
-            error = label + ": unknown key '" + key + "' (a scene file has \"name\" and \"objects\")";
+    for (const JsonMember& m : root.members())
+        if (m.key != "name" && m.key != "objects") {
+            error = label + ": unknown key '" + std::string(m.key) +
+                    "' (a scene file has \"name\" and \"objects\")";
             return nullptr;
         }
-    if (doc.contains("name") && !doc["name"].is_string()) {
+    const JsonNode* name = root.find("name");
+    if (name && !name->isString()) {
         error = label + ": the scene's \"name\" must be a text";
         return nullptr;
     }
     auto scene = std::make_shared<ParsedScene>();
     scene->file = file;
-    scene->name = doc.contains("name") ? doc["name"].get<std::string>() : fs::path(label).stem().string();
-    scene->objects = doc.contains("objects") ? std::move(doc["objects"]) : nlohmann::json::array();
+    scene->name = name ? std::string(name->text()) : fs::path(label).stem().string();
     Expansion x;
     x.stack.push_back(file);
-    if (!expandIncludes(scene->objects, baseDir, label, x, "", 1)) {
+    if (const JsonNode* objects = root.find("objects");
+        objects && !expandIncludes(*objects, baseDir, label, x, "", 1, scene->objects)) {
         error = std::move(x.error);
         return nullptr;
     }
+    scene->documents.push_back(std::move(doc));
+    for (auto& [path, included] : x.docs) scene->documents.push_back(std::move(included));
     return scene;
 }
 
@@ -366,7 +395,7 @@ public:
 private:
     struct Pending {
         Component* component;
-        const nlohmann::json* fields;
+        const JsonNode* fields;
         std::string file;
         GameObject* base;  // root of the file the component was written in; null: the scene
         GameObject* object;
@@ -404,20 +433,41 @@ private:
     }
 
     template <typename T>
-    bool readValue(const nlohmann::json& j, T& out, const std::string& file, const std::string& path,
-                   const char* key) {
+    bool readValue(const JsonNode& j, T& out, const std::string& file, const std::string& path,
+                   std::string_view key) {
         DecodeContext ctx;
-        if (valueTypeOf<T>().decode(j, &out, ctx)) return true;
-        return fail(file, path, std::string("\"") + key + "\": " + ctx.error);
+        if (valueTypeOf<T>().decodeNode(j, &out, ctx)) return true;
+        return fail(file, path, "\"" + std::string(key) + "\": " + ctx.error);
     }
 
-    GameObject* createObject(const nlohmann::json& j, GameObject* parent, const std::string& file,
+    // The object's keys in order; for an object an inline include put in place, with the
+    // placement its include entries give.
+    static void keysOf(const ParsedObject& po, std::vector<const JsonMember*>& out) {
+        out.clear();
+        for (const JsonMember& m : po.entry->members()) out.push_back(&m);
+        for (const JsonNode* placement : po.placements)
+            for (const JsonMember& m : placement->members()) {
+                if (m.key != "position" && m.key != "rotation" && m.key != "scale" && m.key != "active")
+                    continue;
+                auto it =
+                    std::lower_bound(out.begin(), out.end(), m.key,
+                                     [](const JsonMember* a, std::string_view k) { return a->key < k; });
+                if (it != out.end() && (*it)->key == m.key)
+                    *it = &m;
+                else
+                    out.insert(it, &m);
+            }
+    }
+
+    GameObject* createObject(const ParsedObject& po, GameObject* parent, const std::string& file,
                              GameObject* base) {
-        const std::string name =
-            j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "GameObject";
+        const JsonNode& j = *po.entry;
+        const JsonNode* nameNode = j.find("name");
+        const std::string name = nameNode && nameNode->isString() ? std::string(nameNode->text())
+                                 : !nameNode && po.fileName       ? *po.fileName
+                                                                  : std::string("GameObject");
         const std::string path = parent ? parent->path() + "/" + name : name;
-        if (j.contains("name") && !j["name"].is_string())
-            return fail(file, path, "\"name\" must be a text"), nullptr;
+        if (nameNode && !nameNode->isString()) return fail(file, path, "\"name\" must be a text"), nullptr;
         if (name.find('/') != std::string::npos) return fail(file, path, "names cannot contain '/'"), nullptr;
 
         auto owned = std::make_unique<GameObject>(engine_, name);
@@ -429,91 +479,94 @@ private:
         }
         std::string myFile = file;
         GameObject* myBase = base;
-        if (auto it = j.find("$file"); it != j.end() && it->is_string()) {
-            myFile = it->get<std::string>();
+        if (!po.file.empty()) {
+            myFile = po.file;
             // An inlined file's references start at its root object's name, as they would from
             // the file's own top level.
-            myBase = j.contains("$inline") ? parent : o;
+            myBase = po.inlined ? parent : o;
         }
-        for (const auto& [key, v] : j.items()) {
-            if (key == "name" || key == "children" || key == "components" || key == "$file" ||
-                key == "$inline")
-                continue;
+        std::vector<const JsonMember*>& keys = keyScratch_;
+        keysOf(po, keys);
+        for (const JsonMember* m : keys) {
+            const std::string_view key = m->key;
+            const JsonNode& v = m->value;
+            // An include entry's "include" has been read; the other keys say where it stands.
+            if (key == "name" || key == "children" || key == "components" || key == "include") continue;
             if (key == "tag") {
-                if (!v.is_string()) return fail(file, path, "\"tag\" must be a text"), nullptr;
-                o->tag_ = v.get<std::string>();
+                if (!v.isString()) return fail(file, path, "\"tag\" must be a text"), nullptr;
+                o->tag_ = std::string(v.text());
             } else if (key == "layer") {
-                if (!readValue(v, o->layer_, file, path, "layer")) return nullptr;
+                if (!readValue(v, o->layer_, file, path, key)) return nullptr;
             } else if (key == "static") {
-                if (!readValue(v, o->static_, file, path, "static")) return nullptr;
+                if (!readValue(v, o->static_, file, path, key)) return nullptr;
             } else if (key == "active") {
-                if (!readValue(v, o->activeSelf_, file, path, "active")) return nullptr;
+                if (!readValue(v, o->activeSelf_, file, path, key)) return nullptr;
             } else if (key == "position") {
-                if (!readValue(v, o->transform_.localPosition_, file, path, "position")) return nullptr;
+                if (!readValue(v, o->transform_.localPosition_, file, path, key)) return nullptr;
             } else if (key == "rotation") {
-                if (!readValue(v, o->transform_.localRotation_, file, path, "rotation")) return nullptr;
+                if (!readValue(v, o->transform_.localRotation_, file, path, key)) return nullptr;
             } else if (key == "scale") {
-                if (!readValue(v, o->transform_.localScale_, file, path, "scale")) return nullptr;
+                if (!readValue(v, o->transform_.localScale_, file, path, key)) return nullptr;
             } else {
-                return fail(file, path, "unknown key '" + key + "'"), nullptr;
+                return fail(file, path, "unknown key '" + std::string(key) + "'"), nullptr;
             }
         }
-        if (j.contains("components")) {
-            const auto& comps = j["components"];
-            if (!comps.is_array()) return fail(file, path, "\"components\" must be a list"), nullptr;
-            for (const auto& cj : comps) {
-                if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string())
+        if (const JsonNode* comps = j.find("components")) {
+            if (!comps->isArray()) return fail(file, path, "\"components\" must be a list"), nullptr;
+            for (const JsonNode& cj : comps->elements()) {
+                const JsonNode* typeNode = cj.find("type");
+                if (!typeNode || !typeNode->isString())
                     return fail(file, path, "each component needs a \"type\""), nullptr;
-                const std::string typeName = cj["type"].get<std::string>();
+                const std::string typeName(typeNode->text());
                 const ComponentType* type = TypeRegistry::instance().findComponent(typeName);
                 if (!type) return fail(file, path, "unknown component type '" + typeName + "'"), nullptr;
                 if (!type->create)
                     return fail(file, path,
                                 "component type '" + typeName + "' cannot be created from a file"),
                            nullptr;
-                for (const auto& [key, v] : cj.items())
-                    if (key != "type" && key != "enabled" && key != "fields")
-                        return fail(file, path, "component " + typeName + ": unknown key '" + key + "'"),
+                for (const JsonMember& m : cj.members())
+                    if (m.key != "type" && m.key != "enabled" && m.key != "fields")
+                        return fail(file, path,
+                                    "component " + typeName + ": unknown key '" + std::string(m.key) + "'"),
                                nullptr;
                 Component& c = o->attach(type->create(), *type);
-                if (cj.contains("enabled")) {
-                    if (!cj["enabled"].is_boolean())
+                if (const JsonNode* enabled = cj.find("enabled")) {
+                    if (!enabled->isBoolean())
                         return fail(file, path,
                                     "component " + typeName + ": \"enabled\" must be true or false"),
                                nullptr;
-                    c.enabledSelf_ = cj["enabled"].get<bool>();
+                    c.enabledSelf_ = enabled->boolean();
                 }
-                if (cj.contains("fields")) {
-                    if (!cj["fields"].is_object())
+                if (const JsonNode* fields = cj.find("fields")) {
+                    if (!fields->isObject())
                         return fail(file, path, "component " + typeName + ": \"fields\" must be an object"),
                                nullptr;
-                    pending_.push_back({&c, &cj["fields"], myFile, myBase, o});
+                    pending_.push_back({&c, fields, myFile, myBase, o});
                 }
             }
         }
-        if (j.contains("children"))
-            for (const auto& cj : j["children"])
-                if (!createObject(cj, o, myFile, myBase)) return nullptr;
+        for (const ParsedObject& child : po.children)
+            if (!createObject(child, o, myFile, myBase)) return nullptr;
         return o;
     }
 
     bool decodeFields(Pending& p) {
         const ComponentType& type = p.component->type();
         Resolver resolver(*this, p.base);
-        for (const auto& [key, value] : p.fields->items()) {
-            const Field* f = type.findField(key);
+        for (const JsonMember& m : p.fields->members()) {
+            const Field* f = type.findField(m.key);
             if (!f)
                 return fail(p.file, p.object->path(),
-                            "component " + type.name + ": unknown field '" + key + "'");
-            if (nestingOf(value, kSceneMaxNesting) > kSceneMaxNesting)
+                            "component " + type.name + ": unknown field '" + std::string(m.key) + "'");
+            if (nestingOf(m.value, kSceneMaxNesting) > kSceneMaxNesting)
                 return fail(p.file, p.object->path(),
-                            "component " + type.name + ": field '" + key + "': nested deeper than " +
-                                std::to_string(kSceneMaxNesting) + " levels");
+                            "component " + type.name + ": field '" + std::string(m.key) +
+                                "': nested deeper than " + std::to_string(kSceneMaxNesting) + " levels");
             DecodeContext ctx;
             ctx.resolver = &resolver;
-            if (!f->type->decode(value, type.fieldPtr(*p.component, *f), ctx))
+            if (!f->type->decodeNode(m.value, type.fieldPtr(*p.component, *f), ctx))
                 return fail(p.file, p.object->path(),
-                            "component " + type.name + ": field '" + key + "': " + ctx.error);
+                            "component " + type.name + ": field '" + std::string(m.key) + "': " + ctx.error);
         }
         return true;
     }
@@ -523,6 +576,7 @@ private:
     std::vector<std::unique_ptr<GameObject>> staged_;
     std::vector<GameObject*> roots_;
     std::vector<Pending> pending_;
+    std::vector<const JsonMember*> keyScratch_;
     std::string error_;
 };
 

@@ -41,12 +41,33 @@ class GameObject;
 inline constexpr int kSceneMaxNesting = 256;
 inline constexpr std::uintmax_t kSceneMaxFileBytes = std::uintmax_t(64) << 20;
 
+class JsonNode;
+class JsonTree;
+
+// One object of a parsed scene with the includes under it expanded: the entry it was written
+// as in its file, and where an include put it.
+struct ParsedObject {
+    const JsonNode* entry = nullptr;
+    // Set on the root of an included file: that file, whose references start at this object
+    // (or, for an inline include, at the object it stands under).
+    std::string file;
+    bool inlined = false;
+    // Inline includes that put this object in their place, innermost first; their position,
+    // rotation, scale and active replace the object's own, the outermost winning.
+    std::vector<const JsonNode*> placements;
+    // An include entry without a name takes the file's.
+    std::optional<std::string> fileName;
+    std::vector<ParsedObject> children;
+};
+
 // A scene file read from disk with its includes expanded; no engine needed, so it can be
 // read on a loader thread.
 struct ParsedScene {
     std::filesystem::path file;
     std::string name;
-    nlohmann::json objects;  // array; included roots carry "$file"
+    std::vector<ParsedObject> objects;
+    // The texts the objects point into: the scene file's and each included file's, read once.
+    std::vector<std::shared_ptr<const JsonTree>> documents;
 };
 
 // Reads and expands a scene file. On failure returns null and sets `error`.

@@ -2,6 +2,7 @@
 // The field types that reflection knows, and how each reads from a scene file, copies into a
 // template's copy and writes back to JSON. Included by Reflection.h.
 
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "platform/core/Event.h"
+#include "platform/core/JsonTree.h"
 #include "platform/core/Reflection.h"
 
 namespace hw {
@@ -29,6 +31,13 @@ void copyEvent(Event& dst, const Event& src, const CopyContext& ctx);
 Json encodeObjectRef(const GameObject* o);
 Component* findComponentOn(GameObject& o, bool (*isInstance)(const Component*));
 
+// Scene-file values read straight from the parsed tree: true when the value is plainly good
+// (and then written); false leaves it to the JSON path, which takes it or words the error.
+bool readFloats(const JsonNode& j, float* out, int n);
+bool readColor(const JsonNode& j, Color& out);
+bool readQuat(const JsonNode& j, Quat& out);
+bool readObjectPath(const JsonNode& j, GameObject*& out, const DecodeContext& ctx);
+
 template <typename T> class Simple : public ValueType {
 public:
     using ValueType::ValueType;
@@ -45,6 +54,11 @@ public:
         *static_cast<bool*>(out) = j.get<bool>();
         return true;
     }
+    bool decodeNode(const JsonNode& j, void* out, DecodeContext& ctx) const override {
+        if (!j.isBoolean()) return ValueType::decodeNode(j, out, ctx);
+        *static_cast<bool*>(out) = j.boolean();
+        return true;
+    }
     Json encode(const void* v) const override { return *static_cast<const bool*>(v); }
 };
 
@@ -52,6 +66,14 @@ class IntType final : public Simple<int> {
 public:
     IntType() : Simple(ValueKind::Int, "int") {}
     bool decode(const Json& j, void* out, DecodeContext& ctx) const override;
+    bool decodeNode(const JsonNode& j, void* out, DecodeContext& ctx) const override {
+        const bool fits = j.isUnsigned()
+                              ? j.unsignedInteger() <= uint64_t(INT32_MAX)
+                              : j.isInteger() && j.integer() >= INT32_MIN && j.integer() <= INT32_MAX;
+        if (!fits) return ValueType::decodeNode(j, out, ctx);
+        *static_cast<int*>(out) = int(j.integer());
+        return true;
+    }
     Json encode(const void* v) const override { return *static_cast<const int*>(v); }
 };
 
@@ -68,6 +90,13 @@ public:
         *static_cast<F*>(out) = static_cast<F>(d);
         return true;
     }
+    bool decodeNode(const JsonNode& j, void* out, DecodeContext& ctx) const override {
+        const double d = j.number();
+        if (!j.isNumber() || !std::isfinite(d) || (std::is_same_v<F, float> && !fitsFloat(d)))
+            return ValueType::decodeNode(j, out, ctx);
+        *static_cast<F*>(out) = static_cast<F>(d);
+        return true;
+    }
     Json encode(const void* v) const override { return *static_cast<const F*>(v); }
 };
 
@@ -79,6 +108,11 @@ public:
         *static_cast<std::string*>(out) = j.get<std::string>();
         return true;
     }
+    bool decodeNode(const JsonNode& j, void* out, DecodeContext& ctx) const override {
+        if (!j.isString()) return ValueType::decodeNode(j, out, ctx);
+        *static_cast<std::string*>(out) = j.text();
+        return true;
+    }
     Json encode(const void* v) const override { return *static_cast<const std::string*>(v); }
 };
 
@@ -88,6 +122,13 @@ public:
     bool decode(const Json& j, void* out, DecodeContext& ctx) const override {
         float f[N];
         if (!decodeFloats(j, f, N, ctx, N == 2 ? "[x, y]" : "[x, y, z]")) return false;
+        V& v = *static_cast<V*>(out);
+        for (int i = 0; i < N; ++i) v[i] = f[i];
+        return true;
+    }
+    bool decodeNode(const JsonNode& j, void* out, DecodeContext& ctx) const override {
+        float f[N];
+        if (!readFloats(j, f, N)) return ValueType::decodeNode(j, out, ctx);
         V& v = *static_cast<V*>(out);
         for (int i = 0; i < N; ++i) v[i] = f[i];
         return true;
@@ -106,6 +147,9 @@ public:
     bool decode(const Json& j, void* out, DecodeContext& ctx) const override {
         return decodeQuat(j, *static_cast<Quat*>(out), ctx);
     }
+    bool decodeNode(const JsonNode& j, void* out, DecodeContext& ctx) const override {
+        return readQuat(j, *static_cast<Quat*>(out)) || ValueType::decodeNode(j, out, ctx);
+    }
     Json encode(const void* p) const override {
         const Quat& q = *static_cast<const Quat*>(p);
         return Json::array({q.x, q.y, q.z, q.w});
@@ -117,6 +161,9 @@ public:
     ColorType() : Simple(ValueKind::Colour, "colour") {}
     bool decode(const Json& j, void* out, DecodeContext& ctx) const override {
         return decodeColor(j, *static_cast<Color*>(out), ctx);
+    }
+    bool decodeNode(const JsonNode& j, void* out, DecodeContext& ctx) const override {
+        return readColor(j, *static_cast<Color*>(out)) || ValueType::decodeNode(j, out, ctx);
     }
     Json encode(const void* p) const override {
         const Color& c = *static_cast<const Color*>(p);
@@ -147,6 +194,23 @@ public:
         *static_cast<E*>(out) = static_cast<E>(*v);
         return true;
     }
+    bool decodeNode(const JsonNode& j, void* out, DecodeContext& ctx) const override {
+        const EnumType* et = TypeRegistry::instance().findEnum(typeid(E));
+        if (j.isInteger()) {
+            const bool fits = j.isUnsigned() ? j.unsignedInteger() <= uint64_t(INT32_MAX)
+                                             : j.integer() >= INT32_MIN && j.integer() <= INT32_MAX;
+            if (fits && (!et || et->nameOf(int(j.integer())))) {
+                *static_cast<E*>(out) = static_cast<E>(int(j.integer()));
+                return true;
+            }
+        } else if (j.isString() && et) {
+            if (const int* v = et->find(j.text())) {
+                *static_cast<E*>(out) = static_cast<E>(*v);
+                return true;
+            }
+        }
+        return ValueType::decodeNode(j, out, ctx);
+    }
     Json encode(const void* p) const override {
         const int v = static_cast<int>(*static_cast<const E*>(p));
         const EnumType* et = TypeRegistry::instance().findEnum(typeid(E));
@@ -161,6 +225,12 @@ public:
     bool decode(const Json& j, void* out, DecodeContext& ctx) const override {
         GameObject* o = nullptr;
         if (!decodeObjectPath(j, o, ctx)) return false;
+        *static_cast<Ref<GameObject>*>(out) = o;
+        return true;
+    }
+    bool decodeNode(const JsonNode& j, void* out, DecodeContext& ctx) const override {
+        GameObject* o = nullptr;
+        if (!readObjectPath(j, o, ctx)) return ValueType::decodeNode(j, out, ctx);
         *static_cast<Ref<GameObject>*>(out) = o;
         return true;
     }
@@ -189,6 +259,18 @@ public:
         *static_cast<Ref<C>*>(out) = c;
         return true;
     }
+    bool decodeNode(const JsonNode& j, void* out, DecodeContext& ctx) const override {
+        GameObject* o = nullptr;
+        if (!readObjectPath(j, o, ctx)) return ValueType::decodeNode(j, out, ctx);
+        C* c = nullptr;
+        if (o) {
+            c = static_cast<C*>(
+                findComponentOn(*o, [](const Component* x) { return dynamic_cast<const C*>(x) != nullptr; }));
+            if (!c) return ValueType::decodeNode(j, out, ctx);
+        }
+        *static_cast<Ref<C>*>(out) = c;
+        return true;
+    }
     void copy(void* dst, const void* src, const CopyContext& ctx) const override {
         C* original = static_cast<const Ref<C>*>(src)->get();
         *static_cast<Ref<C>*>(dst) =
@@ -211,6 +293,21 @@ public:
         const ValueType& et = valueTypeOf<T>();
         for (size_t i = 0; i < j.size(); ++i) {
             if (!et.decode(j[i], &v[i], ctx)) {
+                ctx.error = "[" + std::to_string(i) + "]: " + ctx.error;
+                return false;
+            }
+        }
+        return true;
+    }
+    bool decodeNode(const JsonNode& j, void* out, DecodeContext& ctx) const override {
+        if (!j.isArray()) return ValueType::decodeNode(j, out, ctx);
+        auto& v = *static_cast<std::vector<T>*>(out);
+        const auto elements = j.elements();
+        v.clear();
+        v.resize(elements.size());
+        const ValueType& et = valueTypeOf<T>();
+        for (size_t i = 0; i < elements.size(); ++i) {
+            if (!et.decodeNode(elements[i], &v[i], ctx)) {
                 ctx.error = "[" + std::to_string(i) + "]: " + ctx.error;
                 return false;
             }
@@ -251,6 +348,20 @@ public:
         }
         return true;
     }
+    bool decodeNode(const JsonNode& j, void* out, DecodeContext& ctx) const override {
+        if (!j.isObject()) return ValueType::decodeNode(j, out, ctx);
+        auto& m = *static_cast<std::map<std::string, T>*>(out);
+        m.clear();
+        const ValueType& et = valueTypeOf<T>();
+        for (const JsonMember& member : j.members()) {
+            const std::string key(member.key);
+            if (!et.decodeNode(member.value, &m[key], ctx)) {
+                ctx.error = "[\"" + key + "\"]: " + ctx.error;
+                return false;
+            }
+        }
+        return true;
+    }
     void copy(void* dst, const void* src, const CopyContext& ctx) const override {
         auto& d = *static_cast<std::map<std::string, T>*>(dst);
         d.clear();
@@ -269,6 +380,7 @@ public:
 
 // Records decode field by field from a JSON object; unknown field names are errors.
 bool decodeRecordFields(const RecordType& rt, const Json& j, void* out, DecodeContext& ctx);
+bool decodeRecordFields(const RecordType& rt, const JsonNode& j, void* out, DecodeContext& ctx);
 void copyRecordFields(const RecordType& rt, void* dst, const void* src, const CopyContext& ctx);
 Json encodeRecordFields(const RecordType& rt, const void* p);
 
@@ -276,6 +388,9 @@ template <typename R> class RecordValueType final : public ValueType {
 public:
     RecordValueType() : ValueType(ValueKind::Record, demangle(typeid(R).name())) {}
     bool decode(const Json& j, void* out, DecodeContext& ctx) const override {
+        return decodeRecordFields(record(), j, out, ctx);
+    }
+    bool decodeNode(const JsonNode& j, void* out, DecodeContext& ctx) const override {
         return decodeRecordFields(record(), j, out, ctx);
     }
     void copy(void* dst, const void* src, const CopyContext& ctx) const override {

@@ -41,6 +41,15 @@ public:
         *static_cast<R*>(out) = R(j.get<std::string>());
         return true;
     }
+    bool decodeNode(const JsonNode& j, void* out, DecodeContext& ctx) const override {
+        if (j.isNull())
+            *static_cast<R*>(out) = R();
+        else if (j.isString())
+            *static_cast<R*>(out) = R(std::string(j.text()));
+        else
+            return ValueType::decodeNode(j, out, ctx);
+        return true;
+    }
     void copy(void* dst, const void* src, const CopyContext&) const override {
         *static_cast<R*>(dst) = *static_cast<const R*>(src);
     }

@@ -11,6 +11,7 @@
 
 #include "app/Setup.h"
 #include "platform/core/Engine.h"
+#include "platform/core/JsonTree.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflection.h"
 #include "platform/core/SceneFile.h"
@@ -394,6 +395,153 @@ const BadFile kBadFiles[] = {
 
 INSTANTIATE_TEST_SUITE_P(Engine, BadSceneFile, testing::ValuesIn(kBadFiles),
                          [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(SceneFileTest, TextsLeftToNlohmannsReaderLoadAlike) {
+    // A byte-order mark and a number too small for a double: the loader's reader leaves both
+    // to nlohmann's, which reads them.
+    const std::string text = "\xef\xbb\xbf" + std::string(kGood);
+    std::string error;
+    ASSERT_TRUE(loadSceneText(engine, text, error)) << error;
+    ASSERT_TRUE(loadSceneText(engine, R"({"objects": [{"name": "Tiny", "components": [{"type": "Everything",
+        "fields": {"precise": 1e-400, "label": "\u00e9"}}]}]})",
+                              error))
+        << error;
+    auto* e = engine.find("Tiny")->getComponent<Everything>();
+    EXPECT_EQ(e->precise, 0.0);
+    EXPECT_EQ(e->label, "\xc3\xa9");
+    EXPECT_EQ(engine.find("Root")->getComponent<Everything>()->label, "Hello \"you\"");
+}
+
+// Field values are read from the loader's parsed tree, not from JSON; each field type must
+// take the same values into the same field and refuse the rest with the same message.
+struct FieldValue {
+    const char* field;
+    const char* json;
+};
+
+void PrintTo(const FieldValue& c, std::ostream* os) { *os << c.field << " = " << c.json; }
+
+class FieldReadsAlike : public SceneFileTest, public testing::WithParamInterface<FieldValue> {};
+
+TEST_P(FieldReadsAlike, FromTheTreeAsFromJson) {
+    std::string error;
+    ASSERT_TRUE(loadSceneText(engine, R"({"objects": [{"name": "Root", "children": [{"name": "Child"}]},
+        {"name": "Shooter", "components": [{"type": "Target"}]}]})",
+                              error))
+        << error;
+    GameObject& root = *engine.find("Root");
+    auto& viaJson = root.addComponent<Everything>();
+    auto& viaTree = root.addComponent<Everything>();
+    const ComponentType& type = TypeRegistry::instance().typeOf<Everything>();
+    const Field* f = type.findField(GetParam().field);
+    ASSERT_NE(f, nullptr);
+    struct Finder final : ReferenceResolver {
+        Engine& engine;
+        explicit Finder(Engine& e) : engine(e) {}
+        GameObject* resolve(std::string_view path) override { return engine.find(path); }
+    } finder(engine);
+    JsonTree tree;
+    ASSERT_TRUE(tree.parse(GetParam().json, 64));
+    DecodeContext jsonCtx, treeCtx;
+    jsonCtx.resolver = treeCtx.resolver = &finder;
+    const bool jsonOk =
+        f->type->decode(nlohmann::json::parse(GetParam().json), type.fieldPtr(viaJson, *f), jsonCtx);
+    const bool treeOk = f->type->decodeNode(tree.root(), type.fieldPtr(viaTree, *f), treeCtx);
+    EXPECT_EQ(treeOk, jsonOk);
+    EXPECT_EQ(treeCtx.error, jsonCtx.error);
+    if (jsonOk && treeOk) {
+        EXPECT_EQ(f->type->encode(type.fieldPtr(viaTree, *f)).dump(),
+                  f->type->encode(type.fieldPtr(viaJson, *f)).dump());
+    }
+}
+
+const FieldValue kFieldValues[] = {
+    {"flag", "true"},
+    {"flag", "1"},
+    {"flag", "null"},
+    {"count", "5"},
+    {"count", "-2147483648"},
+    {"count", "2147483647"},
+    {"count", "2147483648"},
+    {"count", "-2147483649"},
+    {"count", "18446744073709551615"},
+    {"count", "1.0"},
+    {"count", "\"3\""},
+    {"speed", "1.5"},
+    {"speed", "-7"},
+    {"speed", "3.4e38"},
+    {"speed", "1e39"},
+    {"speed", "-1e39"},
+    {"speed", "18446744073709551615"},
+    {"speed", "true"},
+    {"precise", "0.1"},
+    {"precise", "-0.0"},
+    {"precise", "1e308"},
+    {"precise", "-9223372036854775808"},
+    {"label", "\"text \\u00e9\\n\""},
+    {"label", "\"\""},
+    {"label", "5"},
+    {"size", "[1, 2]"},
+    {"size", "[1, 2, 3]"},
+    {"size", "[1, \"2\"]"},
+    {"size", "[1e39, 0]"},
+    {"size", "{}"},
+    {"offset", "[1, 2.5, -3]"},
+    {"offset", "[1, 2]"},
+    {"turn", "[0, 90, 0]"},
+    {"turn", "[10, 20, 30]"},
+    {"turn", "[0, 0, 0, 1]"},
+    {"turn", "[0, 0, 2, 2]"},
+    {"turn", "[0, 0, 0, 0]"},
+    {"turn", "[1, 2]"},
+    {"turn", "\"up\""},
+    {"tint", "[1, 0, 0]"},
+    {"tint", "[1, 0, 0, 0.5]"},
+    {"tint", "\"#FF000080\""},
+    {"tint", "\"#ff0000\""},
+    {"tint", "\"#GG0000\""},
+    {"tint", "[1, 2]"},
+    {"tint", "[1, 1, 1e300]"},
+    {"mode", "\"Free\""},
+    {"mode", "\"Chaos\""},
+    {"mode", "1"},
+    {"mode", "7"},
+    {"mode", "-1"},
+    {"mode", "4294967297"},
+    {"mode", "1.0"},
+    {"other", "\"Root/Child\""},
+    {"other", "\"/Shooter\""},
+    {"other", "\"Root/Ghost\""},
+    {"other", "null"},
+    {"other", "5"},
+    {"target", "\"Shooter\""},
+    {"target", "\"Root\""},
+    {"target", "\"Ghost\""},
+    {"target", "null"},
+    {"numbers", "[1, 2, 3]"},
+    {"numbers", "[]"},
+    {"numbers", "[1, \"x\"]"},
+    {"numbers", "[1, 2.5]"},
+    {"numbers", "5"},
+    {"objects", "[\"Root\", null, \"Root/Child\"]"},
+    {"objects", "[\"Root\", \"Ghost\"]"},
+    {"levels", R"([{"title": "One", "main": {"where": "Root/Child", "reward": 500},
+                   "spots": [{"where": "Shooter", "reward": 1}, {"reward": 2}]}])"},
+    {"levels", R"([{"title": 5}])"},
+    {"levels", R"([{"money": 1}])"},
+    {"levels", R"([{"spots": [{"reward": 1, "money": 2}]}])"},
+    {"levels", "[5]"},
+    {"levels", "{}"},
+    {"limits", R"({"speed": 80, "a key": -1})"},
+    {"limits", R"({"speed": "fast"})"},
+    {"limits", "[1, 2]"},
+    {"onFire", R"([{"object": "Shooter", "component": "Target", "op": "Say", "arg": "fired"},
+                   {"object": "Root/Child", "op": "SetActive", "arg": false}])"},
+    {"onFire", R"([{"object": "Shooter", "component": "Target", "op": "Add", "arg": 4294967296}])"},
+    {"onFire", "5"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Engine, FieldReadsAlike, testing::ValuesIn(kFieldValues));
 
 TEST_F(SceneFileTest, TemplateCopyPointsInternalReferencesAtTheCopies) {
     std::string error;
