@@ -59,7 +59,8 @@ AutoplayBot::AutoplayBot(Engine& engine, AutoplayOptions options)
     : engine_(engine),
       options_(options),
       startTime_(engine.time().time()),
-      startReal_(engine.time().realTime()) {
+      startReal_(engine.time().realTime()),
+      wanted_(wantedButtons()) {
     // A reload (an accepted offer) starts a new scene: nothing seen before it counts.
     loadListener_ = engine_.scenes().addLoadedListener([this](const Scene&) {
         seen_.clear();
@@ -168,7 +169,7 @@ std::vector<std::string> AutoplayBot::wantedButtons() const {
 void AutoplayBot::clickButtons() {
     const double real = engine_.time().realTime();
     bool clicked = false;  // one click a frame, as one finger does
-    for (const std::string& path : wantedButtons()) {
+    for (const std::string& path : wanted_) {
         GameObject* o = lookup(path);
         auto it = std::find_if(seen_.begin(), seen_.end(), [&](const Seen& s) { return s.path == path; });
         if (!o) {

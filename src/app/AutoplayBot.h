@@ -115,6 +115,7 @@ private:
     double startTime_ = 0, startReal_ = 0;
     std::optional<double> completeSeenAt_, completeSeenReal_;
     std::vector<Seen> seen_;
+    const std::vector<std::string> wanted_;  // wantedButtons(), which the options fix
     // Goals the vehicle has driven through, and when.
     struct Visit {
         Ref<GameObject> goal;

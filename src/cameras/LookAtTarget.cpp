@@ -15,19 +15,31 @@ void LookAtTarget::ClearAim() {
     targetTag.clear();
 }
 
-GameObject* LookAtTarget::subject() const {
-    GameObject* t = target.get();
-    if (t && drawnBounds(*t)) return t;
-    if (!targetTag.empty())
-        for (GameObject* o : engine().findAllWithTag(targetTag))
-            if (drawnBounds(*o)) return o;
+namespace {
+
+// The subject, with what it draws when it draws anything (found on the way, so the aim needs
+// no second look).
+GameObject* findSubject(const LookAtTarget& look, std::optional<WorldBounds>& drawn) {
+    GameObject* t = look.target.get();
+    if (t && (drawn = drawnBounds(*t))) return t;
+    if (!look.targetTag.empty())
+        for (GameObject* o : look.engine().findAllWithTag(look.targetTag))
+            if ((drawn = drawnBounds(*o))) return o;
+    drawn.reset();
     return t;
 }
 
+}  // namespace
+
+GameObject* LookAtTarget::subject() const {
+    std::optional<WorldBounds> drawn;
+    return findSubject(*this, drawn);
+}
+
 bool LookAtTarget::aimPoint(Vec3& out) const {
-    const GameObject* s = subject();
+    std::optional<WorldBounds> drawn;
+    const GameObject* s = findSubject(*this, drawn);
     if (!s) return false;
-    const std::optional<WorldBounds> drawn = drawnBounds(*s);
     out = (drawn ? drawn->centre() : s->transform().position()) + offset;
     return true;
 }

@@ -15,18 +15,21 @@ void SafeArea::onEnabled() { apply(); }
 void SafeArea::onUpdate() { apply(); }
 
 void SafeArea::apply() {
+    const auto* cover = engine().findSystem<ScreenCover>();
+    const std::vector<UiRect> covered = cover ? cover->covered() : std::vector<UiRect>();
+    // Nothing covers the screen and nothing is moved aside: laying out would change nothing.
+    if (covered.empty() && shifted_.empty() && bottom_ == 0.f && top_ == 0.f) return;
     const auto frame = uiFrameOf(gameObject());
     if (!frame || frame->scale.y <= 0.f) return;
     const UiRect own = frame->screenRect();
     const float unit = frame->scale.y;
     std::vector<UiRect> bottoms, tops;
-    if (const auto* cover = engine().findSystem<ScreenCover>())
-        for (const UiRect& r : cover->covered()) {
-            if (r.min.y <= own.min.y + 1.f && r.max.y < own.max.y)
-                bottoms.push_back(r);
-            else if (r.max.y >= own.max.y - 1.f && r.min.y > own.min.y)
-                tops.push_back(r);
-        }
+    for (const UiRect& r : covered) {
+        if (r.min.y <= own.min.y + 1.f && r.max.y < own.max.y)
+            bottoms.push_back(r);
+        else if (r.max.y >= own.max.y - 1.f && r.min.y > own.min.y)
+            tops.push_back(r);
+    }
     // How far, in this object's units, the covers at an edge reach in over a span of x.
     auto depth = [&](const std::vector<UiRect>& covers, float x0, float x1, bool bottom) {
         float px = 0.f;
