@@ -80,7 +80,7 @@ TEST(RunScene, APressDraggedRoundTheWheelTurnsItsPictureInTheScreenshot) {
     // Pressed at the top of the wheel from 0.2 s and dragged to its right edge by 1.2 s: a
     // quarter turn clockwise, then let go and back by 1.7 s.
     const Result r = run("run-scene '" + scene.string() + "' --resolution 320x180 --seconds 2 --data-dir '" +
-                         dir.str() + "/data' --press Canvas/Wheel@0.2:1:0.5,1>1,0.5 --screenshot '" +
+                         dir.str() + "/data' --press 'Canvas/Wheel@0.2:1:0.5,1>1,0.5' --screenshot '" +
                          dir.str() + "/before.png@0.1' --screenshot '" + dir.str() +
                          "/turned.png@1.15' --screenshot '" + dir.str() + "/after.png@1.9'");
     ASSERT_EQ(r.exitCode, 0) << r.output;

@@ -644,7 +644,7 @@ TEST(PlayCommand, APressHoldsAControlWithTheWindowsMouseAndADragTurnsTheWheel) {
     const auto r =
         test::runHaulway("play '" + scene.string() + "' --resolution 320x180 --seconds 3.2 --data-dir '" +
                          dir.str() + "/data' --press Canvas/Hold@0.3:1 --press " +
-                         "Canvas/Wheel@1.6:1:0.5,1>1,0.5 --screenshot '" + shot + "@2.5' 2>&1");
+                         "'Canvas/Wheel@1.6:1:0.5,1>1,0.5' --screenshot '" + shot + "@2.5' 2>&1");
     EXPECT_EQ(r.exitCode, 0) << r.output;
     const auto held = r.output.find("UI: held at"), letGo = r.output.find("UI: let go at");
     ASSERT_NE(held, std::string::npos) << r.output;
