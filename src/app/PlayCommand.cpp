@@ -94,8 +94,9 @@ void runDueWindowPresses(Engine& engine, frontend::FrontEnd& fe, const ScriptClo
         const double progress = p.duration > 0 ? (clock.now() - p.from) / p.duration : 1.0;
         GameObject* target = engine.find(p.path);
         const Vec2 along = p.start + (p.end - p.start) * float(std::clamp(progress, 0.0, 1.0));
-        const auto at =
-            target ? pressPoint(*target, w.state == WindowPress::Waiting ? p.start : along) : std::nullopt;
+        // A pixel off the edges: the window's mouse lands on whole pixels.
+        const Vec2 within = w.state == WindowPress::Waiting ? p.start : along;
+        const auto at = target ? pressPoint(*target, within, fe.window()->pixelScale()) : std::nullopt;
         if (w.state == WindowPress::Waiting) {
             if (at) {
                 pushMouse(fe, SDL_MOUSEBUTTONDOWN, *at);

@@ -611,7 +611,8 @@ TEST(PlayCommand, WritesTheWindowsPixelsAndSavesOnSigterm) {
 }
 
 // A hold button that writes its presses to the log, and a steering wheel (a grey rim with a
-// yellow spoke across it) in the middle of a 320 x 180 layout.
+// yellow spoke across it) in the middle of a 320 x 180 layout; the wheel's edges fall between
+// pixels, where a mouse press at its top edge must still land on it.
 const char* kPressScene = R"({"objects": [
   {"name": "Log", "components": [{"type": "NotificationLog"}]},
   {"name": "Canvas", "components": [{"type": "Canvas", "fields": {"referenceResolution": [320, 180]}}],
@@ -623,7 +624,7 @@ const char* kPressScene = R"({"objects": [
            "onPress": [{"object": "Log", "component": "NotificationLog", "op": "Write", "arg": "held"}],
            "onRelease": [{"object": "Log", "component": "NotificationLog", "op": "Write", "arg": "let go"}]}}]},
      {"name": "Wheel", "components": [
-        {"type": "RectTransform", "fields": {"sizeDelta": [120, 120]}},
+        {"type": "RectTransform", "fields": {"sizeDelta": [121, 121]}},
         {"type": "Image", "fields": {"color": [0.3, 0.3, 0.3, 1]}},
         {"type": "SteeringWheelControl"}],
       "children": [

@@ -24,10 +24,15 @@ GameObject* findByPath(Engine& engine, const std::string& path) {
 
 }  // namespace
 
-std::optional<Vec2> pressPoint(const GameObject& control, Vec2 within) {
+std::optional<Vec2> pressPoint(const GameObject& control, Vec2 within, float inset) {
     const auto* rect = control.getComponent<RectTransform>();
-    const auto screen = rect ? rect->screenRect() : std::nullopt;
+    auto screen = rect ? rect->screenRect() : std::nullopt;
     if (!screen) return std::nullopt;
+    if (inset > 0.f) {
+        const Vec2 keep = glm::min(Vec2(inset), glm::abs(screen->size()) * 0.5f);
+        screen->min += keep;
+        screen->max -= keep;
+    }
     // Written so that 0 and 1 land exactly on the edges, which belong to the control.
     const Vec2 p = screen->min * (Vec2(1.f) - within) + screen->max * within;
     const GameObject* parent = control.parent();
