@@ -76,22 +76,33 @@ uniform int uShadowLight; // -1: none
 out vec4 outColor;
 #if SHADOW
 in vec3 vShadow;
-uniform sampler2DShadow uShadowMap;
+uniform sampler2D uShadowMap;
 uniform vec3 uShadowBias;
 // 1 lit, 0 in shadow, as the CPU renderer reads it: hard, the texel under the point; soft,
-// the four texels round it weighted by nearness (the sampler's own filtered compare).
-// `facing` is the cosine between the normal and the way toward the light.
+// the four texels round it weighted by nearness. Read texel by texel: a software driver's
+// filtered compare costs more than the four reads. `facing` is the cosine between the
+// normal and the way toward the light.
 float shadowLight(float facing) {
     // Outside the light's box: nothing was drawn there to shade it.
     if (any(greaterThan(abs(vShadow), vec3(1.0)))) return 1.0;
     vec3 m = vShadow * 0.5 + 0.5;
     float c = max(facing, 1e-3);
     float slope = min(sqrt(max(0.0, 1.0 - c * c)) / c, kMaxSlope);
-#if !SOFT
-    float size = float(textureSize(uShadowMap, 0).x);
-    m.xy = (floor(m.xy * size) + 0.5) / size;
+    float z = m.z - uShadowBias.y - uShadowBias.z * slope;
+    ivec2 last = textureSize(uShadowMap, 0) - 1;
+    vec2 at = m.xy * vec2(last + 1);
+#if SOFT
+    vec2 f = at - 0.5;
+    ivec2 i = ivec2(floor(f));
+    vec2 t = f - vec2(i);
+    float a = step(z, texelFetch(uShadowMap, clamp(i, ivec2(0), last), 0).r);
+    float b = step(z, texelFetch(uShadowMap, clamp(i + ivec2(1, 0), ivec2(0), last), 0).r);
+    float d = step(z, texelFetch(uShadowMap, clamp(i + ivec2(0, 1), ivec2(0), last), 0).r);
+    float e = step(z, texelFetch(uShadowMap, clamp(i + ivec2(1, 1), ivec2(0), last), 0).r);
+    return mix(mix(a, b, t.x), mix(d, e, t.x), t.y);
+#else
+    return step(z, texelFetch(uShadowMap, clamp(ivec2(floor(at)), ivec2(0), last), 0).r);
 #endif
-    return texture(uShadowMap, vec3(m.xy, m.z - uShadowBias.y - uShadowBias.z * slope));
 }
 #endif
 void main() {
@@ -520,13 +531,12 @@ bool GlRenderer::drawShadowMap(const SceneView& view, const std::vector<const Me
         // Float depth: a software driver compares it as it is, without unpacking 24-bit texels.
         glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT32F, kShadowMapSize, kShadowMapSize, 0,
                      GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
-        // One filtered compare gives the soft kind's four taps at the cost of one.
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        // Read by texelFetch, compared in the shader.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_NONE);
         glBindTexture(GL_TEXTURE_2D, 0);
         glGenFramebuffers(1, &shadowFbo_);
         GLint previous = 0;

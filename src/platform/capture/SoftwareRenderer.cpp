@@ -153,7 +153,7 @@ struct ShadowMap {
     }
 
     // 1 lit, 0 in shadow: hard, the texel under the point; soft, the four texels round it
-    // weighted by nearness (as GL's filtered compare does). `facing` is the cosine between
+    // weighted by nearness (as the window's shader reads them). `facing` is the cosine between
     // the surface's normal and the way toward the light.
     float light(const glm::vec3& world, const glm::vec3& normal, float facing) const {
         const glm::vec3 p = toMap(world + normal * shadow.normalOffset);
