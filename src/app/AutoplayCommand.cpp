@@ -342,11 +342,20 @@ const bool registered = addCommand({
             ->option_text("S")
             ->check(CLI::PositiveNumber);
         cmd.add_option("--screenshots", o.screenshotDir,
-                       "write what the screen shows there: each menu screen, then every 5 game seconds and "
-                       "at the end")
+                       "write what the screen shows there: each menu screen, then every 5 game seconds (see "
+                       "--screenshot-every) and at the end")
             ->type_name("DIR")
             ->check([](const std::string& v) {
                 return v.empty() ? std::string("needs a folder") : std::string();
+            });
+        cmd.add_option("--screenshot-every", o.screenshotEvery,
+                       "game seconds between the screenshots of the drive (default 5, at least 0.5)")
+            ->option_text("S")
+            ->check([](const std::string& v) {
+                double s = 0;
+                return CLI::detail::lexical_cast(v, s) && s >= 0.5 && s <= 3600
+                           ? std::string()
+                           : "takes 0.5 to 3600 game seconds, got '" + v + "'";
             });
         cmd.add_option("--profile", o.profile, "the name typed into the profile on a first run")
             ->type_name("NAME")

@@ -131,6 +131,8 @@ TEST(AutoplayOptions, BadOptionsAreRefusedWithOneLineNamingTheReason) {
         {"--weather fog", "--weather takes day, night, rain, snow or storm, got 'fog'"},
         {"--max-seconds 0", "--max-seconds"},
         {"--max-seconds soon", "--max-seconds"},
+        {"--screenshot-every 0.1", "--screenshot-every: takes 0.5 to 3600 game seconds, got '0.1'"},
+        {"--screenshot-every often", "--screenshot-every: takes 0.5 to 3600 game seconds, got 'often'"},
         {"--seed 1.5", "--seed takes a whole number, got '1.5'"},
         {"--data-dir", "--data-dir: 1 required"},
         {"--fly", "--fly"},
@@ -148,8 +150,9 @@ TEST(AutoplayOptions, BadOptionsAreRefusedWithOneLineNamingTheReason) {
 TEST(AutoplayOptions, HelpListsThePlayersOptionsAndHidesTheTestOnlyOne) {
     const auto r = test::runHaulway("autoplay --help");
     EXPECT_EQ(r.exitCode, 0) << r.output;
-    for (const char* option : {"--level", "--mode", "--vehicle", "--skip-cutscenes", "--max-seconds",
-                               "--screenshots", "--weather", "--data-dir", "--seed", "--trace"})
+    for (const char* option :
+         {"--level", "--mode", "--vehicle", "--skip-cutscenes", "--max-seconds", "--screenshots",
+          "--screenshot-every", "--weather", "--data-dir", "--seed", "--trace"})
         EXPECT_NE(r.output.find(option), std::string::npos) << option << "\n" << r.output;
     EXPECT_EQ(r.output.find("--crash"), std::string::npos) << r.output;
 }

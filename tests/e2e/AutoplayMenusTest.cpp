@@ -51,7 +51,9 @@ int savedInt(const TempDir& dir, const char* key) {
 TEST(AutoplayFromLaunch, AFirstRunSetsUpTheProfileAndALaterRunGoesStraightToTheMenu) {
     TempDir dir, shots;
     const Played first =
-        autoplay("--level 0 --profile Ada --data-dir " + dir.str() + " --screenshots " + shots.str());
+        // The menu screens are what this checks; the drive gets only its last picture.
+        autoplay("--level 0 --profile Ada --data-dir " + dir.str() + " --screenshots " + shots.str() +
+                 " --screenshot-every 3600");
     ASSERT_EQ(first.r.exitCode, 0) << first.r.output;
     ASSERT_TRUE(first.found) << first.r.output;
     EXPECT_EQ(first.outcome, "complete");
