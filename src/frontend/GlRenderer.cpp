@@ -34,7 +34,17 @@ uniform mat4 uMvp;
 uniform mat4 uModel;
 uniform mat3 uNormal;
 uniform vec4 uST;
-out vec3 vNormal;
+uniform vec3 uAmbient;
+uniform int uLightCount;
+uniform vec3 uLightDir[4];
+uniform vec3 uLightColor[4];
+uniform int uShadowLight; // -1: none
+// The light at the corners, carried across: the CPU renderer lights a face by its one
+// normal, and a pixel's own sum of four lights would only cost more. The shadowing light's
+// share is kept apart, for the shadow lookup to scale.
+out vec3 vLit;
+out vec3 vSun;
+out float vFacing; // the normal's cosine to the way toward the shadowing light
 out vec2 vUv;
 out vec3 vWorld;
 // The depth pass runs this shader too: both must put a vertex at the very same depth.
@@ -48,31 +58,40 @@ out vec3 vShadow;
 #endif
 void main() {
     vWorld = (uModel * vec4(aPos, 1.0)).xyz;
-    vNormal = uNormal * aNormal;
+    vec3 normal = uNormal * aNormal;
+    vec3 n = dot(normal, normal) > 0.0 ? normalize(normal) : vec3(0.0);
     vUv = aUv * uST.xy + uST.zw;
     gl_Position = uMvp * vec4(aPos, 1.0);
+    vLit = uAmbient;
+    vSun = vec3(0.0);
+    vFacing = 1.0;
+    for (int i = 0; i < uLightCount; ++i) {
+        float k = max(0.0, dot(n, -uLightDir[i]));
+        if (i == uShadowLight) {
+            vSun = uLightColor[i] * k;
+            vFacing = dot(n, -uLightDir[i]);
+        } else {
+            vLit += uLightColor[i] * k;
+        }
+    }
 #if SHADOW
-    vec3 n = dot(vNormal, vNormal) > 0.0 ? normalize(vNormal) : vec3(0.0);
     vShadow = (uLightVP * vec4(vWorld + n * uShadowBias.x, 1.0)).xyz;
 #endif
 }
 )";
 
 const char* kMeshFragment = R"(
-in vec3 vNormal;
+in vec3 vLit;
+in vec3 vSun;
+in float vFacing;
 in vec2 vUv;
 in vec3 vWorld;
 uniform vec4 uColor;
 uniform sampler2D uTex;
 uniform vec3 uEmission;
-uniform vec3 uAmbient;
-uniform int uLightCount;
-uniform vec3 uLightDir[4];
-uniform vec3 uLightColor[4];
 uniform vec3 uEye;
 uniform vec3 uFogColor;
 uniform vec3 uFogParams; // density, start, end
-uniform int uShadowLight; // -1: none
 out vec4 outColor;
 #if SHADOW
 in vec3 vShadow;
@@ -110,19 +129,11 @@ void main() {
 #if TEXTURE
     base.rgb *= texture(uTex, vUv).rgb;
 #endif
-    vec3 n = normalize(vNormal);
-    vec3 lit = uAmbient;
 #if SHADOW
-    // Read once, outside the loop: a lookup inside it would run for every light.
-    float sun = shadowLight(dot(n, -uLightDir[uShadowLight]));
+    vec3 lit = vLit + vSun * shadowLight(vFacing);
 #else
-    float sun = 1.0;
+    vec3 lit = vLit + vSun;
 #endif
-    for (int i = 0; i < uLightCount; ++i) {
-        float k = max(0.0, dot(n, -uLightDir[i]));
-        if (i == uShadowLight) k *= sun;
-        lit += uLightColor[i] * k;
-    }
     vec3 c = min(base.rgb * lit, vec3(1.0));
     c = min(c + uEmission, vec3(1.0));
 #if FOG >= 0
