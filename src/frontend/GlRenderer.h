@@ -3,6 +3,8 @@
 // their colour, texture and offsets, emission, directional lights with the one shadow map,
 // ambient light and fog, the sky behind; the UI's quads with the shared font atlas) into the window's
 // back buffer or into an off-screen target for captures. Needs a current GL context.
+// The meshes go in two passes, depth and then colour, so each pixel is shaded once; what
+// neither the view nor the light's box holds is not sent to the driver.
 
 #include <cstdint>
 #include <memory>
@@ -73,8 +75,9 @@ private:
     // Renders the casters' depth into the shadow map; false when the map cannot be made.
     bool drawShadowMap(const SceneView& view, const std::vector<const MeshDraw*>& dynamic, bool batched);
     // The scenery's meshes (static objects) that have kept still and unchanged for a while,
-    // merged in the world per look into one buffer (built again when one of them changes or
-    // goes); the rest of `draws`, to be drawn one by one, are added to `rest`.
+    // merged in the world into one buffer, one batch per look and square of ground (built
+    // again when one of them changes or goes); the rest of `draws`, to be drawn one by one,
+    // are added to `rest`.
     void prepareStaticBatches(const std::vector<const MeshDraw*>& draws, std::vector<const MeshDraw*>& rest);
     void releaseStaticBatches();
     void drawUi(const std::vector<UiQuad>& quads, int width, int height);
