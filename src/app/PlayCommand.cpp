@@ -1,9 +1,10 @@
 // haulway play: the game in a window. The frame loop runs at the display's rate on the wall
-// clock; the scripting options of run-scene work here too, with clicks going through the
-// window's own mouse path and screenshots reading the window's pixels.
+// clock; the scripting options of run-scene work here too, with clicks and presses going
+// through the window's own mouse path and screenshots reading the window's pixels.
 
 #include "app/CliParser.h"
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstdio>
@@ -23,7 +24,7 @@
 #include "frontend/WindowInput.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/ui/RectTransform.h"
+#include "platform/ui/ScriptedPointer.h"
 #include "services/ads/AdNetworkSettings.h"
 #include "services/ads/SimulatedAdNetwork.h"
 
@@ -35,27 +36,91 @@ std::atomic<bool> gStopSignal{false};
 
 extern "C" void onStopSignal(int) { gStopSignal = true; }
 
-// A press and release of the left button at the middle of the object's rectangle, queued as
-// window events so the click takes the path a player's click takes.
-bool pushClick(frontend::FrontEnd& fe, GameObject& target) {
-    auto* rt = target.getComponent<RectTransform>();
-    const auto rect = rt ? rt->screenRect() : std::nullopt;
-    if (!rect || !fe.window()) return false;
+// Window events of the left button and the mouse, at a screen pixel (origin bottom left),
+// queued so that scripted clicks and presses take the path a player's mouse takes.
+SDL_Event mouseEvent(frontend::FrontEnd& fe, Uint32 type, Vec2 screen) {
     const float scale = fe.window()->pixelScale();
-    const Vec2 c = rect->center();
+    const int x = static_cast<int>(screen.x / scale);
+    const int y = static_cast<int>((static_cast<float>(fe.window()->drawableHeight()) - screen.y) / scale);
     SDL_Event e{};
-    e.button.windowID = SDL_GetWindowID(fe.window()->sdl());
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.clicks = 1;
-    e.button.x = static_cast<int>(c.x / scale);
-    e.button.y = static_cast<int>((static_cast<float>(fe.window()->drawableHeight()) - c.y) / scale);
-    e.type = SDL_MOUSEBUTTONDOWN;
-    e.button.state = SDL_PRESSED;
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+        e.motion.windowID = SDL_GetWindowID(fe.window()->sdl());
+        e.motion.state = SDL_BUTTON_LMASK;
+        e.motion.x = x;
+        e.motion.y = y;
+    } else {
+        e.button.windowID = SDL_GetWindowID(fe.window()->sdl());
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.clicks = 1;
+        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.button.x = x;
+        e.button.y = y;
+    }
+    return e;
+}
+
+void pushMouse(frontend::FrontEnd& fe, Uint32 type, Vec2 screen) {
+    SDL_Event e = mouseEvent(fe, type, screen);
     SDL_PushEvent(&e);
-    e.type = SDL_MOUSEBUTTONUP;
-    e.button.state = SDL_RELEASED;
-    SDL_PushEvent(&e);
+}
+
+// A press and release of the left button at the middle of the object's rectangle.
+bool pushClick(frontend::FrontEnd& fe, GameObject& target) {
+    const auto at = pressPoint(target, {0.5f, 0.5f});
+    if (!at || !fe.window()) return false;
+    pushMouse(fe, SDL_MOUSEBUTTONDOWN, *at);
+    pushMouse(fe, SDL_MOUSEBUTTONUP, *at);
     return true;
+}
+
+// A scripted press held with the window's mouse: the button goes down on the control at its
+// time (or as soon as the control is on screen after it), the mouse moves along the drag
+// every frame, and the button comes up at the end, or where the mouse was when the control
+// went away.
+struct WindowPress {
+    Press press;
+    enum { Waiting, Held, Done, Missed } state = Waiting;
+    Vec2 last{0.f};
+};
+
+void runDueWindowPresses(Engine& engine, frontend::FrontEnd& fe, const ScriptClock& clock,
+                         std::vector<WindowPress>& presses) {
+    if (!fe.window()) return;
+    for (WindowPress& w : presses) {
+        const Press& p = w.press;
+        if (w.state == WindowPress::Done || w.state == WindowPress::Missed || !clock.reached(p.from))
+            continue;
+        const double progress = p.duration > 0 ? (clock.now() - p.from) / p.duration : 1.0;
+        GameObject* target = engine.find(p.path);
+        const Vec2 along = p.start + (p.end - p.start) * float(std::clamp(progress, 0.0, 1.0));
+        // A pixel off the edges: the window's mouse lands on whole pixels.
+        const Vec2 within = w.state == WindowPress::Waiting ? p.start : along;
+        const auto at = target ? pressPoint(*target, within, fe.window()->pixelScale()) : std::nullopt;
+        if (w.state == WindowPress::Waiting) {
+            if (at) {
+                pushMouse(fe, SDL_MOUSEBUTTONDOWN, *at);
+                w.last = *at;
+                w.state = WindowPress::Held;
+                Log::info("play: mouse press on {} at {:.2f} s", p.path, clock.now());
+            } else if (p.duration > 0 && progress >= 1.0) {
+                w.state = WindowPress::Missed;
+                Log::error("play: the press on '{}' found nothing on the screen's UI to press", p.path);
+            }
+            continue;
+        }
+        if (!at) {
+            pushMouse(fe, SDL_MOUSEBUTTONUP, w.last);
+            w.state = WindowPress::Done;
+            continue;
+        }
+        pushMouse(fe, SDL_MOUSEMOTION, *at);
+        w.last = *at;
+        if (progress >= 1.0) {
+            pushMouse(fe, SDL_MOUSEBUTTONUP, *at);
+            w.state = WindowPress::Done;
+        }
+    }
 }
 
 // Clicks whose time has come, each as soon as its object is active (as run-scene does).
@@ -144,6 +209,8 @@ int playCommand(PlayOptions& o) {
         o.scene.empty() ? engine.scenes().load(0) : engine.scenes().load(resolveScene(engine, o.scene));
     if (!loaded) return kExitFailure;
     const ScriptClock clock(engine);
+    std::vector<WindowPress> presses;
+    for (const Press& p : o.presses) presses.push_back({p});
     if (!o.holds.empty()) {
         // Scripted keys join the window's: the window stays the input source.
         ScriptedInput& input = fe.input()->scripted();
@@ -166,6 +233,7 @@ int playCommand(PlayOptions& o) {
         fe.pumpEvents();
         engine.step();
         runDueWindowClicks(engine, fe, clock, o.clicks);
+        runDueWindowPresses(engine, fe, clock, presses);
         runDueWindowShots(fe, clock, o.shots);
     }
     // The quit hooks run at the end of one more frame; then everything earned is written.
@@ -173,7 +241,11 @@ int playCommand(PlayOptions& o) {
     engine.step();
     std::signal(SIGINT, previousInt);
     std::signal(SIGTERM, previousTerm);
-    return finishRun("play", engine, clock, o.clicks, o.shots);
+    std::vector<std::string> failed;
+    for (const WindowPress& w : presses)
+        if (w.state == WindowPress::Waiting || w.state == WindowPress::Missed)
+            failed.push_back("press '" + w.press.path + "' (never active)");
+    return finishRun("play", engine, clock, o.clicks, o.shots, std::move(failed));
 }
 
 const bool registered = addCommand(
@@ -226,6 +298,23 @@ const bool registered = addCommand(
                 "hold a key from FROM for FOR seconds, with the keyboard")
              ->type_name("KEY@FROM:FOR")
              ->allow_extra_args(false);
+         cmd.add_option_function<std::vector<std::string>>(
+                "--press",
+                [o](const std::vector<std::string>& values) {
+                    for (const auto& v : values) {
+                        Press p;
+                        if (!parsePress(v, p))
+                            throw CLI::ValidationError("--press takes OBJECT_PATH@FROM:FOR or "
+                                                       "OBJECT_PATH@FROM:FOR:X0,Y0>X1,Y1, got '" +
+                                                       v + "'");
+                        o->presses.push_back(p);
+                    }
+                },
+                "hold the window's mouse on a control (a pedal) from FROM for FOR seconds; X0,Y0>X1,Y1 "
+                "drags it across the control's rectangle (0..1 from its bottom-left corner), as for the "
+                "steering wheel")
+             ->type_name("PATH@FROM:FOR[:X0,Y0>X1,Y1]")
+             ->allow_extra_args(false);
          auto atTimes = [&cmd, o](const char* name, std::vector<AtTime> PlayOptions::*list,
                                   const char* typeName, const char* help) {
              cmd.add_option_function<std::vector<std::string>>(
@@ -250,8 +339,8 @@ const bool registered = addCommand(
              ->type_name("FILE");
          return CommandRun([o] { return playCommand(*o); });
      },
-     "Times of --seconds, --hold, --click and --screenshot are on one clock: unscaled seconds\n"
-     "since the scene started, so a paused game or an advert does not hold the script up.\n"
+     "Times of --seconds, --hold, --press, --click and --screenshot are on one clock: unscaled\n"
+     "seconds since the scene started, so a paused game or an advert does not hold the script up.\n"
      "Display settings: $XDG_CONFIG_HOME/haulway/settings.toml (resolution, fullscreen, vsync,\n"
      "display); the flags override it. Without a display, play exits 2: use haulway autoplay."});
 

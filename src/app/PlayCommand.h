@@ -22,6 +22,7 @@ struct PlayOptions {
     long long frames = -1;
     double seconds = -1;
     std::vector<Hold> holds;
+    std::vector<Press> presses;
     std::vector<AtTime> clicks, shots;
     std::string adSettingsFile;
 };

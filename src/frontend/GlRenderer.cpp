@@ -1023,10 +1023,12 @@ void GlRenderer::drawUi(const std::vector<UiQuad>& quads, int width, int height)
             }
         }
         const Color& c = q.color;
-        const UiVertex a{q.min.x, q.min.y, uv0.x, uv0.y, c.r, c.g, c.b, c.a, mode};
-        const UiVertex b{q.max.x, q.min.y, uv1.x, uv0.y, c.r, c.g, c.b, c.a, mode};
-        const UiVertex d{q.max.x, q.max.y, uv1.x, uv1.y, c.r, c.g, c.b, c.a, mode};
-        const UiVertex e{q.min.x, q.max.y, uv0.x, uv1.y, c.r, c.g, c.b, c.a, mode};
+        // A turned quad's corners are where its turn takes them; the texture coordinates stay.
+        const std::array<Vec2, 4> p = q.corners();
+        const UiVertex a{p[0].x, p[0].y, uv0.x, uv0.y, c.r, c.g, c.b, c.a, mode};
+        const UiVertex b{p[1].x, p[1].y, uv1.x, uv0.y, c.r, c.g, c.b, c.a, mode};
+        const UiVertex d{p[2].x, p[2].y, uv1.x, uv1.y, c.r, c.g, c.b, c.a, mode};
+        const UiVertex e{p[3].x, p[3].y, uv0.x, uv1.y, c.r, c.g, c.b, c.a, mode};
         batch.insert(batch.end(), {a, b, d, a, d, e});
     }
     flush();

@@ -13,6 +13,7 @@
 #include "gameplay/LevelInfo.h"
 #include "gameplay/OnScreenControls.h"
 #include "gameplay/ScoreCounterTwo.h"
+#include "gameplay/StandInTruck.h"
 #include "gameplay/TextAppearence.h"
 #include "gameplay/Timer.h"
 #include "platform/audio/AudioSource.h"
@@ -244,6 +245,7 @@ void registerTruckWheels(TypeRegistry& r) {
         .field(HW_MEMBER(W::changableWheels))
         .field(HW_MEMBER(W::truckIndex))
         .op(HW_MEMBER(W::ChangeWheels));
+    r.component<StandInTruck>("StandInTruck").field(HW_MEMBER(StandInTruck::looks));
 }
 
 }  // namespace

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
+#include "platform/capture/Png.h"
 #include "support/TestSupport.h"
 
 namespace hw {
@@ -54,6 +56,49 @@ TEST(RunScene, BadInvocationsExitWithUsage) {
     }
     test::TempDir dir;
     EXPECT_EQ(run("run-scene NoSuchScene --data-dir " + dir.str()).exitCode, 1);
+}
+
+// A steering wheel in the middle of a 320 x 180 screen: a grey rim with a yellow spoke
+// across it, turned by a drag round its centre.
+const char* kWheelScene = R"({"objects": [
+  {"name": "Canvas", "components": [{"type": "Canvas", "fields": {"referenceResolution": [320, 180]}}],
+   "children": [
+     {"name": "Wheel", "components": [
+        {"type": "RectTransform", "fields": {"sizeDelta": [120, 120]}},
+        {"type": "Image", "fields": {"color": [0.3, 0.3, 0.3, 1]}},
+        {"type": "SteeringWheelControl"}],
+      "children": [
+        {"name": "Spoke", "components": [
+           {"type": "RectTransform", "fields": {"sizeDelta": [110, 16]}},
+           {"type": "Image", "fields": {"color": [1, 1, 0, 1], "raycastTarget": false}}]}]}]}
+]})";
+
+TEST(RunScene, APressDraggedRoundTheWheelTurnsItsPictureInTheScreenshot) {
+    test::TempDir dir;
+    const auto scene = dir.path() / "wheel.json";
+    std::ofstream(scene) << kWheelScene;
+    // Pressed at the top of the wheel from 0.2 s and dragged to its right edge by 1.2 s: a
+    // quarter turn clockwise, then let go and back by 1.7 s.
+    const Result r = run("run-scene '" + scene.string() + "' --resolution 320x180 --seconds 2 --data-dir '" +
+                         dir.str() + "/data' --press 'Canvas/Wheel@0.2:1:0.5,1>1,0.5' --screenshot '" +
+                         dir.str() + "/before.png@0.1' --screenshot '" + dir.str() +
+                         "/turned.png@1.15' --screenshot '" + dir.str() + "/after.png@1.9'");
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    struct Shot {
+        const char* file;
+        bool upright;  // the spoke lies across, else it stands up
+    } shots[] = {{"before.png", true}, {"turned.png", false}, {"after.png", true}};
+    for (const Shot& s : shots) {
+        std::string error;
+        const auto image = readImageFile(dir.path() / s.file, &error);
+        ASSERT_TRUE(image) << s.file << ": " << error;
+        // 40 pixels right of the centre and 40 above it: on the spoke or on the rim.
+        const Color right = image->getPixel(200, 90), above = image->getPixel(160, 50);
+        const bool spokeRight = right.r > 0.9f && right.b<0.1f, spokeAbove = above.r> 0.9f && above.b < 0.1f;
+        EXPECT_EQ(spokeRight, s.upright) << s.file;
+        EXPECT_EQ(spokeAbove, !s.upright) << s.file;
+        EXPECT_NEAR((s.upright ? above : right).r, 0.3f, 0.02f) << s.file << ": the rim shows there";
+    }
 }
 
 TEST(Help, ListsTheCommands) {

@@ -1,7 +1,7 @@
 // The window under a virtual X display: it opens and closes cleanly, a click through the
 // window's mouse path fires a button, a game controller steers, the GL and CPU back ends draw
 // the same fixture scenes, and haulway play exits 2 without a display, writes window
-// screenshots and saves on SIGTERM.
+// screenshots, saves on SIGTERM and holds and drags controls with --press.
 
 #include <gtest/gtest.h>
 
@@ -417,6 +417,19 @@ const Fixture kFixtures[] = {
                                         {"type": "Image", "fields": {"color": [0, 0, 1, 0.5]}}]},
         {"name": "Label", "components": [{"type": "RectTransform", "fields": {"anchorMin": [0, 0.6], "anchorMax": [1, 1], "sizeDelta": [0, 0]}},
                                          {"type": "Text", "fields": {"text": "Haulway 123", "fontSize": 40, "color": [1, 1, 1, 1], "alignment": "MiddleCenter"}}]}]})"},
+    // A bar turned 30 degrees, a label turned a quarter round and a translucent square
+    // carried round by its turned parent, over a box.
+    {"RotatedUi", R"(
+      {"name": "Near", "position": [0, 0, 8], "components": [{"type": "MeshFilter", "fields": {"primitive": "Box", "size": [3, 3, 3]}},
+                                              {"type": "MeshRenderer", "fields": {"materials": ["CmpRed"]}}]},
+      {"name": "Canvas", "components": [{"type": "Canvas", "fields": {"referenceResolution": [320, 180]}}], "children": [
+        {"name": "Bar", "rotation": [0, 0, 30], "components": [{"type": "RectTransform", "fields": {"anchoredPosition": [-60, 20], "sizeDelta": [160, 24]}},
+                                                               {"type": "Image", "fields": {"color": [1, 0.9, 0.1, 1]}}]},
+        {"name": "Label", "rotation": [0, 0, 90], "components": [{"type": "RectTransform", "fields": {"anchoredPosition": [110, 0], "sizeDelta": [160, 50]}},
+                                                                 {"type": "Text", "fields": {"text": "Haulway", "fontSize": 36, "color": [1, 1, 1, 1], "alignment": "MiddleCenter"}}]},
+        {"name": "Arm", "rotation": [0, 0, -135], "components": [{"type": "RectTransform", "fields": {"anchoredPosition": [40, -30], "sizeDelta": [10, 10]}}],
+         "children": [{"name": "Tip", "components": [{"type": "RectTransform", "fields": {"anchoredPosition": [50, 0], "sizeDelta": [36, 36]}},
+                                                     {"type": "Image", "fields": {"color": [0.2, 0.9, 0.3, 0.8]}}]}]}]})"},
     // Streaks of rain, the right half of them behind a wall.
     {"RainBehindAWall", R"(
       {"name": "Rain", "position": [0, 3, 10], "components": [{"type": "ParticleEmitter", "fields": {
@@ -677,18 +690,74 @@ TEST(PlayCommand, WritesTheWindowsPixelsAndSavesOnSigterm) {
     EXPECT_EQ(stopped.output.find("failed requests"), std::string::npos) << stopped.output;
 }
 
+// A hold button that writes its presses to the log, and a steering wheel (a grey rim with a
+// yellow spoke across it) in the middle of a 320 x 180 layout; the wheel's edges fall between
+// pixels, where a mouse press at its top edge must still land on it.
+const char* kPressScene = R"({"objects": [
+  {"name": "Log", "components": [{"type": "NotificationLog"}]},
+  {"name": "Canvas", "components": [{"type": "Canvas", "fields": {"referenceResolution": [320, 180]}}],
+   "children": [
+     {"name": "Hold", "components": [
+        {"type": "RectTransform", "fields": {"anchorMin": [0.9, 0.2], "anchorMax": [0.9, 0.2], "sizeDelta": [40, 40]}},
+        {"type": "Image"},
+        {"type": "HoldButton", "fields": {
+           "onPress": [{"object": "Log", "component": "NotificationLog", "op": "Write", "arg": "held"}],
+           "onRelease": [{"object": "Log", "component": "NotificationLog", "op": "Write", "arg": "let go"}]}}]},
+     {"name": "Wheel", "components": [
+        {"type": "RectTransform", "fields": {"sizeDelta": [121, 121]}},
+        {"type": "Image", "fields": {"color": [0.3, 0.3, 0.3, 1]}},
+        {"type": "SteeringWheelControl"}],
+      "children": [
+        {"name": "Spoke", "components": [
+           {"type": "RectTransform", "fields": {"sizeDelta": [110, 16]}},
+           {"type": "Image", "fields": {"color": [1, 1, 0, 1], "raycastTarget": false}}]}]}]}
+]})";
+
+TEST(PlayCommand, APressHoldsAControlWithTheWindowsMouseAndADragTurnsTheWheel) {
+    test::XvfbServer xvfb;
+    HW_START_XVFB(xvfb);
+    test::TempDir dir;
+    const auto scene = dir.path() / "press.json";
+    std::ofstream(scene) << kPressScene;
+    // The hold button from 0.3 s for 1 s; then the wheel, pressed at its top and dragged to
+    // its right edge from 1.6 s to 2.6 s (a quarter turn clockwise), shot just before the end.
+    const std::string shot = (dir.path() / "turned.png").string();
+    const auto r =
+        test::runHaulway("play '" + scene.string() + "' --resolution 320x180 --seconds 3.2 --data-dir '" +
+                         dir.str() + "/data' --press Canvas/Hold@0.3:1 --press " +
+                         "'Canvas/Wheel@1.6:1:0.5,1>1,0.5' --screenshot '" + shot + "@2.5' 2>&1");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    const auto held = r.output.find("UI: held at"), letGo = r.output.find("UI: let go at");
+    ASSERT_NE(held, std::string::npos) << r.output;
+    ASSERT_NE(letGo, std::string::npos) << r.output;
+    EXPECT_LT(held, letGo);
+    EXPECT_EQ(r.output.find("UI: held at", held + 1), std::string::npos) << "one press: " << r.output;
+    EXPECT_NE(r.output.find("play: mouse press on Canvas/Wheel"), std::string::npos) << r.output;
+    std::string error;
+    const auto image = readImageFile(shot, &error);
+    ASSERT_TRUE(image) << error << "\n" << r.output;
+    // Turned a quarter round, the spoke stands up: on it 40 pixels above the centre, on the
+    // rim 40 pixels to its right.
+    const Color above = image->getPixel(160, 50), right = image->getPixel(200, 90);
+    EXPECT_GT(above.r, 0.9f);
+    EXPECT_LT(above.b, 0.1f) << "the spoke turned up";
+    EXPECT_NEAR(right.r, 0.3f, 0.03f) << "the rim, not the spoke, right of the centre";
+    EXPECT_NEAR(right.b, 0.3f, 0.03f);
+}
+
 TEST(PlayCommand, EachFailedRequestFailsTheRunAndIsNamedInTheLastLine) {
     test::XvfbServer xvfb;
     HW_START_XVFB(xvfb);
     test::TempDir dir;
     const auto r = test::runHaulway("play TruckSample --resolution 320x180 --seconds 1 --data-dir '" +
-                                    dir.str() + "' --click NoSuchButton@0.2 --screenshot '" +
-                                    (dir.path() / "late.png").string() + "@5' 2>&1");
+                                    dir.str() + "' --click NoSuchButton@0.2 --press NoSuchPedal@0.2:0.3 " +
+                                    "--screenshot '" + (dir.path() / "late.png").string() + "@5' 2>&1");
     EXPECT_EQ(r.exitCode, 1) << r.output;
     const std::string last = r.output.substr(r.output.rfind("play:"));
     EXPECT_NE(last.find("failed requests"), std::string::npos) << r.output;
     EXPECT_NE(last.find("click 'NoSuchButton' (never active)"), std::string::npos) << r.output;
     EXPECT_NE(last.find("late.png (the run ended first)"), std::string::npos) << r.output;
+    EXPECT_NE(last.find("press 'NoSuchPedal' (never active)"), std::string::npos) << r.output;
 }
 
 }  // namespace

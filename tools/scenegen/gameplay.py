@@ -283,6 +283,22 @@ def dummy_truck(name, pos, paint):
          for side, x in (("L", -1.05), ("R", 1.05))])
 
 
+STAND_IN_LOOKS = "/StandInLooks"
+
+
+def stand_in_looks():
+    """One look-only copy of each truck, off: the stand-ins copy the chosen one."""
+    return obj("StandInLooks", active=False, children=[
+        dummy_truck(f"Truck{i}", (0, 0, 0), paint) for i, (_, paint, _, _, _) in enumerate(TRUCKS)])
+
+
+def stand_in(name, pos, children=None):
+    """A parked copy of the player's truck, whichever the player drives."""
+    return obj(name, pos=pos, comps=[
+        comp("StandInTruck", looks=[f"{STAND_IN_LOOKS}/Truck{i}" for i in range(len(TRUCKS))])],
+        children=children)
+
+
 def route(k):
     """Checkpoint positions of level k: 6 to 8 gates north along the road, swinging from
     lane to lane."""
@@ -360,7 +376,7 @@ def attach_anim(k, component):
         ])], defaultClip="Attach"),
         audio("Sounds/Effects/TrailerAttach", play_on_awake=True),
     ], children=[
-        dummy_truck("Truck", (0, 0, 12), "TruckPaint0"),
+        stand_in("Truck", (0, 0, 12)),
         obj("Trailer", pos=(0, 0, 0), comps=box_mesh((2.6, 0.3, 10), "TrailerDeck")),
         obj("AnimCam", pos=(14, 6, 0), rot=(15, -70, 0), comps=[
             comp("Camera", fieldOfView=55), comp(AIM, target=f"{level_path(k)}/AttachAnim")]),
@@ -477,9 +493,7 @@ def waiting_rig(k, cargo_z, tanker=False):
             wheel("Wheel L", (-1.1, 0.5, -3.5)),
             wheel("Wheel R", (1.1, 0.5, -3.5)),
         ])
-    rig = dummy_truck("WaitingTruck", (level_x(k), 0.2, round(cargo_z - back, 2)), "TruckPaint0")
-    rig["children"].append(rear)
-    return rig
+    return stand_in("WaitingTruck", (level_x(k), 0.2, round(cargo_z - back, 2)), children=[rear])
 
 
 def trailer_level_anim(k):
@@ -633,7 +647,7 @@ def level(k):
     end = cutscene(k, "End", 8.0, ["Delivered!", f"The client pays {REWARDS[k]} coins."],
                    [shot(0, delivered, [(0, (end_x + 20, 9, end_z + 2)), (4, (end_x + 15, 6, end_z + 8))]),
                     shot(4, delivered, [(0, (end_x - 12, 4, end_z + 36)), (4, (end_x - 18, 5, end_z + 28))])],
-                   extra_children=[dummy_truck("DeliveredTruck", (end_x, 0, end_z + 15), "TruckPaint0")])
+                   extra_children=[stand_in("DeliveredTruck", (end_x, 0, end_z + 15))])
     start_enable = ["/DriveControls"]
     return obj(f"Level{k + 1}", active=False, children=[
         obj("Spawn", children=[
@@ -1140,6 +1154,7 @@ def build():
             *map_objects(),
             *cameras(),
             obj("Vehicles", children=[truck(i) for i in range(len(TRUCKS))]),
+            stand_in_looks(),
             obj("Levels", children=[level(k) for k in range(LEVEL_COUNT)]),
             free_roam(),
             weather(),

@@ -204,26 +204,56 @@ void fillRect(Frame& f, glm::vec2 a, glm::vec2 b, const Color& c) {
         for (int x = x0; x < x1; ++x) f.blend(x, y, c);
 }
 
+// The pixels a quad may cover on the target, [x0, x1) x [y0, y1): the upright rectangle's
+// (every pixel it touches), or a turned quad's corners' bounds. False when it is off the
+// target, or turned edge-on; `back` then takes a target point to the upright layout.
+struct QuadSpan {
+    int x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    UiAffine back;
+};
+
+bool spanOf(const Frame& f, const UiQuad& q, QuadSpan& span) {
+    Vec2 lo = q.min, hi = q.max;
+    if (q.turned) {
+        const auto back = q.turn.inverse();
+        if (!back) return false;
+        span.back = *back;
+        const std::array<Vec2, 4> c = q.corners();
+        lo = hi = c[0];
+        for (const Vec2& p : c) {
+            lo = glm::min(lo, p);
+            hi = glm::max(hi, p);
+        }
+    }
+    span.x0 = std::max(0, static_cast<int>(std::floor(std::min(lo.x, hi.x))));
+    span.x1 = std::min(f.width, static_cast<int>(std::ceil(std::max(lo.x, hi.x))));
+    span.y0 = std::max(0, static_cast<int>(std::floor(std::min(lo.y, hi.y))));
+    span.y1 = std::min(f.height, static_cast<int>(std::ceil(std::max(lo.y, hi.y))));
+    return span.x0 < span.x1 && span.y0 < span.y1;
+}
+
 // Blends the atlas's coverage over the glyph's pixels; a glyph shrunk below the atlas's
-// size is sampled at several points per pixel so thin strokes do not drop out.
+// size is sampled at several points per pixel so thin strokes do not drop out. A turned
+// glyph takes each sample point back into its upright quad and samples it there.
 void drawGlyph(Frame& f, const UiQuad& q, const FontAtlas& font) {
     const float w = q.max.x - q.min.x, h = q.max.y - q.min.y;
     if (w <= 0.f || h <= 0.f) return;
+    QuadSpan span;
+    if (!spanOf(f, q, span)) return;
     const float texW = (q.uvMax.x - q.uvMin.x) * float(font.width());
     const int n = std::clamp(static_cast<int>(std::ceil(texW / w)), 1, 4);
-    const int x0 = std::max(0, static_cast<int>(std::floor(q.min.x)));
-    const int x1 = std::min(f.width, static_cast<int>(std::ceil(q.max.x)));
-    const int y0 = std::max(0, static_cast<int>(std::floor(q.min.y)));
-    const int y1 = std::min(f.height, static_cast<int>(std::ceil(q.max.y)));
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x) {
+    for (int y = span.y0; y < span.y1; ++y)
+        for (int x = span.x0; x < span.x1; ++x) {
             float cover = 0.f;
             for (int j = 0; j < n; ++j)
                 for (int i = 0; i < n; ++i) {
-                    const float px =
-                        static_cast<float>(x) + (static_cast<float>(i) + 0.5f) / static_cast<float>(n);
-                    const float py =
-                        static_cast<float>(y) + (static_cast<float>(j) + 0.5f) / static_cast<float>(n);
+                    float px = static_cast<float>(x) + (static_cast<float>(i) + 0.5f) / static_cast<float>(n);
+                    float py = static_cast<float>(y) + (static_cast<float>(j) + 0.5f) / static_cast<float>(n);
+                    if (q.turned) {
+                        const Vec2 up = span.back.apply({px, py});
+                        px = up.x;
+                        py = up.y;
+                    }
                     if (px < q.min.x || px >= q.max.x || py < q.min.y || py >= q.max.y) continue;
                     const Vec2 t{(px - q.min.x) / w, (py - q.min.y) / h};
                     cover += font.sample(q.uvMin + (q.uvMax - q.uvMin) * t);
@@ -237,13 +267,28 @@ void drawGlyph(Frame& f, const UiQuad& q, const FontAtlas& font) {
 }
 
 // A sprite's mean colour under its tint: the CPU renderer shows pictures as their colour.
+// Upright, the quad fills every pixel it touches; turned, the pixels whose centres it covers
+// (as the scene's triangles and the window's quads do), so two turned quads that share an
+// edge do not both paint it.
 void drawQuad(Frame& f, const UiQuad& q) {
     Color c = q.color;
     if (q.texture) {
         const Color m = meanColor(*q.texture);
         c = {c.r * m.r, c.g * m.g, c.b * m.b, c.a * m.a};
     }
-    if (c.a > 0.f) fillRect(f, q.min, q.max, c);
+    if (c.a <= 0.f) return;
+    if (!q.turned) {
+        fillRect(f, q.min, q.max, c);
+        return;
+    }
+    QuadSpan span;
+    if (!spanOf(f, q, span)) return;
+    const Vec2 lo = glm::min(q.min, q.max), hi = glm::max(q.min, q.max);
+    for (int y = span.y0; y < span.y1; ++y)
+        for (int x = span.x0; x < span.x1; ++x) {
+            const Vec2 up = span.back.apply({static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f});
+            if (up.x >= lo.x && up.x < hi.x && up.y >= lo.y && up.y < hi.y) f.blend(x, y, c);
+        }
 }
 
 }  // namespace

@@ -231,12 +231,23 @@ SceneView readScene(Engine& engine, const Camera& camera, float aspect) {
     return v;
 }
 
+std::array<Vec2, 4> UiQuad::corners() const {
+    std::array<Vec2, 4> c{min, Vec2(max.x, min.y), max, Vec2(min.x, max.y)};
+    if (turned)
+        for (Vec2& p : c) p = turn.apply(p);
+    return c;
+}
+
 std::vector<UiQuad> readUi(Engine& engine, int targetWidth, int targetHeight) {
     std::vector<UiQuad> quads;
     const Screen& screen = engine.system<Screen>();
     const float sx = float(targetWidth) / float(screen.width()),
                 sy = float(targetHeight) / float(screen.height());
     auto toTarget = [&](Vec2 p) { return Vec2(p.x * sx, float(targetHeight) - p.y * sy); };
+    // Screen pixels (y up) to target pixels (y down) and back, to carry an item's turn over.
+    const UiAffine screenToTarget{glm::mat2(sx, 0.f, 0.f, -sy), Vec2(0.f, float(targetHeight))};
+    const UiAffine targetToScreen{glm::mat2(1.f / sx, 0.f, 0.f, -1.f / sy),
+                                  Vec2(0.f, float(targetHeight) / sy)};
     const MaterialLibrary* library = engine.findSystem<MaterialLibrary>();
     auto texture = [&](const std::string& name) -> std::shared_ptr<Texture> {
         if (name.empty() || !library) return nullptr;
@@ -249,6 +260,7 @@ std::vector<UiQuad> readUi(Engine& engine, int targetWidth, int targetHeight) {
         Color tint = g.color;
         tint.a *= item.groupAlpha;
         if (tint.a <= 0.f) continue;
+        const size_t first = quads.size();
         const Vec2 topLeft = toTarget({item.screenRect.min.x, item.screenRect.max.y});
         const Vec2 bottomRight = toTarget({item.screenRect.max.x, item.screenRect.min.y});
         if (const auto* image = dynamic_cast<const Image*>(&g)) {
@@ -296,6 +308,14 @@ std::vector<UiQuad> readUi(Engine& engine, int targetWidth, int targetHeight) {
             style.richText = text->richText;
             for (const GlyphQuad& gq : font.layout(text->text, style))
                 quads.push_back({UiQuadKind::Glyph, gq.min, gq.max, gq.uvMin, gq.uvMax, tint, nullptr});
+        }
+        // Laid out upright above; a turned item's quads (a label's glyphs too) turn with it.
+        if (item.turned) {
+            const UiAffine turn = targetToScreen.then(item.turn).then(screenToTarget);
+            for (size_t i = first; i < quads.size(); ++i) {
+                quads[i].turn = turn;
+                quads[i].turned = true;
+            }
         }
     }
     return quads;

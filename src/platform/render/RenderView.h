@@ -5,6 +5,7 @@
 // of quads (rectangles, sprites and glyphs) in target pixels, back to front.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "platform/render/Mesh.h"
 #include "platform/render/ParticleView.h"
 #include "platform/render/Texture.h"
+#include "platform/ui/RectTransform.h"
 
 namespace hw {
 
@@ -123,13 +125,20 @@ SceneView readScene(Engine& engine, const Camera& camera, float aspect);
 
 enum class UiQuadKind { Fill, Sprite, Glyph };
 
-// A rectangle of the screen UI on the target (pixels, row 0 at the top).
+// A rectangle of the screen UI on the target (pixels, row 0 at the top). `min` and `max`
+// lay it out upright; a turned quad (a rotated element, or one under a rotated parent) is
+// drawn where `turn` takes its corners, with the same texture coordinates at each.
 struct UiQuad {
     UiQuadKind kind = UiQuadKind::Fill;
     Vec2 min{0.f}, max{0.f};
     Vec2 uvMin{0.f}, uvMax{1.f};       // of the sprite or the font atlas; v grows downward
     Color color{1, 1, 1, 1};           // tint, with the canvas groups' alpha
     std::shared_ptr<Texture> texture;  // Sprite only
+    UiAffine turn{};                   // target pixels to target pixels
+    bool turned = false;
+
+    // The drawn corners: (min.x, min.y), (max.x, min.y), (max.x, max.y), (min.x, max.y).
+    std::array<Vec2, 4> corners() const;
 };
 
 // The screen UI at a target of that size (the screen's layout scaled to it), back to front.

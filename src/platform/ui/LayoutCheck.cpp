@@ -146,7 +146,7 @@ bool isAncestor(const GameObject* a, const GameObject* b) {
 // The topmost graphic that catches clicks at the point, leaving out one subtree.
 const Graphic* hitBelow(const std::vector<UiDrawItem>& items, Vec2 p, const GameObject* without) {
     for (auto it = items.rbegin(); it != items.rend(); ++it) {
-        if (!it->graphic->raycastTarget || !it->blocksRaycasts || !it->screenRect.contains(p)) continue;
+        if (!it->graphic->raycastTarget || !it->blocksRaycasts || !it->covers(p)) continue;
         const GameObject* o = &it->graphic->gameObject();
         if (without && (o == without || isAncestor(without, o))) continue;
         return it->graphic;

@@ -1,10 +1,35 @@
 #include "platform/ui/RectTransform.h"
 
+#include <cmath>
 #include <vector>
 
 #include "platform/ui/Canvas.h"
 
 namespace hw {
+
+std::optional<UiAffine> UiAffine::inverse() const {
+    const float det = glm::determinant(linear);
+    if (!(std::abs(det) > 1e-12f) || !std::isfinite(det)) return std::nullopt;
+    const glm::mat2 inv = glm::inverse(linear);
+    return UiAffine{inv, -(inv * offset)};
+}
+
+namespace {
+
+// A rotation as it shows on the screen plane: where it takes the x and y axes, seen along
+// z (a turn about z, or the narrowing of a tilt about x or y). None when it leaves them be.
+std::optional<glm::mat2> planeTurn(const Quat& q) {
+    const Vec3 x = q * Vec3(1.f, 0.f, 0.f), y = q * Vec3(0.f, 1.f, 0.f);
+    const glm::mat2 m(x.x, x.y, y.x, y.y);
+    // A spin tween that came back to rest leaves crumbs of the order of 1e-7: upright.
+    constexpr float kUpright = 1e-5f;
+    if (std::abs(m[0][0] - 1.f) < kUpright && std::abs(m[1][1] - 1.f) < kUpright &&
+        std::abs(m[0][1]) < kUpright && std::abs(m[1][0]) < kUpright)
+        return std::nullopt;
+    return m;
+}
+
+}  // namespace
 
 void RectTransform::stretchToParent() {
     anchorMin = Vec2(0.f);
@@ -33,20 +58,38 @@ UiFrame RectTransform::frameIn(const UiFrame& parent) const {
     const Vec2 p = frame.rect.min + frame.rect.size() * pivot;
     frame.scale = parent.scale * s;
     frame.offset = parent.offset + parent.scale * (p - s * p);
+    frame.turn = parent.turn;
+    frame.turned = parent.turned;
+    if (const auto r = planeTurn(transform().localRotation())) {
+        // The turn about the pivot, carried into the parent's upright screen pixels (where a
+        // parent squashed one way makes it a slant), then the parent's own turn.
+        glm::mat2 m = *r;
+        if (parent.scale.x != 0.f && parent.scale.y != 0.f) {
+            const glm::mat2 toScreen(parent.scale.x, 0.f, 0.f, parent.scale.y);
+            const glm::mat2 fromScreen(1.f / parent.scale.x, 0.f, 0.f, 1.f / parent.scale.y);
+            m = toScreen * m * fromScreen;
+        }
+        const Vec2 c = parent.toScreen(p);
+        frame.turn = UiAffine{m, c - m * c}.then(parent.turn);
+        frame.turned = true;
+    }
     return frame;
 }
 
 std::optional<UiRect> RectTransform::screenRect() const {
+    if (auto f = screenFrame()) return f->screenRect();
+    return std::nullopt;
+}
+
+std::optional<UiFrame> RectTransform::screenFrame() const {
     const GameObject* parent = gameObject().parent();
     // A root canvas's own rectangle is the screen.
-    if (auto* canvas = getComponent<Canvas>(); canvas && canvas->isRootCanvas()) {
-        if (auto f = uiFrameOf(gameObject())) return f->screenRect();
-        return std::nullopt;
-    }
+    if (auto* canvas = getComponent<Canvas>(); canvas && canvas->isRootCanvas())
+        return uiFrameOf(gameObject());
     if (!parent) return std::nullopt;
     auto parentFrame = uiFrameOf(*parent);
     if (!parentFrame) return std::nullopt;
-    return frameIn(*parentFrame).screenRect();
+    return frameIn(*parentFrame);
 }
 
 std::optional<UiFrame> uiFrameOf(const GameObject& object) {

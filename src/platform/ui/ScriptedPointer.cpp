@@ -24,6 +24,22 @@ GameObject* findByPath(Engine& engine, const std::string& path) {
 
 }  // namespace
 
+std::optional<Vec2> pressPoint(const GameObject& control, Vec2 within, float inset) {
+    const auto* rect = control.getComponent<RectTransform>();
+    auto screen = rect ? rect->screenRect() : std::nullopt;
+    if (!screen) return std::nullopt;
+    if (inset > 0.f) {
+        const Vec2 keep = glm::min(Vec2(inset), glm::abs(screen->size()) * 0.5f);
+        screen->min += keep;
+        screen->max -= keep;
+    }
+    // Written so that 0 and 1 land exactly on the edges, which belong to the control.
+    const Vec2 p = screen->min * (Vec2(1.f) - within) + screen->max * within;
+    const GameObject* parent = control.parent();
+    const auto placed = parent ? uiFrameOf(*parent) : std::nullopt;
+    return placed ? placed->drawnAt(p) : p;
+}
+
 void ScriptedPointer::press(std::string path, double fromSeconds, double forSeconds, Vec2 start, Vec2 end) {
     presses_.push_back({std::move(path), fromSeconds, fromSeconds + std::max(0.0, forSeconds), start, end});
 }
@@ -31,12 +47,9 @@ void ScriptedPointer::press(std::string path, double fromSeconds, double forSeco
 bool ScriptedPointer::point(const Press& p, float progress, Vec2& out) const {
     GameObject* o = findByPath(engine_, p.path);
     if (!o || !o->activeInHierarchy()) return false;
-    const auto* rect = o->getComponent<RectTransform>();
-    const auto screen = rect ? rect->screenRect() : std::nullopt;
-    if (!screen) return false;
-    const Vec2 at = p.start + (p.end - p.start) * std::clamp(progress, 0.f, 1.f);
-    // Written so that 0 and 1 land exactly on the edges, which belong to the control.
-    out = screen->min * (Vec2(1.f) - at) + screen->max * at;
+    const auto at = pressPoint(*o, p.start + (p.end - p.start) * std::clamp(progress, 0.f, 1.f));
+    if (!at) return false;
+    out = *at;
     return true;
 }
 

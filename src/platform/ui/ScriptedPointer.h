@@ -8,6 +8,7 @@
 //     pointer.press("DriveCanvas/Gas", 1.0, 3.0);                          // hold the pedal
 //     pointer.press("DriveCanvas/Wheel", 5.0, 1.0, {0.5f, 1.f}, {1.f, 0.5f}); // a quarter turn
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,15 @@
 #include "platform/core/Types.h"
 
 namespace hw {
+
+class GameObject;
+
+// The screen pixel of a point of a control's rectangle (0..1 from its bottom-left corner), as
+// its parents place it: a turned parent carries the point round, the control's own turn does
+// not (a wheel being dragged does not turn away under the pointer). `inset` pixels are kept
+// off each edge (a mouse that lands on whole pixels would round an edge point off the
+// control). None when the control is not on a screen-space canvas.
+std::optional<Vec2> pressPoint(const GameObject& control, Vec2 within, float inset = 0.f);
 
 class ScriptedPointer final : public EngineSystem {
 public:

@@ -48,7 +48,8 @@ void layOut(GameObject& object, const UiFrame& parentFrame, const CanvasGroupSta
     const CanvasGroupState groups = isCanvasObject ? parentGroups : applyOwnGroups(object, parentGroups);
     for (Graphic* g : object.getComponents<Graphic>())
         if (g->enabled())
-            block.items.push_back({g, block.canvas, frame.screenRect(), groups.alpha, groups.blocksRaycasts});
+            block.items.push_back({g, block.canvas, frame.screenRect(), groups.alpha, groups.blocksRaycasts,
+                                   frame.turn, frame.turned});
     for (GameObject* child : object.children()) layOut(*child, frame, groups, false, block);
 }
 
@@ -89,6 +90,18 @@ bool passesAlphaTest(const Engine& engine, const UiDrawItem& item, Vec2 p) {
 
 }  // namespace
 
+std::optional<Vec2> UiDrawItem::uprightAt(Vec2 p) const {
+    if (!turned) return p;
+    const auto back = turn.inverse();
+    if (!back) return std::nullopt;
+    return back->apply(p);
+}
+
+bool UiDrawItem::covers(Vec2 p) const {
+    const auto at = uprightAt(p);
+    return at && screenRect.contains(*at);
+}
+
 UiSystem::UiSystem(Engine& engine) : engine_(engine) {}
 
 std::vector<UiDrawItem> UiSystem::drawList() const {
@@ -112,7 +125,10 @@ Graphic* UiSystem::hitTest(Vec2 p) const {
     const auto items = drawList();
     for (auto it = items.rbegin(); it != items.rend(); ++it) {
         if (!it->graphic->raycastTarget || !it->blocksRaycasts) continue;
-        if (it->screenRect.contains(p) && passesAlphaTest(engine_, *it, p)) return it->graphic;
+        // A turned graphic is hit where it is drawn: the point goes back into its upright
+        // rectangle, where its sprite's pixels are looked up too.
+        const auto at = it->uprightAt(p);
+        if (at && it->screenRect.contains(*at) && passesAlphaTest(engine_, *it, *at)) return it->graphic;
     }
     return nullptr;
 }

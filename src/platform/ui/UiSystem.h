@@ -35,9 +35,17 @@ class Selectable;
 struct UiDrawItem {
     Graphic* graphic = nullptr;
     Canvas* canvas = nullptr;
-    UiRect screenRect;
+    UiRect screenRect;           // upright; `turn` takes it to where it is drawn
     float groupAlpha = 1.f;      // product of the canvas groups above it
     bool blocksRaycasts = true;  // false when a canvas group above lets clicks through
+    UiAffine turn;               // see UiFrame
+    bool turned = false;
+
+    // The point of the upright layout drawn at a screen pixel; none when the graphic is
+    // turned edge-on.
+    std::optional<Vec2> uprightAt(Vec2 screenPixel) const;
+    // Whether the graphic, as drawn, covers the screen pixel.
+    bool covers(Vec2 screenPixel) const;
 };
 
 struct KeyboardRequest {

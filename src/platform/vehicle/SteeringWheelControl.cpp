@@ -11,11 +11,13 @@ namespace hw {
 
 bool SteeringWheelControl::pointerAngle(Vec2 p, float& degrees) const {
     const auto* rect = gameObject().getComponent<RectTransform>();
-    const auto screen = rect ? rect->screenRect() : std::nullopt;
-    if (!screen) return false;
-    const Vec2 d = p - screen->center();
+    const auto frame = rect ? rect->screenFrame() : std::nullopt;
+    if (!frame) return false;
+    const UiRect screen = frame->screenRect();
+    // The wheel's own turn keeps its pivot in place; a turned parent may move it.
+    const Vec2 d = p - frame->drawnAt(screen.min + screen.size() * rect->pivot);
     // Within a few pixels of the centre the direction jumps about: no turn from there.
-    if (glm::length(d) < 0.05f * std::max(1.f, std::min(screen->size().x, screen->size().y))) return false;
+    if (glm::length(d) < 0.05f * std::max(1.f, std::min(screen.size().x, screen.size().y))) return false;
     degrees = glm::degrees(std::atan2(d.y, d.x));
     return true;
 }
@@ -24,6 +26,8 @@ void SteeringWheelControl::setAngle(float degrees) {
     const float limit = std::max(1.f, maximumSteeringAngle);
     angle_ = std::clamp(degrees, -limit, limit);
     DrivingControls::of(engine()).setWheelAngle(angle_ / limit);
+    // Turning right turns the picture clockwise (negative about the screen's z).
+    transform().setLocalEulerAngles({0.f, 0.f, -angle_});
 }
 
 void SteeringWheelControl::onPointerDown(Vec2 p) {

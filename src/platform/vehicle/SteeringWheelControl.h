@@ -2,7 +2,8 @@
 // The on-screen steering wheel of the steering-wheel control scheme: a UI element that the
 // player turns by pressing on it and dragging round its centre (clockwise steers right), up
 // to `maximumSteeringAngle` degrees either way; let go, it turns back to the centre at
-// `returnSpeed` degrees per second. Its turn goes to DrivingControls as -1..1.
+// `returnSpeed` degrees per second. Its turn goes to DrivingControls as -1..1, and its
+// picture turns with it (about the element's pivot, which the drag is measured round).
 
 #include "platform/ui/Selectable.h"
 
@@ -25,8 +26,8 @@ public:
 
 private:
     void setAngle(float degrees);
-    // The pointer's direction from the wheel's centre, degrees anticlockwise; false when the
-    // wheel is not on the screen or the pointer sits on its centre.
+    // The pointer's direction from the wheel's pivot as drawn, degrees anticlockwise; false
+    // when the wheel is not on the screen or the pointer sits on its centre.
     bool pointerAngle(Vec2 screenPoint, float& degrees) const;
     float angle_ = 0.f;
     float lastPointer_ = 0.f;

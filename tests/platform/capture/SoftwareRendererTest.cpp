@@ -1,11 +1,14 @@
 // The CPU renderer on small fixture scenes: what is in front of the camera shows in its
 // material's colour, lit from the sun's side; depth keeps the nearer object; a ground plane
 // that reaches behind the camera is clipped, not dropped; the UI draws over the scene with
-// its alpha, in canvas order, and hidden panels do not draw.
+// its alpha, in canvas order, and hidden panels do not draw; rotated UI draws turned about
+// its pivot, labels included.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "platform/capture/Capture.h"
 #include "platform/capture/SoftwareRenderer.h"
@@ -137,6 +140,77 @@ TEST_F(SoftwareRendererTest, LabelsDrawTheirTextInTheirColour) {
     EXPECT_GT(lit, 40) << "the letters are drawn";
     EXPECT_LT(lit, shot.width() * shot.height() / 4) << "as letters, not a filled box";
     EXPECT_LT(shot.getPixel(1, 1).r, 0.1f) << "nothing far from the label";
+}
+
+// A 1:1 canvas over the 160 x 90 screen (one unit is one pixel) holding `children`.
+std::string pixelCanvas(const std::string& children) {
+    return R"({"name": "Canvas", "components": [{"type": "Canvas", "fields": {"referenceResolution": [160, 90]}}],
+               "children": [)" +
+           children + "]}";
+}
+
+struct TurnCase {
+    const char* name;
+    const char* children;
+    // Target pixels (row 0 at the top) the yellow must cover, and ones it must leave alone.
+    std::vector<std::pair<int, int>> covered, clear;
+};
+
+TEST_F(SoftwareRendererTest, TurnedImagesDrawWhereTheirTurnTakesThem) {
+    const TurnCase cases[] = {
+        // A 100 x 10 bar across the centre, turned 45 degrees anticlockwise about its centre.
+        {"turned about its pivot",
+         R"({"name": "Bar", "rotation": [0, 0, 45], "components": [
+               {"type": "RectTransform", "fields": {"sizeDelta": [100, 10]}},
+               {"type": "Image", "fields": {"color": [1, 1, 0, 1]}}]})",
+         {{105, 20}, {55, 70}, {80, 45}},
+         {{120, 45}, {40, 45}}},
+        // An arm turned a quarter round carries its tip from the right of the centre to above it.
+        {"carried round by its parent",
+         R"({"name": "Arm", "rotation": [0, 0, 90], "components": [{"type": "RectTransform", "fields": {"sizeDelta": [20, 20]}}],
+             "children": [{"name": "Tip", "components": [
+               {"type": "RectTransform", "fields": {"anchoredPosition": [40, 0], "sizeDelta": [20, 10]}},
+               {"type": "Image", "fields": {"color": [1, 1, 0, 1]}}]}]})",
+         {{80, 8}, {83, 4}},
+         {{120, 45}, {88, 5}}},
+    };
+    for (const TurnCase& c : cases) {
+        load(camera() + "," + pixelCanvas(c.children));
+        const PixelImage shot = captureScreen(engine);
+        for (auto [x, y] : c.covered)
+            EXPECT_GT(shot.getPixel(x, y).g, 0.9f) << c.name << ": (" << x << ", " << y << ") is covered";
+        for (auto [x, y] : c.clear)
+            EXPECT_LT(shot.getPixel(x, y).g, 0.1f) << c.name << ": (" << x << ", " << y << ") stays clear";
+        for (const char* name : {"Cam", "Canvas"}) engine.destroy(*engine.find(name));
+        engine.step();
+    }
+}
+
+TEST_F(SoftwareRendererTest, ALabelTurnsWithItsRectangle) {
+    struct Case {
+        float degrees;
+        bool upright;  // the letters spread across the screen, else down it
+    } cases[] = {{0.f, true}, {90.f, false}};
+    for (const Case& c : cases) {
+        load(camera() + "," +
+             pixelCanvas(R"({"name": "Label", "rotation": [0, 0, )" + std::to_string(c.degrees) +
+                         R"(], "components": [
+               {"type": "RectTransform", "fields": {"sizeDelta": [150, 40]}},
+               {"type": "Text", "fields": {"text": "HAUL", "fontSize": 30, "color": [1, 1, 1, 1], "alignment": "MiddleCenter"}}]})"));
+        const PixelImage shot = captureScreen(engine);
+        int x0 = shot.width(), x1 = -1, y0 = shot.height(), y1 = -1;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                if (shot.getPixel(x, y).r > 0.9f) {
+                    x0 = std::min(x0, x), x1 = std::max(x1, x);
+                    y0 = std::min(y0, y), y1 = std::max(y1, y);
+                }
+        ASSERT_GE(x1, x0) << c.degrees << " degrees: the letters are drawn";
+        EXPECT_EQ(x1 - x0 > y1 - y0, c.upright)
+            << c.degrees << " degrees: " << x1 - x0 + 1 << " wide, " << y1 - y0 + 1 << " high";
+        for (const char* name : {"Cam", "Canvas"}) engine.destroy(*engine.find(name));
+        engine.step();
+    }
 }
 
 }  // namespace

@@ -271,7 +271,21 @@ INSTANTIATE_TEST_SUITE_P(
         // A scale pop on the front button shrinks it about its corner pivot, off the point.
         HitCase{"ScaledAwayFromThePoint",
                 [](Engine& e) { e.find("Main/Front")->transform().setLocalScale(Vec3(0.2f, 0.2f, 1.f)); },
-                "Back"}),
+                "Back"},
+        // A quarter turn about its bottom-left corner swings the front button to the left of
+        // the corner, off the point its upright rectangle covers.
+        HitCase{"TurnedAwayFromThePoint",
+                [](Engine& e) {
+                    e.find("Main/Front")->transform().setLocalEulerAngles({0.f, 0.f, 90.f});
+                },
+                "Back"},
+        // Moved right, off the point, then turned back over it: hit where it is drawn.
+        HitCase{"TurnedOntoThePoint",
+                [](Engine& e) {
+                    test::require<RectTransform>(e, "Main/Front").anchoredPosition = Vec2(250.f, 100.f);
+                    e.find("Main/Front")->transform().setLocalEulerAngles({0.f, 0.f, 90.f});
+                },
+                "Front"}),
     [](const testing::TestParamInfo<HitCase>& p) { return std::string(p.param.name); });
 
 TEST(UiClick, ButtonAndToggleOnOneObjectBothHearTheClick) {

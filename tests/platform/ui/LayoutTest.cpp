@@ -8,6 +8,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/UiBuild.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/ui/UiTypes.h"
 #include "support/TestSupport.h"
@@ -140,6 +141,36 @@ TEST(UiLayout, ScaleShrinksAboutThePivotAndCarriesToChildren) {
     label.sizeDelta = Vec2(-20.f, -20.f);  // a 10-unit margin
     EXPECT_EQ(rt.screenRect(), (UiRect{{350, 275}, {450, 325}}));
     EXPECT_EQ(label.screenRect(), (UiRect{{355, 280}, {445, 320}}));
+}
+
+TEST(UiLayout, ATurnGoesRoundThePivotThroughTheParentsScaleAndLeavesTheLayoutUpright) {
+    registerUiTypes();
+    Engine engine{test::headlessConfig()};
+    auto& canvas = test::pixelCanvas(engine);
+    // A 200 x 200 panel at (100, 100) stretched to twice its width about its corner, holding
+    // a 20 x 10 bar at its centre turned a quarter round.
+    auto& panel = test::box(engine, "Panel", canvas.gameObject(), 100.f, 100.f, 200.f, 200.f);
+    panel.transform().setLocalScale(Vec3(2.f, 1.f, 1.f));
+    auto& bar = engine.createObject("Bar", &panel);
+    auto& rt = bar.addComponent<RectTransform>();
+    rt.anchorMin = rt.anchorMax = Vec2(0.5f);
+    rt.sizeDelta = Vec2(20.f, 10.f);
+    bar.transform().setLocalEulerAngles({0.f, 0.f, 90.f});
+    EXPECT_EQ(rt.screenRect(), (UiRect{{280, 195}, {320, 205}})) << "the layout stays upright";
+    const auto frame = rt.screenFrame();
+    ASSERT_TRUE(frame && frame->turned);
+    // Turned in the panel's own units, then stretched with it: 10 x 20 units, 20 x 20 pixels.
+    // (Turned in screen pixels it would come out 10 x 40.)
+    struct Corner {
+        Vec2 upright, drawn;
+    } corners[] = {{{280, 195}, {310, 190}}, {{320, 205}, {290, 210}}, {{300, 200}, {300, 200}}};
+    for (const Corner& c : corners) {
+        const Vec2 at = frame->drawnAt(c.upright);
+        EXPECT_NEAR(at.x, c.drawn.x, 1e-3f) << c.upright.x << ", " << c.upright.y;
+        EXPECT_NEAR(at.y, c.drawn.y, 1e-3f) << c.upright.x << ", " << c.upright.y;
+    }
+    bar.transform().setLocalEulerAngles({0.f, 0.f, 0.f});
+    EXPECT_FALSE(rt.screenFrame()->turned) << "back upright, it draws as laid out";
 }
 
 TEST(UiLayout, DrawListPutsHigherCanvasesLastAndCombinesGroupOpacity) {
