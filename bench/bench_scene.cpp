@@ -1,6 +1,7 @@
 // The comparison workload of other engines: 10,000 objects loaded from a scene file, each with
 // a small Ticker (a counter and an accumulator of the frame time), and 1,000 repeating 0.5 s
-// delayed calls; one frame of it against a plain loop doing the same work. Then the memory an
+// delayed calls; one frame of it against a plain loop doing the same work. Unloading such a
+// scene of 10,000 tagged roots against loading it. Then the memory an
 // object with one small component takes, built from a scene file and built in code, each
 // measured in a fresh process of this program (resident memory with 10,000 of them minus
 // without).
@@ -73,17 +74,19 @@ void registerTicker() {
         .op("Ping", &Ticker::Ping);
 }
 
-// A scene file of `n` objects with a Ticker each, in the system's temp folder while alive.
+// A scene file of `n` objects with a Ticker each (and `tag`, when given), in the system's temp
+// folder while alive.
 class TickerSceneFile {
 public:
-    explicit TickerSceneFile(int n) {
+    explicit TickerSceneFile(int n, const std::string& tag = "") {
         std::random_device rd;
         path_ = std::filesystem::temp_directory_path() / ("haulway-bench-" + std::to_string(rd()) + ".json");
         std::ofstream out(path_);
         out << "{\"name\": \"Tickers\", \"objects\": [\n";
         for (int i = 0; i < n; ++i)
-            out << (i ? ",\n" : "") << "{\"name\": \"Ticker " << i
-                << "\", \"components\": [{\"type\": \"Ticker\"}]}";
+            out << (i ? ",\n" : "") << "{\"name\": \"Ticker " << i << "\", "
+                << (tag.empty() ? "" : "\"tag\": \"" + tag + "\", ")
+                << "\"components\": [{\"type\": \"Ticker\"}]}";
         out << "]}\n";
     }
     ~TickerSceneFile() {
@@ -152,6 +155,39 @@ void BM_PlainLoop10k(benchmark::State& state) {
 
 BENCHMARK(BM_SceneFrame10k);
 BENCHMARK(BM_PlainLoop10k);
+
+// ---- unloading ----
+
+// Loads the tagged scene of 10,000 roots and switches to an empty one, over and over; only
+// the load or only the switch away is timed. Taking the roots out of the scene one by one
+// must stay linear in their number, as loading them is.
+void loadAndUnload(benchmark::State& state, bool timeUnload) {
+    registerTicker();
+    const TickerSceneFile file(kObjects, "Prop");
+    Engine engine(bench::engineConfig());
+    engine.scenes().addToBuildList({"Empty", {}, [](Engine&) {}});
+    for (auto _ : state) {
+        if (timeUnload) state.PauseTiming();
+        const bool loaded = loadTickers(engine, file.path().string());
+        if (timeUnload)
+            state.ResumeTiming();
+        else
+            state.PauseTiming();
+        engine.scenes().load("Empty");
+        engine.step();
+        if (!timeUnload) state.ResumeTiming();
+        if (!loaded || engine.objectCount() >= size_t(kObjects)) {
+            state.SkipWithError("the scene did not load or did not unload");
+            break;
+        }
+    }
+}
+
+void BM_SceneLoad10kRoots(benchmark::State& state) { loadAndUnload(state, false); }
+void BM_SceneUnload10kRoots(benchmark::State& state) { loadAndUnload(state, true); }
+
+BENCHMARK(BM_SceneLoad10kRoots)->Iterations(8)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneUnload10kRoots)->Iterations(8)->Unit(benchmark::kMillisecond);
 
 // ---- memory ----
 
@@ -232,6 +268,8 @@ BENCHMARK(BM_ObjectBytesInCode)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 const bool kGoals = [] {
     bench::addRatio("scene_frame_10k_vs_plain_loop", "BM_SceneFrame10k", "BM_PlainLoop10k");
+    bench::addRatio("scene_unload_10k_roots_vs_load", "BM_SceneUnload10kRoots/iterations:8",
+                    "BM_SceneLoad10kRoots/iterations:8");
     bench::addFigureRatio("scene_file_object_bytes_vs_code_object", "scene_file_object_bytes",
                           "code_object_bytes");
     return true;

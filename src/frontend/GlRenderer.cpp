@@ -4,6 +4,9 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <array>
+#include <cfloat>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -20,7 +23,10 @@ namespace {
 
 constexpr int kMaxLights = 4;
 
-const char* kMeshVertex = R"(#version 330 core
+// The mesh shaders are built in variants (MeshFeature bits as #defines) rather than switched
+// by uniforms: a software driver runs both sides of a branch, so a feature a draw does not
+// use would still cost it a texture read, a shadow lookup or the fog's exponential.
+const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -28,74 +34,126 @@ uniform mat4 uMvp;
 uniform mat4 uModel;
 uniform mat3 uNormal;
 uniform vec4 uST;
-out vec3 vNormal;
-out vec2 vUv;
-out vec3 vWorld;
-void main() {
-    vWorld = (uModel * vec4(aPos, 1.0)).xyz;
-    vNormal = uNormal * aNormal;
-    vUv = aUv * uST.xy + uST.zw;
-    gl_Position = uMvp * vec4(aPos, 1.0);
-}
-)";
-
-const char* kMeshFragment = R"(#version 330 core
-in vec3 vNormal;
-in vec2 vUv;
-in vec3 vWorld;
-uniform vec4 uColor;
-uniform bool uHasTex;
-uniform sampler2D uTex;
-uniform vec3 uEmission;
 uniform vec3 uAmbient;
 uniform int uLightCount;
 uniform vec3 uLightDir[4];
 uniform vec3 uLightColor[4];
-uniform vec3 uEye;
-uniform bool uFogOn;
-uniform int uFogMode;
-uniform vec3 uFogColor;
-uniform vec3 uFogParams; // density, start, end
-uniform int uShadowLight; // -1: no shadows on this draw
+uniform int uShadowLight; // -1: none
+// The light at the corners, carried across: the CPU renderer lights a face by its one
+// normal, and a pixel's own sum of four lights would only cost more. The shadowing light's
+// share is kept apart, for the shadow lookup to scale.
+out vec3 vLit;
+out vec3 vSun;
+out float vFacing; // the normal's cosine to the way toward the shadowing light
+out vec2 vUv;
+out vec3 vWorld;
+// The depth pass runs this shader too: both must put a vertex at the very same depth.
+invariant gl_Position;
+#if SHADOW
 uniform mat4 uLightVP;
-uniform sampler2DShadow uShadowMap;
-uniform vec2 uShadowBias; // normal offset (world), depth bias (map depth)
-uniform bool uShadowSoft;
-out vec4 outColor;
-// 1 lit, 0 in shadow, as the CPU renderer reads it: hard, the texel under the point; soft,
-// the four texels round it weighted by nearness (the sampler's own filtered compare).
-float shadowLight(vec3 n) {
-    vec4 p = uLightVP * vec4(vWorld + n * uShadowBias.x, 1.0);
-    float size = float(textureSize(uShadowMap, 0).x);
-    vec3 m = vec3((p.xy * 0.5 + 0.5) * size, p.z * 0.5 + 0.5);
-    if (m.z > 1.0) return 1.0;
-    vec2 at = uShadowSoft ? m.xy : floor(m.xy) + 0.5;
-    return texture(uShadowMap, vec3(at / size, m.z - uShadowBias.y));
-}
+uniform vec3 uShadowBias; // normal offset (world), depth bias and slope bias (map depth)
+// The point in the light's box, pushed off its surface. The box is orthographic, so this is
+// linear in the world point and can be carried from the corners.
+out vec3 vShadow;
+#endif
 void main() {
-    vec4 base = uColor;
-    if (uHasTex) base.rgb *= texture(uTex, vUv).rgb;
-    vec3 n = normalize(vNormal);
-    vec3 lit = uAmbient;
-    // Read once, outside the loop: a lookup inside it would run for every light.
-    float sun = uShadowLight >= 0 ? shadowLight(n) : 1.0;
+    vWorld = (uModel * vec4(aPos, 1.0)).xyz;
+    vec3 normal = uNormal * aNormal;
+    vec3 n = dot(normal, normal) > 0.0 ? normalize(normal) : vec3(0.0);
+    vUv = aUv * uST.xy + uST.zw;
+    gl_Position = uMvp * vec4(aPos, 1.0);
+    vLit = uAmbient;
+    vSun = vec3(0.0);
+    vFacing = 1.0;
     for (int i = 0; i < uLightCount; ++i) {
         float k = max(0.0, dot(n, -uLightDir[i]));
-        if (i == uShadowLight) k *= sun;
-        lit += uLightColor[i] * k;
+        if (i == uShadowLight) {
+            vSun = uLightColor[i] * k;
+            vFacing = dot(n, -uLightDir[i]);
+        } else {
+            vLit += uLightColor[i] * k;
+        }
     }
+#if SHADOW
+    vShadow = (uLightVP * vec4(vWorld + n * uShadowBias.x, 1.0)).xyz;
+#endif
+}
+)";
+
+const char* kMeshFragment = R"(
+in vec3 vLit;
+in vec3 vSun;
+in float vFacing;
+in vec2 vUv;
+in vec3 vWorld;
+uniform vec4 uColor;
+uniform sampler2D uTex;
+uniform vec3 uEmission;
+uniform vec3 uEye;
+uniform vec3 uFogColor;
+uniform vec3 uFogParams; // density, start, end
+out vec4 outColor;
+#if SHADOW
+in vec3 vShadow;
+uniform sampler2D uShadowMap;
+uniform vec3 uShadowBias;
+// 1 lit, 0 in shadow, as the CPU renderer reads it: hard, the texel under the point; soft,
+// the four texels round it weighted by nearness. Read texel by texel: a software driver's
+// filtered compare costs more than the four reads. `facing` is the cosine between the
+// normal and the way toward the light.
+float shadowLight(float facing) {
+    // Outside the light's box: nothing was drawn there to shade it.
+    if (any(greaterThan(abs(vShadow), vec3(1.0)))) return 1.0;
+    vec3 m = vShadow * 0.5 + 0.5;
+    float c = max(facing, 1e-3);
+    float slope = min(sqrt(max(0.0, 1.0 - c * c)) / c, kMaxSlope);
+    float z = m.z - uShadowBias.y - uShadowBias.z * slope;
+    ivec2 last = textureSize(uShadowMap, 0) - 1;
+    vec2 at = m.xy * vec2(last + 1);
+#if SOFT
+    vec2 f = at - 0.5;
+    ivec2 i = ivec2(floor(f));
+    vec2 t = f - vec2(i);
+    float a = step(z, texelFetch(uShadowMap, clamp(i, ivec2(0), last), 0).r);
+    float b = step(z, texelFetch(uShadowMap, clamp(i + ivec2(1, 0), ivec2(0), last), 0).r);
+    float d = step(z, texelFetch(uShadowMap, clamp(i + ivec2(0, 1), ivec2(0), last), 0).r);
+    float e = step(z, texelFetch(uShadowMap, clamp(i + ivec2(1, 1), ivec2(0), last), 0).r);
+    return mix(mix(a, b, t.x), mix(d, e, t.x), t.y);
+#else
+    return step(z, texelFetch(uShadowMap, clamp(ivec2(floor(at)), ivec2(0), last), 0).r);
+#endif
+}
+#endif
+void main() {
+    vec4 base = uColor;
+#if TEXTURE
+    base.rgb *= texture(uTex, vUv).rgb;
+#endif
+#if SHADOW
+    vec3 lit = vLit + vSun * shadowLight(vFacing);
+#else
+    vec3 lit = vLit + vSun;
+#endif
     vec3 c = min(base.rgb * lit, vec3(1.0));
     c = min(c + uEmission, vec3(1.0));
-    if (uFogOn) {
-        float d = length(vWorld - uEye);
-        float f;
-        if (uFogMode == 0) f = clamp((uFogParams.z - d) / max(uFogParams.z - uFogParams.y, 1e-4), 0.0, 1.0);
-        else if (uFogMode == 1) f = exp(-uFogParams.x * d);
-        else f = exp(-(uFogParams.x * d) * (uFogParams.x * d));
-        c = mix(uFogColor, c, f);
-    }
+#if FOG >= 0
+    float d = length(vWorld - uEye);
+#if FOG == 0
+    float f = clamp((uFogParams.z - d) / max(uFogParams.z - uFogParams.y, 1e-4), 0.0, 1.0);
+#elif FOG == 1
+    float f = exp(-uFogParams.x * d);
+#else
+    float f = exp(-(uFogParams.x * d) * (uFogParams.x * d));
+#endif
+    c = mix(uFogColor, c, f);
+#endif
     outColor = vec4(c, base.a);
 }
+)";
+
+// Only the depth: the pass before the colour one.
+const char* kDepthFragment = R"(
+void main() {}
 )";
 
 // The casters' depth from the shadowing light.
@@ -194,6 +252,55 @@ void main() {
 }
 )";
 
+// Pieces of still scenery are merged per look within squares of the ground this wide (metres).
+constexpr float kBatchCell = 100.f;
+
+// The six planes of a clip-space volume (the camera's view, the light's box), facing inward.
+struct Volume {
+    std::array<glm::vec4, 6> planes;
+    explicit Volume(const glm::mat4& m) {
+        const glm::vec4 r0(m[0][0], m[1][0], m[2][0], m[3][0]), r1(m[0][1], m[1][1], m[2][1], m[3][1]),
+            r2(m[0][2], m[1][2], m[2][2], m[3][2]), r3(m[0][3], m[1][3], m[2][3], m[3][3]);
+        planes = {r3 + r0, r3 - r0, r3 + r1, r3 - r1, r3 + r2, r3 - r2};
+    }
+    // False only when the world box is wholly outside one plane.
+    bool touches(const Vec3& min, const Vec3& max) const {
+        for (const glm::vec4& p : planes) {
+            const Vec3 far(p.x >= 0 ? max.x : min.x, p.y >= 0 ? max.y : min.y, p.z >= 0 ? max.z : min.z);
+            if (glm::dot(Vec3(p), far) + p.w < 0.f) return false;
+        }
+        return true;
+    }
+    // The same for a draw's mesh bounds where its model puts them.
+    bool touches(const MeshDraw& d) const {
+        const Mesh& m = *d.mesh;
+        const Vec3 centre(d.model * glm::vec4((m.boundsMin + m.boundsMax) * 0.5f, 1.f));
+        const Vec3 half = (m.boundsMax - m.boundsMin) * 0.5f;
+        // The box the model's turned, scaled box fits in.
+        const glm::mat3 r(d.model);
+        const Vec3 extent = glm::abs(r[0]) * half.x + glm::abs(r[1]) * half.y + glm::abs(r[2]) * half.z;
+        return touches(centre - extent, centre + extent);
+    }
+};
+
+// Features of a mesh shader variant.
+enum MeshFeature : unsigned {
+    kTextured = 1,
+    kShadowed = 2,
+    kSoftShadow = 4,
+    kFogShift = 3,  // the fog's mode + 1 (0 none) in the bits from here
+};
+
+std::string meshSource(const char* body, unsigned features) {
+    const int fog = int(features >> kFogShift) - 1;
+    return "#version 330 core\n#define TEXTURE " + std::to_string(features & kTextured ? 1 : 0) +
+           "\n#define SHADOW " + std::to_string(features & kShadowed ? 1 : 0) + "\n#define SOFT " +
+           std::to_string(features & kSoftShadow ? 1 : 0) + "\n#define FOG " + std::to_string(fog) +
+           "\n// The slope's cap comes from the view's header, so the CPU renderer's bias is the same.\n"
+           "const float kMaxSlope = " +
+           std::to_string(kMaxShadowSlope) + ";\n" + body;
+}
+
 struct UiVertex {
     float x, y, u, v, r, g, b, a, mode;
 };
@@ -255,7 +362,9 @@ void GlRenderer::release() {
     glDeleteVertexArrays(1, &uiVao_);
     glDeleteVertexArrays(1, &emptyVao_);
     glDeleteBuffers(1, &uiVbo_);
-    glDeleteProgram(meshProgram_);
+    for (auto& [k, p] : meshPrograms_) glDeleteProgram(p.id);
+    meshPrograms_.clear();
+    glDeleteProgram(depthProgram_);
     glDeleteProgram(uiProgram_);
     glDeleteProgram(refProgram_);
     glDeleteProgram(shadowProgram_);
@@ -273,26 +382,22 @@ bool GlRenderer::init(std::string& error) {
                 std::to_string(epoxy_gl_version() % 10);
         return false;
     }
-    meshProgram_ = linkProgram(kMeshVertex, kMeshFragment, error);
-    uiProgram_ = meshProgram_ ? linkProgram(kUiVertex, kUiFragment, error) : 0;
+    // The variant with every feature shows at once whether the driver takes the mesh shaders.
+    const std::string vertex = meshSource(kMeshVertex, 0);
+    depthProgram_ = linkProgram(vertex.c_str(), meshSource(kDepthFragment, 0).c_str(), error);
+    const unsigned all = kTextured | kShadowed | kSoftShadow | (3u << kFogShift);
+    const GLuint full = depthProgram_ ? linkProgram(meshSource(kMeshVertex, all).c_str(),
+                                                    meshSource(kMeshFragment, all).c_str(), error)
+                                      : 0;
+    if (full) glDeleteProgram(full);
+    uiProgram_ = full ? linkProgram(kUiVertex, kUiFragment, error) : 0;
     refProgram_ = uiProgram_ ? linkProgram(kRefVertex, kRefFragment, error) : 0;
     shadowProgram_ = refProgram_ ? linkProgram(kShadowVertex, kShadowFragment, error) : 0;
     skyProgram_ = shadowProgram_ ? linkProgram(kSkyVertex, kSkyFragment, error) : 0;
     if (!skyProgram_ || !particles_.init(error)) return false;
     live_ = true;
-    const GLuint p = meshProgram_;
-    u_ = {glGetUniformLocation(p, "uMvp"),        glGetUniformLocation(p, "uModel"),
-          glGetUniformLocation(p, "uNormal"),     glGetUniformLocation(p, "uColor"),
-          glGetUniformLocation(p, "uST"),         glGetUniformLocation(p, "uHasTex"),
-          glGetUniformLocation(p, "uTex"),        glGetUniformLocation(p, "uEmission"),
-          glGetUniformLocation(p, "uAmbient"),    glGetUniformLocation(p, "uLightCount"),
-          glGetUniformLocation(p, "uLightDir"),   glGetUniformLocation(p, "uLightColor"),
-          glGetUniformLocation(p, "uEye"),        glGetUniformLocation(p, "uFogOn"),
-          glGetUniformLocation(p, "uFogMode"),    glGetUniformLocation(p, "uFogColor"),
-          glGetUniformLocation(p, "uFogParams"),  glGetUniformLocation(p, "uShadowLight"),
-          glGetUniformLocation(p, "uLightVP"),    glGetUniformLocation(p, "uShadowMap"),
-          glGetUniformLocation(p, "uShadowBias"), glGetUniformLocation(p, "uShadowSoft")};
     shadowMvp_ = glGetUniformLocation(shadowProgram_, "uLightMvp");
+    depthMvp_ = glGetUniformLocation(depthProgram_, "uMvp");
     sky_ = {glGetUniformLocation(skyProgram_, "uInvViewProjection"),
             glGetUniformLocation(skyProgram_, "uTint"), glGetUniformLocation(skyProgram_, "uHasTex"),
             glGetUniformLocation(skyProgram_, "uSky"), glGetUniformLocation(skyProgram_, "uRotation")};
@@ -434,15 +539,15 @@ bool GlRenderer::drawShadowMap(const SceneView& view, const std::vector<const Me
     if (!shadowFbo_) {
         glGenTextures(1, &shadowDepth_);
         glBindTexture(GL_TEXTURE_2D, shadowDepth_);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0,
-                     GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-        // One filtered compare gives the soft kind's four taps at the cost of one.
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        // Float depth: a software driver compares it as it is, without unpacking 24-bit texels.
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT32F, kShadowMapSize, kShadowMapSize, 0,
+                     GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+        // Read by texelFetch, compared in the shader.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_NONE);
         glBindTexture(GL_TEXTURE_2D, 0);
         glGenFramebuffers(1, &shadowFbo_);
         GLint previous = 0;
@@ -470,24 +575,32 @@ bool GlRenderer::drawShadowMap(const SceneView& view, const std::vector<const Me
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
-    // Both faces, as the CPU renderer's map: the bias keeps a surface from shadowing itself.
-    glDisable(GL_CULL_FACE);
+    // The faces toward the light only, as the CPU renderer's map: of a closed shape they are
+    // the nearest to the light anyway, and the ones turned away (the ground's underside) cost
+    // as much to draw again. The light's view is not mirrored as the camera's is, so the
+    // front faces wind the other way round in it.
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
     glUseProgram(shadowProgram_);
+    // Casters outside the light's box throw nothing into the map.
+    const Volume box(view.shadow.lightViewProjection);
     auto cast = [&](const MeshDraw& d) {
-        if (!d.castShadows) return;
+        if (!d.castShadows || !box.touches(d)) return;
         const GpuMesh& g = mesh(d.mesh);
         const glm::mat4 mvp = view.shadow.lightViewProjection * d.model;
         glUniformMatrix4fv(shadowMvp_, 1, GL_FALSE, &mvp[0][0]);
+        glFrontFace(glm::determinant(glm::mat3(d.model)) < 0.f ? GL_CW : GL_CCW);
         glBindVertexArray(g.vao);
         glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
         ++stats_.drawCalls;
     };
     if (batched) {
-        // The merged scenery is in world space already.
+        // The merged scenery is in world space already, its mirrored pieces turned back.
         glUniformMatrix4fv(shadowMvp_, 1, GL_FALSE, &view.shadow.lightViewProjection[0][0]);
+        glFrontFace(GL_CCW);
         glBindVertexArray(static_.vao);
         for (const StaticBatch& b : static_.batches) {
-            if (!b.look.castShadows) continue;
+            if (!b.look.castShadows || !box.touches(b.min, b.max)) continue;
             glDrawElements(GL_TRIANGLES, b.count, GL_UNSIGNED_INT,
                            reinterpret_cast<void*>(size_t(b.first) * sizeof(uint32_t)));
             ++stats_.drawCalls;
@@ -525,7 +638,6 @@ void GlRenderer::drawSky(const SceneView& view) {
     glDepthMask(GL_TRUE);
     glDepthFunc(GL_LESS);
     glEnable(GL_CULL_FACE);
-    glUseProgram(meshProgram_);
 }
 
 void GlRenderer::releaseStaticBatches() {
@@ -586,19 +698,24 @@ void GlRenderer::prepareStaticBatches(const std::vector<const MeshDraw*>& draws,
     static_.members = 0;
     static_.lastBuild = frame;
     if (candidates.empty()) return;
-    // Group by look, keeping the first draw of each look as its batch's look.
+    // Group by look and by square of the ground the piece stands in (so a batch out of view
+    // can be left out), keeping the first draw of each as its batch's look.
     std::vector<StaticBatch> batches;
     std::unordered_map<uint64_t, std::vector<size_t>> byHash;
     std::vector<std::vector<const MeshDraw*>> members;
     for (const MeshDraw* d : candidates) {
-        auto& same = byHash[lookHash(*d)];
+        const Vec3 at(d->model * glm::vec4((d->mesh->boundsMin + d->mesh->boundsMax) * 0.5f, 1.f));
+        const auto cell = std::make_pair(static_cast<int>(std::floor(at.x / kBatchCell)),
+                                         static_cast<int>(std::floor(at.z / kBatchCell)));
+        auto& same =
+            byHash[mix(mix(lookHash(*d), uint64_t(uint32_t(cell.first))), uint64_t(uint32_t(cell.second)))];
         size_t index = SIZE_MAX;
         for (size_t c : same)
-            if (sameLook(batches[c].look, *d)) index = c;
+            if (batches[c].cell == cell && sameLook(batches[c].look, *d)) index = c;
         if (index == SIZE_MAX) {
             index = batches.size();
             same.push_back(index);
-            batches.push_back({*d, 0, 0});
+            batches.push_back({*d, 0, 0, cell, Vec3(FLT_MAX), Vec3(-FLT_MAX)});
             batches.back().look.renderer = nullptr;
             batches.back().look.mesh = nullptr;
             members.emplace_back();
@@ -617,6 +734,8 @@ void GlRenderer::prepareStaticBatches(const std::vector<const MeshDraw*>& draws,
             const auto base = static_cast<uint32_t>(vertices.size() / 8);
             for (size_t i = 0; i < m.vertices.size(); ++i) {
                 const Vec3 p = Vec3(d->model * glm::vec4(m.vertices[i], 1.f));
+                batches[b].min = glm::min(batches[b].min, p);
+                batches[b].max = glm::max(batches[b].max, p);
                 const Vec3 n = normal * (i < m.normals.size() ? m.normals[i] : Vec3(0, 1, 0));
                 const Vec2 t = i < m.uvs.size() ? m.uvs[i] : Vec2(0.f);
                 vertices.insert(vertices.end(), {p.x, p.y, p.z, n.x, n.y, n.z, t.x, t.y});
@@ -658,6 +777,27 @@ void GlRenderer::prepareStaticBatches(const std::vector<const MeshDraw*>& draws,
     ++static_.rebuilds;
 }
 
+const GlRenderer::MeshProgram* GlRenderer::meshProgram(unsigned features) {
+    auto [it, fresh] = meshPrograms_.try_emplace(features);
+    MeshProgram& p = it->second;
+    if (fresh) {
+        std::string error;
+        p.id = linkProgram(meshSource(kMeshVertex, features).c_str(),
+                           meshSource(kMeshFragment, features).c_str(), error);
+        // Kept as a failed entry, so it is tried and logged once.
+        if (!p.id) Log::error("GL: a mesh shader variant ({}) failed: {}", features, error);
+        const GLuint id = p.id;
+        auto at = [&](const char* name) { return glGetUniformLocation(id, name); };
+        p.mvp = at("uMvp"), p.model = at("uModel"), p.normal = at("uNormal"), p.st = at("uST");
+        p.color = at("uColor"), p.tex = at("uTex"), p.emission = at("uEmission"), p.ambient = at("uAmbient");
+        p.lightCount = at("uLightCount"), p.lightDir = at("uLightDir"), p.lightColor = at("uLightColor");
+        p.eye = at("uEye"), p.fogColor = at("uFogColor"), p.fogParams = at("uFogParams");
+        p.shadowLight = at("uShadowLight"), p.lightVP = at("uLightVP"), p.shadowMap = at("uShadowMap");
+        p.shadowBias = at("uShadowBias");
+    }
+    return p.id ? &p : nullptr;
+}
+
 void GlRenderer::drawScene(const Camera& camera, int width, int height) {
     const SceneView view = readScene(engine_, camera, float(width) / float(std::max(1, height)));
     // The scenery goes in merged batches; what moves or changes is drawn one by one.
@@ -677,7 +817,6 @@ void GlRenderer::drawScene(const Camera& camera, int width, int height) {
     glEnable(GL_CULL_FACE);
     glFrontFace(GL_CW);
     glCullFace(GL_BACK);
-    glUseProgram(meshProgram_);
     const SceneLighting& l = view.lighting;
     const int count = std::min<int>(kMaxLights, static_cast<int>(l.directional.size()));
     std::vector<float> dirs, colors;
@@ -686,77 +825,134 @@ void GlRenderer::drawScene(const Camera& camera, int width, int height) {
         dirs.insert(dirs.end(), {d.direction.x, d.direction.y, d.direction.z});
         colors.insert(colors.end(), {d.color.r, d.color.g, d.color.b});
     }
-    glUniform1i(u_.lightCount, count);
-    if (count) {
-        glUniform3fv(u_.lightDir, count, dirs.data());
-        glUniform3fv(u_.lightColor, count, colors.data());
-    }
-    glUniform3f(u_.ambient, l.ambient.r, l.ambient.g, l.ambient.b);
-    glUniform3f(u_.eye, view.eye.x, view.eye.y, view.eye.z);
-    glUniform1i(u_.fogOn, view.fog.on ? 1 : 0);
-    glUniform1i(u_.fogMode, view.fog.mode);
-    glUniform3f(u_.fogColor, view.fog.color.r, view.fog.color.g, view.fog.color.b);
-    glUniform3f(u_.fogParams, view.fog.density, view.fog.start, view.fog.end);
-    glUniform1i(u_.tex, 0);
-    glUniform1i(u_.shadowMap, 1);
-    if (shadows) {
-        glUniformMatrix4fv(u_.lightVP, 1, GL_FALSE, &view.shadow.lightViewProjection[0][0]);
-        glUniform2f(u_.shadowBias, view.shadow.normalOffset, view.shadow.depthBias);
-        glUniform1i(u_.shadowSoft, view.shadow.soft ? 1 : 0);
+    const bool lookups = shadows && view.shadow.light < count;
+    if (lookups) {
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, shadowDepth_);
     }
     glActiveTexture(GL_TEXTURE0);
-
+    const unsigned fog = view.fog.on ? unsigned(std::clamp(view.fog.mode, 0, 2) + 1) << kFogShift : 0u;
+    auto features = [&](const MeshDraw& d, unsigned tex) {
+        unsigned f = fog | (tex ? kTextured : 0u);
+        if (lookups && d.receiveShadows) f |= kShadowed | (view.shadow.soft ? kSoftShadow : 0u);
+        return f;
+    };
+    const uint64_t scene = ++scenes_;
+    // Binds the variant; the values every draw of this scene shares go in once per scene.
+    auto use = [&](unsigned f) -> const MeshProgram* {
+        const MeshProgram* p = meshProgram(f);
+        if (!p) return nullptr;
+        glUseProgram(p->id);
+        if (p->scene == scene) return p;
+        p->scene = scene;
+        glUniform1i(p->lightCount, count);
+        if (count) {
+            glUniform3fv(p->lightDir, count, dirs.data());
+            glUniform3fv(p->lightColor, count, colors.data());
+        }
+        glUniform3f(p->ambient, l.ambient.r, l.ambient.g, l.ambient.b);
+        glUniform3f(p->eye, view.eye.x, view.eye.y, view.eye.z);
+        glUniform3f(p->fogColor, view.fog.color.r, view.fog.color.g, view.fog.color.b);
+        glUniform3f(p->fogParams, view.fog.density, view.fog.start, view.fog.end);
+        glUniform1i(p->tex, 0);
+        glUniform1i(p->shadowMap, 1);
+        glUniform1i(p->shadowLight, f & kShadowed ? view.shadow.light : -1);
+        if (f & kShadowed) {
+            glUniformMatrix4fv(p->lightVP, 1, GL_FALSE, &view.shadow.lightViewProjection[0][0]);
+            glUniform3f(p->shadowBias, view.shadow.normalOffset, view.shadow.depthBias,
+                        view.shadow.slopeBias);
+        }
+        return p;
+    };
+    // The look of a draw: colour, offsets, emission and texture.
+    auto look = [&](const MeshProgram& p, const MeshDraw& d, unsigned tex) {
+        glUniform4f(p.color, d.color.r, d.color.g, d.color.b, d.color.a);
+        glUniform4f(p.st, d.textureST.x, d.textureST.y, d.textureST.z, d.textureST.w);
+        glUniform3f(p.emission, d.emission.r, d.emission.g, d.emission.b);
+        glBindTexture(GL_TEXTURE_2D, tex ? tex : white_);
+    };
     auto draw = [&](const MeshDraw& d) {
+        const unsigned tex = texture(d.texture);
+        const MeshProgram* p = use(features(d, tex));
+        if (!p) return;
         const GpuMesh& g = mesh(d.mesh);
         const glm::mat4 mvp = view.viewProjection * d.model;
         const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(d.model)));
-        glUniformMatrix4fv(u_.mvp, 1, GL_FALSE, &mvp[0][0]);
-        glUniformMatrix4fv(u_.model, 1, GL_FALSE, &d.model[0][0]);
-        glUniformMatrix3fv(u_.normal, 1, GL_FALSE, &normal[0][0]);
+        glUniformMatrix4fv(p->mvp, 1, GL_FALSE, &mvp[0][0]);
+        glUniformMatrix4fv(p->model, 1, GL_FALSE, &d.model[0][0]);
+        glUniformMatrix3fv(p->normal, 1, GL_FALSE, &normal[0][0]);
         // A mirrored object (a right-hand wheel) turns its triangles' winding round.
         glFrontFace(glm::determinant(glm::mat3(d.model)) < 0.f ? GL_CCW : GL_CW);
-        glUniform4f(u_.color, d.color.r, d.color.g, d.color.b, d.color.a);
-        glUniform4f(u_.st, d.textureST.x, d.textureST.y, d.textureST.z, d.textureST.w);
-        glUniform3f(u_.emission, d.emission.r, d.emission.g, d.emission.b);
-        glUniform1i(u_.shadowLight, shadows && d.receiveShadows ? view.shadow.light : -1);
-        const unsigned tex = texture(d.texture);
-        glUniform1i(u_.hasTex, tex ? 1 : 0);
-        glBindTexture(GL_TEXTURE_2D, tex ? tex : white_);
+        look(*p, d, tex);
         glBindVertexArray(g.vao);
         glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
         ++stats_.drawCalls;
         stats_.triangles += g.indexCount / 3;
     };
     glDisable(GL_BLEND);
-    // Nearest first, so the depth test rejects hidden fragments before they are shaded: the
-    // moving things (the truck, the traffic) are near the camera, the scenery all round.
-    std::vector<const MeshDraw*> order = dynamic;
+    // Depth first, colour off, nearest first: then the costly shading (texture, shadow lookup,
+    // fog) runs once per pixel, for the surface that shows.
+    // What the view cannot see is left out before the driver transforms its every corner.
+    const Volume seen(view.viewProjection);
+    std::vector<const MeshDraw*> order;
+    for (const MeshDraw* d : dynamic)
+        if (seen.touches(*d)) order.push_back(d);
+    std::vector<const StaticBatch*> shown;
+    for (const StaticBatch& b : static_.batches)
+        if (seen.touches(b.min, b.max)) shown.push_back(&b);
     auto distance = [&](const MeshDraw* d) {
         const Vec3 p(d->model[3]);
         return glm::dot(p - view.eye, p - view.eye);
     };
     std::sort(order.begin(), order.end(),
               [&](const MeshDraw* a, const MeshDraw* b) { return distance(a) < distance(b); });
+    glUseProgram(depthProgram_);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    for (const MeshDraw* d : order) {
+        const GpuMesh& g = mesh(d->mesh);
+        const glm::mat4 mvp = view.viewProjection * d->model;
+        glUniformMatrix4fv(depthMvp_, 1, GL_FALSE, &mvp[0][0]);
+        glFrontFace(glm::determinant(glm::mat3(d->model)) < 0.f ? GL_CCW : GL_CW);
+        glBindVertexArray(g.vao);
+        glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
+        ++stats_.drawCalls;
+    }
+    if (batched) {
+        glUniformMatrix4fv(depthMvp_, 1, GL_FALSE, &view.viewProjection[0][0]);
+        glFrontFace(GL_CW);
+        glBindVertexArray(static_.vao);
+        for (const StaticBatch* b : shown) {
+            glDrawElements(GL_TRIANGLES, b->count, GL_UNSIGNED_INT,
+                           reinterpret_cast<void*>(size_t(b->first) * sizeof(uint32_t)));
+            ++stats_.drawCalls;
+        }
+    }
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    // The colour pass by variant, so the program changes seldom; the depth decides what shows.
+    std::stable_sort(order.begin(), order.end(), [&](const MeshDraw* a, const MeshDraw* b) {
+        return features(*a, texture(a->texture)) < features(*b, texture(b->texture));
+    });
     for (const MeshDraw* d : order) draw(*d);
     if (batched) {
         const glm::mat4 identity(1.f);
         const glm::mat3 normal(1.f);
-        glUniformMatrix4fv(u_.mvp, 1, GL_FALSE, &view.viewProjection[0][0]);
-        glUniformMatrix4fv(u_.model, 1, GL_FALSE, &identity[0][0]);
-        glUniformMatrix3fv(u_.normal, 1, GL_FALSE, &normal[0][0]);
         glFrontFace(GL_CW);
         glBindVertexArray(static_.vao);
-        for (const StaticBatch& b : static_.batches) {
-            const MeshDraw& d = b.look;
-            glUniform4f(u_.color, d.color.r, d.color.g, d.color.b, d.color.a);
-            glUniform4f(u_.st, d.textureST.x, d.textureST.y, d.textureST.z, d.textureST.w);
-            glUniform3f(u_.emission, d.emission.r, d.emission.g, d.emission.b);
-            glUniform1i(u_.shadowLight, shadows && d.receiveShadows ? view.shadow.light : -1);
-            const unsigned tex = texture(d.texture);
-            glUniform1i(u_.hasTex, tex ? 1 : 0);
-            glBindTexture(GL_TEXTURE_2D, tex ? tex : white_);
+        const MeshProgram* bound = nullptr;
+        for (const StaticBatch* batch : shown) {
+            const StaticBatch& b = *batch;
+            const unsigned tex = texture(b.look.texture);
+            const MeshProgram* p = use(features(b.look, tex));
+            if (!p) continue;
+            if (p != bound) {
+                glUniformMatrix4fv(p->mvp, 1, GL_FALSE, &view.viewProjection[0][0]);
+                glUniformMatrix4fv(p->model, 1, GL_FALSE, &identity[0][0]);
+                glUniformMatrix3fv(p->normal, 1, GL_FALSE, &normal[0][0]);
+                bound = p;
+            }
+            look(*p, b.look, tex);
             glDrawElements(GL_TRIANGLES, b.count, GL_UNSIGNED_INT,
                            reinterpret_cast<void*>(size_t(b.first) * sizeof(uint32_t)));
             ++stats_.drawCalls;
@@ -764,13 +960,16 @@ void GlRenderer::drawScene(const Camera& camera, int width, int height) {
         }
         stats_.staticBatches = static_cast<int>(static_.batches.size());
     }
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LESS);
     // The sky after the opaque things, on the far plane: only the pixels they left empty.
     if (view.sky.on) drawSky(view);
     if (!view.transparent.empty()) {
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        for (const MeshDraw& d : view.transparent) draw(d);
+        for (const MeshDraw& d : view.transparent)
+            if (seen.touches(d)) draw(d);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }

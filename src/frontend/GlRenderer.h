@@ -3,6 +3,8 @@
 // their colour, texture and offsets, emission, directional lights with the one shadow map,
 // ambient light and fog, the sky behind; the UI's quads with the shared font atlas) into the window's
 // back buffer or into an off-screen target for captures. Needs a current GL context.
+// The meshes go in two passes, depth and then colour, so each pixel is shaded once; what
+// neither the view nor the light's box holds is not sent to the driver.
 
 #include <cstdint>
 #include <memory>
@@ -73,8 +75,9 @@ private:
     // Renders the casters' depth into the shadow map; false when the map cannot be made.
     bool drawShadowMap(const SceneView& view, const std::vector<const MeshDraw*>& dynamic, bool batched);
     // The scenery's meshes (static objects) that have kept still and unchanged for a while,
-    // merged in the world per look into one buffer (built again when one of them changes or
-    // goes); the rest of `draws`, to be drawn one by one, are added to `rest`.
+    // merged in the world into one buffer, one batch per look and square of ground (built
+    // again when one of them changes or goes); the rest of `draws`, to be drawn one by one,
+    // are added to `rest`.
     void prepareStaticBatches(const std::vector<const MeshDraw*>& draws, std::vector<const MeshDraw*>& rest);
     void releaseStaticBatches();
     void drawUi(const std::vector<UiQuad>& quads, int width, int height);
@@ -86,7 +89,7 @@ private:
     void releaseOffscreen();
 
     Engine& engine_;
-    unsigned meshProgram_ = 0, uiProgram_ = 0, refProgram_ = 0, shadowProgram_ = 0, skyProgram_ = 0;
+    unsigned depthProgram_ = 0, uiProgram_ = 0, refProgram_ = 0, shadowProgram_ = 0, skyProgram_ = 0;
     unsigned shadowFbo_ = 0, shadowDepth_ = 0;
     unsigned uiVao_ = 0, uiVbo_ = 0, emptyVao_ = 0;
     unsigned atlas_ = 0, white_ = 0;
@@ -97,6 +100,8 @@ private:
     struct StaticBatch {
         MeshDraw look;  // colour, texture, offsets, emission, shadow flags (model unused)
         int first = 0, count = 0;
+        std::pair<int, int> cell{0, 0};  // the square of the ground
+        Vec3 min{0.f}, max{0.f};         // world bounds
     };
     // What each scenery renderer looked like, and since when.
     struct Tracked {
@@ -119,12 +124,19 @@ private:
     bool shadowsBroken_ = false;
     Stats stats_;
     GlParticles particles_;
-    // Uniform locations of the mesh program.
-    struct {
-        int mvp, model, normal, color, st, hasTex, tex, emission, ambient, lightCount, lightDir, lightColor,
-            eye, fogOn, fogMode, fogColor, fogParams, shadowLight, lightVP, shadowMap, shadowBias, shadowSoft;
-    } u_{};
-    int shadowMvp_ = -1;
+    // One variant of the mesh shaders (its features as bits) and its uniform locations.
+    struct MeshProgram {
+        unsigned id = 0;
+        mutable uint64_t scene = 0;  // the drawScene whose shared values it holds
+        int mvp = -1, model = -1, normal = -1, st = -1, color = -1, tex = -1, emission = -1, ambient = -1,
+            lightCount = -1, lightDir = -1, lightColor = -1, eye = -1, fogColor = -1, fogParams = -1,
+            shadowLight = -1, lightVP = -1, shadowMap = -1, shadowBias = -1;
+    };
+    // Built on first use; null (logged once) when the driver refuses it.
+    const MeshProgram* meshProgram(unsigned features);
+    std::unordered_map<unsigned, MeshProgram> meshPrograms_;
+    uint64_t scenes_ = 0;
+    int shadowMvp_ = -1, depthMvp_ = -1;
     struct {
         int invViewProjection, tint, hasTex, sky, rotation;
     } sky_{};

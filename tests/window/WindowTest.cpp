@@ -488,7 +488,8 @@ TEST_F(WindowTest, StillSceneryIsMergedAndAMovedPieceIsDrawnWhereItWent) {
     for (int i = 0; i < 40; ++i) frame();
     const auto& stats = fe().renderer()->stats();
     EXPECT_GT(stats.staticBatches, 0) << "the posts were merged";
-    EXPECT_LE(stats.staticBatches, 2) << "one batch per look";
+    // The posts straddle the edge of two squares of the merging grid (x = 0).
+    EXPECT_LE(stats.staticBatches, 4) << "one batch per look in each square";
     SoftwareRenderer software(engine);
     auto agree = [&](const char* what) {
         PixelImage gl(320, 180), cpu(320, 180);
@@ -566,6 +567,85 @@ TEST_F(WindowTest, ABoxsShadowDarkensTheGroundOnlyWhileTheQualityLevelHasShadows
             EXPECT_LT(ratio, 0.5f) << c.what << ": the crate's shadow darkens the ground";
         else
             EXPECT_GT(ratio, 0.95f) << c.what << ": no shadow without the quality level's shadows";
+    }
+}
+
+// What the camera does not see is left out of its passes, but not out of the light's: a wall
+// behind the camera still throws its shadow onto the ground in view. Both back ends.
+TEST_F(WindowTest, AWallBehindTheCameraStillShadowsTheGroundInView) {
+    open(320, 180);
+    if (!opened) return;
+    auto& lib = engine.system<MaterialLibrary>();
+    lib.create("CmpRed")->setColor(Color{0.9f, 0.2f, 0.1f, 1});
+    lib.create("CmpGreen")->setColor(Color{0.2f, 0.7f, 0.3f, 1});
+    engine.system<QualitySettings>().setLevels(
+        {{.name = "Shadows", .shadows = true, .shadowDistance = 100.f}});
+    load(R"({"objects": [{"name": "Cam", "components": [{"type": "Camera",
+           "fields": {"clearToColor": true, "backgroundColor": [0.1, 0.15, 0.3, 1]}}]},
+      {"name": "Sun", "rotation": [40, 0, 0], "components": [{"type": "Light", "fields": {"type": "Directional", "intensity": 1.0, "shadows": "Soft"}}]},
+      {"name": "Ground", "position": [0, -3, 0], "components": [{"type": "MeshFilter", "fields": {"primitive": "Box", "size": [200, 0.2, 200]}},
+                                                 {"type": "MeshRenderer", "fields": {"materials": ["CmpGreen"]}}]},
+      {"name": "Wall", "static": true, "position": [0, 7, -4], "components": [{"type": "MeshFilter", "fields": {"primitive": "Box", "size": [6, 20, 1]}},
+                                                 {"type": "MeshRenderer", "fields": {"materials": ["CmpRed"]}}]}]})");
+    const Camera& camera = *engine.findObjectOfType<Camera>();
+    SoftwareRenderer software(engine);
+    // Drawn on its own first; after 40 frames, still, it is merged into the scenery's batches.
+    for (int frames : {1, 40}) {
+        for (int i = 0; i < frames; ++i) frame();
+        for (bool gl : {true, false}) {
+            const std::string what = std::string(gl ? "GL" : "CPU") + " after " + std::to_string(frames);
+            PixelImage image(320, 180);
+            ASSERT_TRUE(gl ? fe().renderer()->renderScreen(image) : software.renderScreen(image)) << what;
+            const Color inShadow = seenAt(image, camera, {0, -2.9f, 10}),
+                        inSun = seenAt(image, camera, {6, -2.9f, 10});
+            ASSERT_GT(inSun.g, 0.4f) << what << ": the open ground is lit green";
+            EXPECT_LT(inShadow.g / inSun.g, 0.5f) << what << ": the wall's shadow reaches the view";
+        }
+    }
+    EXPECT_GT(fe().renderer()->stats().staticBatches, 0) << "the wall was merged";
+}
+
+// A sun low over the ground meets it at a slant, where the ground's depth in the map changes
+// most from one texel to the next: with the biases as they are the ground must not shadow
+// itself there in stripes (shadow acne). Both back ends, both shadow kinds.
+TEST_F(WindowTest, AGroundTheSunGrazesDoesNotShadowItself) {
+    open(320, 180);
+    if (!opened) return;
+    auto& lib = engine.system<MaterialLibrary>();
+    lib.create("CmpGreen")->setColor(Color{0.2f, 0.7f, 0.3f, 1});
+    SoftwareRenderer software(engine);
+    auto& quality = engine.system<QualitySettings>();
+    QualityLevel on{.name = "Shadows", .shadows = true, .shadowDistance = 100.f};
+    QualityLevel off = on;
+    off.name = "NoShadows";
+    off.shadows = false;
+    quality.setLevels({off, on});
+    load(R"({"objects": [{"name": "Cam", "rotation": [20, 0, 0], "components": [{"type": "Camera",
+           "fields": {"clearToColor": true, "backgroundColor": [0.1, 0.15, 0.3, 1]}}]},
+      {"name": "Sun", "rotation": [8, 40, 0], "components": [{"type": "Light", "fields": {"type": "Directional", "intensity": 1.0, "shadows": "Hard"}}]},
+      {"name": "Ground", "position": [0, -3, 0], "components": [{"type": "MeshFilter", "fields": {"primitive": "Box", "size": [200, 0.2, 200]}},
+                                                 {"type": "MeshRenderer", "fields": {"materials": ["CmpGreen"]}}]}]})");
+    Light& sun = *engine.findObjectOfType<Light>();
+    for (LightShadows kind : {LightShadows::Hard, LightShadows::Soft}) {
+        sun.shadows = kind;
+        const char* name = kind == LightShadows::Hard ? "hard" : "soft";
+        for (bool gl : {true, false}) {
+            PixelImage lit(320, 180), shadowed(320, 180);
+            quality.setQualityLevel(0);
+            frame();
+            ASSERT_TRUE(gl ? fe().renderer()->renderScreen(lit) : software.renderScreen(lit));
+            quality.setQualityLevel(1);
+            frame();
+            ASSERT_TRUE(gl ? fe().renderer()->renderScreen(shadowed) : software.renderScreen(shadowed));
+            // The lower half shows the ground from near to some 20 m away.
+            float worst = 1.f;
+            for (int y = 100; y < 180; y += 4)
+                for (int x = 0; x < 320; x += 4) {
+                    const float a = lit.getPixel(x, y).g, b = shadowed.getPixel(x, y).g;
+                    if (a > 0.05f) worst = std::min(worst, b / a);
+                }
+            EXPECT_GT(worst, 0.97f) << name << (gl ? ", GL" : ", CPU") << ": the ground darkened itself";
+        }
     }
 }
 

@@ -123,14 +123,20 @@ struct ShadowMap {
         return {(p.x * 0.5f + 0.5f) * float(size), (p.y * 0.5f + 0.5f) * float(size), p.z * 0.5f + 0.5f};
     }
 
+    // The caster's faces toward the light only, as the window's map: of a closed shape they
+    // are the nearest to the light anyway.
     void addCaster(const MeshDraw& d) {
         const Mesh& m = *d.mesh;
         std::vector<glm::vec3> points(m.vertices.size());
         for (size_t i = 0; i < points.size(); ++i)
             points[i] = toMap(glm::vec3(d.model * glm::vec4(m.vertices[i], 1.f)));
+        const bool mirrored = glm::determinant(glm::mat3(d.model)) < 0.f;
         for (size_t t = 0; t + 2 < m.indices.size(); t += 3) {
             const glm::vec3 &a = points[m.indices[t]], &b = points[m.indices[t + 1]],
                             &c = points[m.indices[t + 2]];
+            // The map's rows go up, the screen's down: the light's front faces wind the way
+            // the camera's do on the screen.
+            if ((edge(a, b, c) < 0.f) != mirrored) continue;
             rasterise(size, size, a, b, c, [&](int x, int y, float w0, float w1, float w2) {
                 const float z = w0 * a.z + w1 * b.z + w2 * c.z;
                 if (z < 0.f || z > 1.f) return;  // outside the light's box, as GL's depth clip
@@ -143,21 +149,23 @@ struct ShadowMap {
     bool litAt(int x, int y, float z) const {
         x = std::clamp(x, 0, size - 1);
         y = std::clamp(y, 0, size - 1);
-        return z - shadow.depthBias <= depth[size_t(y) * size_t(size) + size_t(x)];
+        return z <= depth[size_t(y) * size_t(size) + size_t(x)];
     }
 
     // 1 lit, 0 in shadow: hard, the texel under the point; soft, the four texels round it
-    // weighted by nearness (as GL's filtered compare does).
-    float light(const glm::vec3& world, const glm::vec3& normal) const {
+    // weighted by nearness (as the window's shader reads them). `facing` is the cosine between
+    // the surface's normal and the way toward the light.
+    float light(const glm::vec3& world, const glm::vec3& normal, float facing) const {
         const glm::vec3 p = toMap(world + normal * shadow.normalOffset);
-        if (p.z > 1.f) return 1.f;
+        const float extent = float(size);
+        if (p.z > 1.f || p.z < 0.f || p.x < 0.f || p.y < 0.f || p.x > extent || p.y > extent) return 1.f;
+        const float z = p.z - shadowBias(shadow, facing);
         if (!shadow.soft)
-            return litAt(static_cast<int>(std::floor(p.x)), static_cast<int>(std::floor(p.y)), p.z) ? 1.f
-                                                                                                    : 0.f;
+            return litAt(static_cast<int>(std::floor(p.x)), static_cast<int>(std::floor(p.y)), z) ? 1.f : 0.f;
         const float fx = p.x - 0.5f, fy = p.y - 0.5f;
         const int x0 = static_cast<int>(std::floor(fx)), y0 = static_cast<int>(std::floor(fy));
         const float tx = fx - float(x0), ty = fy - float(y0);
-        auto lit = [&](int x, int y) { return litAt(x, y, p.z) ? 1.f : 0.f; };
+        auto lit = [&](int x, int y) { return litAt(x, y, z) ? 1.f : 0.f; };
         return (lit(x0, y0) * (1 - tx) + lit(x0 + 1, y0) * tx) * (1 - ty) +
                (lit(x0, y0 + 1) * (1 - tx) + lit(x0 + 1, y0 + 1) * tx) * ty;
     }
@@ -354,6 +362,9 @@ void SoftwareRenderer::drawScene(const Camera& camera, PixelImage& target, bool 
             const Color full = litColor(base, light.rest + light.shadowed, item.emission);
             const Color dark = litColor(base, light.rest, item.emission);
             const bool shaded = receives && glm::length(light.shadowed) > 0.f;
+            const float facing =
+                shaded ? glm::dot(worldNormal, -view.lighting.directional[size_t(shadowLight)].direction)
+                       : 0.f;
             const std::vector<ClipVertex> poly = clipNear(tri);
             if (poly.size() < 3) continue;
             std::vector<ScreenVertex> screen;
@@ -382,7 +393,7 @@ void SoftwareRenderer::drawScene(const Camera& camera, PixelImage& target, bool 
                     }
                     const glm::vec3 world = (a.worldOverW * w0 + b.worldOverW * w1 + c.worldOverW * w2) /
                                             (a.invW * w0 + b.invW * w1 + c.invW * w2);
-                    const float lit = shadows->light(world, worldNormal);
+                    const float lit = shadows->light(world, worldNormal, facing);
                     f.blend(x, y, lit >= 1.f ? full : lit <= 0.f ? dark : lerp(dark, full, lit));
                 });
             }

@@ -41,8 +41,7 @@ Engine::Engine(EngineConfig config)
 
 Engine::~Engine() {
     tearingDown_ = true;
-    for (GameObject* r : roots()) destroy(*r);
-    processDestroyQueue();
+    destroyRoots({scenes_.active_.get(), scenes_.persistent_.get()});
     saveChangedState("engine end");  // destroy hooks may have written too
     routines_.stopEverything();
     objects_.clear();
@@ -409,7 +408,10 @@ void Engine::setSceneOfTree(GameObject& o, Scene* scene) {
 
 void Engine::detach(GameObject& o) {
     auto& list = o.parent_ ? o.parent_->children_ : (o.scene_ ? o.scene_->roots_ : o.children_);
-    if (&list != &o.children_) std::erase(list, &o);
+    // From the back: an unload leaves its roots there (see destroyRoots).
+    if (&list != &o.children_)
+        if (auto it = std::find(list.rbegin(), list.rend(), &o); it != list.rend())
+            list.erase(std::next(it).base());
     o.parent_ = nullptr;
     o.transform_.forgetWorld();
     noteTreeChange();
@@ -622,11 +624,27 @@ void Engine::freeTree(GameObject& o) {
 }
 
 void Engine::unloadScene(Scene& scene) {
-    const std::vector<GameObject*> roots = scene.roots_;
     scene.unloading_ = true;
-    for (GameObject* r : roots) destroy(*r);
-    processDestroyQueue();
+    destroyRoots({&scene});
     scene.unloading_ = false;
+}
+
+void Engine::destroyRoots(const std::vector<Scene*>& scenes) {
+    std::vector<GameObject*> roots;
+    for (const Scene* s : scenes) roots.insert(roots.end(), s->roots_.begin(), s->roots_.end());
+    for (GameObject* r : roots) destroy(*r);
+    // They go first to last, each taken out of its scene's list. Kept at the end of the list,
+    // back to front, each is the last one when it goes, so a scene of many roots leaves in
+    // linear time instead of moving all the rest up at every one. They are all inactive and
+    // waiting to go, so no search for active objects sees their order; roots that the hooks
+    // added stay in front, in their order, and are followed by any the next hooks add.
+    for (Scene* s : scenes) {
+        auto& v = s->roots_;
+        const auto leaving = std::stable_partition(v.begin(), v.end(),
+                                                   [](const GameObject* o) { return !o->pendingDestroy_; });
+        std::reverse(leaving, v.end());
+    }
+    processDestroyQueue();
 }
 
 std::vector<GameObject*> Engine::roots() const {

@@ -210,6 +210,8 @@ private:
     void destroyHooks(GameObject& object);
     void freeTree(GameObject& object);
     void unloadScene(Scene& scene);
+    // Destroys the roots of the scenes, in order, with their hooks, and processes the queue.
+    void destroyRoots(const std::vector<Scene*>& scenes);
     void detach(GameObject& object);
     void attachTo(GameObject& object, GameObject* parent, Scene* scene, int index = -1);
     void drainMainThreadQueue();

@@ -87,6 +87,7 @@ private:
     friend class Engine;
     friend class Lifecycle;
     friend class SceneBuilder;
+    friend class TagIndex;
 
     Component& attach(std::unique_ptr<Component> component, const ComponentType& type);
 
@@ -102,6 +103,7 @@ private:
     bool survivesLoad_ = false;
     bool adopted_ = false;  // owned by the engine's object list (not a staging copy)
     size_t poolIndex_ = 0;
+    size_t tagSlot_ = 0;  // where the tag index keeps it among the objects with its tag
     Transform transform_{*this};
     GameObject* parent_ = nullptr;
     std::vector<GameObject*> children_;

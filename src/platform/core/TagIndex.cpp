@@ -13,6 +13,7 @@ void TagIndex::add(GameObject& object, std::string_view tag) {
     if (tag == kUntagged) return;
     auto it = byTag_.find(tag);
     if (it == byTag_.end()) it = byTag_.emplace(std::string(tag), Entry{}).first;
+    object.tagSlot_ = it->second.objects.size();
     it->second.objects.push_back(&object);
     it->second.orderedAt = 0;
 }
@@ -21,9 +22,13 @@ void TagIndex::remove(GameObject& object, std::string_view tag) {
     if (tag == kUntagged) return;
     auto it = byTag_.find(tag);
     if (it == byTag_.end()) return;
+    // The object's slot, so that a scene's worth of objects with one tag leaves in linear time.
     auto& v = it->second.objects;
-    if (auto p = std::find(v.begin(), v.end(), &object); p != v.end()) {
-        *p = v.back();
+    size_t at = object.tagSlot_;
+    if (at >= v.size() || v[at] != &object) at = size_t(std::find(v.begin(), v.end(), &object) - v.begin());
+    if (at < v.size()) {
+        v[at] = v.back();
+        v[at]->tagSlot_ = at;
         v.pop_back();
     }
     it->second.orderedAt = 0;

@@ -35,6 +35,11 @@ btScalar dampingOf(float drag) {
     return btScalar(std::clamp(1.0 - std::exp(-double(drag)), 0.0, 1.0));
 }
 
+// A root object's world version is its own; only a child needs the walk up its parents.
+uint64_t worldVersionOf(const Transform& t, bool parented) {
+    return parented ? t.worldVersion() : t.localVersion();
+}
+
 bool closeEnough(const btTransform& a, const btTransform& b) {
     return (a.getOrigin() - b.getOrigin()).length2() < 1e-10f &&
            std::abs(std::abs(a.getRotation().dot(b.getRotation())) - 1) < 1e-7f;
@@ -58,10 +63,9 @@ BodyState* PhysicsWorld::Impl::ownerOf(ColliderState& s, const Collider& c) cons
     return s.foundOwner;
 }
 
-Vec3 PhysicsWorld::Impl::scaleOf(ColliderState& s, const Collider& c) {
-    const uint64_t v = c.transform().worldVersion();
+Vec3 PhysicsWorld::Impl::scaleOf(ColliderState& s, const Collider& c, uint64_t v) {
     if (v != s.scaleVersion) {
-        s.scale = c.transform().lossyScale();
+        s.scale = c.gameObject().transform().lossyScale();
         s.scaleVersion = v;
     }
     return s.scale;
@@ -236,10 +240,11 @@ void PhysicsWorld::Impl::build(ColliderState& s, Collider& c, BodyState* owner, 
 }
 
 void PhysicsWorld::Impl::rebuildBody(BodyState& b) {
-    RigidBody& rb = *b.live;
+    RigidBody& rb = *b.body;
     if (b.inWorld) {
         world.removeRigidBody(b.rb.get());
         b.inWorld = false;
+        rb.bullet_ = nullptr;
     }
     const BodyParams p = paramsOf(rb);
     b.applied = p;
@@ -251,7 +256,7 @@ void PhysicsWorld::Impl::rebuildBody(BodyState& b) {
     if (!b.solids.empty()) {
         b.compound = std::make_unique<btCompoundShape>(true, int(b.solids.size()));
         for (ColliderState* s : b.solids) {
-            Collider& c = *s->collider;
+            const Collider& c = *s->collider;
             s->localInBody = invFrame * colliderPose(c);
             s->relToBodyObject =
                 bt::transform(rb.transform().position(), rb.transform().rotation()).inverse() *
@@ -305,6 +310,7 @@ void PhysicsWorld::Impl::rebuildBody(BodyState& b) {
         b.rb->forceActivationState(ACTIVE_TAG);
     b.rb->activate(true);
     b.inWorld = true;
+    rb.bullet_ = b.rb.get();
     b.dirty = false;
 }
 
@@ -341,36 +347,37 @@ void PhysicsWorld::Impl::dropRemoved() {
 
 void PhysicsWorld::Impl::sync() {
     dropRemoved();
+    const uint64_t treeNow = engine.treeVersion();
     for (auto& b : bodies) {
-        b->live = b->body.get();
-        if (!b->live) {
+        if (!b->body) {
             anyRemoved = true;
             continue;
         }
-        if (!(paramsOf(*b->live) == b->applied)) b->dirty = true;
+        if (!b->applied.matches(*b->body)) b->dirty = true;
     }
     if (anyRemoved) dropRemoved();
 
     for (auto& sp : colliders) {
         ColliderState& s = *sp;
-        Collider* c = s.collider.get();
+        Collider* c = s.collider;
         if (!c) continue;
+        const GameObject& go = c->gameObject();
         // Scenery marked static gets no body and keeps its shape, so once built it is not
         // looked at again (clearing the flag, as a knocked prop does, brings the checks back).
-        if (s.object && !s.owner && !s.mover && c->gameObject().isStatic()) continue;
+        if (s.object && !s.owner && !s.mover && go.isStatic()) continue;
         BodyState* owner = s.mover ? nullptr : ownerOf(s, *c);
         const ShapeDesc d = c->shape();
-        const ShapeKey key = keyOf(*c, d, scaleOf(s, *c));
-        if (owner != s.owner || !(key == s.built)) {
-            build(s, *c, owner, d, key);
+        const uint64_t v = worldVersionOf(go.transform(), s.isParented(treeNow));
+        const Vec3 scale = scaleOf(s, *c, v);
+        if (owner != s.owner || !s.built.matches(*c, d, scale)) {
+            build(s, *c, owner, d, keyOf(*c, d, scale));
             continue;
         }
         // A child collider moved on its body by code: the body's shape changes.
-        if (s.memberOfCompound && &c->gameObject() != &s.owner->live->gameObject()) {
-            const uint64_t v = c->transform().worldVersion();
+        if (s.memberOfCompound && &go != &s.owner->body->gameObject()) {
             if (v != s.seenVersion) {
                 s.seenVersion = v;
-                const Transform& bodyT = s.owner->live->transform();
+                const Transform& bodyT = s.owner->body->transform();
                 const btTransform rel =
                     bt::transform(bodyT.position(), bodyT.rotation()).inverse() * colliderPose(*c);
                 if (!closeEnough(rel, s.relToBodyObject)) s.owner->dirty = true;
@@ -384,8 +391,8 @@ void PhysicsWorld::Impl::sync() {
     // Code moves: a body whose object was moved since we last wrote it is placed there.
     for (auto& bp : bodies) {
         BodyState& b = *bp;
-        RigidBody& rb = *b.live;
-        const uint64_t v = rb.transform().worldVersion();
+        RigidBody& rb = *b.body;
+        const uint64_t v = worldVersionOf(rb.gameObject().transform(), b.isParented(treeNow));
         if (rb.hasMoveTarget_ || rb.hasMoveRotation_) {
             // movePosition: kinematic bodies get there during the step, with velocity.
             const Transform& t = rb.transform();
@@ -422,7 +429,7 @@ void PhysicsWorld::Impl::sync() {
     for (auto& sp : colliders) {
         ColliderState& s = *sp;
         if (!s.object || !s.collider) continue;
-        const uint64_t v = s.collider->transform().worldVersion();
+        const uint64_t v = worldVersionOf(s.collider->gameObject().transform(), s.isParented(treeNow));
         if (v == s.seenVersion) continue;
         s.seenVersion = v;
         const btTransform pose = colliderPose(*s.collider);
@@ -436,9 +443,10 @@ void PhysicsWorld::Impl::writeBack() {
     for (auto& bp : bodies) {
         BodyState& b = *bp;
         b.written = false;
-        RigidBody* rb = b.removed ? nullptr : b.live;
+        RigidBody* rb = b.body;
         if (!rb || !b.inWorld) continue;
-        const bool moved = rb->isKinematic ? b.moveTargetPending : b.rb->isActive();
+        // The kind Bullet simulated it as (the flag itself is read again at the next sync).
+        const bool moved = b.applied.kinematic ? b.moveTargetPending : b.rb->isActive();
         b.moveTargetPending = false;
         b.written = moved;
         // Fell asleep in this step: the step will not refresh its box again, and the last
@@ -452,10 +460,13 @@ void PhysicsWorld::Impl::writeBack() {
     }
     // After all writes: a child body's version includes its parent's move. A root body
     // not written here keeps the version it had (a move by code since then is one).
-    for (auto& bp : bodies)
-        if (RigidBody* rb = bp->removed ? nullptr : bp->live;
-            rb && (bp->written || rb->gameObject().parent()))
-            bp->writtenVersion = rb->transform().worldVersion();
+    const uint64_t treeNow = engine.treeVersion();
+    for (auto& bp : bodies) {
+        BodyState& b = *bp;
+        RigidBody* rb = b.body;
+        if (!rb || !b.inWorld || !(b.written || b.isParented(treeNow))) continue;
+        b.writtenVersion = worldVersionOf(rb->gameObject().transform(), b.isParented(treeNow));
+    }
 }
 
 }  // namespace hw

@@ -13,13 +13,13 @@ Collider* PhysicsWorld::Impl::colliderOf(const btCollisionObject* o, int child) 
     if (!o) return nullptr;
     if (o->getUserIndex() == kUserCollider) {
         auto* s = static_cast<ColliderState*>(o->getUserPointer());
-        return s->collider.get();
+        return s->collider;
     }
     if (o->getUserIndex() == kUserBody) {
         auto* b = static_cast<BodyState*>(o->getUserPointer());
         if (b->solids.empty()) return nullptr;
         const size_t i = child >= 0 && size_t(child) < b->solids.size() ? size_t(child) : 0;
-        return b->solids[i]->collider.get();
+        return b->solids[i]->collider;
     }
     return nullptr;
 }
@@ -37,8 +37,7 @@ Vec3 PhysicsWorld::Impl::velocityAt(const btCollisionObject* o, const btVector3&
 
 // Whether Bullet left the object's contacts with other resting objects alone this step.
 bool PhysicsWorld::Impl::restedThroughStep(const btCollisionObject* o) {
-    if (o->getUserIndex() == kUserBody)
-        return static_cast<const BodyState*>(o->getUserPointer())->restingBefore;
+    if (o->getUserIndex() == kUserBody) return o->getUserIndex3() != 0;
     return !o->isActive();  // static geometry sleeps for good; movers never do
 }
 
@@ -104,33 +103,35 @@ void PhysicsWorld::Impl::gatherContacts(std::vector<ContactRecord>& out) {
             found.push_back(std::move(r));
         }
     }
-    const size_t freshCount = found.size();
-    if (!restingPairs.empty()) {
-        restingSet.reset(restingPairs.size());
-        for (const ObjectPair& p : restingPairs) restingSet.insert(p);
-        for (const ContactRecord& r : previous)  // in order already
-            if (restingSet.contains({r.from0, r.from1})) found.push_back(r);
-    }
     // Ordered by the pair's handles; a pair met in several manifolds (children of a
-    // compound) keeps the record found first. Resting pairs never share a pair with the
-    // others, so the two lists merge.
+    // compound) keeps the record found first.
     sortKeys.clear();
-    for (size_t k = 0; k < freshCount; ++k)
+    for (size_t k = 0; k < found.size(); ++k)
         sortKeys.push_back({handleKey(found[k].a), handleKey(found[k].b), uint32_t(k), uint32_t(k)});
     std::sort(sortKeys.begin(), sortKeys.end());
+    // The resting pairs' records are the last step's (in order already), merged in straight
+    // from there; they never share a pair with the fresh ones.
+    const bool anyResting = !restingPairs.empty();
+    if (anyResting) {
+        restingSet.reset(restingPairs.size());
+        for (const ObjectPair& p : restingPairs) restingSet.insert(p);
+    }
+    auto kept = [&](const ContactRecord& r) { return restingSet.contains({r.from0, r.from1}); };
     out.clear();
-    out.reserve(found.size());
-    size_t rest = freshCount;
+    out.reserve(found.size() + (anyResting ? previous.size() : 0));
+    size_t rest = anyResting ? 0 : previous.size();
     for (size_t k = 0; k < sortKeys.size(); ++k) {
         ContactRecord& r = found[sortKeys[k].index];
-        for (; rest < found.size() && found[rest] < r; ++rest) out.push_back(std::move(found[rest]));
+        for (; rest < previous.size() && previous[rest] < r; ++rest)
+            if (kept(previous[rest])) out.push_back(previous[rest]);
         if (!out.empty() && out.back().sameKey(r)) {
             out.back().points += r.points;
             continue;
         }
         out.push_back(std::move(r));
     }
-    for (; rest < found.size(); ++rest) out.push_back(std::move(found[rest]));
+    for (; rest < previous.size(); ++rest)
+        if (kept(previous[rest])) out.push_back(previous[rest]);
 }
 
 namespace {
@@ -199,7 +200,7 @@ void PhysicsWorld::unregisterCollider(Collider& c) {
     auto* s = Impl::stateOf(c);
     if (!s) return;
     s->removed = true;
-    s->collider.reset();
+    s->collider = nullptr;
     c.worldState_ = nullptr;
     impl_->anyRemoved = true;
 }
@@ -215,6 +216,7 @@ void PhysicsWorld::registerBody(RigidBody& b) {
     s->rb->setUserPointer(s.get());
     s->rb->setUserIndex(kUserBody);
     s->rb->setUserIndex2(s->id);
+    s->rb->setUserIndex3(0);
     b.worldState_ = s.get();
     impl_->bodies.push_back(std::move(s));
     ++impl_->bodySet;
@@ -229,8 +231,9 @@ void PhysicsWorld::unregisterBody(RigidBody& b) {
         b.angularVelocity_ = bt::vec(s->rb->getAngularVelocity());
     }
     s->removed = true;
-    s->body.reset();
+    s->body = nullptr;
     b.worldState_ = nullptr;
+    b.bullet_ = nullptr;
     impl_->anyRemoved = true;
     ++impl_->bodySet;
 }
@@ -248,7 +251,7 @@ void PhysicsWorld::physicsStep(double dt) {
     Impl& m = *impl_;
     m.sync();
     for (auto& b : m.bodies)
-        if (b->inWorld && b->live && !b->removed) b->live->applyTo(*b->rb);
+        if (b->inWorld && b->body && b->body->pending_) b->body->applyTo(*b->rb);
     // A copy, as a listener may add or remove listeners; kept for its capacity.
     std::vector<PhysicsStepListener*>& listeners = m.listenersNow;
     listeners.assign(m.listeners.begin(), m.listeners.end());
@@ -260,7 +263,7 @@ void PhysicsWorld::physicsStep(double dt) {
         b->linearBefore = b->rb->getLinearVelocity();
         b->angularBefore = b->rb->getAngularVelocity();
         b->activeBefore = b->inWorld && b->rb->isActive();
-        b->restingBefore = !b->activeBefore;
+        b->rb->setUserIndex3(b->activeBefore ? 0 : 1);
     }
     m.stepping = true;
     m.world.stepSimulation(btScalar(dt), 0);

@@ -56,12 +56,14 @@ struct ShapeKey {
     float friction = 0, bounciness = 0;
     bool valid = false;
 
-    auto tie() const {
-        return std::tie(kind, half.x, half.y, half.z, radius, height, axis, meshRevision, mesh, convex,
-                        center.x, center.y, center.z, scale.x, scale.y, scale.z, trigger, friction,
-                        bounciness, valid);
+    // Whether this is the key of the collider as it is now. Asked of every collider in every
+    // step, so it reads the collider's fields where they are instead of building a key.
+    bool matches(const Collider& c, const ShapeDesc& d, const Vec3& s) const {
+        return valid && kind == d.kind && half == d.halfExtents && scale == s && center == c.center &&
+               radius == d.radius && height == d.height && axis == d.axis && trigger == c.isTrigger &&
+               friction == c.friction && bounciness == c.bounciness && convex == d.convex &&
+               mesh == static_cast<const void*>(d.vertices) && meshRevision == d.meshRevision;
     }
-    bool operator==(const ShapeKey& o) const { return tie() == o.tie(); }
 };
 
 struct BodyParams {
@@ -69,67 +71,93 @@ struct BodyParams {
     bool useGravity = true, kinematic = false, canSleep = true;
     Vec3 com{0.f};
     bool fx = false, fy = false, fz = false;
-    auto tie() const {
-        return std::tie(mass, drag, angularDrag, useGravity, kinematic, canSleep, com.x, com.y, com.z, fx, fy,
-                        fz);
+    // Whether these are the body's settings now (read in place, as for ShapeKey::matches).
+    bool matches(const RigidBody& b) const {
+        return mass == b.mass && drag == b.drag && angularDrag == b.angularDrag && com == b.centerOfMass &&
+               useGravity == b.useGravity && kinematic == b.isKinematic && canSleep == b.canSleep &&
+               fx == b.freezeRotationX && fy == b.freezeRotationY && fz == b.freezeRotationZ;
     }
-    bool operator==(const BodyParams& o) const { return tie() == o.tie(); }
 };
 
 struct BodyState;
 
 struct ColliderState {
-    Ref<Collider> collider;
-    uint64_t seq = 0;
+    // What every sync reads comes first, so a step's pass over the colliders touches few lines.
+    // The collider while it is registered; its disable and destroy hooks unregister it (null
+    // from then on) before the component goes, as for a body's `body` below.
+    Collider* collider = nullptr;
+    BodyState* owner = nullptr;  // the body it moves with
+    // Standalone Bullet object (static solid, trigger, mover).
+    std::unique_ptr<btRigidBody> object;
     bool mover = false;
     bool removed = false;
-    BodyState* owner = nullptr;  // the body it moves with
+    bool memberOfCompound = false;
+    // Whether the collider's object has a parent, as of tree version `parentTree`.
+    bool parented = false;
+    int group = 0;
+    uint64_t parentTree = 0;
     // The owner search's answer and what it was worked out against (the engine's object tree
     // and the world's set of bodies); asked again only when one of them changed.
     BodyState* foundOwner = nullptr;
     uint64_t ownerTree = 0, ownerBodies = 0;
     // World scale of the collider's object at transform version `scaleVersion`.
-    Vec3 scale{1.f};
     uint64_t scaleVersion = ~uint64_t(0);
-    bool memberOfCompound = false;
+    Vec3 scale{1.f};
+    uint64_t seenVersion = ~uint64_t(0);
     ShapeKey built;
+    uint64_t seq = 0;
     // Declared before the shape that points into them.
     std::vector<btScalar> meshVertices;
     std::vector<int> meshIndices;
     std::unique_ptr<btTriangleIndexVertexArray> meshData;
     std::unique_ptr<btCollisionShape> shape;
-    // Standalone Bullet object (static solid, trigger, mover).
-    std::unique_ptr<btRigidBody> object;
-    int group = 0;
-    uint64_t seenVersion = ~uint64_t(0);
     btTransform localInBody = btTransform::getIdentity();  // compound member: pose in the body frame
     btTransform relToBodyObject = btTransform::getIdentity();
+
+    bool isParented(uint64_t tree) {
+        if (parentTree != tree) {
+            parented = collider->gameObject().parent() != nullptr;
+            parentTree = tree;
+        }
+        return parented;
+    }
 };
 
 struct BodyState {
-    Ref<RigidBody> body;
-    // The body as of the last sync; the component outlives the step (destroys wait for the
-    // end of the frame), and `removed` says whether it left meanwhile.
-    RigidBody* live = nullptr;
-    uint64_t seq = 0;
-    int id = 0;
+    // The body while it is registered: its disable and destroy hooks unregister it (null from
+    // then on, and `removed` set) before the component goes.
+    RigidBody* body = nullptr;
+    std::unique_ptr<btRigidBody> rb;
     bool removed = false;
     bool dirty = true;
     bool inWorld = false;
-    BodyParams applied;
-    std::unique_ptr<btEmptyShape> empty = std::make_unique<btEmptyShape>();
-    std::unique_ptr<btCompoundShape> compound;
-    std::unique_ptr<btRigidBody> rb;
-    std::vector<ColliderState*> solids;  // compound children, in order
-    uint64_t writtenVersion = ~uint64_t(0);
     bool moveTargetPending = false;
-    // Velocities before the last step: contacts found in a step report the approach speed.
-    btVector3 linearBefore{0, 0, 0}, angularBefore{0, 0, 0};
-    // Asleep when the step began: Bullet then leaves its contacts with other resting objects
-    // as they were.
-    bool restingBefore = false;
+    // Awake when the step began. If not, Bullet leaves its contacts with other resting objects
+    // as they were; the contact pass reads that from the Bullet body's third user index (1 for
+    // resting), which sits by the fields it reads anyway.
     bool activeBefore = false;
     bool written = false;  // pose written back in the last step
+    // Whether the body's object has a parent, as of tree version `parentTree`.
+    bool parented = false;
+    uint64_t parentTree = 0;
+    uint64_t writtenVersion = ~uint64_t(0);
+    BodyParams applied;
+    // Velocities before the last step: contacts found in a step report the approach speed.
+    btVector3 linearBefore{0, 0, 0}, angularBefore{0, 0, 0};
+    uint64_t seq = 0;
+    int id = 0;
+    std::unique_ptr<btEmptyShape> empty = std::make_unique<btEmptyShape>();
+    std::unique_ptr<btCompoundShape> compound;
+    std::vector<ColliderState*> solids;  // compound children, in order
+
+    // Of `body`, which must be set.
+    bool isParented(uint64_t tree) {
+        if (parentTree != tree) {
+            parented = body->gameObject().parent() != nullptr;
+            parentTree = tree;
+        }
+        return parented;
+    }
 };
 
 // Keeps pairs of one body (its own triggers and shape) apart, then applies the group masks.
@@ -193,10 +221,17 @@ struct PhysicsWorld::Impl {
         world.setForceUpdateAllAabbs(false);
     }
     ~Impl() {
-        for (auto& b : bodies)
+        for (auto& b : bodies) {
             if (b->inWorld) world.removeRigidBody(b->rb.get());
-        for (auto& c : colliders)
+            if (b->body) {
+                b->body->worldState_ = nullptr;
+                b->body->bullet_ = nullptr;
+            }
+        }
+        for (auto& c : colliders) {
             if (c->object) world.removeRigidBody(c->object.get());
+            if (c->collider) c->collider->worldState_ = nullptr;
+        }
     }
 
     static ColliderState* stateOf(const Collider& c) { return static_cast<ColliderState*>(c.worldState_); }
@@ -210,7 +245,8 @@ struct PhysicsWorld::Impl {
     void dropRemoved();
     BodyState* findOwner(const Collider& c) const;
     BodyState* ownerOf(ColliderState& s, const Collider& c) const;
-    static Vec3 scaleOf(ColliderState& s, const Collider& c);
+    // `version`: the world version of the collider's transform.
+    static Vec3 scaleOf(ColliderState& s, const Collider& c, uint64_t version);
     static ShapeKey keyOf(const Collider& c, const ShapeDesc& d, const Vec3& scale);
 
     // The Bullet shape of a collider, centred on its own origin, sizes in world units.

@@ -18,12 +18,6 @@ void RigidBody::onDestroyed() {
     if (auto* w = engine().findSystem<PhysicsWorld>()) w->unregisterBody(*this);
 }
 
-btRigidBody* RigidBody::bulletBody() const {
-    if (!worldState_) return nullptr;
-    auto* w = engine().findSystem<PhysicsWorld>();
-    return w ? w->bulletBody(*this) : nullptr;
-}
-
 Vec3 RigidBody::velocity() const {
     if (velocitySet_) return velocity_;
     if (btRigidBody* b = bulletBody()) return bt::vec(b->getLinearVelocity());

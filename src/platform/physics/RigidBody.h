@@ -61,7 +61,7 @@ public:
 
     // The Bullet body, once the world has built it (after the first physics step or query
     // since the body was enabled). For platform pieces such as the vehicle.
-    btRigidBody* bulletBody() const;
+    btRigidBody* bulletBody() const { return bullet_; }
 
 private:
     friend class PhysicsWorld;
@@ -70,8 +70,12 @@ private:
     // Something waits for applyTo (a force, a velocity, a sleep or wake request); most bodies
     // have nothing in most steps, and this flag sits by the fields the world reads anyway.
     bool pending_ = false;
+    // Code moves, looked at by every sync as well.
+    bool hasMoveTarget_ = false;
+    bool hasMoveRotation_ = false;
     void* worldState_ = nullptr;
-    Vec3 velocity_{0.f};  // before the body exists
+    btRigidBody* bullet_ = nullptr;  // set by the world while the body is in Bullet's world
+    Vec3 velocity_{0.f};             // before the body exists
     Vec3 angularVelocity_{0.f};
     bool velocitySet_ = false;
     bool angularVelocitySet_ = false;
@@ -82,8 +86,6 @@ private:
         bool impulse;
     };
     std::vector<PointForce> pointForces_;
-    bool hasMoveTarget_ = false;
-    bool hasMoveRotation_ = false;
     Vec3 movePosition_{0.f};
     Quat moveRotation_{1.f, 0.f, 0.f, 0.f};
     bool sleepRequested_ = false;

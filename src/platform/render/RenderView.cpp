@@ -140,6 +140,8 @@ SceneShadow fitShadow(const SceneView& v, const Camera& camera, float aspect, fl
     s.lightViewProjection = box * lightView;
     s.normalOffset = texel * 1.5f;
     s.depthBias = texel / (back + radius) * 0.5f;
+    // A soft lookup reads texels up to one and a half away: the depth a slope of 1 gains there.
+    s.slopeBias = texel / (back + radius) * 1.5f;
     return s;
 }
 

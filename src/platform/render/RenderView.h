@@ -4,7 +4,9 @@
 // lights, every visible mesh with its resolved material values, and the screen UI as a list
 // of quads (rectangles, sprites and glyphs) in target pixels, back to front.
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -74,16 +76,31 @@ Color skyColor(const SceneSky& sky, const Vec3& direction);
 // the casters' depth from the light through `lightViewProjection` (an orthographic box
 // around the part of the view within the quality level's shadow distance) into a square
 // map of kShadowMapSize texels, and a surface point is in shadow when the map holds a
-// nearer caster than the point pushed off its surface by `normalOffset` world units.
+// nearer caster than the point pushed off its surface by `normalOffset` world units, by more
+// than the bias (`depthBias`, plus `slopeBias` per unit of the surface's slope to the light,
+// shadowBias()). A point outside the light's box is lit: nothing was drawn there to shade it.
 inline constexpr int kShadowMapSize = 2048;
+// The slope the bias grows with stops here (about 84 degrees from the light): past it the
+// light grazes the surface so little that its own shading is dark anyway.
+inline constexpr float kMaxShadowSlope = 10.f;
 struct SceneShadow {
     bool on = false;
     int light = 0;  // index into SceneLighting::directional
     glm::mat4 lightViewProjection{1.f};
     float normalOffset = 0.f;  // world units: about two texels
     float depthBias = 0.f;     // in the map's 0..1 depth
-    bool soft = false;         // the four texels round the point, weighted; else the one under it
+    // Map depth per unit of slope: a surface the light meets at a slant changes depth across
+    // one texel, and a bias that does not grow with it lets the surface shadow itself there.
+    float slopeBias = 0.f;
+    bool soft = false;  // the four texels round the point, weighted; else the one under it
 };
+
+// The depth bias at a surface whose normal has this cosine to the way toward the light.
+inline float shadowBias(const SceneShadow& s, float facing) {
+    const float c = std::max(facing, 1e-3f);
+    const float slope = std::min(std::sqrt(std::max(0.f, 1.f - c * c)) / c, kMaxShadowSlope);
+    return s.depthBias + s.slopeBias * slope;
+}
 
 struct SceneView {
     glm::mat4 view{1.f}, projection{1.f}, viewProjection{1.f};

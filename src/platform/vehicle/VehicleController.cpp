@@ -29,20 +29,28 @@ struct WheelKey {
     Vec3 mount;
     float radius, length;
     bool steered;
-    // Mount points come from transforms, so they wobble in the last bits as the truck turns.
-    bool sameAs(const WheelKey& o) const {
-        return glm::length(mount - o.mount) < 1e-3f && radius == o.radius && length == o.length &&
-               steered == o.steered;
-    }
 };
 
+// Mount points come from transforms, so they wobble in the last bits as the truck turns.
+constexpr float kMountWobble = 1e-3f;
+
 }  // namespace
+
+// When a wheel's mount point was last found equal to its key's: the mount object, the
+// engine's object tree and the sum of the transform versions between the mount and the
+// vehicle. While none of them changed the mount point has not either, and the matrices that
+// work it out are skipped.
+struct MountSeen {
+    const GameObject* mount = nullptr;
+    uint64_t tree = 0, chain = 0;
+};
 
 struct VehicleController::Built {
     btRigidBody* chassis = nullptr;
     std::unique_ptr<WheelRaycaster> raycaster;
     std::unique_ptr<btRaycastVehicle> vehicle;
     std::vector<WheelKey> keys;
+    std::vector<MountSeen> seen;
     Vec3 com{0.f};
 };
 
@@ -115,6 +123,25 @@ Vec3 VehicleController::mountPoint(const VehicleWheel& w) const {
 
 void VehicleController::release() { built_.reset(); }
 
+// Whether wheel `i` is still as built (a vehicle has several, looked at every step).
+bool VehicleController::sameWheel(size_t i) const {
+    const VehicleWheel& w = wheels[i];
+    const WheelKey& k = built_->keys[i];
+    if (k.radius != w.radius || k.length != w.suspensionLength || k.steered != w.steered) return false;
+    const GameObject* mount = w.wheel.get();
+    if (!mount) return glm::length(w.position - k.mount) < kMountWobble;
+    // Only a mount inside the vehicle keeps its point while the vehicle moves.
+    const GameObject* up = mount->parent();
+    while (up && up != &gameObject()) up = up->parent();
+    MountSeen& seen = built_->seen[i];
+    const uint64_t tree = engine().treeVersion();
+    const uint64_t chain = mount->transform().worldVersion() - transform().worldVersion();
+    if (up && seen.mount == mount && seen.tree == tree && seen.chain == chain) return true;
+    if (glm::length(mountPoint(w) - k.mount) >= kMountWobble) return false;
+    seen = up ? MountSeen{mount, tree, chain} : MountSeen{};
+    return true;
+}
+
 void VehicleController::build(btRigidBody& chassis) {
     auto b = std::make_shared<Built>();
     b->chassis = &chassis;
@@ -129,6 +156,7 @@ void VehicleController::build(btRigidBody& chassis) {
     for (const VehicleWheel& w : wheels) {
         const Vec3 mount = mountPoint(w);
         b->keys.push_back({mount, w.radius, w.suspensionLength, w.steered});
+        b->seen.emplace_back();
         const float radius = w.radius > 0 ? w.radius : 0.5f;
         const float length = std::max(0.f, w.suspensionLength);
         btWheelInfo& info = b->vehicle->addWheel(bt::vec(mount - b->com), btVector3(0, -1, 0),
@@ -156,9 +184,7 @@ void VehicleController::beforePhysicsStep(double dtd) {
     }
     bool stale = !built_ || built_->chassis != chassis || built_->keys.size() != wheels.size() ||
                  built_->com != rb->centerOfMass;
-    for (size_t i = 0; !stale && i < wheels.size(); ++i)
-        stale = !built_->keys[i].sameAs(
-            WheelKey{mountPoint(wheels[i]), wheels[i].radius, wheels[i].suspensionLength, wheels[i].steered});
+    for (size_t i = 0; !stale && i < wheels.size(); ++i) stale = !sameWheel(i);
     if (stale) build(*chassis);
     if (rb->isKinematic) return;
 

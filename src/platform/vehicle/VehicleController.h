@@ -102,6 +102,7 @@ private:
     void build(btRigidBody& chassis);
     void release();
     Vec3 mountPoint(const VehicleWheel& w) const;
+    bool sameWheel(size_t index) const;
     void placeModels();
 
     std::shared_ptr<Built> built_;

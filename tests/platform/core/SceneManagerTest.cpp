@@ -144,5 +144,43 @@ TEST_F(SceneManagerTest, ABrokenSceneFileLoadsAsAnEmptySceneWithOneError) {
     EXPECT_EQ(engine.scenes().active().name(), "Broken");
 }
 
+// Notes its object's name when destroyed; the one on "R2" also leaves a survivor behind.
+class DestroyNote : public Component {
+public:
+    static inline std::vector<std::string> notes;
+    void onDestroyed() override {
+        notes.push_back(gameObject().name());
+        if (gameObject().name() == "R2") engine().keepAcrossScenes(engine().createObject("Late"));
+    }
+};
+
+TEST_F(SceneManagerTest, UnloadDestroysRootsFirstToLastAndKeepsTagsIndexed) {
+    DestroyNote::notes.clear();
+    engine.scenes().addToBuildList({"Crates", {}, [](Engine& e) {
+                                        for (int i = 0; i < 6; ++i) {
+                                            auto& o = e.createObject("R" + std::to_string(i));
+                                            o.setTag("Crate");
+                                            o.addComponent<DestroyNote>();
+                                        }
+                                    }});
+    engine.scenes().load("Crates");
+    engine.step();
+    // Taken out of the middle of the tag's list: the others are still found, in scene order.
+    engine.destroy(*engine.find("R1"));
+    engine.destroy(*engine.find("R4"));
+    engine.step();
+    std::vector<std::string> names;
+    for (GameObject* o : engine.findAllWithTag("Crate")) names.push_back(o->name());
+    EXPECT_EQ(names, (std::vector<std::string>{"R0", "R2", "R3", "R5"}));
+
+    engine.scenes().load("Start");
+    engine.step();
+    EXPECT_EQ(DestroyNote::notes, (std::vector<std::string>{"R1", "R4", "R0", "R2", "R3", "R5"}));
+    EXPECT_TRUE(engine.findAllWithTag("Crate").empty());
+    ASSERT_NE(engine.find("Late"), nullptr);
+    EXPECT_EQ(engine.find("Late")->scene(), &engine.scenes().persistent());
+    EXPECT_NE(engine.find("StartThing"), nullptr);
+}
+
 }  // namespace
 }  // namespace hw
