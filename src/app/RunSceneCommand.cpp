@@ -163,22 +163,10 @@ const bool registered = addCommand({
                "hold a key (Up, Down, Left, Right, Space, Escape, ...) from FROM for FOR seconds")
             ->type_name("KEY@FROM:FOR")
             ->allow_extra_args(false);
-        cmd.add_option_function<std::vector<std::string>>(
-               "--press",
-               [a](const std::vector<std::string>& values) {
-                   for (const auto& v : values) {
-                       Press p;
-                       if (!parsePress(v, p))
-                           throw CLI::ValidationError("--press takes OBJECT_PATH@FROM:FOR or "
-                                                      "OBJECT_PATH@FROM:FOR:X0,Y0>X1,Y1, got '" +
-                                                      v + "'");
-                       a->presses.push_back(p);
-                   }
-               },
-               "hold a press on a control (a pedal) from FROM for FOR seconds; X0,Y0>X1,Y1 drags it across "
-               "the control's rectangle (0..1 from its bottom-left corner), as for the steering wheel")
-            ->type_name("PATH@FROM:FOR[:X0,Y0>X1,Y1]")
-            ->allow_extra_args(false);
+        addPressOption(
+            cmd, [a](const Press& p) { a->presses.push_back(p); },
+            "hold a press on a control (a pedal) from FROM for FOR seconds; X0,Y0>X1,Y1 drags it across "
+            "the control's rectangle (0..1 from its bottom-left corner), as for the steering wheel");
         auto atTimes = [&cmd](const char* name, std::vector<AtTime> RunSceneArgs::*list,
                               std::shared_ptr<RunSceneArgs> args, const char* typeName, const char* help) {
             cmd.add_option_function<std::vector<std::string>>(

@@ -58,6 +58,25 @@ bool parsePress(const std::string& v, Press& out) {
            point(drag.substr(arrow + 1), out.end);
 }
 
+CLI::Option* addPressOption(CLI::App& cmd, std::function<void(const Press&)> add, const std::string& help) {
+    return cmd
+        .add_option_function<std::vector<std::string>>(
+            "--press",
+            [add = std::move(add)](const std::vector<std::string>& values) {
+                for (const auto& v : values) {
+                    Press p;
+                    if (!parsePress(v, p))
+                        throw CLI::ValidationError(
+                            "--press takes OBJECT_PATH@FROM:FOR or OBJECT_PATH@FROM:FOR:X0,Y0>X1,Y1, got '" +
+                            v + "'");
+                    add(p);
+                }
+            },
+            help)
+        ->type_name("PATH@FROM:FOR[:X0,Y0>X1,Y1]")
+        ->allow_extra_args(false);
+}
+
 bool parseAtTime(const std::string& v, AtTime& out) {
     const auto at = v.rfind('@');
     if (at == std::string::npos || at == 0) return false;

@@ -2,8 +2,11 @@
 // Scripting of a run, shared by run-scene and play: keys held over a span of time, buttons
 // clicked and screenshots taken, all on one clock.
 
+#include <functional>
 #include <string>
 #include <vector>
+
+#include "app/CliParser.h"
 
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
@@ -29,6 +32,10 @@ struct Press {
 };
 
 bool parsePress(const std::string& value, Press& out);
+
+// The --press option of run-scene and play: each value parsed and handed to `add`, a bad one
+// refused with the forms it takes.
+CLI::Option* addPressOption(CLI::App& cmd, std::function<void(const Press&)> add, const std::string& help);
 
 // Something to do at a game time: press a button ("Canvas/Panel/OkButton@2.5") or write a
 // screenshot ("shots/start.png@2.5").
