@@ -26,7 +26,6 @@ void StandInTruck::onEnabled() {
         Log::error("StandInTruck: the look of truck 0 is missing on '{}'", gameObject().path());
         return;
     }
-    shown_ = truck;
     GameObject& copy = engine().instantiate(*look, &gameObject());
     copy.transform().setLocalPosition(Vec3(0));
     copy.transform().setLocalRotation(glm::identity<Quat>());

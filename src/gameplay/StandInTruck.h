@@ -17,11 +17,7 @@ public:
 
     void onEnabled() override;
 
-    // The truck whose look is shown, -1 before the first switch-on.
-    int shownTruck() const { return shown_; }
-
 private:
-    int shown_ = -1;
     bool done_ = false;  // copied, or found nothing to copy: either way once
 };
 
