@@ -303,26 +303,12 @@ const bool registered = addCommand(
              "hold the window's mouse on a control (a pedal) from FROM for FOR seconds; X0,Y0>X1,Y1 "
              "drags it across the control's rectangle (0..1 from its bottom-left corner), as for the "
              "steering wheel");
-         auto atTimes = [&cmd, o](const char* name, std::vector<AtTime> PlayOptions::*list,
-                                  const char* typeName, const char* help) {
-             cmd.add_option_function<std::vector<std::string>>(
-                    name,
-                    [o, list, name, typeName](const std::vector<std::string>& values) {
-                        for (const auto& v : values) {
-                            AtTime t;
-                            if (!parseAtTime(v, t))
-                                throw CLI::ValidationError(std::string(name) + " takes " + typeName +
-                                                           ", got '" + v + "'");
-                            ((*o).*list).push_back(t);
-                        }
-                    },
-                    help)
-                 ->type_name(typeName)
-                 ->allow_extra_args(false);
-         };
-         atTimes("--click", &PlayOptions::clicks, "OBJECT_PATH@SECONDS",
-                 "click a button with the window's mouse at a time, or as soon as it is on screen after it");
-         atTimes("--screenshot", &PlayOptions::shots, "FILE@SECONDS", "write the window's pixels at a time");
+         addAtTimeOption(
+             cmd, "--click", "OBJECT_PATH@SECONDS",
+             "click a button with the window's mouse at a time, or as soon as it is on screen after it",
+             [o](const AtTime& t) { o->clicks.push_back(t); });
+         addAtTimeOption(cmd, "--screenshot", "FILE@SECONDS", "write the window's pixels at a time",
+                         [o](const AtTime& t) { o->shots.push_back(t); });
          cmd.add_option("--ad-settings", o->adSettingsFile, "settings of the simulated ad network")
              ->type_name("FILE");
          return CommandRun([o] { return playCommand(*o); });

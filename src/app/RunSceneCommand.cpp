@@ -167,27 +167,12 @@ const bool registered = addCommand({
             cmd, [a](const Press& p) { a->presses.push_back(p); },
             "hold a press on a control (a pedal) from FROM for FOR seconds; X0,Y0>X1,Y1 drags it across "
             "the control's rectangle (0..1 from its bottom-left corner), as for the steering wheel");
-        auto atTimes = [&cmd](const char* name, std::vector<AtTime> RunSceneArgs::*list,
-                              std::shared_ptr<RunSceneArgs> args, const char* typeName, const char* help) {
-            cmd.add_option_function<std::vector<std::string>>(
-                   name,
-                   [args, list, name, typeName](const std::vector<std::string>& values) {
-                       for (const auto& v : values) {
-                           AtTime t;
-                           if (!parseAtTime(v, t))
-                               throw CLI::ValidationError(std::string(name) + " takes " + typeName +
-                                                          ", got '" + v + "'");
-                           ((*args).*list).push_back(t);
-                       }
-                   },
-                   help)
-                ->type_name(typeName)
-                ->allow_extra_args(false);
-        };
-        atTimes("--click", &RunSceneArgs::clicks, a, "OBJECT_PATH@SECONDS",
-                "press a button at a time (or as soon as it is on screen after it)");
-        atTimes("--screenshot", &RunSceneArgs::shots, a, "FILE.png@SECONDS",
-                "write what the screen shows at a time (software renderer)");
+        addAtTimeOption(cmd, "--click", "OBJECT_PATH@SECONDS",
+                        "press a button at a time (or as soon as it is on screen after it)",
+                        [a](const AtTime& t) { a->clicks.push_back(t); });
+        addAtTimeOption(cmd, "--screenshot", "FILE.png@SECONDS",
+                        "write what the screen shows at a time (software renderer)",
+                        [a](const AtTime& t) { a->shots.push_back(t); });
         cmd.add_option_function<std::string>(
                "--resolution",
                [a](const std::string& v) {

@@ -58,6 +58,24 @@ bool parsePress(const std::string& v, Press& out) {
            point(drag.substr(arrow + 1), out.end);
 }
 
+CLI::Option* addAtTimeOption(CLI::App& cmd, const std::string& name, const std::string& typeName,
+                             const std::string& help, std::function<void(const AtTime&)> add) {
+    return cmd
+        .add_option_function<std::vector<std::string>>(
+            name,
+            [name, typeName, add = std::move(add)](const std::vector<std::string>& values) {
+                for (const auto& v : values) {
+                    AtTime t;
+                    if (!parseAtTime(v, t))
+                        throw CLI::ValidationError(name + " takes " + typeName + ", got '" + v + "'");
+                    add(t);
+                }
+            },
+            help)
+        ->type_name(typeName)
+        ->allow_extra_args(false);
+}
+
 CLI::Option* addPressOption(CLI::App& cmd, std::function<void(const Press&)> add, const std::string& help) {
     return cmd
         .add_option_function<std::vector<std::string>>(

@@ -48,6 +48,11 @@ struct AtTime {
 
 bool parseAtTime(const std::string& value, AtTime& out);
 
+// An option of run-scene and play that takes THING@SECONDS values (--click, --screenshot):
+// each parsed and handed to `add`, a bad one refused naming `typeName`.
+CLI::Option* addAtTimeOption(CLI::App& cmd, const std::string& name, const std::string& typeName,
+                             const std::string& help, std::function<void(const AtTime&)> add);
+
 // The script's clock: unscaled seconds since the scene started, so that a paused game, an
 // advert or a slowed game does not hold the script up.
 class ScriptClock {
