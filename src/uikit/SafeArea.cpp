@@ -12,15 +12,75 @@ namespace hw {
 
 void SafeArea::onEnabled() { apply(); }
 
-void SafeArea::onUpdate() { apply(); }
+void SafeArea::onUpdate() {
+    if (inputsChanged()) apply();
+}
+
+SafeArea::ChildSeen SafeArea::seenOf(GameObject& child, RectTransform* rect) const {
+    ChildSeen c;
+    c.object = &child;
+    c.rect = rect;
+    if (rect) {
+        c.anchoredPosition = rect->anchoredPosition;
+        c.sizeDelta = rect->sizeDelta;
+        c.anchorMin = rect->anchorMin;
+        c.anchorMax = rect->anchorMax;
+        c.pivot = rect->pivot;
+        c.transformVersion = child.transform().localVersion();
+    }
+    return c;
+}
+
+bool SafeArea::inputsChanged() {
+    const auto* cover = engine().findSystem<ScreenCover>();
+    // Nothing covers the screen and nothing is moved aside: apply() has nothing to do and
+    // says so at once.
+    if ((!cover || cover->covered().empty()) && shifted_.empty() && bottom_ == 0.f && top_ == 0.f)
+        return true;
+    if (!cover || !seen_.valid || seen_.coverRevision != cover->revision() ||
+        seen_.tree != engine().treeVersion() ||
+        seen_.margin != margin)
+        return true;
+    const auto frame = uiFrameOf(gameObject());
+    if (seen_.framed != frame.has_value()) return true;
+    if (frame && (!(frame->rect == seen_.rect) || frame->offset != seen_.offset || frame->scale != seen_.scale))
+        return true;
+    // The same tree: the same children with the same components, in the same order.
+    const auto& children = gameObject().children();
+    if (children.size() != seen_.children.size()) return true;
+    for (size_t i = 0; i < children.size(); ++i)
+        if (!(seenOf(*children[i], seen_.children[i].rect) == seen_.children[i])) return true;
+    return false;
+}
+
+void SafeArea::remember(const std::optional<UiFrame>& frame) {
+    const auto* cover = engine().findSystem<ScreenCover>();
+    seen_.valid = cover != nullptr;
+    seen_.coverRevision = cover ? cover->revision() : 0;
+    seen_.tree = engine().treeVersion();
+    seen_.margin = margin;
+    seen_.framed = frame.has_value();
+    if (frame) {
+        seen_.rect = frame->rect;
+        seen_.offset = frame->offset;
+        seen_.scale = frame->scale;
+    }
+    seen_.children.clear();
+    for (GameObject* child : gameObject().children())
+        seen_.children.push_back(seenOf(*child, child->getComponent<RectTransform>()));
+}
 
 void SafeArea::apply() {
     const auto* cover = engine().findSystem<ScreenCover>();
-    const std::vector<UiRect> covered = cover ? cover->covered() : std::vector<UiRect>();
+    static const std::vector<UiRect> kNone;
+    const std::vector<UiRect>& covered = cover ? cover->covered() : kNone;
     // Nothing covers the screen and nothing is moved aside: laying out would change nothing.
     if (covered.empty() && shifted_.empty() && bottom_ == 0.f && top_ == 0.f) return;
     const auto frame = uiFrameOf(gameObject());
-    if (!frame || frame->scale.y <= 0.f) return;
+    if (!frame || frame->scale.y <= 0.f) {
+        remember(frame);
+        return;
+    }
     const UiRect own = frame->screenRect();
     const float unit = frame->scale.y;
     std::vector<UiRect> bottoms, tops;
@@ -69,6 +129,7 @@ void SafeArea::apply() {
         if (want != 0.f) next.push_back({Ref<RectTransform>(rt), want});
     }
     shifted_ = std::move(next);
+    remember(frame);
 }
 
 }  // namespace hw

@@ -9,15 +9,16 @@
 // Other movers of those children (tweens, scripts) keep working: the component adds and
 // takes away only its own shift.
 
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Object.h"
 #include "platform/core/Types.h"
+#include "platform/ui/RectTransform.h"
 
 namespace hw {
-
-class RectTransform;
 
 class SafeArea : public Component {
 public:
@@ -34,13 +35,39 @@ public:
 
 private:
     void apply();
+    // Whether anything the layout below reads moved since it was last laid out: the covers,
+    // this object's frame (the screen, the canvas and the rectangles above), the object tree
+    // and each child's rectangle and transform. The HUD stands still for most frames.
+    bool inputsChanged();
 
     struct Shifted {
         Ref<RectTransform> rect;
         float by = 0.f;
     };
+    // A child's rectangle as it was laid out.
+    struct ChildSeen {
+        GameObject* object = nullptr;
+        RectTransform* rect = nullptr;
+        Vec2 anchoredPosition{0.f}, sizeDelta{0.f}, anchorMin{0.f}, anchorMax{0.f}, pivot{0.f};
+        uint64_t transformVersion = 0;
+        bool operator==(const ChildSeen&) const = default;
+    };
+    struct Seen {
+        bool valid = false;
+        uint64_t coverRevision = 0;
+        uint64_t tree = 0;
+        float margin = 0.f;
+        bool framed = false;
+        UiRect rect;
+        Vec2 offset{0.f}, scale{0.f};
+        std::vector<ChildSeen> children;
+    };
+    ChildSeen seenOf(GameObject& child, RectTransform* rect) const;
+    void remember(const std::optional<UiFrame>& frame);
+
     std::vector<Shifted> shifted_;
     float bottom_ = 0.f, top_ = 0.f;
+    Seen seen_;
 };
 
 }  // namespace hw

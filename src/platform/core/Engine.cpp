@@ -1,6 +1,7 @@
 #include "platform/core/Engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <unordered_map>
 
@@ -46,6 +47,7 @@ Engine::~Engine() {
     routines_.stopEverything();
     objects_.clear();
     systemOrder_.clear();
+    systemSlots_.clear();
     systems_.clear();
 }
 
@@ -702,6 +704,11 @@ GameObject* Engine::findWithTag(std::string_view tag) const {
     }
     auto all = findAllWithTag(tag);
     return all.empty() ? nullptr : all.front();
+}
+
+uint32_t detail::nextSystemKey() {
+    static std::atomic<uint32_t> next{0};
+    return next++;
 }
 
 uint32_t detail::nextSearchKey() {

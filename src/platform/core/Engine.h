@@ -36,6 +36,12 @@ template <typename T> uint32_t searchKey() {
     static const uint32_t key = nextSearchKey();
     return key;
 }
+// Likewise per system type, for the engine's table of systems.
+uint32_t nextSystemKey();
+template <typename S> uint32_t systemKey() {
+    static const uint32_t key = nextSystemKey();
+    return key;
+}
 }  // namespace detail
 
 struct EngineConfig {
@@ -259,6 +265,8 @@ private:
     std::mutex queueMutex_;
     std::vector<std::function<void()>> mainThreadQueue_;
     std::unordered_map<std::type_index, std::unique_ptr<EngineSystem>> systems_;
+    // The same systems by detail::systemKey: game code asks for them many times a frame.
+    std::vector<EngineSystem*> systemSlots_;
     std::vector<EngineSystem*> systemOrder_;
     mutable std::vector<SearchMemo> searchMemos_;  // by search key, filter and first-or-all
     std::vector<std::pair<int, std::function<void(bool)>>> pauseListeners_;
@@ -293,15 +301,24 @@ template <typename F> inline void Engine::runNamedHook(Component& c, const char*
 
 template <typename S> S& Engine::system() {
     static_assert(std::is_base_of_v<EngineSystem, S>);
+    const uint32_t key = detail::systemKey<S>();
+    if (key < systemSlots_.size() && systemSlots_[key]) return static_cast<S&>(*systemSlots_[key]);
     auto& slot = systems_[std::type_index(typeid(S))];
     if (!slot) {
         slot = std::make_unique<S>(*this);
         systemOrder_ = orderedSystems();
     }
+    // Not while the systems are being torn down: the table would outlive what it points at.
+    if (!tearingDown_) {
+        if (key >= systemSlots_.size()) systemSlots_.resize(key + 1, nullptr);
+        systemSlots_[key] = slot.get();
+    }
     return static_cast<S&>(*slot);
 }
 
 template <typename S> S* Engine::findSystem() const {
+    const uint32_t key = detail::systemKey<S>();
+    if (key < systemSlots_.size() && systemSlots_[key]) return static_cast<S*>(systemSlots_[key]);
     auto it = systems_.find(std::type_index(typeid(S)));
     return it == systems_.end() ? nullptr : static_cast<S*>(it->second.get());
 }

@@ -117,6 +117,10 @@ public:
           adUnitId_(std::move(adUnitId)),
           size_(size),
           position_(position) {}
+    // A banner that goes leaves the screen (the network forgets it by its weak pointer).
+    ~BannerImpl() override {
+        if (alive()) network_->bannersChanged();
+    }
 
     const std::string& adUnitId() const override { return adUnitId_; }
     AdSize size() const override { return size_; }
@@ -132,14 +136,20 @@ public:
     void show() override {
         if (destroyed_) return;
         visible_ = true;
-        if (alive()) network_->bannerImpression(*this);
+        if (!alive()) return;
+        network_->bannersChanged();
+        network_->bannerImpression(*this);
     }
-    void hide() override { visible_ = false; }
+    void hide() override {
+        visible_ = false;
+        if (alive()) network_->bannersChanged();
+    }
     void destroy() override {
         destroyed_ = true;
         visible_ = false;
         loaded_ = false;
         ++generation_;  // abandons a load in flight
+        if (alive()) network_->bannersChanged();
     }
     bool isVisible() const override { return visible_; }
     bool isLoaded() const override { return loaded_; }
@@ -179,17 +189,24 @@ void SimulatedAdNetwork::coverScreen() {
     // The HUD keeps clear of the banners on screen; the layout check sees them. The engine
     // tears its systems down in no set order, so the source checks the network is still there.
     std::weak_ptr<const SimulatedAdNetwork*> network = coverHandle_;
-    engine_.system<ScreenCover>().setSource(kCoverKey, [network](int width, int height) {
-        std::vector<UiRect> rects;
-        const auto self = network.lock();
-        if (!self) return rects;
-        for (const BannerPlacement& p : (*self)->bannerPlacements(width, height)) {
-            // Rows from the top to pixels from the bottom.
-            const float bottom = float(height) - (p.y + p.height);
-            rects.push_back({{p.x, bottom}, {p.x + p.width, bottom + p.height}});
-        }
-        return rects;
-    });
+    engine_.system<ScreenCover>().setSource(
+        kCoverKey,
+        [network](int width, int height) {
+            std::vector<UiRect> rects;
+            const auto self = network.lock();
+            if (!self) return rects;
+            for (const BannerPlacement& p : (*self)->bannerPlacements(width, height)) {
+                // Rows from the top to pixels from the bottom.
+                const float bottom = float(height) - (p.y + p.height);
+                rects.push_back({{p.x, bottom}, {p.x + p.width, bottom + p.height}});
+            }
+            return rects;
+        },
+        [network]() -> uint64_t {
+            const auto self = network.lock();
+            // Gone: one last change, to no banners at all.
+            return self ? (*self)->bannerRevision_ : ~uint64_t(0);
+        });
 }
 
 SimulatedAdNetwork::~SimulatedAdNetwork() = default;
@@ -198,6 +215,7 @@ void SimulatedAdNetwork::setSettings(AdNetworkSettings settings) {
     if (const std::string problem = settings.problem(); !problem.empty())
         throw std::logic_error("AdNetworkSettings: " + problem + " (was a rate given in percent?)");
     settings_ = std::move(settings);
+    bannersChanged();  // the banners' sizes follow the network's screen
     random_.seed(seedOf(settings_));
     if (consent_->updateRequests() == 0) consent_->restoreStored();
 }
@@ -442,6 +460,7 @@ void SimulatedAdNetwork::deliverBanner(const std::weak_ptr<BannerImpl>& weak, ui
     }
     ++st.loadsFilled;
     banner->loaded_ = true;
+    bannersChanged();
     banner->impressionDone_ = false;
     banner->testAd_ = outcome.testAd;
     banner->response_ = outcome.response;

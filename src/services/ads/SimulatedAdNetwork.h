@@ -125,6 +125,9 @@ public:
 private:
     static constexpr const char* kCoverKey = "banners";
     std::shared_ptr<const SimulatedAdNetwork*> coverHandle_;
+    // Goes up on every change of what the banners on screen are (see coverScreen).
+    uint64_t bannerRevision_ = 0;
+    void bannersChanged() { ++bannerRevision_; }
     friend class SimulatedConsent;
     class BannerImpl;
     template <typename Base> class FullScreenImpl;
