@@ -2,6 +2,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Transform.h"
+#include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 
 namespace hw {
@@ -17,30 +18,104 @@ void LookAtTarget::ClearAim() {
 
 namespace {
 
-// The subject, with what it draws when it draws anything (found on the way, so the aim needs
-// no second look).
-GameObject* findSubject(const LookAtTarget& look, std::optional<WorldBounds>& drawn) {
-    GameObject* t = look.target.get();
-    if (t && (drawn = drawnBounds(*t))) return t;
-    if (!look.targetTag.empty())
-        for (GameObject* o : look.engine().findAllWithTag(look.targetTag))
-            if ((drawn = drawnBounds(*o))) return o;
-    drawn.reset();
-    return t;
+// What a renderer adds to the drawn bounds now: whether it is on, and its mesh when it is.
+void look(const MeshRenderer& r, const MeshFilter* filter, bool& on, std::shared_ptr<const Mesh>& mesh) {
+    on = r.isActiveAndEnabled();
+    mesh = on && filter ? filter->mesh() : nullptr;
 }
+
+bool draws(const bool on, const std::shared_ptr<const Mesh>& mesh) { return on && mesh && !mesh->indices.empty(); }
 
 }  // namespace
 
-GameObject* LookAtTarget::subject() const {
-    std::optional<WorldBounds> drawn;
-    return findSubject(*this, drawn);
+// The subject, with what it draws when it draws anything, as drawnBounds() finds it: the
+// target when it draws, else the first tagged object that does. Cutscene cameras ask every
+// frame while the subject's parts stay the same, so the renderers looked at are kept, and
+// the bounds while none of the drawn ones moved.
+const LookAtTarget::Choice& LookAtTarget::choose() const {
+    Choice& c = choice_;
+    GameObject* t = target.get();
+    bool same = c.valid && c.tree == engine().treeVersion() && c.target == t && c.tag == targetTag;
+    for (size_t i = 0; same && i < c.pieces.size(); ++i) {
+        Piece& p = c.pieces[i];
+        bool on = false;
+        std::shared_ptr<const Mesh> mesh;
+        look(*p.renderer, p.filter, on, mesh);
+        same = on == p.on && mesh == p.mesh;
+    }
+    if (same) {
+        bool moved = false;
+        for (size_t i = c.subjectFrom; i < c.pieces.size() && !moved; ++i)
+            moved = draws(c.pieces[i].on, c.pieces[i].mesh) &&
+                    c.pieces[i].renderer->transform().worldVersion() != c.pieces[i].worldVersion;
+        if (!moved) return c;
+    } else {
+        c = Choice{};
+        c.valid = true;
+        c.tree = engine().treeVersion();
+        c.target = t;
+        c.tag = targetTag;
+        // Each candidate's renderers in drawnBounds' order; the first that draws anything wins.
+        auto consider = [&](const GameObject& o) {
+            c.subjectFrom = c.pieces.size();
+            bool any = false;
+            for (MeshRenderer* r : o.getComponentsInChildren<MeshRenderer>()) {
+                Piece p;
+                p.renderer = r;
+                p.filter = r->meshFilter();
+                look(*r, p.filter, p.on, p.mesh);
+                any = any || draws(p.on, p.mesh);
+                c.pieces.push_back(std::move(p));
+            }
+            return any;
+        };
+        if (t && consider(*t)) {
+            c.subject = t;
+        } else {
+            if (!targetTag.empty())
+                for (GameObject* o : engine().findAllWithTag(targetTag))
+                    if (consider(*o)) {
+                        c.subject = o;
+                        break;
+                    }
+            if (!c.subject) {
+                // Nothing draws: the target as it is, and no bounds.
+                c.subject = t;
+                c.subjectFrom = c.pieces.size();
+                return c;
+            }
+        }
+    }
+    // The bounds of the subject's drawn renderers, carried through their placements.
+    c.drawn.reset();
+    for (size_t i = c.subjectFrom; i < c.pieces.size(); ++i) {
+        Piece& p = c.pieces[i];
+        if (!draws(p.on, p.mesh)) continue;
+        const Transform& placed = p.renderer->transform();
+        p.worldVersion = placed.worldVersion();
+        const glm::mat4 model = placed.localToWorld();
+        const Vec3 lo = p.mesh->boundsMin, hi = p.mesh->boundsMax;
+        for (int k = 0; k < 8; ++k) {
+            const Vec3 corner(k & 1 ? hi.x : lo.x, k & 2 ? hi.y : lo.y, k & 4 ? hi.z : lo.z);
+            const Vec3 w = Vec3(model * glm::vec4(corner, 1.f));
+            if (!c.drawn) {
+                c.drawn = WorldBounds{w, w};
+            } else {
+                c.drawn->min = glm::min(c.drawn->min, w);
+                c.drawn->max = glm::max(c.drawn->max, w);
+            }
+        }
+    }
+    return c;
 }
 
+GameObject* LookAtTarget::subject() const { return choose().subject; }
+
 bool LookAtTarget::aimPoint(Vec3& out) const {
-    std::optional<WorldBounds> drawn;
-    const GameObject* s = findSubject(*this, drawn);
+    const Choice& c = choose();
+    const GameObject* s = c.subject;
     if (!s) return false;
-    out = (drawn ? drawn->centre() : s->transform().position()) + offset;
+    out = (c.drawn ? c.drawn->centre() : s->transform().position()) + offset;
     return true;
 }
 

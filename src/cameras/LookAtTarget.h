@@ -6,9 +6,15 @@
 // drives, whichever it is). While there is no subject the object keeps the rotation its
 // animation gives it.
 
+#include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/core/GameObject.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshRenderer.h"
 
 namespace hw {
 
@@ -33,6 +39,30 @@ public:
     bool aimPoint(Vec3& out) const;
 
     void onLateUpdate() override;
+
+private:
+    // A mesh renderer of a candidate subject as it was when the subject was last chosen.
+    struct Piece {
+        const MeshRenderer* renderer = nullptr;
+        const MeshFilter* filter = nullptr;
+        std::shared_ptr<const Mesh> mesh;  // held, so a rebuilt mesh cannot reuse the address
+        bool on = false;
+        uint64_t worldVersion = 0;
+    };
+    // Which subject was chosen and from what: kept while the tree, the aim, and each looked-at
+    // renderer's switch and mesh stay the same; the bounds also while nothing drawn moved.
+    struct Choice {
+        bool valid = false;
+        uint64_t tree = 0;
+        const GameObject* target = nullptr;
+        std::string tag;
+        GameObject* subject = nullptr;
+        std::vector<Piece> pieces;  // every renderer looked at, the subject's last
+        size_t subjectFrom = 0;     // where the subject's own renderers start
+        std::optional<WorldBounds> drawn;
+    };
+    const Choice& choose() const;
+    mutable Choice choice_;
 };
 
 }  // namespace hw

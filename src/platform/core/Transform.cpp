@@ -172,7 +172,9 @@ void Transform::rotateAround(const glm::vec3& point, const glm::vec3& axis, floa
 void Transform::lookAt(const glm::vec3& target, const glm::vec3& worldUp) {
     const glm::vec3 dir = target - position();
     if (glm::length(dir) < 1e-6f) return;
-    setRotation(lookRotation(dir, worldUp, rotation()));
+    // The fallback is for a zero direction, turned away just above: no need to work out the
+    // world rotation for it.
+    setRotation(lookRotation(dir, worldUp, glm::quat(1.f, 0.f, 0.f, 0.f)));
 }
 
 glm::quat lookRotation(const glm::vec3& direction, const glm::vec3& up, const glm::quat& fallback) {
