@@ -196,11 +196,19 @@ GameObject* AutoplayBot::lookup(const std::string& path) const {
         lookupsAt_ = engine_.treeVersion();
         lookups_.clear();
     }
-    for (const auto& [p, o] : lookups_)
-        if (p == path) return o;
+    if (auto it = lookups_.find(path); it != lookups_.end()) return it->second;
     GameObject* o = engine_.find(path);
-    lookups_.emplace_back(path, o);
+    lookups_.emplace(path, o);
     return o;
+}
+
+const std::string& AutoplayBot::pathOf(const GameObject& goal) {
+    if (pathFor_ != &goal || pathAt_ != engine_.treeVersion()) {
+        pathFor_ = &goal;
+        pathAt_ = engine_.treeVersion();
+        path_ = goal.path();
+    }
+    return path_;
 }
 
 // ---- the animal walk ----
@@ -246,7 +254,7 @@ bool AutoplayBot::walkAnimal() {
     input.setHeld(Key::Up, dz > kWalkDeadband);
     input.setHeld(Key::Down, dz < -kWalkDeadband);
     heldKeys_ = true;
-    goalPath_ = goal->path();
+    goalPath_ = pathOf(*goal);
     return true;
 }
 
@@ -320,13 +328,14 @@ bool AutoplayBot::drive() {
     bool hit = false;
     GameObject* goal = nearestGoal(pos, &hit);
     if (!goal) return false;
-    if (goal->path() != goalPath_ && !goalPath_.empty()) {
+    const std::string& path = pathOf(*goal);
+    if (path != goalPath_ && !goalPath_.empty()) {
         for (const Visit& v : visits_)
             if (v.goal && v.goal->activeInHierarchy() && v.goal->path() == goalPath_ && isSpent(*v.goal))
                 Log::warning("autoplay: {} is still active {:.0f} s after it was reached; going on to {}",
-                             goalPath_, kSpentSeconds, goal->path());
+                             goalPath_, kSpentSeconds, path);
     }
-    goalPath_ = goal->path();
+    if (path != goalPath_) goalPath_ = path;
     if (!hit) noteVisit(*goal, pos);
 
     const Vec3 to = goal->transform().position();

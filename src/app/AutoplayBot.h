@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "app/Commands.h"
@@ -136,7 +137,13 @@ private:
 
     // Search results kept while the engine's object tree stays as it was.
     mutable uint64_t lookupsAt_ = 0;
-    mutable std::vector<std::pair<std::string, GameObject*>> lookups_;
+    mutable std::unordered_map<std::string, GameObject*> lookups_;
+    // The path of the goal last steered to, until the tree changes (names and parents
+    // change only with it).
+    const std::string& pathOf(const GameObject& goal);
+    const GameObject* pathFor_ = nullptr;
+    uint64_t pathAt_ = 0;
+    std::string path_;
     uint64_t sticksAt_ = 0;
     std::vector<JoystickInput*> sticks_;
 };

@@ -27,7 +27,16 @@ std::shared_ptr<AudioClip> AudioClip::readWav(const std::filesystem::path& file,
         error = "cannot open " + file.string();
         return nullptr;
     }
-    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // In one read: byte by byte through the stream took as long as the decoding.
+    std::vector<unsigned char> bytes;
+    in.seekg(0, std::ios::end);
+    const std::streamoff fileSize = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (fileSize > 0) {
+        bytes.resize(size_t(fileSize));
+        in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
+        bytes.resize(size_t(in.gcount()));
+    }
     if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) != 0 ||
         std::memcmp(bytes.data() + 8, "WAVE", 4) != 0) {
         error = file.string() + " is not a WAV file";
@@ -69,23 +78,25 @@ std::shared_ptr<AudioClip> AudioClip::readWav(const std::filesystem::path& file,
     clip->sampleRate = int(rate);
     clip->channels = channels;
     clip->samples.resize(count);
-    for (size_t i = 0; i < count; ++i) {
-        const unsigned char* p = data + i * step;
-        float v = 0.f;
-        if (flt) {
-            uint32_t u = le32(p);
-            std::memcpy(&v, &u, sizeof v);
-        } else if (bits == 8) {
-            v = (float(p[0]) - 128.f) / 128.f;
-        } else if (bits == 16) {
-            v = float(int16_t(le16(p))) / 32768.f;
-        } else if (bits == 24) {
-            int32_t s = int32_t(uint32_t(p[0]) << 8 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 24) >> 8;
-            v = float(s) / 8388608.f;
-        } else {
-            v = float(double(int32_t(le32(p))) / 2147483648.0);
+    // One loop per sample format, so the format is not asked again for every sample.
+    float* out = clip->samples.data();
+    if (flt) {
+        for (size_t i = 0; i < count; ++i) {
+            const uint32_t u = le32(data + i * step);
+            std::memcpy(&out[i], &u, sizeof(float));
         }
-        clip->samples[i] = v;
+    } else if (bits == 8) {
+        for (size_t i = 0; i < count; ++i) out[i] = (float(data[i]) - 128.f) / 128.f;
+    } else if (bits == 16) {
+        for (size_t i = 0; i < count; ++i) out[i] = float(int16_t(le16(data + i * 2))) / 32768.f;
+    } else if (bits == 24) {
+        for (size_t i = 0; i < count; ++i) {
+            const unsigned char* p = data + i * 3;
+            const int32_t v = int32_t(uint32_t(p[0]) << 8 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 24) >> 8;
+            out[i] = float(v) / 8388608.f;
+        }
+    } else {
+        for (size_t i = 0; i < count; ++i) out[i] = float(double(int32_t(le32(data + i * 4))) / 2147483648.0);
     }
     clip->length = float(double(clip->frames()) / double(rate));
     return clip;
