@@ -72,9 +72,11 @@ void OnScreenControls::onUpdate() {
     const Input& input = engine().system<Input>();
     const bool held = input.mouseButton(MouseButton::Left);
     const Vec2 at = input.mousePosition();
+    // Where a control is matters only while the button is held (most frames it is not).
     auto pressedOn = [&](const Ref<GameObject>& o) {
+        if (!held) return false;
         const auto r = shownRect(o);
-        return held && r && r->contains(at);
+        return r && r->contains(at);
     };
     // Only changes go to the controls, so a key or a bot pressing them is not undone.
     auto update = [](bool now, bool& was, auto press) {
@@ -86,7 +88,7 @@ void OnScreenControls::onUpdate() {
     update(pressedOn(LeftArrow), left_, [&](bool d) { controls.pressLeft(d); });
     update(pressedOn(RightArrow), right_, [&](bool d) { controls.pressRight(d); });
 
-    const auto wheel = shownRect(SteeringWheel);
+    const auto wheel = held ? shownRect(SteeringWheel) : std::nullopt;
     if (!wheel || !held) {
         if (grabbingWheel_ || wheelAngle_ != 0.f) {
             grabbingWheel_ = false;

@@ -432,12 +432,12 @@ private:
         return false;
     }
 
-    template <typename T>
-    bool readValue(const JsonNode& j, T& out, const std::string& file, const std::string& path,
-                   std::string_view key) {
+    // `path` gives the object's path for the message (made only when there is one).
+    template <typename T, typename PathOf>
+    bool readValue(const JsonNode& j, T& out, const std::string& file, const PathOf& path, std::string_view key) {
         DecodeContext ctx;
         if (valueTypeOf<T>().decodeNode(j, &out, ctx)) return true;
-        return fail(file, path, "\"" + std::string(key) + "\": " + ctx.error);
+        return fail(file, path(), "\"" + std::string(key) + "\": " + ctx.error);
     }
 
     // The object's keys in order; for an object an inline include put in place, with the
@@ -466,9 +466,10 @@ private:
         const std::string name = nameNode && nameNode->isString() ? std::string(nameNode->text())
                                  : !nameNode && po.fileName       ? *po.fileName
                                                                   : std::string("GameObject");
-        const std::string path = parent ? parent->path() + "/" + name : name;
-        if (nameNode && !nameNode->isString()) return fail(file, path, "\"name\" must be a text"), nullptr;
-        if (name.find('/') != std::string::npos) return fail(file, path, "names cannot contain '/'"), nullptr;
+        // For messages only: most objects never need theirs, and making it walks up the tree.
+        const auto path = [&] { return parent ? parent->path() + "/" + name : name; };
+        if (nameNode && !nameNode->isString()) return fail(file, path(), "\"name\" must be a text"), nullptr;
+        if (name.find('/') != std::string::npos) return fail(file, path(), "names cannot contain '/'"), nullptr;
 
         auto owned = std::make_unique<GameObject>(engine_, name);
         GameObject* o = owned.get();
@@ -477,10 +478,10 @@ private:
             parent->children_.push_back(o);
             o->parent_ = parent;
         }
-        std::string myFile = file;
+        const std::string* myFile = &file;
         GameObject* myBase = base;
         if (!po.file.empty()) {
-            myFile = po.file;
+            myFile = &po.file;
             // An inlined file's references start at its root object's name, as they would from
             // the file's own top level.
             myBase = po.inlined ? parent : o;
@@ -493,7 +494,7 @@ private:
             // An include entry's "include" has been read; the other keys say where it stands.
             if (key == "name" || key == "children" || key == "components" || key == "include") continue;
             if (key == "tag") {
-                if (!v.isString()) return fail(file, path, "\"tag\" must be a text"), nullptr;
+                if (!v.isString()) return fail(file, path(), "\"tag\" must be a text"), nullptr;
                 o->tag_ = std::string(v.text());
             } else if (key == "layer") {
                 if (!readValue(v, o->layer_, file, path, key)) return nullptr;
@@ -508,45 +509,45 @@ private:
             } else if (key == "scale") {
                 if (!readValue(v, o->transform_.localScale_, file, path, key)) return nullptr;
             } else {
-                return fail(file, path, "unknown key '" + std::string(key) + "'"), nullptr;
+                return fail(file, path(), "unknown key '" + std::string(key) + "'"), nullptr;
             }
         }
         if (const JsonNode* comps = j.find("components")) {
-            if (!comps->isArray()) return fail(file, path, "\"components\" must be a list"), nullptr;
+            if (!comps->isArray()) return fail(file, path(), "\"components\" must be a list"), nullptr;
             for (const JsonNode& cj : comps->elements()) {
                 const JsonNode* typeNode = cj.find("type");
                 if (!typeNode || !typeNode->isString())
-                    return fail(file, path, "each component needs a \"type\""), nullptr;
+                    return fail(file, path(), "each component needs a \"type\""), nullptr;
                 const std::string typeName(typeNode->text());
                 const ComponentType* type = TypeRegistry::instance().findComponent(typeName);
-                if (!type) return fail(file, path, "unknown component type '" + typeName + "'"), nullptr;
+                if (!type) return fail(file, path(), "unknown component type '" + typeName + "'"), nullptr;
                 if (!type->create)
-                    return fail(file, path,
+                    return fail(file, path(),
                                 "component type '" + typeName + "' cannot be created from a file"),
                            nullptr;
                 for (const JsonMember& m : cj.members())
                     if (m.key != "type" && m.key != "enabled" && m.key != "fields")
-                        return fail(file, path,
+                        return fail(file, path(),
                                     "component " + typeName + ": unknown key '" + std::string(m.key) + "'"),
                                nullptr;
                 Component& c = o->attach(type->create(), *type);
                 if (const JsonNode* enabled = cj.find("enabled")) {
                     if (!enabled->isBoolean())
-                        return fail(file, path,
+                        return fail(file, path(),
                                     "component " + typeName + ": \"enabled\" must be true or false"),
                                nullptr;
                     c.enabledSelf_ = enabled->boolean();
                 }
                 if (const JsonNode* fields = cj.find("fields")) {
                     if (!fields->isObject())
-                        return fail(file, path, "component " + typeName + ": \"fields\" must be an object"),
+                        return fail(file, path(), "component " + typeName + ": \"fields\" must be an object"),
                                nullptr;
-                    pending_.push_back({&c, fields, myFile, myBase, o});
+                    pending_.push_back({&c, fields, *myFile, myBase, o});
                 }
             }
         }
         for (const ParsedObject& child : po.children)
-            if (!createObject(child, o, myFile, myBase)) return nullptr;
+            if (!createObject(child, o, *myFile, myBase)) return nullptr;
         return o;
     }
 
