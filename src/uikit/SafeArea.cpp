@@ -33,14 +33,11 @@ SafeArea::ChildSeen SafeArea::seenOf(GameObject& child, RectTransform* rect) con
 
 bool SafeArea::inputsChanged() {
     const auto* cover = engine().findSystem<ScreenCover>();
-    // Nothing covers the screen and nothing is moved aside: apply() has nothing to do and
-    // says so at once.
-    if ((!cover || cover->covered().empty()) && shifted_.empty() && bottom_ == 0.f && top_ == 0.f)
-        return true;
-    if (!cover || !seen_.valid || seen_.coverRevision != cover->revision() ||
-        seen_.tree != engine().treeVersion() ||
-        seen_.margin != margin)
-        return true;
+    if (!cover || !seen_.valid || seen_.coverRevision != cover->revision()) return true;
+    // Nothing covered and nothing moved aside last time, and the covers are the same: there
+    // is still nothing to do, whatever else moved.
+    if (seen_.idle) return false;
+    if (seen_.tree != engine().treeVersion() || seen_.margin != margin) return true;
     const auto frame = uiFrameOf(gameObject());
     if (seen_.framed != frame.has_value()) return true;
     if (frame && (!(frame->rect == seen_.rect) || frame->offset != seen_.offset || frame->scale != seen_.scale))
@@ -53,10 +50,11 @@ bool SafeArea::inputsChanged() {
     return false;
 }
 
-void SafeArea::remember(const std::optional<UiFrame>& frame) {
+void SafeArea::remember(const std::optional<UiFrame>& frame, bool idle) {
     const auto* cover = engine().findSystem<ScreenCover>();
     seen_.valid = cover != nullptr;
     seen_.coverRevision = cover ? cover->revision() : 0;
+    seen_.idle = idle;
     seen_.tree = engine().treeVersion();
     seen_.margin = margin;
     seen_.framed = frame.has_value();
@@ -66,6 +64,7 @@ void SafeArea::remember(const std::optional<UiFrame>& frame) {
         seen_.scale = frame->scale;
     }
     seen_.children.clear();
+    if (idle) return;
     for (GameObject* child : gameObject().children())
         seen_.children.push_back(seenOf(*child, child->getComponent<RectTransform>()));
 }
@@ -75,10 +74,13 @@ void SafeArea::apply() {
     static const std::vector<UiRect> kNone;
     const std::vector<UiRect>& covered = cover ? cover->covered() : kNone;
     // Nothing covers the screen and nothing is moved aside: laying out would change nothing.
-    if (covered.empty() && shifted_.empty() && bottom_ == 0.f && top_ == 0.f) return;
+    if (covered.empty() && shifted_.empty() && bottom_ == 0.f && top_ == 0.f) {
+        remember(std::nullopt, true);
+        return;
+    }
     const auto frame = uiFrameOf(gameObject());
     if (!frame || frame->scale.y <= 0.f) {
-        remember(frame);
+        remember(frame, false);
         return;
     }
     const UiRect own = frame->screenRect();
@@ -129,7 +131,7 @@ void SafeArea::apply() {
         if (want != 0.f) next.push_back({Ref<RectTransform>(rt), want});
     }
     shifted_ = std::move(next);
-    remember(frame);
+    remember(frame, false);
 }
 
 }  // namespace hw

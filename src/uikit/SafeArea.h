@@ -55,6 +55,7 @@ private:
     struct Seen {
         bool valid = false;
         uint64_t coverRevision = 0;
+        bool idle = false;  // nothing was covered or moved aside
         uint64_t tree = 0;
         float margin = 0.f;
         bool framed = false;
@@ -63,7 +64,7 @@ private:
         std::vector<ChildSeen> children;
     };
     ChildSeen seenOf(GameObject& child, RectTransform* rect) const;
-    void remember(const std::optional<UiFrame>& frame);
+    void remember(const std::optional<UiFrame>& frame, bool idle);
 
     std::vector<Shifted> shifted_;
     float bottom_ = 0.f, top_ = 0.f;

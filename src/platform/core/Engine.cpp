@@ -85,7 +85,7 @@ void Engine::step() {
         time_.physicsAccumulator_ -= Time::kFixedStep;
         time_.inPhysicsStep_ = true;
         for (EngineSystem* s : systemsNow()) s->physicsStep(Time::kFixedStep);
-        runDispatch<&Component::onPhysicsStep>(&DispatchGroup::physics, Hook::PhysicsStep);
+        runDispatch<&Component::onPhysicsStep>(&DispatchGroup::physics, &Engine::physicsOrder_, Hook::PhysicsStep);
         time_.inPhysicsStep_ = false;
     }
     timer.lap(FrameStep::Physics);
@@ -95,7 +95,7 @@ void Engine::step() {
     timer.lap(FrameStep::FirstRuns);
 
     // 5. Every-frame hooks.
-    runDispatch<&Component::onUpdate>(&DispatchGroup::update, Hook::Update);
+    runDispatch<&Component::onUpdate>(&DispatchGroup::update, &Engine::updateOrder_, Hook::Update);
     timer.lap(FrameStep::Update);
 
     // 6. Delayed calls and routines whose wait ended: after the updates that may start them.
@@ -108,7 +108,7 @@ void Engine::step() {
     timer.lap(FrameStep::Tweens);
 
     // 8. After-all-updates hooks (cameras follow what moved), then end-of-frame routines.
-    runDispatch<&Component::onLateUpdate>(&DispatchGroup::lateUpdate, Hook::LateUpdate);
+    runDispatch<&Component::onLateUpdate>(&DispatchGroup::lateUpdate, &Engine::lateUpdateOrder_, Hook::LateUpdate);
     routines_.resumeEndOfFrame();
     timer.lap(FrameStep::LateUpdate);
 
@@ -252,8 +252,13 @@ void Engine::reportNamedHookError(Component& c, const char* hook, const char* wh
     Log::error("{} of {} on '{}' failed: {}", hook, c.typeName(), c.gameObject().path(), what);
 }
 
-template <void (Component::*fn)()> void Engine::runDispatch(DispatchList DispatchGroup::*which, Hook hook) {
-    for (size_t g = 0; g < groups_.size(); ++g) {
+template <void (Component::*fn)()>
+void Engine::runDispatch(DispatchList DispatchGroup::*which, DispatchOrder Engine::*orderOf, Hook hook) {
+    const DispatchOrder& order = this->*orderOf;
+    size_t k = 0;
+    while (k < order.groups.size()) {
+        const uint32_t g = order.groups[k];
+        const uint64_t seen = order.version;
         DispatchGroup& group = groups_[g];
         DispatchList& list = group.*which;
         const size_t n = list.size();
@@ -279,7 +284,18 @@ template <void (Component::*fn)()> void Engine::runDispatch(DispatchList Dispatc
         // No list is being walked now (hooks do not run frames), so all of the group's lists
         // close their gaps together and keep their positions in step.
         if (group.dirty) compact(group);
+        // A hook may have brought in groups: go on after this one, as in group order.
+        k = order.version == seen
+                ? k + 1
+                : size_t(std::upper_bound(order.groups.begin(), order.groups.end(), g) - order.groups.begin());
     }
+}
+
+void Engine::addToOrder(DispatchOrder& order, uint32_t group) {
+    const auto it = std::lower_bound(order.groups.begin(), order.groups.end(), group);
+    if (it != order.groups.end() && *it == group) return;
+    order.groups.insert(it, group);
+    ++order.version;
 }
 
 void Engine::compact(DispatchGroup& group) {
@@ -304,9 +320,19 @@ void Engine::addToDispatch(Component& c) {
                                : (hooks & kHookLateUpdate) ? g.lateUpdate
                                                            : g.physics;
     c.dispatchSlot_ = int(used.size());
-    if (hooks & kHookUpdate) g.update.push_back(&c);
-    if (hooks & kHookLateUpdate) g.lateUpdate.push_back(&c);
-    if (hooks & kHookPhysicsStep) g.physics.push_back(&c);
+    const auto group = uint32_t(c.type_->dispatchIndex);
+    if (hooks & kHookUpdate) {
+        if (g.update.empty()) addToOrder(updateOrder_, group);
+        g.update.push_back(&c);
+    }
+    if (hooks & kHookLateUpdate) {
+        if (g.lateUpdate.empty()) addToOrder(lateUpdateOrder_, group);
+        g.lateUpdate.push_back(&c);
+    }
+    if (hooks & kHookPhysicsStep) {
+        if (g.physics.empty()) addToOrder(physicsOrder_, group);
+        g.physics.push_back(&c);
+    }
 }
 
 void Engine::removeFromDispatch(Component& c) {

@@ -182,6 +182,12 @@ private:
         DispatchList update, lateUpdate, physics;
         bool dirty = false;
     };
+    // Per hook, the groups that have ever held a component with that hook, in group order:
+    // there is a group for every registered type, and a frame visits only these few.
+    struct DispatchOrder {
+        std::vector<uint32_t> groups;
+        uint64_t version = 0;  // goes up with each group added, for a walk under way
+    };
     enum class Hook {
         Created,
         Enabled,
@@ -209,7 +215,9 @@ private:
     void removeFromDispatch(Component& c);
     void compact(DispatchGroup& group);
     // The hook is a template argument so that each loop makes a plain virtual call.
-    template <void (Component::*fn)()> void runDispatch(DispatchList DispatchGroup::*which, Hook hook);
+    template <void (Component::*fn)()>
+    void runDispatch(DispatchList DispatchGroup::*which, DispatchOrder Engine::*order, Hook hook);
+    void addToOrder(DispatchOrder& order, uint32_t group);
     void runFirstRuns();
     void processDestroyQueue();
     void destroyNow(GameObject& object);
@@ -255,6 +263,7 @@ private:
     TagIndex tags_;
     uint64_t treeVersion_ = 1;
     std::deque<DispatchGroup> groups_;  // deque: growing it keeps references valid
+    DispatchOrder updateOrder_, lateUpdateOrder_, physicsOrder_;
     std::vector<Handle> startQueue_;
     std::vector<Handle> destroyQueue_;
     std::vector<Handle> componentDestroyQueue_;
