@@ -24,7 +24,9 @@ void look(const MeshRenderer& r, const MeshFilter* filter, bool& on, std::shared
     mesh = on && filter ? filter->mesh() : nullptr;
 }
 
-bool draws(const bool on, const std::shared_ptr<const Mesh>& mesh) { return on && mesh && !mesh->indices.empty(); }
+bool draws(const bool on, const std::shared_ptr<const Mesh>& mesh) {
+    return on && mesh && !mesh->indices.empty();
+}
 
 }  // namespace
 

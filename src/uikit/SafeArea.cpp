@@ -40,7 +40,8 @@ bool SafeArea::inputsChanged() {
     if (seen_.tree != engine().treeVersion() || seen_.margin != margin) return true;
     const auto frame = uiFrameOf(gameObject());
     if (seen_.framed != frame.has_value()) return true;
-    if (frame && (!(frame->rect == seen_.rect) || frame->offset != seen_.offset || frame->scale != seen_.scale))
+    if (frame &&
+        (!(frame->rect == seen_.rect) || frame->offset != seen_.offset || frame->scale != seen_.scale))
         return true;
     // The same tree: the same children with the same components, in the same order.
     const auto& children = gameObject().children();

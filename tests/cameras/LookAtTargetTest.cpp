@@ -10,6 +10,9 @@
 #include "cameras/register.h"
 #include "platform/core/SceneFile.h"
 #include "platform/core/Transform.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderTypes.h"
 #include "support/TestSupport.h"
 
@@ -81,6 +84,65 @@ TEST_F(LookAtTargetTest, WithoutASubjectTheRotationIsLeftAlone) {
     engine.runFrames(3);
     EXPECT_GT(std::abs(glm::dot(cam->transform().rotation(), before)), 1.f - 1e-5f);
 }
+
+// The subject's parts change while it stays where it is: the aim follows what it draws now,
+// as drawnBounds() finds it, and gives way to the tagged object once nothing of it shows.
+struct PartsCase {
+    const char* name;
+    void (*change)(Engine&);
+    const char* subject;  // who is looked at after the change
+};
+
+void PrintTo(const PartsCase& c, std::ostream* os) { *os << c.name; }
+
+class LookAtTargetParts : public LookAtTargetTest, public testing::WithParamInterface<PartsCase> {};
+
+MeshRenderer& rendererOf(Engine& e, const char* path) { return *e.find(path)->getComponent<MeshRenderer>(); }
+
+TEST_P(LookAtTargetParts, TheAimFollowsWhatTheSubjectDrawsNow) {
+    // A cab beside the yard's truck, drawn by the yard too.
+    GameObject& cab = engine.createObject("Cab", engine.find("Yard"));
+    cab.transform().setLocalPosition({0.f, 1.f, 12.f});
+    cab.addComponent<MeshFilter>().size = Vec3(2.f);
+    cab.addComponent<MeshRenderer>();
+    aim->AimAtTag("Player");
+    aim->Aim(engine.find("Yard"));
+    engine.step();
+    const Vec3 before = looking();
+    GetParam().change(engine);
+    engine.step();
+    GameObject* want = engine.find(GetParam().subject);
+    EXPECT_EQ(aim->subject(), want);
+    const auto drawn = drawnBounds(*want);
+    ASSERT_TRUE(drawn);
+    EXPECT_LT(glm::length(looking() - towards(drawn->centre())), 1e-3f);
+    EXPECT_GT(glm::length(looking() - before), 1e-3f) << "the change moved the aim";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, LookAtTargetParts,
+    testing::Values(PartsCase{"ARendererSwitchedOff",
+                              [](Engine& e) { rendererOf(e, "Yard/Truck").setEnabled(false); }, "Yard"},
+                    PartsCase{"AMeshReshaped",
+                              [](Engine& e) {
+                                  MeshPart raised;
+                                  raised.size = Vec3(2.f, 2.f, 6.f);
+                                  raised.position = Vec3(0.f, 6.f, 0.f);
+                                  e.find("Yard/Truck")->getComponent<MeshFilter>()->parts = {raised};
+                              },
+                              "Yard"},
+                    PartsCase{"APartMoved",
+                              [](Engine& e) {
+                                  e.find("Yard/Truck")->transform().setLocalPosition({0, 1, -12});
+                              },
+                              "Yard"},
+                    PartsCase{"EveryRendererSwitchedOff",
+                              [](Engine& e) {
+                                  rendererOf(e, "Yard/Truck").setEnabled(false);
+                                  rendererOf(e, "Yard/Cab").setEnabled(false);
+                              },
+                              "Player"}),
+    [](const testing::TestParamInfo<PartsCase>& p) { return std::string(p.param.name); });
 
 }  // namespace
 }  // namespace hw

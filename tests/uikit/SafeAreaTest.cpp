@@ -15,7 +15,10 @@
 #include "platform/core/Engine.h"
 #include "platform/core/SceneFile.h"
 #include "platform/render/Screen.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/LayoutCheck.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/ScreenCover.h"
@@ -163,6 +166,81 @@ TEST_F(SafeAreaFixture, ACentreBannerMovesNothing) {
     for (const LayoutFault& f : checkLayout(engine))
         flagged = flagged || (f.kind == LayoutFaultKind::UnderCover && f.path == "Canvas/Middle");
     EXPECT_TRUE(flagged);
+}
+
+// While a banner stays, what the layout reads from changes on its own: the component lays out
+// again for each, not only when the covers change.
+struct LayoutChangeCase {
+    const char* name;
+    void (*change)(Engine&);
+    const char* path;          // the control that must end up clear of the banner
+    bool smallBanner = false;  // a 320-wide one in the middle instead of the full width
+};
+
+void PrintTo(const LayoutChangeCase& c, std::ostream* os) { *os << c.name; }
+
+class SafeAreaLayoutChange : public SafeAreaFixture, public testing::WithParamInterface<LayoutChangeCase> {};
+
+TEST_P(SafeAreaLayoutChange, TheControlEndsUpClearOfTheBanner) {
+    auto view = banner(GetParam().smallBanner ? adsdk::AdSize::banner()
+                                              : adsdk::AdSize::anchoredAdaptive(adsdk::AdSize::kFullWidth),
+                       adsdk::AdPosition::Bottom);
+    ASSERT_EQ(underCover(engine), "");
+    GetParam().change(engine);
+    engine.step();
+    EXPECT_EQ(underCover(engine), "");
+    const auto now = shownControls(engine);
+    ASSERT_TRUE(now.count(GetParam().path)) << GetParam().path;
+    const float bannerTop = engine.system<ScreenCover>().covered().at(0).max.y;
+    EXPECT_GT(now.at(GetParam().path).min.y, bannerTop) << GetParam().path;
+}
+
+RectTransform& rectOf(Engine& e, const char* path) { return *e.find(path)->getComponent<RectTransform>(); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, SafeAreaLayoutChange,
+    testing::Values(
+        // A control re-anchored to the bottom edge, down where the banner is.
+        LayoutChangeCase{"ChildAnchoredToTheBottom",
+                         [](Engine& e) {
+                             RectTransform& r = rectOf(e, "Canvas/Middle");
+                             r.anchorMin = r.anchorMax = Vec2(0.5f, 0.f);
+                             r.anchoredPosition = Vec2(300.f, 40.f);
+                         },
+                         "Canvas/Middle"},
+        // A bottom control beside a small banner slides over it.
+        LayoutChangeCase{"ChildSlidOverTheBanner",
+                         [](Engine& e) { rectOf(e, "Canvas/Brake").anchoredPosition.x = -960.f; },
+                         "Canvas/Brake", true},
+        // The canvas's units change (a new reference size): the depth in units changes too.
+        LayoutChangeCase{"CanvasRescaled",
+                         [](Engine& e) {
+                             e.find("Canvas")->getComponent<Canvas>()->referenceResolution = {3840.f, 2160.f};
+                         },
+                         "Canvas/Brake"},
+        // A new control on the bottom edge.
+        LayoutChangeCase{"ChildAdded",
+                         [](Engine& e) {
+                             GameObject& o = e.createObject("Horn", e.find("Canvas"));
+                             auto& r = o.addComponent<RectTransform>();
+                             r.anchorMin = r.anchorMax = Vec2(0.f, 0.f);
+                             r.anchoredPosition = Vec2(200.f, 60.f);
+                             r.sizeDelta = Vec2(120.f, 100.f);
+                             o.addComponent<Image>();
+                             o.addComponent<Button>();
+                         },
+                         "Canvas/Horn"}),
+    [](const testing::TestParamInfo<LayoutChangeCase>& p) { return std::string(p.param.name); });
+
+TEST_F(SafeAreaFixture, AWiderMarginMovesTheControlsFurther) {
+    auto view = banner(adsdk::AdSize::anchoredAdaptive(adsdk::AdSize::kFullWidth), adsdk::AdPosition::Bottom);
+    auto* area = engine.find("Canvas")->getComponent<SafeArea>();
+    const float inset = area->bottomInset();
+    const float y = shownControls(engine).at("Canvas/Brake").min.y;
+    area->margin += 40.f;
+    engine.step();
+    EXPECT_FLOAT_EQ(area->bottomInset(), inset + 40.f);
+    EXPECT_GT(shownControls(engine).at("Canvas/Brake").min.y, y + 10.f);
 }
 
 // GamePlay's driving screen with the banner the level start shows at the bottom.

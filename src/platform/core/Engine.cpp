@@ -85,7 +85,8 @@ void Engine::step() {
         time_.physicsAccumulator_ -= Time::kFixedStep;
         time_.inPhysicsStep_ = true;
         for (EngineSystem* s : systemsNow()) s->physicsStep(Time::kFixedStep);
-        runDispatch<&Component::onPhysicsStep>(&DispatchGroup::physics, &Engine::physicsOrder_, Hook::PhysicsStep);
+        runDispatch<&Component::onPhysicsStep>(&DispatchGroup::physics, &Engine::physicsOrder_,
+                                               Hook::PhysicsStep);
         time_.inPhysicsStep_ = false;
     }
     timer.lap(FrameStep::Physics);
@@ -108,7 +109,8 @@ void Engine::step() {
     timer.lap(FrameStep::Tweens);
 
     // 8. After-all-updates hooks (cameras follow what moved), then end-of-frame routines.
-    runDispatch<&Component::onLateUpdate>(&DispatchGroup::lateUpdate, &Engine::lateUpdateOrder_, Hook::LateUpdate);
+    runDispatch<&Component::onLateUpdate>(&DispatchGroup::lateUpdate, &Engine::lateUpdateOrder_,
+                                          Hook::LateUpdate);
     routines_.resumeEndOfFrame();
     timer.lap(FrameStep::LateUpdate);
 
@@ -285,9 +287,9 @@ void Engine::runDispatch(DispatchList DispatchGroup::*which, DispatchOrder Engin
         // close their gaps together and keep their positions in step.
         if (group.dirty) compact(group);
         // A hook may have brought in groups: go on after this one, as in group order.
-        k = order.version == seen
-                ? k + 1
-                : size_t(std::upper_bound(order.groups.begin(), order.groups.end(), g) - order.groups.begin());
+        k = order.version == seen ? k + 1
+                                  : size_t(std::upper_bound(order.groups.begin(), order.groups.end(), g) -
+                                           order.groups.begin());
     }
 }
 

@@ -111,8 +111,16 @@ struct JsonTreeBuilder {
     // Sorted by key; of a repeated key the last one stays, as a std::map assigned in order.
     JsonNode objectNode(size_t from) {
         auto first = members.begin() + std::ptrdiff_t(from);
-        std::stable_sort(first, members.end(),
-                         [](const JsonMember& a, const JsonMember& b) { return a.key < b.key; });
+        const auto byKey = [](const JsonMember& a, const JsonMember& b) { return a.key < b.key; };
+        // Most objects have a handful of keys, often in order already: an insertion sort (as
+        // stable) spares stable_sort's buffer for each of them.
+        if (members.end() - first <= 16) {
+            for (auto it = first; it != members.end(); ++it)
+                for (auto at = it; at != first && byKey(*at, *std::prev(at)); --at)
+                    std::iter_swap(at, std::prev(at));
+        } else {
+            std::stable_sort(first, members.end(), byKey);
+        }
         auto out = first;
         for (auto it = first; it != members.end(); ++it) {
             if (out != first && std::prev(out)->key == it->key)

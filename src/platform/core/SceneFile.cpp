@@ -434,7 +434,8 @@ private:
 
     // `path` gives the object's path for the message (made only when there is one).
     template <typename T, typename PathOf>
-    bool readValue(const JsonNode& j, T& out, const std::string& file, const PathOf& path, std::string_view key) {
+    bool readValue(const JsonNode& j, T& out, const std::string& file, const PathOf& path,
+                   std::string_view key) {
         DecodeContext ctx;
         if (valueTypeOf<T>().decodeNode(j, &out, ctx)) return true;
         return fail(file, path(), "\"" + std::string(key) + "\": " + ctx.error);
@@ -469,7 +470,8 @@ private:
         // For messages only: most objects never need theirs, and making it walks up the tree.
         const auto path = [&] { return parent ? parent->path() + "/" + name : name; };
         if (nameNode && !nameNode->isString()) return fail(file, path(), "\"name\" must be a text"), nullptr;
-        if (name.find('/') != std::string::npos) return fail(file, path(), "names cannot contain '/'"), nullptr;
+        if (name.find('/') != std::string::npos)
+            return fail(file, path(), "names cannot contain '/'"), nullptr;
 
         auto owned = std::make_unique<GameObject>(engine_, name);
         GameObject* o = owned.get();

@@ -4,10 +4,12 @@
 // A closed path runs from the last waypoint back to the first; on an open one a car that
 // reaches the end starts again at the beginning.
 
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Object.h"
+#include "platform/core/Transform.h"
 #include "platform/core/Types.h"
 
 namespace hw {
@@ -44,7 +46,22 @@ public:
         Placement at(float distance) const;
         float nearestDistance(const Vec3& position) const;
     };
-    Route route() const;
+    // Kept while the waypoints stay where they are (the cars below move every frame; the
+    // waypoints hardly ever).
+    const Route& route() const;
+
+private:
+    struct RouteMemo {
+        bool valid = false;
+        uint64_t tree = 0;
+        bool closed = false;
+        std::vector<Handle> listed;          // `waypoints` as it was
+        std::vector<const Transform*> from;  // the waypoints it was made from, in order
+        std::vector<uint64_t> versions;      // their world versions then
+        Route route;
+    };
+    bool routeStillHolds() const;
+    mutable RouteMemo memo_;
 };
 
 }  // namespace hw

@@ -37,8 +37,39 @@ float wrapInto(float d, float length) {
 
 }  // namespace
 
-TrafficPath::Route TrafficPath::route() const {
-    Route r;
+bool TrafficPath::routeStillHolds() const {
+    const RouteMemo& m = memo_;
+    if (!m.valid || m.tree != engine().treeVersion() || m.closed != closed ||
+        m.listed.size() != waypoints.size())
+        return false;
+    for (size_t i = 0; i < waypoints.size(); ++i)
+        if (!(waypoints[i].handle() == m.listed[i])) return false;
+    for (size_t i = 0; i < m.from.size(); ++i)
+        if (m.from[i]->worldVersion() != m.versions[i]) return false;
+    return true;
+}
+
+const TrafficPath::Route& TrafficPath::route() const {
+    if (routeStillHolds()) return memo_.route;
+    RouteMemo& m = memo_;
+    m.valid = true;
+    m.tree = engine().treeVersion();
+    m.closed = closed;
+    m.listed.clear();
+    for (const Ref<GameObject>& w : waypoints) m.listed.push_back(w.handle());
+    // The same objects points() reads, in its order.
+    m.from.clear();
+    m.versions.clear();
+    if (!waypoints.empty()) {
+        for (const Ref<GameObject>& w : waypoints)
+            if (GameObject* o = w.get()) m.from.push_back(&o->transform());
+    } else {
+        for (GameObject* child : gameObject().children())
+            if (!child->getComponent<TrafficCar>()) m.from.push_back(&child->transform());
+    }
+    for (const Transform* t : m.from) m.versions.push_back(t->worldVersion());
+    Route& r = m.route;
+    r = Route{};
     const std::vector<Vec3> p = points();
     // Each waypoint to the next, plus the way back when closed.
     auto addLeg = [&r](const Vec3& a, const Vec3& b) {
@@ -117,7 +148,7 @@ void TrafficSystem::onUpdate() {
     const float dt = time().deltaTime();
     for (auto& [path, cars] : byPath) {
         // Cars are no waypoints, so moving them below leaves the route as it is.
-        const TrafficPath::Route route = path->route();
+        const TrafficPath::Route& route = path->route();
         const float length = route.length;
         if (length <= 0.f) {
             const Ref<TrafficPath> ref(path);

@@ -202,14 +202,12 @@ void SimulatedAdNetwork::coverScreen() {
             }
             return rects;
         },
-        [network]() -> uint64_t {
-            const auto self = network.lock();
-            // Gone: one last change, to no banners at all.
-            return self ? (*self)->bannerRevision_ : ~uint64_t(0);
-        });
+        [revision = bannerRevision_]() -> uint64_t { return *revision; });
 }
 
-SimulatedAdNetwork::~SimulatedAdNetwork() = default;
+SimulatedAdNetwork::~SimulatedAdNetwork() {
+    bannersChanged();  // its banners leave the screen with it
+}
 
 void SimulatedAdNetwork::setSettings(AdNetworkSettings settings) {
     if (const std::string problem = settings.problem(); !problem.empty())

@@ -125,9 +125,11 @@ public:
 private:
     static constexpr const char* kCoverKey = "banners";
     std::shared_ptr<const SimulatedAdNetwork*> coverHandle_;
-    // Goes up on every change of what the banners on screen are (see coverScreen).
-    uint64_t bannerRevision_ = 0;
-    void bannersChanged() { ++bannerRevision_; }
+    // Goes up on every change of what the banners on screen are, and once more when the
+    // network goes (see coverScreen). Shared, so the screen cover can read it without
+    // asking whether the network is still there.
+    std::shared_ptr<uint64_t> bannerRevision_ = std::make_shared<uint64_t>(0);
+    void bannersChanged() { ++*bannerRevision_; }
     friend class SimulatedConsent;
     class BannerImpl;
     template <typename Base> class FullScreenImpl;

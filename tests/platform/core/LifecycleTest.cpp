@@ -421,3 +421,79 @@ TEST(Lifecycle, AComponentSwitchedOffAndOnRepeatedlyKeepsItsLateHook) {
 
 }  // namespace
 }  // namespace hw
+
+namespace hw {
+namespace {
+
+TEST(Lifecycle, EachEngineFindsOnlyItsOwnSystems) {
+    struct Counter : EngineSystem {
+        explicit Counter(Engine&) {}
+        int n = 0;
+    };
+    Engine a(test::headlessConfig()), b(test::headlessConfig());
+    EXPECT_EQ(a.findSystem<Counter>(), nullptr);
+    a.system<Counter>().n = 3;
+    EXPECT_EQ(b.findSystem<Counter>(), nullptr) << "made in one engine, not in the other";
+    b.system<Counter>().n = 5;
+    EXPECT_EQ(a.findSystem<Counter>(), &a.system<Counter>());
+    EXPECT_EQ(a.system<Counter>().n, 3);
+    EXPECT_EQ(b.findSystem<Counter>()->n, 5);
+}
+
+// Updates go by type, in the order the types were first used. A type whose only member was
+// off until a hook of another type switched it on mid-frame joins that frame's updates when
+// its turn is still to come, and the next frame's otherwise.
+struct FirstType : Component {
+    std::function<void()> atUpdate;
+    bool offAtStart = false;
+    void onFirstRun() override {
+        if (offAtStart) setEnabled(false);
+    }
+    void onUpdate() override {
+        if (gLog) gLog->push_back("first");
+        if (atUpdate) atUpdate();
+    }
+};
+struct SecondType : Component {
+    std::function<void()> atUpdate;
+    bool offAtStart = false;
+    void onFirstRun() override {
+        if (offAtStart) setEnabled(false);
+    }
+    void onUpdate() override {
+        if (gLog) gLog->push_back("second");
+        if (atUpdate) atUpdate();
+    }
+};
+
+TEST(Lifecycle, ATypeSwitchedOnMidFrameUpdatesInTypeOrder) {
+    for (const bool laterSwitchesEarlier : {false, true}) {
+        SCOPED_TRACE(laterSwitchesEarlier ? "the later type switches on the earlier" : "the reverse");
+        Engine engine(test::headlessConfig());
+        GameObject& o = engine.createObject("o");
+        auto& first = o.addComponent<FirstType>();
+        auto& second = o.addComponent<SecondType>();
+        (laterSwitchesEarlier ? first.offAtStart : second.offAtStart) = true;
+        engine.step();
+        std::vector<std::string> log;
+        gLog = &log;
+        if (laterSwitchesEarlier)
+            second.atUpdate = [&] { first.setEnabled(true); };
+        else
+            first.atUpdate = [&] { second.setEnabled(true); };
+        engine.step();
+        const std::vector<std::string> frame1 = log;
+        log.clear();
+        engine.step();
+        gLog = nullptr;
+        if (laterSwitchesEarlier) {
+            EXPECT_EQ(frame1, (std::vector<std::string>{"second"}));
+        } else {
+            EXPECT_EQ(frame1, (std::vector<std::string>{"first", "second"}));
+        }
+        EXPECT_EQ(log, (std::vector<std::string>{"first", "second"}));
+    }
+}
+
+}  // namespace
+}  // namespace hw
