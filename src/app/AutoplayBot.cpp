@@ -30,6 +30,10 @@ constexpr float kStillKmh = 2.f;
 constexpr float kWalkDeadband = 0.25f;
 // A goal still there this long after the vehicle drove through it is a spent marker, not a goal.
 constexpr double kSpentSeconds = 3.0;
+// Looked up every frame: made once rather than from the text each time.
+const std::string kCompleteScreen = "MainCanvas/GameCompleteScreen";
+const std::string kFailScreen = "MainCanvas/GameFailScreen";
+const std::string kDriveCam = "DriveCam";
 
 float horizontalDistance(const Vec3& a, const Vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
@@ -95,7 +99,7 @@ void AutoplayBot::update() {
         reward_ = gc->selectedLevelInfo->LevelRewards;
 
     const double now = engine_.time().time(), real = engine_.time().realTime();
-    if (lookup("MainCanvas/GameCompleteScreen")) {
+    if (lookup(kCompleteScreen)) {
         if (!completeSeenAt_) {
             completeSeenAt_ = now;
             completeSeenReal_ = real;
@@ -108,7 +112,7 @@ void AutoplayBot::update() {
             finish(AutoplayOutcome::Complete);
         return;
     }
-    if (lookup("MainCanvas/GameFailScreen")) {
+    if (lookup(kFailScreen)) {
         finish(AutoplayOutcome::Failed);
         return;
     }
@@ -169,8 +173,16 @@ std::vector<std::string> AutoplayBot::wantedButtons() const {
 void AutoplayBot::clickButtons() {
     const double real = engine_.time().realTime();
     bool clicked = false;  // one click a frame, as one finger does
-    for (const std::string& path : wanted_) {
-        GameObject* o = lookup(path);
+    // The buttons' objects, found again only after the tree changed.
+    if (wantedAt_ != engine_.treeVersion()) {
+        wantedAt_ = engine_.treeVersion();
+        wantedFound_.clear();
+        for (const std::string& path : wanted_) wantedFound_.push_back(lookup(path));
+    }
+    for (size_t i = 0; i < wanted_.size(); ++i) {
+        const std::string& path = wanted_[i];
+        // A click may change the tree on the way: then each is looked up afresh.
+        GameObject* o = wantedAt_ == engine_.treeVersion() ? wantedFound_[i] : lookup(path);
         auto it = std::find_if(seen_.begin(), seen_.end(), [&](const Seen& s) { return s.path == path; });
         if (!o) {
             if (it != seen_.end()) seen_.erase(it);
@@ -302,7 +314,7 @@ std::string AutoplayBot::waitReason() const {
     GameObject* vehicle = selectedVehicle();
     if (!vehicle) return "no vehicle";
     if (!vehicle->activeInHierarchy()) return "vehicle hidden";
-    if (!lookup("DriveCam")) return "no driving camera";
+    if (!lookup(kDriveCam)) return "no driving camera";
     return "no goal";
 }
 
@@ -322,7 +334,7 @@ void AutoplayBot::noteVisit(GameObject& goal, const Vec3& vehicle) {
 
 bool AutoplayBot::drive() {
     GameObject* vehicle = selectedVehicle();
-    if (!vehicle || !vehicle->activeInHierarchy() || !lookup("DriveCam")) return false;
+    if (!vehicle || !vehicle->activeInHierarchy() || !lookup(kDriveCam)) return false;
     auto* controller = vehicle->getComponent<VehicleController>();
     const Vec3 pos = vehicle->transform().position();
     bool hit = false;

@@ -136,6 +136,8 @@ private:
     bool heldKeys_ = false, padSet_ = false;
 
     // Search results kept while the engine's object tree stays as it was.
+    uint64_t wantedAt_ = 0;
+    std::vector<GameObject*> wantedFound_;  // by wanted_'s order
     mutable uint64_t lookupsAt_ = 0;
     mutable std::unordered_map<std::string, GameObject*> lookups_;
     // The path of the goal last steered to, until the tree changes (names and parents

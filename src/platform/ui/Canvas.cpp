@@ -11,6 +11,23 @@ namespace hw {
 float Canvas::pixelScale() const {
     if (scaleMode == CanvasScaleMode::ConstantPixelSize) return scaleFactor > 0.f ? scaleFactor : 1.f;
     const Screen& screen = engine().system<Screen>();
+    ScaleMemo& m = scaleMemo_;
+    if (m.valid && m.width == screen.width() && m.height == screen.height() && m.scaleMode == scaleMode &&
+        m.referenceResolution == referenceResolution && m.screenMatchMode == screenMatchMode &&
+        m.matchWidthOrHeight == matchWidthOrHeight)
+        return m.scale;
+    m = ScaleMemo{true,
+                  screen.width(),
+                  screen.height(),
+                  scaleMode,
+                  referenceResolution,
+                  screenMatchMode,
+                  matchWidthOrHeight,
+                  scaleFor(screen)};
+    return m.scale;
+}
+
+float Canvas::scaleFor(const Screen& screen) const {
     // A broken reference size falls back to the screen itself (scale 1).
     const float rw = referenceResolution.x > 0.f ? referenceResolution.x : float(screen.width());
     const float rh = referenceResolution.y > 0.f ? referenceResolution.y : float(screen.height());

@@ -7,6 +7,8 @@
 
 namespace hw {
 
+class Screen;
+
 enum class CanvasRenderMode { ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace };
 // ConstantPixelSize: one canvas unit is scaleFactor pixels. ScaleWithScreenSize: the layout
 // written for referenceResolution grows and shrinks with the screen.
@@ -38,6 +40,21 @@ public:
     bool isRootCanvas() const;
     // Screen-space canvases take part in drawing and clicks; world-space ones do not.
     bool isScreenSpace() const { return renderMode != CanvasRenderMode::WorldSpace; }
+
+private:
+    float scaleFor(const Screen& screen) const;
+    // The last scale worked out and what it was worked out from: the UI asks many times a
+    // frame, and the logarithms are the dear part.
+    struct ScaleMemo {
+        bool valid = false;
+        int width = 0, height = 0;
+        CanvasScaleMode scaleMode{};
+        Vec2 referenceResolution{0.f};
+        CanvasMatchMode screenMatchMode{};
+        float matchWidthOrHeight = 0.f;
+        float scale = 1.f;
+    };
+    mutable ScaleMemo scaleMemo_;
 };
 
 }  // namespace hw
