@@ -39,11 +39,11 @@ const LookAtTarget::Choice& LookAtTarget::choose() const {
     GameObject* t = target.get();
     bool same = c.valid && c.tree == engine().treeVersion() && c.target == t && c.tag == targetTag;
     for (size_t i = 0; same && i < c.pieces.size(); ++i) {
-        Piece& p = c.pieces[i];
-        bool on = false;
-        std::shared_ptr<const Mesh> mesh;
-        look(*p.renderer, p.filter, on, mesh);
-        same = on == p.on && mesh == p.mesh;
+        // The piece holds its mesh, so the same address is the same mesh.
+        const Piece& p = c.pieces[i];
+        const bool on = p.renderer->isActiveAndEnabled();
+        const Mesh* mesh = on && p.filter ? p.filter->mesh().get() : nullptr;
+        same = on == p.on && mesh == p.mesh.get();
     }
     if (same) {
         bool moved = false;

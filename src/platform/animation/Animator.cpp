@@ -168,9 +168,14 @@ bool Animator::conditionHolds(const AnimatorCondition& c) const {
 }
 
 int Animator::pickTransition() const {
-    const AnimatorStateInfo info = currentState();
+    // currentState()'s normalizedTime, without the copy of the state's name it makes.
+    float normalizedTime = 0.f;
+    if (bound_ && state_ >= 0 && bound_ == controller.def.get()) {
+        const AnimatorStateDef& s = bound_->states[size_t(state_)];
+        normalizedTime = s.length > 0.f ? float(time_ / s.length) : 1.f;
+    }
     auto passes = [&](const AnimatorTransitionDef& t) {
-        if (t.hasExitTime && info.normalizedTime + 1e-6f < t.exitTime) return false;
+        if (t.hasExitTime && normalizedTime + 1e-6f < t.exitTime) return false;
         for (const auto& c : t.conditions)
             if (!conditionHolds(c)) return false;
         return true;

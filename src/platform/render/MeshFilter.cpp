@@ -4,7 +4,7 @@
 
 namespace hw {
 
-std::shared_ptr<const Mesh> MeshFilter::mesh() const {
+const std::shared_ptr<const Mesh>& MeshFilter::mesh() const {
     if (mesh_ && primitive == builtFor_.primitive && size == builtFor_.size &&
         segments == builtFor_.segments && parts == builtFor_.parts)
         return mesh_;

@@ -22,8 +22,9 @@ public:
     std::vector<MeshPart> parts;
 
     // The current mesh; a new object (a new pointer) whenever it was rebuilt, so a front-end
-    // can key its uploaded copy on the pointer. Never null (None gives an empty mesh).
-    std::shared_ptr<const Mesh> mesh() const;
+    // can key its uploaded copy on the pointer. Never null (None gives an empty mesh). The
+    // reference is the filter's own: copy it to keep that mesh past a change.
+    const std::shared_ptr<const Mesh>& mesh() const;
     // A mesh made in code; shown until the primitive, size or segments change.
     void setMesh(std::shared_ptr<const Mesh> mesh);
 
