@@ -6,6 +6,7 @@
 #include "platform/physics/BulletConvert.h"
 #include "platform/physics/CharacterMover.h"
 #include "platform/physics/PhysicsWorldState.h"
+#include "platform/physics/RayTest.h"
 
 namespace hw {
 
@@ -365,7 +366,7 @@ std::optional<RaycastHit> PhysicsWorld::raycast(const Vec3& origin, const Vec3& 
     } cb(from, to, *this, includeTriggers);
     cb.m_collisionFilterGroup = kAll;
     cb.m_collisionFilterMask = kAll;
-    impl_->world.rayTest(from, to, cb);
+    exactRayTest(impl_->world, from, to, cb);
     if (!cb.hasHit()) return std::nullopt;
     Collider* c = colliderOf(cb.m_collisionObject, cb.child);
     if (!c) return std::nullopt;
