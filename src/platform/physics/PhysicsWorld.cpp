@@ -250,9 +250,7 @@ void PhysicsWorld::sync() { impl_->sync(); }
 
 void PhysicsWorld::physicsStep(double dt) {
     Impl& m = *impl_;
-    m.sync();
-    for (auto& b : m.bodies)
-        if (b->inWorld && b->body && b->body->pending_) b->body->applyTo(*b->rb);
+    m.sync(true);
     // A copy, as a listener may add or remove listeners; kept for its capacity.
     std::vector<PhysicsStepListener*>& listeners = m.listenersNow;
     listeners.assign(m.listeners.begin(), m.listeners.end());
