@@ -16,7 +16,7 @@ constexpr size_t kWindow = 20;
 constexpr int kSettle = 5;
 // Without vsync the frames aim at this share of the period, so a busier moment (more traffic,
 // another program on the machine) still fits in it.
-constexpr double kHeadroom = 0.5;
+constexpr double kHeadroom = 0.75;
 constexpr float kStep = 0.05f;
 
 }  // namespace

@@ -50,12 +50,12 @@ TEST_P(AutomaticSceneScale, FollowsTheFrameTimes) {
 INSTANTIATE_TEST_SUITE_P(
     Frames, AutomaticSceneScale,
     testing::Values(
-        // Without vsync frames aim below half the period (8.3 ms): 10 ms at full size wants
-        // sqrt(8.3 / 10) of each side, in steps of 5%.
-        AutoCase{"SlowFramesShrinkTheSceneAtOnce", false, {{10, 40}}, 0.9f, 1},
+        // Without vsync frames aim below three quarters of the period (12.5 ms): 15 ms at
+        // full size wants sqrt(12.5 / 15) of each side, in steps of 5%.
+        AutoCase{"SlowFramesShrinkTheSceneAtOnce", false, {{15, 40}}, 0.9f, 1},
         AutoCase{"NoSmallerThanHalfOfEachSide", false, {{80, 200}}, 0.5f, 1},
         AutoCase{"FramesWithRoomKeepFullSize", false, {{4, 200}}, 1.f, 0},
-        AutoCase{"BetweenRoomAndTheAimNothingMoves", false, {{7, 200}}, 1.f, 0},
+        AutoCase{"BetweenRoomAndTheAimNothingMoves", false, {{10, 200}}, 1.f, 0},
         AutoCase{"AQuickerSceneGrowsBackInSteps", false, {{80, 40}, {2, 200}}, 1.f, 3},
         AutoCase{"OneSlowFrameInTwentyMovesNothing", false, {{4, 10}, {200, 1}, {4, 9}}, 1.f, 0},
         // With vsync a frame that keeps the display's rate reads as one period.
@@ -66,8 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SceneScaleSettings, AChangeIsReadAfterTheFramesSettleAndSaysWhy) {
     SceneScale s(kPeriod, false);
-    ASSERT_EQ(feed(s, 40, 20), std::vector<float>{0.5f});
-    EXPECT_NE(s.lastChange().find("40.0 ms at 100%"), std::string::npos) << s.lastChange();
+    ASSERT_EQ(feed(s, 80, 20), std::vector<float>{0.5f});
+    EXPECT_NE(s.lastChange().find("80.0 ms at 100%"), std::string::npos) << s.lastChange();
     // The frames right after the change (new targets, a new shadow map) are not measured.
     EXPECT_TRUE(feed(s, 1, 24).empty());
     EXPECT_EQ(feed(s, 1, 1), std::vector<float>{0.75f});
