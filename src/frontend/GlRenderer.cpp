@@ -236,6 +236,13 @@ void main() {
 }
 )";
 
+// Plain fills (most of the UI's area: panels, buttons) read no texture at all.
+const char* kUiFillFragment = R"(#version 330 core
+in vec4 vColor;
+out vec4 outColor;
+void main() { outColor = vColor; }
+)";
+
 // The scene drawn smaller, stretched over the whole picture (filtered).
 const char* kStretchVertex = R"(#version 330 core
 out vec2 vUv;
@@ -387,6 +394,7 @@ void GlRenderer::release() {
     meshPrograms_.clear();
     glDeleteProgram(depthProgram_);
     glDeleteProgram(uiProgram_);
+    glDeleteProgram(uiFillProgram_);
     glDeleteProgram(refProgram_);
     glDeleteProgram(shadowProgram_);
     glDeleteProgram(skyProgram_);
@@ -413,7 +421,8 @@ bool GlRenderer::init(std::string& error) {
                                       : 0;
     if (full) glDeleteProgram(full);
     uiProgram_ = full ? linkProgram(kUiVertex, kUiFragment, error) : 0;
-    refProgram_ = uiProgram_ ? linkProgram(kRefVertex, kRefFragment, error) : 0;
+    uiFillProgram_ = uiProgram_ ? linkProgram(kUiVertex, kUiFillFragment, error) : 0;
+    refProgram_ = uiFillProgram_ ? linkProgram(kRefVertex, kRefFragment, error) : 0;
     shadowProgram_ = refProgram_ ? linkProgram(kShadowVertex, kShadowFragment, error) : 0;
     skyProgram_ = shadowProgram_ ? linkProgram(kSkyVertex, kSkyFragment, error) : 0;
     stretchProgram_ = skyProgram_ ? linkProgram(kStretchVertex, kStretchFragment, error) : 0;
@@ -1017,9 +1026,12 @@ void GlRenderer::drawUi(const std::vector<UiQuad>& quads, int width, int height)
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(uiFillProgram_);
+    glUniform2f(glGetUniformLocation(uiFillProgram_, "uTarget"), float(width), float(height));
     glUseProgram(uiProgram_);
     glUniform2f(glGetUniformLocation(uiProgram_, "uTarget"), float(width), float(height));
     glUniform1i(glGetUniformLocation(uiProgram_, "uTex"), 0);
+    unsigned bound = uiProgram_;
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(uiVao_);
     glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
@@ -1057,6 +1069,8 @@ void GlRenderer::drawUi(const std::vector<UiQuad>& quads, int width, int height)
                  vertices.data(), GL_STREAM_DRAW);
     for (size_t r = 0; r < runs.size(); ++r) {
         const size_t end = r + 1 < runs.size() ? runs[r + 1].second : vertices.size();
+        const unsigned program = runs[r].first == white_ ? uiFillProgram_ : uiProgram_;
+        if (program != bound) glUseProgram(bound = program);
         glBindTexture(GL_TEXTURE_2D, runs[r].first);
         glDrawArrays(GL_TRIANGLES, static_cast<GLint>(runs[r].second),
                      static_cast<GLsizei>(end - runs[r].second));

@@ -96,8 +96,8 @@ private:
     void releaseTarget(Target& t);
 
     Engine& engine_;
-    unsigned depthProgram_ = 0, uiProgram_ = 0, refProgram_ = 0, shadowProgram_ = 0, skyProgram_ = 0,
-             stretchProgram_ = 0;
+    unsigned depthProgram_ = 0, uiProgram_ = 0, uiFillProgram_ = 0, refProgram_ = 0, shadowProgram_ = 0,
+             skyProgram_ = 0, stretchProgram_ = 0;
     unsigned shadowFbo_ = 0, shadowDepth_ = 0;
     unsigned uiVao_ = 0, uiVbo_ = 0, emptyVao_ = 0;
     unsigned atlas_ = 0, white_ = 0;
