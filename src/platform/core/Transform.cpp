@@ -85,18 +85,19 @@ glm::mat4 Transform::localMatrix() const {
 glm::mat4 Transform::localToWorld() const {
     if (!(cached_ & kWorldMatrix)) {
         const Transform* p = parent();
-        world_ = p ? p->localToWorld() * localMatrix() : localMatrix();
+        matrices().world = p ? p->localToWorld() * localMatrix() : localMatrix();
         cached_ |= kWorldMatrix;
     }
-    return world_;
+    return matrices_->world;
 }
 
 glm::mat4 Transform::worldToLocal() const {
     if (!(cached_ & kInverse)) {
-        inverse_ = glm::inverse(localToWorld());
+        const glm::mat4 world = localToWorld();
+        matrices_->inverse = glm::inverse(world);
         cached_ |= kInverse;
     }
-    return inverse_;
+    return matrices_->inverse;
 }
 
 glm::vec3 Transform::position() const {

@@ -4,6 +4,7 @@
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <memory>
 
 namespace hw {
 
@@ -95,8 +96,17 @@ private:
     mutable glm::quat worldRotation_{1.f, 0.f, 0.f, 0.f};
     mutable glm::vec3 lossyScale_{1.f};
     mutable uint64_t worldVersion_ = 0;
-    mutable glm::mat4 world_{1.f};
-    mutable glm::mat4 inverse_{1.f};
+    // The matrices are the bulk of a transform, and most objects of a big scene never have
+    // theirs asked for: made on the first request, then kept with the object.
+    struct Matrices {
+        glm::mat4 world{1.f};
+        glm::mat4 inverse{1.f};
+    };
+    mutable std::unique_ptr<Matrices> matrices_;
+    Matrices& matrices() const {
+        if (!matrices_) matrices_ = std::make_unique<Matrices>();
+        return *matrices_;
+    }
 };
 
 // Euler angles (degrees, Z then X then Y) to a rotation and back; the result of
