@@ -157,7 +157,9 @@ std::vector<std::string> FrontEnd::overlayLines() const {
             steps({FrameStep::SceneSwitch, FrameStep::Input, FrameStep::Physics}),
         steps({FrameStep::FirstRuns, FrameStep::Update, FrameStep::DelayedCalls, FrameStep::Tweens}),
         steps({FrameStep::LateUpdate, FrameStep::Destroys, FrameStep::Save}),
-        "draw " + ms(drawSeconds_) + "  present " + ms(presentSeconds_) + " ms",
+        "draw " + ms(drawSeconds_) + "  present " + ms(presentSeconds_) +
+            fmt::format(" ms  scene {:.0f}%{}", sceneScale_.scale() * 100,
+                        sceneScale_.automatic() ? " (auto)" : ""),
         fmt::format("objects {}  components {}  bodies {}", engine_.objectCount(), components, bodies),
         fmt::format("draw calls {}  triangles {}", s.drawCalls, s.triangles),
         fmt::format("time scale {:.2f}  game {:.1f} s", engine_.time().timeScale(), engine_.time().time()),

@@ -174,6 +174,7 @@ TEST_F(WindowTest, TheF3OverlaySplitsTheFrameByTheEnginesStepsAndTimesThemOnlyWh
                            FrameStep::LateUpdate, FrameStep::Destroys})
         EXPECT_NE(text.find(std::string(frameStepName(step)) + " "), std::string::npos) << text;
     EXPECT_NE(text.find("draw "), std::string::npos) << text;
+    EXPECT_NE(text.find("scene 100% (auto)"), std::string::npos) << "the 3D scene's scale: " << text;
     fe().setOverlayShown(false);
     EXPECT_FALSE(engine.stepTiming());
 }
