@@ -1102,7 +1102,7 @@ void GlRenderer::drawScreen(int width, int height, const std::vector<UiQuad>& ov
         if ((sw < width || sh < height) && bindTarget(scaled_, sw, sh)) {
             // The scene into the smaller target, then stretched over the whole picture.
             drawScene(*c, sw, sh, shadowMapSizeFor(sceneScale));
-            // Drawn as a textured triangle: a software driver's scaling blit costs more.
+            // A filtered read of the smaller picture for each window pixel.
             glBindFramebuffer(GL_FRAMEBUFFER, GLuint(target));
             glViewport(0, 0, width, height);
             glDisable(GL_DEPTH_TEST);
