@@ -40,6 +40,25 @@ uint64_t worldVersionOf(const Transform& t, bool parented) {
     return parented ? t.worldVersion() : t.localVersion();
 }
 
+// The passes over the colliders and bodies go from the record to the component to its object,
+// a wait for memory at each step; asking for the coming items' memory a few items ahead
+// hides most of it.
+void aheadOf(const std::vector<std::unique_ptr<ColliderState>>& v, size_t i) {
+    if (i + 6 < v.size()) __builtin_prefetch(v[i + 6].get());
+    if (i + 3 < v.size())
+        if (const Collider* c = v[i + 3]->collider) __builtin_prefetch(c);
+    if (i + 1 < v.size())
+        if (const Collider* c = v[i + 1]->collider) __builtin_prefetch(&c->gameObject());
+}
+
+void aheadOf(const std::vector<std::unique_ptr<BodyState>>& v, size_t i) {
+    if (i + 6 < v.size()) __builtin_prefetch(v[i + 6].get());
+    if (i + 3 < v.size())
+        if (const RigidBody* b = v[i + 3]->body) __builtin_prefetch(b);
+    if (i + 1 < v.size())
+        if (const RigidBody* b = v[i + 1]->body) __builtin_prefetch(&b->gameObject());
+}
+
 bool closeEnough(const btTransform& a, const btTransform& b) {
     return (a.getOrigin() - b.getOrigin()).length2() < 1e-10f &&
            std::abs(std::abs(a.getRotation().dot(b.getRotation())) - 1) < 1e-7f;
@@ -345,20 +364,50 @@ void PhysicsWorld::Impl::dropRemoved() {
     std::erase_if(colliders, [](const std::unique_ptr<ColliderState>& c) { return c->removed; });
 }
 
-void PhysicsWorld::Impl::sync() {
+// Code moves: a body whose object was moved since we last wrote it is placed there.
+void PhysicsWorld::Impl::placeMoved(BodyState& b, RigidBody& rb, uint64_t treeNow) {
+    const uint64_t v = worldVersionOf(rb.gameObject().transform(), b.isParented(treeNow));
+    if (rb.hasMoveTarget_ || rb.hasMoveRotation_) {
+        // movePosition: kinematic bodies get there during the step, with velocity.
+        const Transform& t = rb.transform();
+        const Vec3 p = rb.hasMoveTarget_ ? rb.movePosition_ : t.position();
+        const Quat q = rb.hasMoveRotation_ ? rb.moveRotation_ : t.rotation();
+        const btTransform target = bt::transform(p + q * rb.centerOfMass, q);
+        if (rb.isKinematic) {
+            if (v != b.writtenVersion) {
+                const btTransform from = bodyFrame(rb);
+                b.rb->setWorldTransform(from);
+                b.rb->setInterpolationWorldTransform(from);
+            }
+            b.rb->setWorldTransform(target);
+            b.moveTargetPending = true;
+        } else {
+            b.rb->setWorldTransform(target);
+            b.rb->setInterpolationWorldTransform(target);
+            b.rb->activate(true);
+            world.updateSingleAabb(b.rb.get());
+            rb.transform().setPositionAndRotation(p, q);
+        }
+        rb.hasMoveTarget_ = rb.hasMoveRotation_ = false;
+        b.writtenVersion = rb.transform().worldVersion();
+        return;
+    }
+    if (v == b.writtenVersion) return;
+    const btTransform frame = bodyFrame(rb);
+    b.rb->setWorldTransform(frame);
+    b.rb->setInterpolationWorldTransform(frame);
+    b.rb->activate(true);
+    world.updateSingleAabb(b.rb.get());
+    b.writtenVersion = v;
+}
+
+void PhysicsWorld::Impl::sync(bool forStep) {
     dropRemoved();
     const uint64_t treeNow = engine.treeVersion();
-    for (auto& b : bodies) {
-        if (!b->body) {
-            anyRemoved = true;
-            continue;
-        }
-        if (!b->applied.matches(*b->body)) b->dirty = true;
-    }
-    if (anyRemoved) dropRemoved();
-
-    for (auto& sp : colliders) {
-        ColliderState& s = *sp;
+    const size_t colliderCount = colliders.size();
+    for (size_t i = 0; i < colliderCount; ++i) {
+        aheadOf(colliders, i);
+        ColliderState& s = *colliders[i];
         Collider* c = s.collider;
         if (!c) continue;
         const GameObject& go = c->gameObject();
@@ -385,46 +434,17 @@ void PhysicsWorld::Impl::sync() {
         }
     }
 
-    for (auto& b : bodies)
-        if (b->dirty) rebuildBody(*b);
-
-    // Code moves: a body whose object was moved since we last wrote it is placed there.
-    for (auto& bp : bodies) {
-        BodyState& b = *bp;
+    // One pass over the bodies, each looked at once: rebuilt when its settings or colliders
+    // changed, placed where code moved it, and before a step handed its pending forces.
+    const size_t bodyCount = bodies.size();
+    for (size_t i = 0; i < bodyCount; ++i) {
+        aheadOf(bodies, i);
+        BodyState& b = *bodies[i];
+        if (!b.body) continue;  // unregistered since the removals above; dropped next time
         RigidBody& rb = *b.body;
-        const uint64_t v = worldVersionOf(rb.gameObject().transform(), b.isParented(treeNow));
-        if (rb.hasMoveTarget_ || rb.hasMoveRotation_) {
-            // movePosition: kinematic bodies get there during the step, with velocity.
-            const Transform& t = rb.transform();
-            const Vec3 p = rb.hasMoveTarget_ ? rb.movePosition_ : t.position();
-            const Quat q = rb.hasMoveRotation_ ? rb.moveRotation_ : t.rotation();
-            const btTransform target = bt::transform(p + q * rb.centerOfMass, q);
-            if (rb.isKinematic) {
-                if (v != b.writtenVersion) {
-                    const btTransform from = bodyFrame(rb);
-                    b.rb->setWorldTransform(from);
-                    b.rb->setInterpolationWorldTransform(from);
-                }
-                b.rb->setWorldTransform(target);
-                b.moveTargetPending = true;
-            } else {
-                b.rb->setWorldTransform(target);
-                b.rb->setInterpolationWorldTransform(target);
-                b.rb->activate(true);
-                world.updateSingleAabb(b.rb.get());
-                rb.transform().setPositionAndRotation(p, q);
-            }
-            rb.hasMoveTarget_ = rb.hasMoveRotation_ = false;
-            b.writtenVersion = rb.transform().worldVersion();
-            continue;
-        }
-        if (v == b.writtenVersion) continue;
-        const btTransform frame = bodyFrame(rb);
-        b.rb->setWorldTransform(frame);
-        b.rb->setInterpolationWorldTransform(frame);
-        b.rb->activate(true);
-        world.updateSingleAabb(b.rb.get());
-        b.writtenVersion = v;
+        if (b.dirty || !b.applied.matches(rb)) rebuildBody(b);
+        placeMoved(b, rb, treeNow);
+        if (forStep && rb.pending_ && b.inWorld) rb.applyTo(*b.rb);
     }
     for (auto& sp : colliders) {
         ColliderState& s = *sp;
@@ -440,6 +460,9 @@ void PhysicsWorld::Impl::sync() {
 }
 
 void PhysicsWorld::Impl::writeBack() {
+    const uint64_t treeNow = engine.treeVersion();
+    std::vector<BodyState*>& children = childBodies;
+    children.clear();
     for (auto& bp : bodies) {
         BodyState& b = *bp;
         b.written = false;
@@ -452,21 +475,19 @@ void PhysicsWorld::Impl::writeBack() {
         // Fell asleep in this step: the step will not refresh its box again, and the last
         // one was made while it moved (stretched along its motion).
         if (b.activeBefore && !b.rb->isActive()) world.updateSingleAabb(b.rb.get());
+        const bool parented = b.isParented(treeNow);
+        if (parented) children.push_back(&b);
         if (!moved) continue;
         const btTransform& t = b.rb->getWorldTransform();
         const Quat q = glm::normalize(bt::quat(t.getRotation()));
         const Vec3 p = bt::vec(t.getOrigin()) - q * rb->centerOfMass;
         rb->transform().setPositionAndRotation(p, q);
+        // A root body's version is its own; not written, it keeps the one it had (a move by
+        // code since then is one).
+        if (!parented) b.writtenVersion = rb->transform().localVersion();
     }
-    // After all writes: a child body's version includes its parent's move. A root body
-    // not written here keeps the version it had (a move by code since then is one).
-    const uint64_t treeNow = engine.treeVersion();
-    for (auto& bp : bodies) {
-        BodyState& b = *bp;
-        RigidBody* rb = b.body;
-        if (!rb || !b.inWorld || !(b.written || b.isParented(treeNow))) continue;
-        b.writtenVersion = worldVersionOf(rb->gameObject().transform(), b.isParented(treeNow));
-    }
+    // After all writes: a child body's version includes its parent's move.
+    for (BodyState* b : children) b->writtenVersion = b->body->transform().worldVersion();
 }
 
 }  // namespace hw

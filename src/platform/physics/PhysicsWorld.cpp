@@ -6,6 +6,7 @@
 #include "platform/physics/BulletConvert.h"
 #include "platform/physics/CharacterMover.h"
 #include "platform/physics/PhysicsWorldState.h"
+#include "platform/physics/RayTest.h"
 
 namespace hw {
 
@@ -249,9 +250,7 @@ void PhysicsWorld::sync() { impl_->sync(); }
 
 void PhysicsWorld::physicsStep(double dt) {
     Impl& m = *impl_;
-    m.sync();
-    for (auto& b : m.bodies)
-        if (b->inWorld && b->body && b->body->pending_) b->body->applyTo(*b->rb);
+    m.sync(true);
     // A copy, as a listener may add or remove listeners; kept for its capacity.
     std::vector<PhysicsStepListener*>& listeners = m.listenersNow;
     listeners.assign(m.listeners.begin(), m.listeners.end());
@@ -365,7 +364,7 @@ std::optional<RaycastHit> PhysicsWorld::raycast(const Vec3& origin, const Vec3& 
     } cb(from, to, *this, includeTriggers);
     cb.m_collisionFilterGroup = kAll;
     cb.m_collisionFilterMask = kAll;
-    impl_->world.rayTest(from, to, cb);
+    exactRayTest(impl_->world, from, to, cb);
     if (!cb.hasHit()) return std::nullopt;
     Collider* c = colliderOf(cb.m_collisionObject, cb.child);
     if (!c) return std::nullopt;

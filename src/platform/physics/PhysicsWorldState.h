@@ -184,9 +184,11 @@ struct ContactRecord {
     const btCollisionObject* from0 = nullptr;  // the Bullet objects the record came from
     const btCollisionObject* from1 = nullptr;
 
+    // By (a.index, a.generation, b.index, b.generation), compared as two words.
+    static uint64_t word(Handle h) { return (uint64_t(h.index) << 32) | h.generation; }
     bool operator<(const ContactRecord& o) const {
-        return std::tie(a.index, a.generation, b.index, b.generation) <
-               std::tie(o.a.index, o.a.generation, o.b.index, o.b.generation);
+        const uint64_t x = word(a), y = word(o.a);
+        return x < y || (x == y && word(b) < word(o.b));
     }
     bool sameKey(const ContactRecord& o) const { return a == o.a && b == o.b; }
 };
@@ -210,6 +212,7 @@ struct PhysicsWorld::Impl {
     // `previous` once compared), gatherContacts' unsorted ones, and the listeners called.
     std::vector<ContactRecord> current, contactScratch;
     std::vector<PhysicsStepListener*> listenersNow;
+    std::vector<BodyState*> childBodies;  // writeBack's scratch
     bool stepping = false;
     const Engine& engine;
     uint64_t bodySet = 1;  // goes up when a body is registered or leaves
@@ -238,8 +241,10 @@ struct PhysicsWorld::Impl {
     static BodyState* stateOf(const RigidBody& b) { return static_cast<BodyState*>(b.worldState_); }
 
     // ---- synchronisation with the scene (BulletSync.cpp) ----
-    // Applies pending additions, removals, parameter changes and code moves.
-    void sync();
+    // Applies pending additions, removals, parameter changes and code moves; before a step
+    // (`forStep`) also the bodies' pending forces and velocity changes.
+    void sync(bool forStep = false);
+    void placeMoved(BodyState& b, RigidBody& rb, uint64_t treeNow);
     // After a step: the poses of the bodies that moved go back to their objects.
     void writeBack();
     void dropRemoved();
@@ -275,18 +280,26 @@ struct PhysicsWorld::Impl {
     struct PairSet {
         std::vector<ObjectPair> slots;
         size_t mask = 0;
-        static size_t hash(const ObjectPair& p) {
+        int shift = 60;
+        // The product's top bits: its low ones follow the addresses' low bits, which objects
+        // allocated at a fixed stride share, and piled up in a few slots.
+        size_t hash(const ObjectPair& p) const {
             const auto x = reinterpret_cast<uintptr_t>(p.first), y = reinterpret_cast<uintptr_t>(p.second);
-            return size_t((x >> 4) * 0x9E3779B97F4A7C15ull ^ (y >> 4) * 0xC2B2AE3D27D4EB4Full);
+            return size_t((uint64_t(x) * 0x9E3779B97F4A7C15ull + uint64_t(y)) * 0xC2B2AE3D27D4EB4Full >>
+                          shift);
         }
         void reset(size_t expected) {
             size_t n = 16;
-            while (n < expected * 2) n *= 2;
+            shift = 60;
+            while (n < expected * 2) {
+                n *= 2;
+                --shift;
+            }
             slots.assign(n, ObjectPair{nullptr, nullptr});
             mask = n - 1;
         }
         void insert(const ObjectPair& p) {
-            for (size_t i = hash(p) & mask;; i = (i + 1) & mask) {
+            for (size_t i = hash(p);; i = (i + 1) & mask) {
                 if (slots[i] == p) return;
                 if (!slots[i].first) {
                     slots[i] = p;
@@ -295,7 +308,7 @@ struct PhysicsWorld::Impl {
             }
         }
         bool contains(const ObjectPair& p) const {
-            for (size_t i = hash(p) & mask;; i = (i + 1) & mask) {
+            for (size_t i = hash(p);; i = (i + 1) & mask) {
                 if (slots[i] == p) return true;
                 if (!slots[i].first) return false;
             }

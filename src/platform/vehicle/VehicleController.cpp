@@ -286,6 +286,9 @@ void VehicleController::placeModels() {
     if (!built_ || built_->chassis != (rigidBody() ? rigidBody()->bulletBody() : nullptr)) return;
     btRaycastVehicle& v = *built_->vehicle;
     const Quat vehicleRot = transform().rotation();
+    // The wheel centres as btRaycastVehicle::updateWheelTransform works them out (the same
+    // sums, so the same bits), without the wheel bases it builds and nothing here reads.
+    const btTransform& chassis = built_->chassis->getCenterOfMassTransform();
     models_.resize(wheels.size());
     restRotations_.resize(wheels.size(), Quat(1.f, 0.f, 0.f, 0.f));
     for (size_t i = 0; i < wheels.size() && int(i) < v.getNumWheels(); ++i) {
@@ -296,9 +299,10 @@ void VehicleController::placeModels() {
             models_[i] = model;
             restRotations_[i] = glm::inverse(vehicleRot) * model->transform().rotation();
         }
-        v.updateWheelTransform(int(i), false);
         const btWheelInfo& info = v.getWheelInfo(int(i));
-        const Vec3 centre = bt::vec(info.m_worldTransform.getOrigin());
+        const btVector3 mount = chassis(info.m_chassisConnectionPointCS);
+        const btVector3 down = chassis.getBasis() * info.m_wheelDirectionCS;
+        const Vec3 centre = bt::vec(mount + down * info.m_raycastInfo.m_suspensionLength);
         const Quat steer = glm::angleAxis(info.m_steering, Vec3(0, 1, 0));
         const Quat spin = glm::angleAxis(float(info.m_rotation), Vec3(1, 0, 0));
         model->transform().setPositionAndRotation(centre, vehicleRot * steer * spin * restRotations_[i]);

@@ -1,9 +1,12 @@
 #pragma once
 // The suspension rays of a raycast vehicle: they hit solid geometry other than the vehicle's
-// own chassis, never triggers. Plain Bullet, so the physics benchmark's bare world uses it too.
+// own chassis, never triggers. On Bullet's objects alone (no engine object), so the physics
+// benchmark's bare world drives its truck with it too.
 
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 #include <btBulletDynamicsCommon.h>
+
+#include "platform/physics/RayTest.h"
 
 namespace hw {
 
@@ -21,7 +24,7 @@ public:
             }
             const btCollisionObject* self_;
         } cb(from, to, &chassis_);
-        world_.rayTest(from, to, cb);
+        exactRayTest(world_, from, to, cb);
         if (!cb.hasHit()) return nullptr;
         result.m_hitPointInWorld = cb.m_hitPointWorld;
         result.m_hitNormalInWorld = cb.m_hitNormalWorld.normalized();

@@ -271,6 +271,27 @@ TEST_F(VehicleTest, WheelModelsFollowSpinAndSteering) {
     EXPECT_LT(front.model->transform().position().y, front.wheel->transform().position().y);
 }
 
+// Each tyre touches what is under it: a wheel's centre lies one radius up the truck's axis
+// from the surface, on the ground and on a kerb under the front left wheel, turned with the
+// truck that stands tilted on it.
+TEST_F(VehicleTest, WheelsRestOnTheSurfaceUnderThem) {
+    constexpr float kKerbTop = 0.15f;
+    auto& kerb = engine.createObject("Kerb");
+    kerb.transform().setPositionAndRotation(Vec3(-1.05f, kKerbTop - 0.5f, 2.6f),
+                                            quatFromEuler(Vec3(0.f, 30.f, 0.f)));
+    kerb.addComponent<BoxCollider>().size = Vec3(0.9f, 1.f, 0.9f);
+    VehicleController& v = truck(45);
+    engine.runFrames(240);  // settle
+    ASSERT_LT(v.speed(), 0.1f);
+    ASSERT_GT(v.transform().up().y, 0.99f);
+    ASSERT_LT(v.transform().up().y, 0.9999f) << "the kerb should tilt the truck";
+    for (size_t i = 0; i < v.wheels.size(); ++i) {
+        const VehicleWheel& w = v.wheels[i];
+        const Vec3 contact = w.model->transform().position() - v.transform().up() * w.radius;
+        EXPECT_NEAR(contact.y, i == 0 ? kKerbTop : 0.f, 1e-3f) << "wheel " << i;
+    }
+}
+
 TEST_F(VehicleTest, DrivingCameraFollowsBehindAndWidensWithSpeed) {
     VehicleController& v = truck(45);
     auto& camObj = engine.createObject("DriveCam");
