@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -41,9 +43,15 @@ int streakPixels(const std::filesystem::path& file) {
     return n;
 }
 
+std::string fileBytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 struct Played {
     CommandResult result;
-    std::vector<int> streaks;  // per drive screenshot, in time order
+    std::vector<std::filesystem::path> files;  // the drive's screenshots, in time order
+    std::vector<int> streaks;                  // per screenshot
 };
 
 Played play(const std::string& weather, const TempDir& data, const TempDir& shots) {
@@ -55,6 +63,7 @@ Played play(const std::string& weather, const TempDir& data, const TempDir& shot
         if (entry.path().filename().string().starts_with("autoplay-")) files.push_back(entry.path());
     std::sort(files.begin(), files.end());
     for (const auto& f : files) run.streaks.push_back(streakPixels(f));
+    run.files = std::move(files);
     return run;
 }
 
@@ -77,16 +86,24 @@ TEST(AutoplayWeather, LevelOneInTheStormCompletesAndItsScreenshotsShowRain) {
     const Played day = play("day", dayData, dayShots);
     ASSERT_EQ(day.result.exitCode, 0) << day.result.output;
     ASSERT_GT(storm.streaks.size(), 5u);
-    const size_t n = std::min(storm.streaks.size(), day.streaks.size());
-    size_t rainy = 0;
+    const size_t count = std::min(storm.streaks.size(), day.streaks.size());
+    // A screenshot the same in both weathers shows no world at all: a panel covers the whole
+    // screen. The others must show rain.
+    size_t shown = 0, rainy = 0;
     std::string table;
-    for (size_t i = 0; i < n; ++i) {
+    for (size_t i = 0; i < count; ++i) {
         table += " " + std::to_string(storm.streaks[i]) + "/" + std::to_string(day.streaks[i]);
+        if (fileBytes(storm.files[i]) == fileBytes(day.files[i])) {
+            table += "(covered)";
+            continue;
+        }
+        ++shown;
         if (storm.streaks[i] > 2 * day.streaks[i] + 800) ++rainy;
     }
-    // Cutscene and drive alike: the storm rains wherever the camera is; only the screens a
-    // dimmed panel covers (the trailer being hitched) and the fade-in fall short.
-    EXPECT_GE(rainy * 3, n * 2) << "streak pixels storm/day per screenshot:" << table;
+    // Cutscene and drive alike: the storm rains wherever the camera is; only a fade through
+    // black, which a screenshot may catch, falls short.
+    ASSERT_GT(shown, 5u) << table;
+    EXPECT_GE(rainy * 4, shown * 3) << "streak pixels storm/day per screenshot:" << table;
 }
 
 }  // namespace
