@@ -20,6 +20,7 @@
 #include "app/Setup.h"
 #include "frontend/DisplaySettings.h"
 #include "frontend/FrontEnd.h"
+#include "frontend/SceneScale.h"
 #include "frontend/Window.h"
 #include "frontend/WindowInput.h"
 #include "platform/core/Engine.h"
@@ -158,6 +159,7 @@ frontend::WindowOptions windowOptionsFor(const PlayOptions& o, const std::filesy
         w.height = o.resolution->second;
     }
     if (o.vsync) w.vsync = *o.vsync;
+    if (o.renderScale) w.sceneScale = *o.renderScale;
     return w;
 }
 
@@ -277,6 +279,17 @@ const bool registered = addCommand(
                 },
                 "wait for the display between frames")
              ->type_name("on|off");
+         cmd.add_option_function<std::string>(
+                "--render-scale",
+                [o](const std::string& v) {
+                    std::optional<float> scale;
+                    if (!frontend::parseSceneScale(v, scale))
+                        throw CLI::ValidationError("--render-scale takes auto or 0.25 to 1, got '" + v + "'");
+                    o->renderScale = scale;
+                },
+                "the share of each side the 3D scene is drawn at (the UI stays sharp); auto keeps the "
+                "display's frame rate")
+             ->type_name("auto|SCALE");
          cmd.add_option("--frames", o->frames, "frames to run, then quit")
              ->option_text("N")
              ->check(CLI::NonNegativeNumber);
@@ -316,7 +329,8 @@ const bool registered = addCommand(
      "Times of --seconds, --hold, --press, --click and --screenshot are on one clock: unscaled\n"
      "seconds since the scene started, so a paused game or an advert does not hold the script up.\n"
      "Display settings: $XDG_CONFIG_HOME/haulway/settings.toml (resolution, fullscreen, vsync,\n"
-     "display); the flags override it. Without a display, play exits 2: use haulway autoplay."});
+     "display, render_scale); the flags override it. Without a display, play exits 2: use haulway "
+     "autoplay."});
 
 }  // namespace
 

@@ -19,6 +19,7 @@ struct PlayOptions {
     std::optional<bool> fullscreen;
     std::optional<std::pair<int, int>> resolution;
     std::optional<bool> vsync;
+    std::optional<std::optional<float>> renderScale;  // the inner none: "auto"
     long long frames = -1;
     double seconds = -1;
     std::vector<Hold> holds;

@@ -5,6 +5,7 @@
 
 #include <toml++/toml.h>
 
+#include "frontend/SceneScale.h"
 #include "platform/core/Log.h"
 
 namespace hw::frontend {
@@ -16,6 +17,7 @@ WindowOptions DisplaySettings::windowOptions() const {
     o.fullscreen = fullscreen;
     o.vsync = vsync;
     o.display = display;
+    o.sceneScale = renderScale;
     return o;
 }
 
@@ -80,6 +82,20 @@ DisplaySettings loadDisplaySettings(const std::filesystem::path& file) {
             s.display = static_cast<int>(v->get());
         else
             Log::warning("Settings: {}: display should be a monitor number from 0; using 0", file.string());
+    }
+    if (const toml::node* n = table.get("render_scale")) {
+        bool ok = false;
+        if (const auto* text = n->as_string())
+            ok = parseSceneScale(text->get(), s.renderScale);
+        else if (const auto number = n->value<double>();
+                 number && !n->is_boolean() && *number >= double(SceneScale::kMin) && *number <= 1.0)
+            s.renderScale = static_cast<float>(*number), ok = true;
+        if (!ok) {
+            s.renderScale.reset();
+            Log::warning(
+                "Settings: {}: render_scale should be \"auto\" or a number from 0.25 to 1; using auto",
+                file.string());
+        }
     }
     return s;
 }

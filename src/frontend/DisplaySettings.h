@@ -6,6 +6,7 @@
 //     fullscreen = true
 //     vsync = false
 //     display = 1
+//     render_scale = "auto"   # or 0.25 .. 1: the share of each side the 3D scene is drawn at
 //
 // Command-line flags override the file. A missing file gives the defaults; a broken one (not
 // TOML, a bad value) gives one log line and the defaults for what is bad. The game only reads
@@ -25,6 +26,7 @@ struct DisplaySettings {
     bool fullscreen = false;
     bool vsync = true;
     int display = 0;
+    std::optional<float> renderScale;  // none: picked from the frame times
 
     WindowOptions windowOptions() const;
 };

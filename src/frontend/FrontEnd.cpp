@@ -84,6 +84,8 @@ bool FrontEnd::start(const WindowOptions& options, std::string& error, bool& noD
     installAdOverlay(engine_);
     engine_.system<Screen>().setSize(window_->drawableWidth(), window_->drawableHeight());
     audio_ = AudioDevice::open(engine_);
+    sceneScale_ = SceneScale(1.0 / std::max(1, window_->refreshRate()), window_->vsync());
+    sceneScale_.setFixed(options.sceneScale);
     frameStart_ = pumpEnd_ = nextFrame_ = Clock::now();
     return true;
 }
@@ -155,7 +157,9 @@ std::vector<std::string> FrontEnd::overlayLines() const {
             steps({FrameStep::SceneSwitch, FrameStep::Input, FrameStep::Physics}),
         steps({FrameStep::FirstRuns, FrameStep::Update, FrameStep::DelayedCalls, FrameStep::Tweens}),
         steps({FrameStep::LateUpdate, FrameStep::Destroys, FrameStep::Save}),
-        "draw " + ms(drawSeconds_) + "  present " + ms(presentSeconds_) + " ms",
+        "draw " + ms(drawSeconds_) + "  present " + ms(presentSeconds_) +
+            fmt::format(" ms  scene {:.0f}%{}", sceneScale_.scale() * 100,
+                        sceneScale_.automatic() ? " (auto)" : ""),
         fmt::format("objects {}  components {}  bodies {}", engine_.objectCount(), components, bodies),
         fmt::format("draw calls {}  triangles {}", s.drawCalls, s.triangles),
         fmt::format("time scale {:.2f}  game {:.1f} s", engine_.time().timeScale(), engine_.time().time()),
@@ -169,12 +173,14 @@ void FrontEnd::draw() {
     const int w = window_->drawableWidth(), h = window_->drawableHeight();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (drawing_) {
-        renderer_->drawScreen(w, h, overlayShown_ ? overlayQuads(overlayLines(), h) : std::vector<UiQuad>{});
+        renderer_->drawScreen(w, h, overlayShown_ ? overlayQuads(overlayLines(), h) : std::vector<UiQuad>{},
+                              sceneScale_.scale());
     } else {
         renderer_->drawReferenceFrame(w, h);
     }
     // The window's own pixels, read before the swap leaves the back buffer undefined.
-    if (!pendingCaptures_.empty()) {
+    const bool captured = !pendingCaptures_.empty();
+    if (captured) {
         PixelImage shot(w, h);
         GlRenderer::readPixels(shot);
         for (const auto& file : pendingCaptures_)
@@ -189,6 +195,10 @@ void FrontEnd::draw() {
     presentSeconds_ = seconds(presented - drawn);
     const double frame = seconds(presented - frameStart_);
     if (frame > 0) fps_ = fps_ == 0 ? 1.0 / frame : fps_ * 0.95 + 0.05 / frame;
+    // Frames with a screenshot or the scene switched off say nothing about the scene's cost.
+    if (drawing_ && !captured && sceneScale_.addFrame(frame))
+        Log::info("Window: the 3D scene is drawn at {:.0f}% of the window's size ({})",
+                  sceneScale_.scale() * 100, sceneScale_.lastChange());
     if (pacing_) {
         // At the display's rate when the swap does not wait for it (no vsync, or a virtual
         // display): sleep until the next frame is due.

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "frontend/AdOverlay.h"
+#include "frontend/SceneScale.h"
 #include "frontend/Window.h"
 #include "platform/core/Engine.h"
 
@@ -57,6 +58,10 @@ public:
     // benchmarks).
     void setPacing(bool on) { pacing_ = on; }
 
+    // The 3D scene's scale: fixed (0.25..1) or none for the automatic one.
+    void setSceneScale(std::optional<float> scale) { sceneScale_.setFixed(scale); }
+    float sceneScale() const { return sceneScale_.scale(); }
+
     Window* window() const { return window_.get(); }
     GlRenderer* renderer() const { return renderer_.get(); }
     WindowInput* input() const { return input_.get(); }
@@ -80,6 +85,7 @@ private:
     std::shared_ptr<WindowInput> input_;
     std::unique_ptr<AudioDevice> audio_;
     AdOverlay adverts_;
+    SceneScale sceneScale_{1.0 / 60.0, false};
     std::vector<std::filesystem::path> pendingCaptures_;
     bool overlayShown_ = false;
     bool drawing_ = true;

@@ -169,25 +169,28 @@ void main() {}
 
 // The sky behind the scene: each pixel's ray read as a panorama, as skyTexCoord does.
 const char* kSkyVertex = R"(#version 330 core
-out vec2 vNdc;
+uniform mat4 uInvViewProjection;
+// The ray from the near plane to the far one. The camera's projection divides by a w that
+// does not change across the screen, so the ray is linear in the pixel and can be carried
+// from the corners; only its length is left to the pixel.
+out vec3 vRay;
 void main() {
     vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
-    vNdc = p;
+    vec4 a = uInvViewProjection * vec4(p, -1.0, 1.0), b = uInvViewProjection * vec4(p, 1.0, 1.0);
+    vRay = b.xyz / b.w - a.xyz / a.w;
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 const char* kSkyFragment = R"(#version 330 core
-in vec2 vNdc;
-uniform mat4 uInvViewProjection;
+in vec3 vRay;
 uniform vec3 uTint; // tint times exposure
 uniform bool uHasTex;
 uniform sampler2D uSky;
 uniform float uRotation; // degrees
 out vec4 outColor;
 void main() {
-    vec4 a = uInvViewProjection * vec4(vNdc, -1.0, 1.0), b = uInvViewProjection * vec4(vNdc, 1.0, 1.0);
-    vec3 d = normalize(b.xyz / b.w - a.xyz / a.w);
+    vec3 d = normalize(vRay);
     vec3 c = uTint;
     if (uHasTex) {
         const float pi = 3.14159265358979;
@@ -201,7 +204,9 @@ void main() {
 }
 )";
 
-// Quads in target pixels (row 0 at the top). Mode 0 fills, 1 samples a sprite, 2 the atlas.
+// Quads in target pixels (row 0 at the top). Mode 2 takes the coverage of the font atlas as
+// alpha; the others tint a sprite (a fill's is a white texel). One texture read a pixel: a
+// software driver would run both reads of a branch between two samplers.
 const char* kUiVertex = R"(#version 330 core
 layout(location = 0) in vec2 aPos;
 layout(location = 1) in vec2 aUv;
@@ -223,14 +228,36 @@ const char* kUiFragment = R"(#version 330 core
 in vec2 vUv;
 in vec4 vColor;
 flat in int vMode;
-uniform sampler2D uAtlas;
-uniform sampler2D uSprite;
+uniform sampler2D uTex;
 out vec4 outColor;
 void main() {
-    if (vMode == 1) outColor = vColor * texture(uSprite, vUv);
-    else if (vMode == 2) outColor = vec4(vColor.rgb, vColor.a * texture(uAtlas, vUv).r);
-    else outColor = vColor;
+    vec4 t = texture(uTex, vUv);
+    outColor = vMode == 2 ? vec4(vColor.rgb, vColor.a * t.r) : vColor * t;
 }
+)";
+
+// Plain fills (most of the UI's area: panels, buttons) read no texture at all.
+const char* kUiFillFragment = R"(#version 330 core
+in vec4 vColor;
+out vec4 outColor;
+void main() { outColor = vColor; }
+)";
+
+// The scene drawn smaller, stretched over the whole picture (filtered).
+const char* kStretchVertex = R"(#version 330 core
+out vec2 vUv;
+void main() {
+    vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
+    vUv = p * 0.5 + 0.5;
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+const char* kStretchFragment = R"(#version 330 core
+in vec2 vUv;
+uniform sampler2D uScene;
+out vec4 outColor;
+void main() { outColor = vec4(texture(uScene, vUv).rgb, 1.0); }
 )";
 
 const char* kRefVertex = R"(#version 330 core
@@ -354,7 +381,8 @@ void GlRenderer::release() {
         glDeleteBuffers(1, &m.ibo);
     }
     for (auto& [k, t] : textures_) glDeleteTextures(1, &t.id);
-    releaseOffscreen();
+    releaseTarget(capture_);
+    releaseTarget(scaled_);
     releaseStaticBatches();
     particles_.release();
     glDeleteTextures(1, &atlas_);
@@ -366,9 +394,11 @@ void GlRenderer::release() {
     meshPrograms_.clear();
     glDeleteProgram(depthProgram_);
     glDeleteProgram(uiProgram_);
+    glDeleteProgram(uiFillProgram_);
     glDeleteProgram(refProgram_);
     glDeleteProgram(shadowProgram_);
     glDeleteProgram(skyProgram_);
+    glDeleteProgram(stretchProgram_);
     if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
     if (shadowDepth_) glDeleteTextures(1, &shadowDepth_);
     shadowFbo_ = shadowDepth_ = 0;
@@ -391,10 +421,12 @@ bool GlRenderer::init(std::string& error) {
                                       : 0;
     if (full) glDeleteProgram(full);
     uiProgram_ = full ? linkProgram(kUiVertex, kUiFragment, error) : 0;
-    refProgram_ = uiProgram_ ? linkProgram(kRefVertex, kRefFragment, error) : 0;
+    uiFillProgram_ = uiProgram_ ? linkProgram(kUiVertex, kUiFillFragment, error) : 0;
+    refProgram_ = uiFillProgram_ ? linkProgram(kRefVertex, kRefFragment, error) : 0;
     shadowProgram_ = refProgram_ ? linkProgram(kShadowVertex, kShadowFragment, error) : 0;
     skyProgram_ = shadowProgram_ ? linkProgram(kSkyVertex, kSkyFragment, error) : 0;
-    if (!skyProgram_ || !particles_.init(error)) return false;
+    stretchProgram_ = skyProgram_ ? linkProgram(kStretchVertex, kStretchFragment, error) : 0;
+    if (!stretchProgram_ || !particles_.init(error)) return false;
     live_ = true;
     shadowMvp_ = glGetUniformLocation(shadowProgram_, "uLightMvp");
     depthMvp_ = glGetUniformLocation(depthProgram_, "uMvp");
@@ -536,12 +568,21 @@ void GlRenderer::prune() {
 
 bool GlRenderer::drawShadowMap(const SceneView& view, const std::vector<const MeshDraw*>& dynamic,
                                bool batched) {
+    const int size = view.shadow.mapSize;
+    if (shadowFbo_ && shadowMapSize_ != size) {
+        glBindTexture(GL_TEXTURE_2D, shadowDepth_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT32F, size, size, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
+                     nullptr);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        shadowMapSize_ = size;
+    }
     if (!shadowFbo_) {
         glGenTextures(1, &shadowDepth_);
         glBindTexture(GL_TEXTURE_2D, shadowDepth_);
         // Float depth: a software driver compares it as it is, without unpacking 24-bit texels.
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT32F, kShadowMapSize, kShadowMapSize, 0,
-                     GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT32F, size, size, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
+                     nullptr);
+        shadowMapSize_ = size;
         // Read by texelFetch, compared in the shader.
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
@@ -570,7 +611,7 @@ bool GlRenderer::drawShadowMap(const SceneView& view, const std::vector<const Me
     GLint previous = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-    glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+    glViewport(0, 0, size, size);
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
@@ -798,8 +839,9 @@ const GlRenderer::MeshProgram* GlRenderer::meshProgram(unsigned features) {
     return p.id ? &p : nullptr;
 }
 
-void GlRenderer::drawScene(const Camera& camera, int width, int height) {
-    const SceneView view = readScene(engine_, camera, float(width) / float(std::max(1, height)));
+void GlRenderer::drawScene(const Camera& camera, int width, int height, int shadowMapSize) {
+    const SceneView view =
+        readScene(engine_, camera, float(width) / float(std::max(1, height)), shadowMapSize);
     // The scenery goes in merged batches; what moves or changes is drawn one by one.
     std::vector<const MeshDraw*> scenery, dynamic;
     for (const MeshDraw& d : view.opaque) (isScenery(d) ? scenery : dynamic).push_back(&d);
@@ -984,44 +1026,36 @@ void GlRenderer::drawUi(const std::vector<UiQuad>& quads, int width, int height)
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(uiFillProgram_);
+    glUniform2f(glGetUniformLocation(uiFillProgram_, "uTarget"), float(width), float(height));
     glUseProgram(uiProgram_);
     glUniform2f(glGetUniformLocation(uiProgram_, "uTarget"), float(width), float(height));
-    glUniform1i(glGetUniformLocation(uiProgram_, "uAtlas"), 0);
-    glUniform1i(glGetUniformLocation(uiProgram_, "uSprite"), 1);
+    glUniform1i(glGetUniformLocation(uiProgram_, "uTex"), 0);
+    unsigned bound = uiProgram_;
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, atlas_);
     glBindVertexArray(uiVao_);
     glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
-    std::vector<UiVertex> batch;
-    unsigned batchSprite = white_;
-    auto flush = [&] {
-        if (batch.empty()) return;
-        glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, batchSprite);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.size() * sizeof(UiVertex)), batch.data(),
-                     GL_STREAM_DRAW);
-        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(batch.size()));
-        ++stats_.drawCalls;
-        batch.clear();
-    };
+    // All the quads go up in one buffer; a draw covers each run of quads on one texture.
+    std::vector<UiVertex> vertices;
+    vertices.reserve(quads.size() * 6);
+    std::vector<std::pair<unsigned, size_t>> runs;  // texture, first vertex
     for (const UiQuad& q : quads) {
         float mode = 0.f;
+        unsigned tex = white_;
         Vec2 uv0 = q.uvMin, uv1 = q.uvMax;
         if (q.kind == UiQuadKind::Glyph) {
             mode = 2.f;
+            tex = atlas_;
         } else if (q.kind == UiQuadKind::Sprite) {
-            const unsigned tex = texture(q.texture);
-            if (tex) {
+            if (const unsigned sprite = texture(q.texture)) {
                 mode = 1.f;
-                if (tex != batchSprite) {
-                    flush();
-                    batchSprite = tex;
-                }
+                tex = sprite;
                 // Sprites went up bottom row first; the quad's v grows downward.
                 uv0.y = 1.f - q.uvMin.y;
                 uv1.y = 1.f - q.uvMax.y;
             }
         }
+        if (runs.empty() || runs.back().first != tex) runs.emplace_back(tex, vertices.size());
         const Color& c = q.color;
         // A turned quad's corners are where its turn takes them; the texture coordinates stay.
         const std::array<Vec2, 4> p = q.corners();
@@ -1029,20 +1063,62 @@ void GlRenderer::drawUi(const std::vector<UiQuad>& quads, int width, int height)
         const UiVertex b{p[1].x, p[1].y, uv1.x, uv0.y, c.r, c.g, c.b, c.a, mode};
         const UiVertex d{p[2].x, p[2].y, uv1.x, uv1.y, c.r, c.g, c.b, c.a, mode};
         const UiVertex e{p[3].x, p[3].y, uv0.x, uv1.y, c.r, c.g, c.b, c.a, mode};
-        batch.insert(batch.end(), {a, b, d, a, d, e});
+        vertices.insert(vertices.end(), {a, b, d, a, d, e});
     }
-    flush();
-    glActiveTexture(GL_TEXTURE0);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(UiVertex)),
+                 vertices.data(), GL_STREAM_DRAW);
+    for (size_t r = 0; r < runs.size(); ++r) {
+        const size_t end = r + 1 < runs.size() ? runs[r + 1].second : vertices.size();
+        const unsigned program = runs[r].first == white_ ? uiFillProgram_ : uiProgram_;
+        if (program != bound) glUseProgram(bound = program);
+        glBindTexture(GL_TEXTURE_2D, runs[r].first);
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(runs[r].second),
+                     static_cast<GLsizei>(end - runs[r].second));
+        ++stats_.drawCalls;
+    }
     glBindVertexArray(0);
     glDisable(GL_BLEND);
 }
 
-void GlRenderer::drawScreen(int width, int height, const std::vector<UiQuad>& overlay) {
+namespace {
+
+// As many shadow texels to a drawn pixel as at full scale, in steps of 128 texels.
+int shadowMapSizeFor(float sceneScale) {
+    const int size = static_cast<int>(std::lround(float(kShadowMapSize) * sceneScale / 128.f)) * 128;
+    return std::clamp(size, 512, kShadowMapSize);
+}
+
+}  // namespace
+
+void GlRenderer::drawScreen(int width, int height, const std::vector<UiQuad>& overlay, float sceneScale) {
     stats_ = {};
     if (!live_) return;
+    const int sw = std::max(1, static_cast<int>(std::lround(float(width) * sceneScale)));
+    const int sh = std::max(1, static_cast<int>(std::lround(float(height) * sceneScale)));
     // Every screen camera clears its whole view, so only the last one's picture shows.
     if (Camera* c = shownScreenCamera(engine_)) {
-        drawScene(*c, width, height);
+        GLint target = 0;
+        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+        if ((sw < width || sh < height) && bindTarget(scaled_, sw, sh)) {
+            // The scene into the smaller target, then stretched over the whole picture.
+            drawScene(*c, sw, sh, shadowMapSizeFor(sceneScale));
+            // A filtered read of the smaller picture for each window pixel.
+            glBindFramebuffer(GL_FRAMEBUFFER, GLuint(target));
+            glViewport(0, 0, width, height);
+            glDisable(GL_DEPTH_TEST);
+            glDisable(GL_CULL_FACE);
+            glDisable(GL_BLEND);
+            glUseProgram(stretchProgram_);
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, scaled_.color);
+            glBindVertexArray(emptyVao_);
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+            glBindVertexArray(0);
+            ++stats_.drawCalls;
+        } else {
+            releaseTarget(scaled_);
+            drawScene(*c, width, height, kShadowMapSize);
+        }
     } else {
         glViewport(0, 0, width, height);
         glClearColor(0, 0, 0, 1);
@@ -1079,12 +1155,12 @@ void GlRenderer::readPixels(PixelImage& target) {
         std::copy_n(rows.data() + size_t(h - 1 - y) * row, row, target.data() + size_t(y) * row);
 }
 
-bool GlRenderer::bindOffscreen(int width, int height) {
-    if (fbo_ && fboWidth_ == width && fboHeight_ == height) {
-        glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+bool GlRenderer::bindTarget(Target& t, int width, int height) {
+    if (t.fbo && t.width == width && t.height == height) {
+        glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
         return true;
     }
-    releaseOffscreen();
+    releaseTarget(t);
     GLint maxSide = 0;
     glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxSide);
     if (width > maxSide || height > maxSide) {
@@ -1092,46 +1168,61 @@ bool GlRenderer::bindOffscreen(int width, int height) {
                      height, maxSide);
         return false;
     }
-    glGenFramebuffers(1, &fbo_);
-    glGenRenderbuffers(1, &fboColor_);
-    glGenRenderbuffers(1, &fboDepth_);
-    glBindRenderbuffer(GL_RENDERBUFFER, fboColor_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-    glBindRenderbuffer(GL_RENDERBUFFER, fboDepth_);
+    glGenFramebuffers(1, &t.fbo);
+    glGenRenderbuffers(1, &t.depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, fboColor_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, fboDepth_);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+    if (t.sampled) {
+        glGenTextures(1, &t.color);
+        glBindTexture(GL_TEXTURE_2D, t.color);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
+    } else {
+        glGenRenderbuffers(1, &t.color);
+        glBindRenderbuffer(GL_RENDERBUFFER, t.color);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.color);
+    }
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
         Log::warning("GL: the driver refused an off-screen target of {}x{}", width, height);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        releaseOffscreen();
+        releaseTarget(t);
         return false;
     }
-    fboWidth_ = width;
-    fboHeight_ = height;
+    t.width = width;
+    t.height = height;
     return true;
 }
 
-void GlRenderer::releaseOffscreen() {
-    if (!fbo_) return;
-    glDeleteFramebuffers(1, &fbo_);
-    glDeleteRenderbuffers(1, &fboColor_);
-    glDeleteRenderbuffers(1, &fboDepth_);
-    fbo_ = fboColor_ = fboDepth_ = 0;
-    fboWidth_ = fboHeight_ = 0;
+void GlRenderer::releaseTarget(Target& t) {
+    if (!t.fbo) return;
+    glDeleteFramebuffers(1, &t.fbo);
+    if (t.sampled)
+        glDeleteTextures(1, &t.color);
+    else
+        glDeleteRenderbuffers(1, &t.color);
+    glDeleteRenderbuffers(1, &t.depth);
+    t.fbo = t.color = t.depth = 0;
+    t.width = t.height = 0;
 }
 
 bool GlRenderer::renderCamera(const Camera& camera, PixelImage& target) {
-    if (!live_ || target.empty() || !bindOffscreen(target.width(), target.height())) return false;
-    drawScene(camera, target.width(), target.height());
+    if (!live_ || target.empty() || !bindTarget(capture_, target.width(), target.height())) return false;
+    drawScene(camera, target.width(), target.height(), kShadowMapSize);
     readPixels(target);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     return true;
 }
 
 bool GlRenderer::renderScreen(PixelImage& target) {
-    if (!live_ || target.empty() || !bindOffscreen(target.width(), target.height())) return false;
+    if (!live_ || target.empty() || !bindTarget(capture_, target.width(), target.height())) return false;
     const Stats kept = stats_;
     drawScreen(target.width(), target.height());
     stats_ = kept;

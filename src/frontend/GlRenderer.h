@@ -35,8 +35,10 @@ public:
     void release();
 
     // The frame into the bound framebuffer of that size: every screen camera, then the UI,
-    // the screen overlays (adverts), then `overlay` quads (the F3 panel).
-    void drawScreen(int width, int height, const std::vector<UiQuad>& overlay = {});
+    // the screen overlays (adverts), then `overlay` quads (the F3 panel). Below 1,
+    // `sceneScale` draws the 3D scene into a target that much smaller on each side (with a
+    // shadow map as much smaller) and stretches it over the picture; the UI stays sharp.
+    void drawScreen(int width, int height, const std::vector<UiQuad>& overlay = {}, float sceneScale = 1.f);
     // Reads the bound framebuffer's pixels (row 0 at the top).
     static void readPixels(PixelImage& target);
 
@@ -70,7 +72,7 @@ private:
         unsigned id = 0;
         uint64_t version = 0;
     };
-    void drawScene(const Camera& camera, int width, int height);
+    void drawScene(const Camera& camera, int width, int height, int shadowMapSize);
     void drawSky(const SceneView& view);
     // Renders the casters' depth into the shadow map; false when the map cannot be made.
     bool drawShadowMap(const SceneView& view, const std::vector<const MeshDraw*>& dynamic, bool batched);
@@ -84,17 +86,24 @@ private:
     const GpuMesh& mesh(const std::shared_ptr<const Mesh>& m);
     unsigned texture(const std::shared_ptr<Texture>& t);
     void prune();
+    struct Target {
+        bool sampled = false;  // the colour is a texture, to draw from
+        unsigned fbo = 0, color = 0, depth = 0;
+        int width = 0, height = 0;
+    };
     // An off-screen target of that size, bound; false when the driver refuses it.
-    bool bindOffscreen(int width, int height);
-    void releaseOffscreen();
+    bool bindTarget(Target& t, int width, int height);
+    void releaseTarget(Target& t);
 
     Engine& engine_;
-    unsigned depthProgram_ = 0, uiProgram_ = 0, refProgram_ = 0, shadowProgram_ = 0, skyProgram_ = 0;
+    unsigned depthProgram_ = 0, uiProgram_ = 0, uiFillProgram_ = 0, refProgram_ = 0, shadowProgram_ = 0,
+             skyProgram_ = 0, stretchProgram_ = 0;
     unsigned shadowFbo_ = 0, shadowDepth_ = 0;
     unsigned uiVao_ = 0, uiVbo_ = 0, emptyVao_ = 0;
     unsigned atlas_ = 0, white_ = 0;
-    unsigned fbo_ = 0, fboColor_ = 0, fboDepth_ = 0;
-    int fboWidth_ = 0, fboHeight_ = 0;
+    Target capture_;       // renderCamera, renderScreen
+    Target scaled_{true};  // the window's scene below full scale
+    int shadowMapSize_ = 0;
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
     // One look of merged scenery: its index range in the static buffer.
     struct StaticBatch {

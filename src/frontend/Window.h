@@ -8,6 +8,7 @@
 #include <SDL.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace hw::frontend {
@@ -18,6 +19,8 @@ struct WindowOptions {
     bool fullscreen = false;
     bool vsync = true;
     int display = 0;  // which monitor
+    // The share of each side the 3D scene is drawn at; none picks it from the frame times.
+    std::optional<float> sceneScale;
     std::string title = "Haulway";
 };
 

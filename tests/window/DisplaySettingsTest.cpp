@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -21,6 +22,7 @@ struct FileCase {
     int width, height;
     bool fullscreen, vsync;
     int display;
+    std::optional<float> renderScale;
     size_t logLines;
 };
 
@@ -39,6 +41,7 @@ TEST_P(DisplaySettingsFile, ReadsWhatIsThereAndKeepsTheFile) {
     EXPECT_EQ(s.fullscreen, c.fullscreen);
     EXPECT_EQ(s.vsync, c.vsync);
     EXPECT_EQ(s.display, c.display);
+    EXPECT_EQ(s.renderScale, c.renderScale);
     EXPECT_EQ(lines.size(), c.logLines) << (lines.empty() ? "" : lines.front());
     if (c.text) {
         std::ifstream in(file);
@@ -51,31 +54,43 @@ TEST_P(DisplaySettingsFile, ReadsWhatIsThereAndKeepsTheFile) {
 INSTANTIATE_TEST_SUITE_P(
     Files, DisplaySettingsFile,
     testing::Values(
-        FileCase{"Missing", nullptr, 1280, 720, false, true, 0, 0},
-        FileCase{"Full", "resolution = \"1920x1080\"\nfullscreen = true\nvsync = false\ndisplay = 1\n", 1920,
-                 1080, true, false, 1, 0},
-        FileCase{"NotToml", "resolution = [1920\nfullscreen = yes please\n", 1280, 720, false, true, 0, 1},
+        FileCase{"Missing", nullptr, 1280, 720, false, true, 0, std::nullopt, 0},
+        FileCase{"Full",
+                 "resolution = \"1920x1080\"\nfullscreen = true\nvsync = false\ndisplay = 1\nrender_scale = "
+                 "0.75\n",
+                 1920, 1080, true, false, 1, 0.75f, 0},
+        FileCase{"RenderScaleAsText", "render_scale = \"50%\"\n", 1280, 720, false, true, 0, 0.5f, 0},
+        FileCase{"RenderScaleWhole", "render_scale = 1\n", 1280, 720, false, true, 0, 1.f, 0},
+        FileCase{"RenderScaleAuto", "render_scale = \"auto\"\n", 1280, 720, false, true, 0, std::nullopt, 0},
+        FileCase{"NotToml", "resolution = [1920\nfullscreen = yes please\n", 1280, 720, false, true, 0,
+                 std::nullopt, 1},
         FileCase{"BadValuesKeepTheirDefaults",
-                 "resolution = \"huge\"\nfullscreen = 1\nvsync = false\ndisplay = -2\n", 1280, 720, false,
-                 false, 0, 3}),
+                 "resolution = \"huge\"\nfullscreen = 1\nvsync = false\ndisplay = -2\nrender_scale = 2\n",
+                 1280, 720, false, false, 0, std::nullopt, 4},
+        FileCase{"RenderScaleNotANumber", "render_scale = true\n", 1280, 720, false, true, 0, std::nullopt,
+                 1}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(DisplaySettingsFlags, TheCommandLineWinsOverTheFile) {
     test::TempDir dir;
     const auto file = dir.path() / "settings.toml";
-    std::ofstream(file) << "resolution = \"1920x1080\"\nfullscreen = true\nvsync = false\n";
+    std::ofstream(file)
+        << "resolution = \"1920x1080\"\nfullscreen = true\nvsync = false\nrender_scale = 0.5\n";
     app::PlayOptions flags;
     frontend::WindowOptions w = app::windowOptionsFor(flags, file);
     EXPECT_EQ(w.width, 1920);
     EXPECT_TRUE(w.fullscreen) << "no flags: the file's values";
+    EXPECT_EQ(w.sceneScale, 0.5f);
     flags.fullscreen = false;
     flags.resolution = std::make_pair(800, 600);
     flags.vsync = true;
+    flags.renderScale = std::optional<float>{};  // --render-scale auto
     w = app::windowOptionsFor(flags, file);
     EXPECT_EQ(w.width, 800);
     EXPECT_EQ(w.height, 600);
     EXPECT_FALSE(w.fullscreen) << "--windowed";
     EXPECT_TRUE(w.vsync);
+    EXPECT_FALSE(w.sceneScale) << "--render-scale auto over the file's 0.5";
 }
 
 TEST(DisplaySettingsFlags, ResolutionText) {

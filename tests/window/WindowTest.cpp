@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <epoxy/gl.h>
 
 #include <algorithm>
 #include <cmath>
@@ -173,6 +174,7 @@ TEST_F(WindowTest, TheF3OverlaySplitsTheFrameByTheEnginesStepsAndTimesThemOnlyWh
                            FrameStep::LateUpdate, FrameStep::Destroys})
         EXPECT_NE(text.find(std::string(frameStepName(step)) + " "), std::string::npos) << text;
     EXPECT_NE(text.find("draw "), std::string::npos) << text;
+    EXPECT_NE(text.find("scene 100% (auto)"), std::string::npos) << "the 3D scene's scale: " << text;
     fe().setOverlayShown(false);
     EXPECT_FALSE(engine.stepTiming());
 }
@@ -465,6 +467,49 @@ TEST_P(BackEndComparison, GlAndCpuDrawTheSameCellColours) {
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, BackEndComparison, testing::ValuesIn(kFixtures),
                          [](const auto& p) { return std::string(p.param.name); });
+
+// The window's scene drawn at half of each side (its shadow map as much smaller) and
+// stretched over the picture, the UI on top at full size: the same cell colours as the CPU
+// renderer's full-size picture.
+TEST_F(WindowTest, ASceneDrawnSmallerAndStretchedKeepsThePicture) {
+    open(320, 180);
+    if (!opened) return;
+    auto& lib = engine.system<MaterialLibrary>();
+    lib.create("CmpRed")->setColor(Color{0.9f, 0.2f, 0.1f, 1});
+    lib.create("CmpGreen")->setColor(Color{0.2f, 0.7f, 0.3f, 1});
+    load(std::string(R"({"objects": [{"name": "Cam", "components": [{"type": "Camera",
+           "fields": {"clearToColor": true, "backgroundColor": [0.1, 0.15, 0.3, 1]}}]},)") +
+         kFixtures[2].objects + "," + kFixtures[4].objects + "]}");
+    engine.system<QualitySettings>().setLevels(
+        {{.name = "Shadows", .shadows = true, .shadowDistance = 100.f}});
+    frame();
+    // A target of the window's size, standing in for its back buffer.
+    GLuint fbo = 0, color = 0, depth = 0;
+    glGenFramebuffers(1, &fbo);
+    glGenRenderbuffers(1, &color);
+    glGenRenderbuffers(1, &depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, color);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, 320, 180);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, 320, 180);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+    ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
+    PixelImage half(320, 180), full(320, 180), cpu(320, 180);
+    fe().renderer()->drawScreen(320, 180, {}, 0.5f);
+    frontend::GlRenderer::readPixels(half);
+    fe().renderer()->drawScreen(320, 180, {}, 1.f);
+    frontend::GlRenderer::readPixels(full);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &fbo);
+    glDeleteRenderbuffers(1, &color);
+    glDeleteRenderbuffers(1, &depth);
+    ASSERT_TRUE(SoftwareRenderer(engine).renderScreen(cpu));
+    EXPECT_LT(worstCellDifference(half, cpu, 8), 0.06f) << "the smaller scene drifted from the CPU picture";
+    EXPECT_LT(worstCellDifference(half, full, 8), 0.04f) << "the smaller scene drifted from the full one";
+    EXPECT_GT(worstCellDifference(half, PixelImage(320, 180, Color{0.1f, 0.15f, 0.3f, 1}), 8), 0.1f);
+}
 
 // Scenery (static objects) that keeps still is drawn from merged batches: fewer draw calls,
 // the same picture as the CPU renderer's, and a moved piece of scenery is drawn where it

@@ -322,7 +322,7 @@ void SoftwareRenderer::drawScene(const Camera& camera, PixelImage& target, bool 
     if (view.shadow.on) {
         // A thumbnail (the layout check's backdrop) needs no map finer than a few texels per
         // pixel; anything screen-sized uses the window's map size, so both back ends agree.
-        const int mapSize = std::max(target.width(), target.height()) >= 256 ? kShadowMapSize : 512;
+        const int mapSize = std::max(target.width(), target.height()) >= 256 ? view.shadow.mapSize : 512;
         shadows = std::make_unique<ShadowMap>(view.shadow, mapSize);
         for (const MeshDraw& d : view.opaque)
             if (d.castShadows) shadows->addCaster(d);

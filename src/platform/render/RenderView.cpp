@@ -94,8 +94,9 @@ SceneSky readSky(const Material& m) {
 // An orthographic box from the light around the sphere that holds the view up to the
 // shadow distance; its depth reaches far enough back toward the light for tall casters
 // outside the view to throw their shadows into it.
-SceneShadow fitShadow(const SceneView& v, const Camera& camera, float aspect, float distance) {
+SceneShadow fitShadow(const SceneView& v, const Camera& camera, float aspect, float distance, int mapSize) {
     SceneShadow s;
+    s.mapSize = std::max(1, mapSize);
     for (size_t i = 0; i < v.lighting.directional.size(); ++i)
         if (v.lighting.directional[i].shadows) {
             s.on = true;
@@ -129,7 +130,7 @@ SceneShadow fitShadow(const SceneView& v, const Camera& camera, float aspect, fl
     const Vec3 up = std::abs(dir.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
     // Whole texels: the box moves in steps of one texel, so the shadows' edges keep still
     // while the camera moves.
-    const float texel = 2.f * radius / float(kShadowMapSize);
+    const float texel = 2.f * radius / float(s.mapSize);
     glm::mat4 lightView = glm::lookAt(Vec3(0.f), dir, up);
     glm::vec4 c = lightView * glm::vec4(centre, 1.f);
     c.x = std::floor(c.x / texel) * texel;
@@ -180,7 +181,7 @@ Color skyColor(const SceneSky& sky, const Vec3& direction) {
             std::min(1.f, c.b * sky.exposure), 1.f};
 }
 
-SceneView readScene(Engine& engine, const Camera& camera, float aspect) {
+SceneView readScene(Engine& engine, const Camera& camera, float aspect, int shadowMapSize) {
     SceneView v;
     v.view = camera.viewMatrix();
     v.projection = camera.projectionMatrix(aspect);
@@ -195,7 +196,7 @@ SceneView readScene(Engine& engine, const Camera& camera, float aspect) {
     const QualityLevel& quality = engine.system<QualitySettings>().current();
     if (!quality.shadows || quality.shadowDistance <= 0.f)
         for (SceneLighting::Directional& d : v.lighting.directional) d.shadows = false;
-    v.shadow = fitShadow(v, camera, aspect, quality.shadowDistance);
+    v.shadow = fitShadow(v, camera, aspect, quality.shadowDistance, shadowMapSize);
     v.fog = {settings.fog,        static_cast<int>(settings.fogMode), settings.fogColor,
              settings.fogDensity, settings.fogStartDistance,          settings.fogEndDistance};
     for (MeshRenderer* r : engine.findObjectsOfType<MeshRenderer>()) {

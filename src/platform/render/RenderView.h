@@ -75,7 +75,8 @@ Color skyColor(const SceneSky& sky, const Vec3& direction);
 // The one shadow map of the first shadow-casting directional light. Both back ends render
 // the casters' depth from the light through `lightViewProjection` (an orthographic box
 // around the part of the view within the quality level's shadow distance) into a square
-// map of kShadowMapSize texels, and a surface point is in shadow when the map holds a
+// map of `mapSize` texels a side (kShadowMapSize unless the picture is drawn smaller), and
+// a surface point is in shadow when the map holds a
 // nearer caster than the point pushed off its surface by `normalOffset` world units, by more
 // than the bias (`depthBias`, plus `slopeBias` per unit of the surface's slope to the light,
 // shadowBias()). A point outside the light's box is lit: nothing was drawn there to shade it.
@@ -93,6 +94,7 @@ struct SceneShadow {
     // one texel, and a bias that does not grow with it lets the surface shadow itself there.
     float slopeBias = 0.f;
     bool soft = false;  // the four texels round the point, weighted; else the one under it
+    int mapSize = kShadowMapSize;
 };
 
 // The depth bias at a surface whose normal has this cosine to the way toward the light.
@@ -120,8 +122,9 @@ struct SceneView {
 // the last one to draw (the highest depth) covers the others. Null when none draws there.
 Camera* shownScreenCamera(Engine& engine);
 
-// The scene as `camera` sees it on a target of that aspect.
-SceneView readScene(Engine& engine, const Camera& camera, float aspect);
+// The scene as `camera` sees it on a target of that aspect, with a shadow map of that many
+// texels a side (the box's steps and the biases follow its texel).
+SceneView readScene(Engine& engine, const Camera& camera, float aspect, int shadowMapSize = kShadowMapSize);
 
 enum class UiQuadKind { Fill, Sprite, Glyph };
 
