@@ -14,7 +14,12 @@ namespace hw::bench {
 
 // Registers a goal: the ratio of the run named `measured` to the run named `reference`
 // (full Google Benchmark run names, e.g. "BM_Dispatch/10000").
+// With ->Repetitions(N) a run's time is the median of its N repetitions.
 void addRatio(std::string name, std::string measured, std::string reference);
+
+// Runs the repetitions of all benchmarks in a shuffled order, so that a stretch in which the
+// machine runs slower falls on the measured and the reference runs alike. Call before main.
+void interleaveRepetitions();
 
 // A measured figure that is not a time (bytes, say), printed as `figure NAME VALUE`.
 void setFigure(std::string name, double value);

@@ -244,12 +244,15 @@ void BM_PhysicsStepBareBullet(benchmark::State& state) {
     driveLaps(state, bare);
 }
 
-BENCHMARK(BM_PhysicsStepOurs)->Iterations(kSteps);
-BENCHMARK(BM_PhysicsStepBareBullet)->Iterations(kSteps);
+// Each side several times, in a shuffled order: the machine's speed drifts over seconds.
+constexpr int kRepeats = 7;
+BENCHMARK(BM_PhysicsStepOurs)->Iterations(kSteps)->Repetitions(kRepeats)->ReportAggregatesOnly(true);
+BENCHMARK(BM_PhysicsStepBareBullet)->Iterations(kSteps)->Repetitions(kRepeats)->ReportAggregatesOnly(true);
 
 const bool kGoals = [] {
-    bench::addRatio("physics_step_vs_bare_bullet", "BM_PhysicsStepOurs/iterations:6000",
-                    "BM_PhysicsStepBareBullet/iterations:6000");
+    bench::interleaveRepetitions();
+    bench::addRatio("physics_step_vs_bare_bullet", "BM_PhysicsStepOurs/iterations:6000/repeats:7",
+                    "BM_PhysicsStepBareBullet/iterations:6000/repeats:7");
     return true;
 }();
 
