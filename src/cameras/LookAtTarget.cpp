@@ -95,18 +95,7 @@ const LookAtTarget::Choice& LookAtTarget::choose() const {
         if (!draws(p.on, p.mesh)) continue;
         const Transform& placed = p.renderer->transform();
         p.worldVersion = placed.worldVersion();
-        const glm::mat4 model = placed.localToWorld();
-        const Vec3 lo = p.mesh->boundsMin, hi = p.mesh->boundsMax;
-        for (int k = 0; k < 8; ++k) {
-            const Vec3 corner(k & 1 ? hi.x : lo.x, k & 2 ? hi.y : lo.y, k & 4 ? hi.z : lo.z);
-            const Vec3 w = Vec3(model * glm::vec4(corner, 1.f));
-            if (!c.drawn) {
-                c.drawn = WorldBounds{w, w};
-            } else {
-                c.drawn->min = glm::min(c.drawn->min, w);
-                c.drawn->max = glm::max(c.drawn->max, w);
-            }
-        }
+        addMeshBounds(c.drawn, *p.mesh, placed.localToWorld());
     }
     return c;
 }

@@ -569,20 +569,22 @@ void GlRenderer::prune() {
 bool GlRenderer::drawShadowMap(const SceneView& view, const std::vector<const MeshDraw*>& dynamic,
                                bool batched) {
     const int size = view.shadow.mapSize;
-    if (shadowFbo_ && shadowMapSize_ != size) {
-        glBindTexture(GL_TEXTURE_2D, shadowDepth_);
+    // Float depth: a software driver compares it as it is, without unpacking 24-bit texels.
+    // Called with the map's texture bound.
+    auto allocate = [&] {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT32F, size, size, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
                      nullptr);
-        glBindTexture(GL_TEXTURE_2D, 0);
         shadowMapSize_ = size;
+    };
+    if (shadowFbo_ && shadowMapSize_ != size) {
+        glBindTexture(GL_TEXTURE_2D, shadowDepth_);
+        allocate();
+        glBindTexture(GL_TEXTURE_2D, 0);
     }
     if (!shadowFbo_) {
         glGenTextures(1, &shadowDepth_);
         glBindTexture(GL_TEXTURE_2D, shadowDepth_);
-        // Float depth: a software driver compares it as it is, without unpacking 24-bit texels.
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT32F, size, size, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
-                     nullptr);
-        shadowMapSize_ = size;
+        allocate();
         // Read by texelFetch, compared in the shader.
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);

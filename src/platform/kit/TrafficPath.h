@@ -51,6 +51,8 @@ public:
     const Route& route() const;
 
 private:
+    // The waypoints' placements, in order (what points() reads).
+    std::vector<const Transform*> waypointTransforms() const;
     struct RouteMemo {
         bool valid = false;
         uint64_t tree = 0;

@@ -15,15 +15,21 @@ namespace hw {
 
 // ---- path ----
 
-std::vector<Vec3> TrafficPath::points() const {
-    std::vector<Vec3> out;
+std::vector<const Transform*> TrafficPath::waypointTransforms() const {
+    std::vector<const Transform*> out;
     if (!waypoints.empty()) {
         for (const Ref<GameObject>& w : waypoints)
-            if (GameObject* o = w.get()) out.push_back(o->transform().position());
+            if (GameObject* o = w.get()) out.push_back(&o->transform());
         return out;
     }
     for (GameObject* child : gameObject().children())
-        if (!child->getComponent<TrafficCar>()) out.push_back(child->transform().position());
+        if (!child->getComponent<TrafficCar>()) out.push_back(&child->transform());
+    return out;
+}
+
+std::vector<Vec3> TrafficPath::points() const {
+    std::vector<Vec3> out;
+    for (const Transform* t : waypointTransforms()) out.push_back(t->position());
     return out;
 }
 
@@ -57,20 +63,13 @@ const TrafficPath::Route& TrafficPath::route() const {
     m.closed = closed;
     m.listed.clear();
     for (const Ref<GameObject>& w : waypoints) m.listed.push_back(w.handle());
-    // The same objects points() reads, in its order.
-    m.from.clear();
+    m.from = waypointTransforms();
     m.versions.clear();
-    if (!waypoints.empty()) {
-        for (const Ref<GameObject>& w : waypoints)
-            if (GameObject* o = w.get()) m.from.push_back(&o->transform());
-    } else {
-        for (GameObject* child : gameObject().children())
-            if (!child->getComponent<TrafficCar>()) m.from.push_back(&child->transform());
-    }
     for (const Transform* t : m.from) m.versions.push_back(t->worldVersion());
     Route& r = m.route;
     r = Route{};
-    const std::vector<Vec3> p = points();
+    std::vector<Vec3> p;
+    for (const Transform* t : m.from) p.push_back(t->position());
     // Each waypoint to the next, plus the way back when closed.
     auto addLeg = [&r](const Vec3& a, const Vec3& b) {
         r.legs.push_back({a, b, glm::length(b - a)});

@@ -43,20 +43,13 @@ uint64_t worldVersionOf(const Transform& t, bool parented) {
 // The passes over the colliders and bodies go from the record to the component to its object,
 // a wait for memory at each step; asking for the coming items' memory a few items ahead
 // hides most of it.
-void aheadOf(const std::vector<std::unique_ptr<ColliderState>>& v, size_t i) {
+template <typename State, typename Part>
+void aheadOf(const std::vector<std::unique_ptr<State>>& v, size_t i, Part* State::*part) {
     if (i + 6 < v.size()) __builtin_prefetch(v[i + 6].get());
     if (i + 3 < v.size())
-        if (const Collider* c = v[i + 3]->collider) __builtin_prefetch(c);
+        if (const Part* c = v[i + 3].get()->*part) __builtin_prefetch(c);
     if (i + 1 < v.size())
-        if (const Collider* c = v[i + 1]->collider) __builtin_prefetch(&c->gameObject());
-}
-
-void aheadOf(const std::vector<std::unique_ptr<BodyState>>& v, size_t i) {
-    if (i + 6 < v.size()) __builtin_prefetch(v[i + 6].get());
-    if (i + 3 < v.size())
-        if (const RigidBody* b = v[i + 3]->body) __builtin_prefetch(b);
-    if (i + 1 < v.size())
-        if (const RigidBody* b = v[i + 1]->body) __builtin_prefetch(&b->gameObject());
+        if (const Part* c = v[i + 1].get()->*part) __builtin_prefetch(&c->gameObject());
 }
 
 bool closeEnough(const btTransform& a, const btTransform& b) {
@@ -406,7 +399,7 @@ void PhysicsWorld::Impl::sync(bool forStep) {
     const uint64_t treeNow = engine.treeVersion();
     const size_t colliderCount = colliders.size();
     for (size_t i = 0; i < colliderCount; ++i) {
-        aheadOf(colliders, i);
+        aheadOf(colliders, i, &ColliderState::collider);
         ColliderState& s = *colliders[i];
         Collider* c = s.collider;
         if (!c) continue;
@@ -438,7 +431,7 @@ void PhysicsWorld::Impl::sync(bool forStep) {
     // changed, placed where code moved it, and before a step handed its pending forces.
     const size_t bodyCount = bodies.size();
     for (size_t i = 0; i < bodyCount; ++i) {
-        aheadOf(bodies, i);
+        aheadOf(bodies, i, &BodyState::body);
         BodyState& b = *bodies[i];
         if (!b.body) continue;  // unregistered since the removals above; dropped next time
         RigidBody& rb = *b.body;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/core/Log.h"
+#include "platform/render/Mesh.h"
 #include "platform/render/MeshFilter.h"
 
 namespace hw {
@@ -113,20 +114,23 @@ std::optional<WorldBounds> drawnBounds(const GameObject& root) {
         if (!filter) continue;
         const std::shared_ptr<const Mesh> mesh = filter->mesh();
         if (!mesh || mesh->indices.empty()) continue;
-        const glm::mat4 model = r->transform().localToWorld();
-        const Vec3 lo = mesh->boundsMin, hi = mesh->boundsMax;
-        for (int i = 0; i < 8; ++i) {
-            const Vec3 corner(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z);
-            const Vec3 w = Vec3(model * glm::vec4(corner, 1.f));
-            if (!box) {
-                box = WorldBounds{w, w};
-            } else {
-                box->min = glm::min(box->min, w);
-                box->max = glm::max(box->max, w);
-            }
-        }
+        addMeshBounds(box, *mesh, r->transform().localToWorld());
     }
     return box;
+}
+
+void addMeshBounds(std::optional<WorldBounds>& box, const Mesh& mesh, const glm::mat4& model) {
+    const Vec3 lo = mesh.boundsMin, hi = mesh.boundsMax;
+    for (int i = 0; i < 8; ++i) {
+        const Vec3 corner(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z);
+        const Vec3 w = Vec3(model * glm::vec4(corner, 1.f));
+        if (!box) {
+            box = WorldBounds{w, w};
+        } else {
+            box->min = glm::min(box->min, w);
+            box->max = glm::max(box->max, w);
+        }
+    }
 }
 
 }  // namespace hw

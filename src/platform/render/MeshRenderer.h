@@ -17,6 +17,7 @@
 namespace hw {
 
 class MeshFilter;
+struct Mesh;
 
 class MeshRenderer : public Component {
 public:
@@ -72,5 +73,7 @@ struct WorldBounds {
 // renderer's mesh bounds carried through its object's placement. None when nothing there
 // draws (all hidden, or no meshes).
 std::optional<WorldBounds> drawnBounds(const GameObject& root);
+// Grows `box` (or starts it) by a mesh's bounds carried through `model`.
+void addMeshBounds(std::optional<WorldBounds>& box, const Mesh& mesh, const glm::mat4& model);
 
 }  // namespace hw
