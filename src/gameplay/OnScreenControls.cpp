@@ -88,8 +88,9 @@ void OnScreenControls::onUpdate() {
     update(pressedOn(LeftArrow), left_, [&](bool d) { controls.pressLeft(d); });
     update(pressedOn(RightArrow), right_, [&](bool d) { controls.pressRight(d); });
 
+    // None while the button is up: the wheel lets go.
     const auto wheel = held ? shownRect(SteeringWheel) : std::nullopt;
-    if (!wheel || !held) {
+    if (!wheel) {
         if (grabbingWheel_ || wheelAngle_ != 0.f) {
             grabbingWheel_ = false;
             wheelAngle_ = 0.f;
