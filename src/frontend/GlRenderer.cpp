@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <tuple>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -47,8 +48,6 @@ out vec3 vSun;
 out float vFacing; // the normal's cosine to the way toward the shadowing light
 out vec2 vUv;
 out vec3 vWorld;
-// The depth pass runs this shader too: both must put a vertex at the very same depth.
-invariant gl_Position;
 #if SHADOW
 uniform mat4 uLightVP;
 uniform vec3 uShadowBias; // normal offset (world), depth bias and slope bias (map depth)
@@ -149,11 +148,6 @@ void main() {
 #endif
     outColor = vec4(c, base.a);
 }
-)";
-
-// Only the depth: the pass before the colour one.
-const char* kDepthFragment = R"(
-void main() {}
 )";
 
 // The casters' depth from the shadowing light.
@@ -310,6 +304,41 @@ struct Volume {
     }
 };
 
+// Ranges of one index buffer drawn with one call: a range that starts where the last one
+// ended extends it, the others go in the same multi-draw. A software driver checks its
+// state once per call, so the many small batches of merged scenery cost one check.
+class IndexRuns {
+public:
+    void add(int first, int count) {
+        if (count <= 0) return;
+        if (!firsts_.empty() && firsts_.back() + counts_.back() == first) {
+            counts_.back() += count;
+            return;
+        }
+        firsts_.push_back(first);
+        counts_.push_back(count);
+    }
+    // The runs with the bound vertex array; the number of GL calls made (0 or 1).
+    int draw() {
+        if (counts_.empty()) return 0;
+        offsets_.clear();
+        for (int f : firsts_) offsets_.push_back(reinterpret_cast<const void*>(size_t(f) * sizeof(uint32_t)));
+        if (counts_.size() == 1)
+            glDrawElements(GL_TRIANGLES, counts_[0], GL_UNSIGNED_INT, offsets_[0]);
+        else
+            glMultiDrawElements(GL_TRIANGLES, counts_.data(), GL_UNSIGNED_INT, offsets_.data(),
+                                static_cast<GLsizei>(counts_.size()));
+        firsts_.clear();
+        counts_.clear();
+        return 1;
+    }
+
+private:
+    std::vector<int> firsts_;
+    std::vector<GLsizei> counts_;
+    std::vector<const void*> offsets_;
+};
+
 // Features of a mesh shader variant.
 enum MeshFeature : unsigned {
     kTextured = 1,
@@ -392,7 +421,6 @@ void GlRenderer::release() {
     glDeleteBuffers(1, &uiVbo_);
     for (auto& [k, p] : meshPrograms_) glDeleteProgram(p.id);
     meshPrograms_.clear();
-    glDeleteProgram(depthProgram_);
     glDeleteProgram(uiProgram_);
     glDeleteProgram(uiFillProgram_);
     glDeleteProgram(refProgram_);
@@ -413,12 +441,9 @@ bool GlRenderer::init(std::string& error) {
         return false;
     }
     // The variant with every feature shows at once whether the driver takes the mesh shaders.
-    const std::string vertex = meshSource(kMeshVertex, 0);
-    depthProgram_ = linkProgram(vertex.c_str(), meshSource(kDepthFragment, 0).c_str(), error);
     const unsigned all = kTextured | kShadowed | kSoftShadow | (3u << kFogShift);
-    const GLuint full = depthProgram_ ? linkProgram(meshSource(kMeshVertex, all).c_str(),
-                                                    meshSource(kMeshFragment, all).c_str(), error)
-                                      : 0;
+    const GLuint full =
+        linkProgram(meshSource(kMeshVertex, all).c_str(), meshSource(kMeshFragment, all).c_str(), error);
     if (full) glDeleteProgram(full);
     uiProgram_ = full ? linkProgram(kUiVertex, kUiFragment, error) : 0;
     uiFillProgram_ = uiProgram_ ? linkProgram(kUiVertex, kUiFillFragment, error) : 0;
@@ -429,7 +454,6 @@ bool GlRenderer::init(std::string& error) {
     if (!stretchProgram_ || !particles_.init(error)) return false;
     live_ = true;
     shadowMvp_ = glGetUniformLocation(shadowProgram_, "uLightMvp");
-    depthMvp_ = glGetUniformLocation(depthProgram_, "uMvp");
     sky_ = {glGetUniformLocation(skyProgram_, "uInvViewProjection"),
             glGetUniformLocation(skyProgram_, "uTint"), glGetUniformLocation(skyProgram_, "uHasTex"),
             glGetUniformLocation(skyProgram_, "uSky"), glGetUniformLocation(skyProgram_, "uRotation")};
@@ -642,12 +666,10 @@ bool GlRenderer::drawShadowMap(const SceneView& view, const std::vector<const Me
         glUniformMatrix4fv(shadowMvp_, 1, GL_FALSE, &view.shadow.lightViewProjection[0][0]);
         glFrontFace(GL_CCW);
         glBindVertexArray(static_.vao);
-        for (const StaticBatch& b : static_.batches) {
-            if (!b.look.castShadows || !box.touches(b.min, b.max)) continue;
-            glDrawElements(GL_TRIANGLES, b.count, GL_UNSIGNED_INT,
-                           reinterpret_cast<void*>(size_t(b.first) * sizeof(uint32_t)));
-            ++stats_.drawCalls;
-        }
+        IndexRuns runs;
+        for (const StaticBatch& b : static_.batches)
+            if (b.look.castShadows && box.touches(b.min, b.max)) runs.add(b.first, b.count);
+        stats_.drawCalls += runs.draw();
         for (const MeshDraw* d : dynamic) cast(*d);
     } else {
         for (const MeshDraw& d : view.opaque) cast(d);
@@ -767,6 +789,25 @@ void GlRenderer::prepareStaticBatches(const std::vector<const MeshDraw*>& draws,
         static_.tracked[d->renderer].merged = true;
     }
     static_.members = candidates.size();
+    // Laid out square by square, the casters of each square first: the depth and shadow
+    // passes do not care about the look, so the batches they keep join into long runs of the
+    // buffer (see IndexRuns).
+    std::vector<size_t> layout(batches.size());
+    for (size_t b = 0; b < layout.size(); ++b) layout[b] = b;
+    std::stable_sort(layout.begin(), layout.end(), [&](size_t a, size_t b) {
+        return std::make_tuple(batches[a].cell, !batches[a].look.castShadows) <
+               std::make_tuple(batches[b].cell, !batches[b].look.castShadows);
+    });
+    {
+        std::vector<StaticBatch> sorted;
+        std::vector<std::vector<const MeshDraw*>> sortedMembers;
+        for (size_t b : layout) {
+            sorted.push_back(std::move(batches[b]));
+            sortedMembers.push_back(std::move(members[b]));
+        }
+        batches = std::move(sorted);
+        members = std::move(sortedMembers);
+    }
     std::vector<float> vertices;
     std::vector<uint32_t> indices;
     for (size_t b = 0; b < batches.size(); ++b) {
@@ -882,11 +923,12 @@ void GlRenderer::drawScene(const Camera& camera, int width, int height, int shad
         return f;
     };
     const uint64_t scene = ++scenes_;
+    unsigned current = 0;  // the program in use, when one of the variants
     // Binds the variant; the values every draw of this scene shares go in once per scene.
     auto use = [&](unsigned f) -> const MeshProgram* {
         const MeshProgram* p = meshProgram(f);
         if (!p) return nullptr;
-        glUseProgram(p->id);
+        if (p->id != current) glUseProgram(current = p->id);
         if (p->scene == scene) return p;
         p->scene = scene;
         glUniform1i(p->lightCount, count);
@@ -934,8 +976,10 @@ void GlRenderer::drawScene(const Camera& camera, int width, int height, int shad
         stats_.triangles += g.indexCount / 3;
     };
     glDisable(GL_BLEND);
-    // Depth first, colour off, nearest first: then the costly shading (texture, shadow lookup,
-    // fog) runs once per pixel, for the surface that shows.
+    // Nearest first, so the depth test turns away most of what lies behind before it is
+    // shaded. A depth pass ahead of the colour one would shade each pixel once, but a
+    // software driver transforms and bins every corner again for it, which costs more than
+    // the few pixels shaded twice.
     // What the view cannot see is left out before the driver transforms its every corner.
     const Volume seen(view.viewProjection);
     std::vector<const MeshDraw*> order;
@@ -950,51 +994,31 @@ void GlRenderer::drawScene(const Camera& camera, int width, int height, int shad
     };
     std::sort(order.begin(), order.end(),
               [&](const MeshDraw* a, const MeshDraw* b) { return distance(a) < distance(b); });
-    glUseProgram(depthProgram_);
-    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    for (const MeshDraw* d : order) {
-        const GpuMesh& g = mesh(d->mesh);
-        const glm::mat4 mvp = view.viewProjection * d->model;
-        glUniformMatrix4fv(depthMvp_, 1, GL_FALSE, &mvp[0][0]);
-        glFrontFace(glm::determinant(glm::mat3(d->model)) < 0.f ? GL_CCW : GL_CW);
-        glBindVertexArray(g.vao);
-        glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
-        ++stats_.drawCalls;
-    }
-    if (batched) {
-        glUniformMatrix4fv(depthMvp_, 1, GL_FALSE, &view.viewProjection[0][0]);
-        glFrontFace(GL_CW);
-        glBindVertexArray(static_.vao);
-        for (const StaticBatch* b : shown) {
-            glDrawElements(GL_TRIANGLES, b->count, GL_UNSIGNED_INT,
-                           reinterpret_cast<void*>(size_t(b->first) * sizeof(uint32_t)));
-            ++stats_.drawCalls;
-        }
-    }
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glDepthFunc(GL_LEQUAL);
-    glDepthMask(GL_FALSE);
-    // The colour pass by variant, so the program changes seldom; the depth decides what shows.
-    std::stable_sort(order.begin(), order.end(), [&](const MeshDraw* a, const MeshDraw* b) {
-        return features(*a, texture(a->texture)) < features(*b, texture(b->texture));
-    });
     for (const MeshDraw* d : order) draw(*d);
     if (batched) {
         const glm::mat4 identity(1.f);
         const glm::mat3 normal(1.f);
         glFrontFace(GL_CW);
         glBindVertexArray(static_.vao);
-        const MeshProgram* bound = nullptr;
+        // The batch's nearest point: the ground's squares are large and shown from inside.
+        auto nearest = [&](const StaticBatch* b) {
+            const Vec3 p = glm::clamp(view.eye, b->min, b->max);
+            return glm::dot(p - view.eye, p - view.eye);
+        };
+        std::sort(shown.begin(), shown.end(),
+                  [&](const StaticBatch* a, const StaticBatch* b) { return nearest(a) < nearest(b); });
         for (const StaticBatch* batch : shown) {
             const StaticBatch& b = *batch;
             const unsigned tex = texture(b.look.texture);
             const MeshProgram* p = use(features(b.look, tex));
             if (!p) continue;
-            if (p != bound) {
+            // The merged scenery is in the world already; the single draws before left their
+            // own matrices in the program.
+            if (p->batches != scene) {
+                p->batches = scene;
                 glUniformMatrix4fv(p->mvp, 1, GL_FALSE, &view.viewProjection[0][0]);
                 glUniformMatrix4fv(p->model, 1, GL_FALSE, &identity[0][0]);
                 glUniformMatrix3fv(p->normal, 1, GL_FALSE, &normal[0][0]);
-                bound = p;
             }
             look(*p, b.look, tex);
             glDrawElements(GL_TRIANGLES, b.count, GL_UNSIGNED_INT,
@@ -1008,6 +1032,7 @@ void GlRenderer::drawScene(const Camera& camera, int width, int height, int shad
     glDepthFunc(GL_LESS);
     // The sky after the opaque things, on the far plane: only the pixels they left empty.
     if (view.sky.on) drawSky(view);
+    current = 0;
     if (!view.transparent.empty()) {
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);

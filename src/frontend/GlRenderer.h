@@ -3,8 +3,8 @@
 // their colour, texture and offsets, emission, directional lights with the one shadow map,
 // ambient light and fog, the sky behind; the UI's quads with the shared font atlas) into the window's
 // back buffer or into an off-screen target for captures. Needs a current GL context.
-// The meshes go in two passes, depth and then colour, so each pixel is shaded once; what
-// neither the view nor the light's box holds is not sent to the driver.
+// The meshes go nearest first, so the depth test turns away most of what is hidden before it
+// is shaded; what neither the view nor the light's box holds is not sent to the driver.
 
 #include <cstdint>
 #include <memory>
@@ -96,8 +96,8 @@ private:
     void releaseTarget(Target& t);
 
     Engine& engine_;
-    unsigned depthProgram_ = 0, uiProgram_ = 0, uiFillProgram_ = 0, refProgram_ = 0, shadowProgram_ = 0,
-             skyProgram_ = 0, stretchProgram_ = 0;
+    unsigned uiProgram_ = 0, uiFillProgram_ = 0, refProgram_ = 0, shadowProgram_ = 0, skyProgram_ = 0,
+             stretchProgram_ = 0;
     unsigned shadowFbo_ = 0, shadowDepth_ = 0;
     unsigned uiVao_ = 0, uiVbo_ = 0, emptyVao_ = 0;
     unsigned atlas_ = 0, white_ = 0;
@@ -136,7 +136,8 @@ private:
     // One variant of the mesh shaders (its features as bits) and its uniform locations.
     struct MeshProgram {
         unsigned id = 0;
-        mutable uint64_t scene = 0;  // the drawScene whose shared values it holds
+        mutable uint64_t scene = 0;    // the drawScene whose shared values it holds
+        mutable uint64_t batches = 0;  // the drawScene whose merged scenery's matrices it holds
         int mvp = -1, model = -1, normal = -1, st = -1, color = -1, tex = -1, emission = -1, ambient = -1,
             lightCount = -1, lightDir = -1, lightColor = -1, eye = -1, fogColor = -1, fogParams = -1,
             shadowLight = -1, lightVP = -1, shadowMap = -1, shadowBias = -1;
@@ -145,7 +146,7 @@ private:
     const MeshProgram* meshProgram(unsigned features);
     std::unordered_map<unsigned, MeshProgram> meshPrograms_;
     uint64_t scenes_ = 0;
-    int shadowMvp_ = -1, depthMvp_ = -1;
+    int shadowMvp_ = -1;
     struct {
         int invViewProjection, tint, hasTex, sky, rotation;
     } sky_{};
