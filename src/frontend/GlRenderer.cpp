@@ -430,6 +430,7 @@ void GlRenderer::release() {
     if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
     if (shadowDepth_) glDeleteTextures(1, &shadowDepth_);
     shadowFbo_ = shadowDepth_ = 0;
+    releaseSceneryShadow();
     meshes_.clear();
     textures_.clear();
 }
@@ -590,56 +591,63 @@ void GlRenderer::prune() {
     }
 }
 
+bool GlRenderer::depthTarget(unsigned& fbo, unsigned& depth, int size) {
+    // Float depth: a software driver compares it as it is, without unpacking 24-bit texels.
+    glGenTextures(1, &depth);
+    glBindTexture(GL_TEXTURE_2D, depth);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT32F, size, size, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
+                 nullptr);
+    // Read by texelFetch, compared in the shader.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_NONE);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glGenFramebuffers(1, &fbo);
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depth, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
+    if (!complete) {
+        glDeleteFramebuffers(1, &fbo);
+        glDeleteTextures(1, &depth);
+        fbo = depth = 0;
+    }
+    return complete;
+}
+
+void GlRenderer::releaseSceneryShadow() {
+    if (sceneryShadow_.fbo) glDeleteFramebuffers(1, &sceneryShadow_.fbo);
+    if (sceneryShadow_.depth) glDeleteTextures(1, &sceneryShadow_.depth);
+    sceneryShadow_ = {};
+}
+
 bool GlRenderer::drawShadowMap(const SceneView& view, const std::vector<const MeshDraw*>& dynamic,
                                bool batched) {
-    const int size = view.shadow.mapSize;
-    // Float depth: a software driver compares it as it is, without unpacking 24-bit texels.
-    // Called with the map's texture bound.
-    auto allocate = [&] {
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT32F, size, size, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
-                     nullptr);
-        shadowMapSize_ = size;
-    };
+    const SceneShadow& shadow = view.shadow;
+    const int size = shadow.mapSize;
     if (shadowFbo_ && shadowMapSize_ != size) {
-        glBindTexture(GL_TEXTURE_2D, shadowDepth_);
-        allocate();
-        glBindTexture(GL_TEXTURE_2D, 0);
+        glDeleteFramebuffers(1, &shadowFbo_);
+        glDeleteTextures(1, &shadowDepth_);
+        shadowFbo_ = shadowDepth_ = 0;
     }
     if (!shadowFbo_) {
-        glGenTextures(1, &shadowDepth_);
-        glBindTexture(GL_TEXTURE_2D, shadowDepth_);
-        allocate();
-        // Read by texelFetch, compared in the shader.
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_NONE);
-        glBindTexture(GL_TEXTURE_2D, 0);
-        glGenFramebuffers(1, &shadowFbo_);
-        GLint previous = 0;
-        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
-        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowDepth_, 0);
-        glDrawBuffer(GL_NONE);
-        glReadBuffer(GL_NONE);
-        const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-        glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
-        if (!complete) {
+        if (!depthTarget(shadowFbo_, shadowDepth_, size)) {
             Log::warning("GL: the driver refused the shadow map; drawing without shadows");
-            glDeleteFramebuffers(1, &shadowFbo_);
-            glDeleteTextures(1, &shadowDepth_);
-            shadowFbo_ = shadowDepth_ = 0;
             shadowsBroken_ = true;
             return false;
         }
+        shadowMapSize_ = size;
     }
     GLint previous = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-    glViewport(0, 0, size, size);
+    glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     // The faces toward the light only, as the CPU renderer's map: of a closed shape they are
@@ -649,12 +657,66 @@ bool GlRenderer::drawShadowMap(const SceneView& view, const std::vector<const Me
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glUseProgram(shadowProgram_);
+    // The merged scenery's casters through a light projection, those it holds only. The
+    // merged scenery is in world space already, its mirrored pieces turned back.
+    auto castScenery = [&](const glm::mat4& viewProjection) {
+        const Volume box(viewProjection);
+        glUniformMatrix4fv(shadowMvp_, 1, GL_FALSE, &viewProjection[0][0]);
+        glFrontFace(GL_CCW);
+        glBindVertexArray(static_.vao);
+        IndexRuns runs;
+        for (const StaticBatch& b : static_.batches)
+            if (b.look.castShadows && box.touches(b.min, b.max)) runs.add(b.first, b.count);
+        stats_.drawCalls += runs.draw();
+    };
+    // The still scenery's depth is drawn into a map wider than the box and kept while the box
+    // moves within it: each frame takes a copy of the box's square and draws only what moves
+    // over it.
+    bool copied = false;
+    if (batched) {
+        SceneryShadow& c = sceneryShadow_;
+        const int margin = std::max(16, size / 4), side = size + 2 * margin;
+        const glm::ivec2 at = shadow.corner - c.corner;
+        const bool kept = c.fbo && c.size == side && c.rebuilds == static_.rebuilds &&
+                          c.texel == shadow.texel && c.nearPlane == shadow.nearPlane &&
+                          c.farPlane == shadow.farPlane && c.lightView == shadow.lightView && at.x >= 0 &&
+                          at.y >= 0 && at.x + size <= side && at.y + size <= side;
+        if (!kept) {
+            if (c.size != side) releaseSceneryShadow();
+            if (c.fbo || depthTarget(c.fbo, c.depth, side)) {
+                c.size = side;
+                c.corner = shadow.corner - margin;
+                c.rebuilds = static_.rebuilds;
+                c.texel = shadow.texel;
+                c.nearPlane = shadow.nearPlane;
+                c.farPlane = shadow.farPlane;
+                c.lightView = shadow.lightView;
+                glBindFramebuffer(GL_FRAMEBUFFER, c.fbo);
+                glViewport(0, 0, side, side);
+                glClear(GL_DEPTH_BUFFER_BIT);
+                castScenery(shadowBox(shadow, c.corner, side) * shadow.lightView);
+                ++stats_.shadowSceneryDraws;
+            }
+        }
+        if (c.fbo) {
+            const glm::ivec2 from = shadow.corner - c.corner;
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, c.fbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo_);
+            glBlitFramebuffer(from.x, from.y, from.x + size, from.y + size, 0, 0, size, size,
+                              GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+            copied = true;
+        }
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glViewport(0, 0, size, size);
+    if (!copied) glClear(GL_DEPTH_BUFFER_BIT);
+    glUseProgram(shadowProgram_);
     // Casters outside the light's box throw nothing into the map.
-    const Volume box(view.shadow.lightViewProjection);
+    const Volume box(shadow.lightViewProjection);
     auto cast = [&](const MeshDraw& d) {
         if (!d.castShadows || !box.touches(d)) return;
         const GpuMesh& g = mesh(d.mesh);
-        const glm::mat4 mvp = view.shadow.lightViewProjection * d.model;
+        const glm::mat4 mvp = shadow.lightViewProjection * d.model;
         glUniformMatrix4fv(shadowMvp_, 1, GL_FALSE, &mvp[0][0]);
         glFrontFace(glm::determinant(glm::mat3(d.model)) < 0.f ? GL_CW : GL_CCW);
         glBindVertexArray(g.vao);
@@ -662,14 +724,7 @@ bool GlRenderer::drawShadowMap(const SceneView& view, const std::vector<const Me
         ++stats_.drawCalls;
     };
     if (batched) {
-        // The merged scenery is in world space already, its mirrored pieces turned back.
-        glUniformMatrix4fv(shadowMvp_, 1, GL_FALSE, &view.shadow.lightViewProjection[0][0]);
-        glFrontFace(GL_CCW);
-        glBindVertexArray(static_.vao);
-        IndexRuns runs;
-        for (const StaticBatch& b : static_.batches)
-            if (b.look.castShadows && box.touches(b.min, b.max)) runs.add(b.first, b.count);
-        stats_.drawCalls += runs.draw();
+        if (!copied) castScenery(shadow.lightViewProjection);
         for (const MeshDraw* d : dynamic) cast(*d);
     } else {
         for (const MeshDraw& d : view.opaque) cast(d);

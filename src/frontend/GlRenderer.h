@@ -56,8 +56,9 @@ public:
         int triangles = 0;
         int meshesCached = 0;
         int texturesCached = 0;
-        int staticBatches = 0;   // merged scenery draws
-        int staticRebuilds = 0;  // times the merged scenery was built
+        int staticBatches = 0;       // merged scenery draws
+        int staticRebuilds = 0;      // times the merged scenery was built
+        int shadowSceneryDraws = 0;  // the still scenery's shadow drawn again (not copied)
     };
     const Stats& stats() const { return stats_; }
 
@@ -76,6 +77,10 @@ private:
     void drawSky(const SceneView& view);
     // Renders the casters' depth into the shadow map; false when the map cannot be made.
     bool drawShadowMap(const SceneView& view, const std::vector<const MeshDraw*>& dynamic, bool batched);
+    // A square depth texture and a framebuffer that draws into it; false (none made) when the
+    // driver refuses it.
+    static bool depthTarget(unsigned& fbo, unsigned& depth, int size);
+    void releaseSceneryShadow();
     // The scenery's meshes (static objects) that have kept still and unchanged for a while,
     // merged in the world into one buffer, one batch per look and square of ground (built
     // again when one of them changes or goes); the rest of `draws`, to be drawn one by one,
@@ -104,6 +109,16 @@ private:
     Target capture_;       // renderCamera, renderScreen
     Target scaled_{true};  // the window's scene below full scale
     int shadowMapSize_ = 0;
+    // The merged scenery's casters from the light over a square wider than the light's box,
+    // as long as the box moves within it and the scenery and the light stay as they were.
+    struct SceneryShadow {
+        unsigned fbo = 0, depth = 0;
+        int size = 0;          // texels a side
+        glm::ivec2 corner{0};  // its lower-left texel in the light's view
+        int rebuilds = -1;     // the merged scenery's build it holds
+        float texel = 0.f, nearPlane = 0.f, farPlane = 0.f;
+        glm::mat4 lightView{0.f};
+    } sceneryShadow_;
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
     // One look of merged scenery: its index range in the static buffer.
     struct StaticBatch {

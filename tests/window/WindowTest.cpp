@@ -650,6 +650,61 @@ TEST_F(WindowTest, AWallBehindTheCameraStillShadowsTheGroundInView) {
     EXPECT_GT(fe().renderer()->stats().staticBatches, 0) << "the wall was merged";
 }
 
+// The still scenery's shadow is drawn into a map wider than the light's box and copied from
+// it while the view moves: at each step of a camera going sideways the same shadows as the
+// CPU renderer's (the wall's, kept; the crate's, moving with it, drawn over the copy), and
+// the scenery's drawn again only once the view has gone past the wider map.
+TEST_F(WindowTest, TheStillScenerysShadowIsKeptWhileTheViewMovesAndAMovingCrateStillShadows) {
+    open(320, 180);
+    if (!opened) return;
+    fe().setSceneScale(1.f);
+    auto& lib = engine.system<MaterialLibrary>();
+    lib.create("CmpRed")->setColor(Color{0.9f, 0.2f, 0.1f, 1});
+    lib.create("CmpGreen")->setColor(Color{0.2f, 0.7f, 0.3f, 1});
+    engine.system<QualitySettings>().setLevels(
+        {{.name = "Shadows", .shadows = true, .shadowDistance = 100.f}});
+    load(R"({"objects": [{"name": "Cam", "components": [{"type": "Camera",
+           "fields": {"clearToColor": true, "backgroundColor": [0.1, 0.15, 0.3, 1]}}]},
+      {"name": "Sun", "rotation": [60, 20, 0], "components": [{"type": "Light", "fields": {"type": "Directional", "intensity": 1.0, "shadows": "Hard"}}]},
+      {"name": "Ground", "static": true, "position": [0, -3, 0], "components": [{"type": "MeshFilter", "fields": {"primitive": "Box", "size": [400, 0.2, 400]}},
+                                                 {"type": "MeshRenderer", "fields": {"materials": ["CmpGreen"]}}]},
+      {"name": "Wall", "static": true, "position": [-3, 1, 22], "components": [{"type": "MeshFilter", "fields": {"primitive": "Box", "size": [5, 8, 1]}},
+                                                 {"type": "MeshRenderer", "fields": {"materials": ["CmpRed"]}}]},
+      {"name": "Crate", "position": [3, 0, 12], "components": [{"type": "MeshFilter", "fields": {"primitive": "Box", "size": [2, 2, 2]}},
+                                                 {"type": "MeshRenderer", "fields": {"materials": ["CmpRed"]}}]}]})");
+    for (int i = 0; i < 40; ++i) frame();
+    ASSERT_GT(fe().renderer()->stats().staticBatches, 0) << "the ground and the wall were merged";
+    const Vec3 light = engine.findObjectOfType<Light>()->direction();
+    // Sideways to the light: the box moves across the map, its depth range stays.
+    const Vec3 side = glm::normalize(glm::cross(light, Vec3(0, 1, 0)));
+    Transform& cam = engine.find("Cam")->transform();
+    Transform& crate = engine.find("Crate")->transform();
+    const Camera& camera = *engine.findObjectOfType<Camera>();
+    auto onGround = [&](const Vec3& p) { return p + light * ((-2.9f - p.y) / light.y); };
+    SoftwareRenderer software(engine);
+    for (float step : {0.f, 2.5f, 5.f, 2.5f, -2.5f, -5.f}) {
+        const std::string what = "camera " + std::to_string(step) + " m aside";
+        cam.setPosition(side * step);
+        crate.setPosition(Vec3(3, 0, 12) + side * step);
+        frame();
+        EXPECT_EQ(fe().renderer()->stats().shadowSceneryDraws, 0)
+            << what << ": the scenery's shadow was copied";
+        PixelImage gl(320, 180), cpu(320, 180);
+        ASSERT_TRUE(fe().renderer()->renderScreen(gl)) << what;
+        ASSERT_TRUE(software.renderScreen(cpu)) << what;
+        EXPECT_LT(worstCellDifference(gl, cpu, 8), 0.06f) << what;
+        const Color sun = seenAt(gl, camera, onGround(crate.position()) + Vec3(0, 0, -6));
+        ASSERT_GT(sun.g, 0.4f) << what << ": the open ground is lit green";
+        EXPECT_LT(seenAt(gl, camera, onGround(crate.position())).g / sun.g, 0.5f)
+            << what << ": the crate's shadow";
+        EXPECT_LT(seenAt(gl, camera, onGround(Vec3(-3, 1, 22))).g / sun.g, 0.5f)
+            << what << ": the wall's shadow";
+    }
+    cam.setPosition(side * 150.f);
+    frame();
+    EXPECT_EQ(fe().renderer()->stats().shadowSceneryDraws, 1) << "past the wider map: drawn again";
+}
+
 // A sun low over the ground meets it at a slant, where the ground's depth in the map changes
 // most from one texel to the next: with the biases as they are the ground must not shadow
 // itself there in stripes (shadow acne). Both back ends, both shadow kinds.
