@@ -40,6 +40,12 @@ uniform int uLightCount;
 uniform vec3 uLightDir[4];
 uniform vec3 uLightColor[4];
 uniform int uShadowLight; // -1: none
+#if VERTEX_LOOK
+// Merged scenery carries its look in its vertices, so batches of many looks share one draw.
+layout(location = 3) in vec3 aColor;
+layout(location = 4) in vec3 aEmission;
+out vec3 vEmission;
+#endif
 // The light at the corners, carried across: the CPU renderer lights a face by its one
 // normal, and a pixel's own sum of four lights would only cost more. The shadowing light's
 // share is kept apart, for the shadow lookup to scale.
@@ -59,7 +65,11 @@ void main() {
     vWorld = (uModel * vec4(aPos, 1.0)).xyz;
     vec3 normal = uNormal * aNormal;
     vec3 n = dot(normal, normal) > 0.0 ? normalize(normal) : vec3(0.0);
+#if VERTEX_LOOK
+    vUv = aUv;  // offsets applied when merged
+#else
     vUv = aUv * uST.xy + uST.zw;
+#endif
     gl_Position = uMvp * vec4(aPos, 1.0);
     vLit = uAmbient;
     vSun = vec3(0.0);
@@ -75,6 +85,12 @@ void main() {
     }
 #if SHADOW
     vShadow = (uLightVP * vec4(vWorld + n * uShadowBias.x, 1.0)).xyz;
+#endif
+#if VERTEX_LOOK
+    // The colour is the same across a face, so it goes into the light carried across it.
+    vLit *= aColor;
+    vSun *= aColor;
+    vEmission = aEmission;
 #endif
 }
 )";
@@ -92,6 +108,9 @@ uniform vec3 uEye;
 uniform vec3 uFogColor;
 uniform vec3 uFogParams; // density, start, end
 out vec4 outColor;
+#if VERTEX_LOOK
+in vec3 vEmission;
+#endif
 #if SHADOW
 in vec3 vShadow;
 uniform sampler2D uShadowMap;
@@ -124,7 +143,13 @@ float shadowLight(float facing) {
 }
 #endif
 void main() {
+#if VERTEX_LOOK
+    vec4 base = vec4(1.0);  // the colour is in the light already
+    vec3 emission = vEmission;
+#else
     vec4 base = uColor;
+    vec3 emission = uEmission;
+#endif
 #if TEXTURE
     base.rgb *= texture(uTex, vUv).rgb;
 #endif
@@ -134,7 +159,7 @@ void main() {
     vec3 lit = vLit + vSun;
 #endif
     vec3 c = min(base.rgb * lit, vec3(1.0));
-    c = min(c + uEmission, vec3(1.0));
+    c = min(c + emission, vec3(1.0));
 #if FOG >= 0
     float d = length(vWorld - uEye);
 #if FOG == 0
@@ -275,6 +300,8 @@ void main() {
 
 // Pieces of still scenery are merged per look within squares of the ground this wide (metres).
 constexpr float kBatchCell = 100.f;
+// A merged vertex: position, normal, texture coordinates (offsets applied), colour, emission.
+constexpr size_t kStaticFloats = 14;
 
 // The six planes of a clip-space volume (the camera's view, the light's box), facing inward.
 struct Volume {
@@ -344,14 +371,16 @@ enum MeshFeature : unsigned {
     kTextured = 1,
     kShadowed = 2,
     kSoftShadow = 4,
-    kFogShift = 3,  // the fog's mode + 1 (0 none) in the bits from here
+    kVertexLook = 8,  // colour, emission and texture offsets from the vertices (merged scenery)
+    kFogShift = 4,    // the fog's mode + 1 (0 none) in the bits from here
 };
 
 std::string meshSource(const char* body, unsigned features) {
     const int fog = int(features >> kFogShift) - 1;
     return "#version 330 core\n#define TEXTURE " + std::to_string(features & kTextured ? 1 : 0) +
            "\n#define SHADOW " + std::to_string(features & kShadowed ? 1 : 0) + "\n#define SOFT " +
-           std::to_string(features & kSoftShadow ? 1 : 0) + "\n#define FOG " + std::to_string(fog) +
+           std::to_string(features & kSoftShadow ? 1 : 0) + "\n#define VERTEX_LOOK " +
+           std::to_string(features & kVertexLook ? 1 : 0) + "\n#define FOG " + std::to_string(fog) +
            "\n// The slope's cap comes from the view's header, so the CPU renderer's bias is the same.\n"
            "const float kMaxSlope = " +
            std::to_string(kMaxShadowSlope) + ";\n" + body;
@@ -442,7 +471,7 @@ bool GlRenderer::init(std::string& error) {
         return false;
     }
     // The variant with every feature shows at once whether the driver takes the mesh shaders.
-    const unsigned all = kTextured | kShadowed | kSoftShadow | (3u << kFogShift);
+    const unsigned all = kTextured | kShadowed | kSoftShadow | kVertexLook | (3u << kFogShift);
     const GLuint full =
         linkProgram(meshSource(kMeshVertex, all).c_str(), meshSource(kMeshFragment, all).c_str(), error);
     if (full) glDeleteProgram(full);
@@ -870,14 +899,18 @@ void GlRenderer::prepareStaticBatches(const std::vector<const MeshDraw*>& draws,
         for (const MeshDraw* d : members[b]) {
             const Mesh& m = *d->mesh;
             const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(d->model)));
-            const auto base = static_cast<uint32_t>(vertices.size() / 8);
+            const auto base = static_cast<uint32_t>(vertices.size() / kStaticFloats);
+            const Vec4& st = d->textureST;
+            const Color &c = d->color, &e = d->emission;
             for (size_t i = 0; i < m.vertices.size(); ++i) {
                 const Vec3 p = Vec3(d->model * glm::vec4(m.vertices[i], 1.f));
                 batches[b].min = glm::min(batches[b].min, p);
                 batches[b].max = glm::max(batches[b].max, p);
                 const Vec3 n = normal * (i < m.normals.size() ? m.normals[i] : Vec3(0, 1, 0));
-                const Vec2 t = i < m.uvs.size() ? m.uvs[i] : Vec2(0.f);
-                vertices.insert(vertices.end(), {p.x, p.y, p.z, n.x, n.y, n.z, t.x, t.y});
+                const Vec2 t =
+                    (i < m.uvs.size() ? m.uvs[i] : Vec2(0.f)) * Vec2(st.x, st.y) + Vec2(st.z, st.w);
+                vertices.insert(vertices.end(),
+                                {p.x, p.y, p.z, n.x, n.y, n.z, t.x, t.y, c.r, c.g, c.b, e.r, e.g, e.b});
             }
             // In the world a mirrored piece's triangles wind the other way round; merged, they
             // are drawn with everyone else's winding, so they are turned back here.
@@ -896,13 +929,15 @@ void GlRenderer::prepareStaticBatches(const std::vector<const MeshDraw*>& draws,
         glBindVertexArray(static_.vao);
         glBindBuffer(GL_ARRAY_BUFFER, static_.vbo);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, static_.ibo);
-        constexpr auto stride = static_cast<GLsizei>(8 * sizeof(float));
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+        constexpr auto stride = static_cast<GLsizei>(kStaticFloats * sizeof(float));
+        const std::array<std::pair<int, int>, 5> attributes{{{0, 3}, {1, 3}, {2, 2}, {3, 3}, {4, 3}}};
+        size_t offset = 0;
+        for (auto [location, size] : attributes) {
+            glEnableVertexAttribArray(GLuint(location));
+            glVertexAttribPointer(GLuint(location), size, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<void*>(offset * sizeof(float)));
+            offset += size_t(size);
+        }
     } else {
         glBindVertexArray(static_.vao);
         glBindBuffer(GL_ARRAY_BUFFER, static_.vbo);
@@ -1062,24 +1097,29 @@ void GlRenderer::drawScene(const Camera& camera, int width, int height, int shad
         };
         std::sort(shown.begin(), shown.end(),
                   [&](const StaticBatch* a, const StaticBatch* b) { return nearest(a) < nearest(b); });
-        for (const StaticBatch* batch : shown) {
-            const StaticBatch& b = *batch;
-            const unsigned tex = texture(b.look.texture);
-            const MeshProgram* p = use(features(b.look, tex));
+        // One call for each variant and texture, its batches nearest first, the groups in the
+        // order of their nearest batch.
+        std::vector<std::pair<std::pair<unsigned, unsigned>, IndexRuns>> groups;
+        for (const StaticBatch* b : shown) {
+            const unsigned tex = texture(b->look.texture);
+            const auto key = std::make_pair(features(b->look, tex) | kVertexLook, tex);
+            auto group =
+                std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == key; });
+            if (group == groups.end()) group = groups.insert(groups.end(), {key, IndexRuns()});
+            group->second.add(b->first, b->count);
+            stats_.triangles += b->count / 3;
+        }
+        for (auto& [key, runs] : groups) {
+            const MeshProgram* p = use(key.first);
             if (!p) continue;
-            // The merged scenery is in the world already; the single draws before left their
-            // own matrices in the program.
             if (p->batches != scene) {
                 p->batches = scene;
                 glUniformMatrix4fv(p->mvp, 1, GL_FALSE, &view.viewProjection[0][0]);
                 glUniformMatrix4fv(p->model, 1, GL_FALSE, &identity[0][0]);
                 glUniformMatrix3fv(p->normal, 1, GL_FALSE, &normal[0][0]);
             }
-            look(*p, b.look, tex);
-            glDrawElements(GL_TRIANGLES, b.count, GL_UNSIGNED_INT,
-                           reinterpret_cast<void*>(size_t(b.first) * sizeof(uint32_t)));
-            ++stats_.drawCalls;
-            stats_.triangles += b.count / 3;
+            glBindTexture(GL_TEXTURE_2D, key.second ? key.second : white_);
+            stats_.drawCalls += runs.draw();
         }
         stats_.staticBatches = static_cast<int>(static_.batches.size());
     }
