@@ -43,8 +43,10 @@ uniform int uShadowLight; // -1: none
 #if VERTEX_LOOK
 // Merged scenery carries its look in its vertices, so batches of many looks share one draw.
 layout(location = 3) in vec3 aColor;
+#if VERTEX_EMISSION
 layout(location = 4) in vec3 aEmission;
 out vec3 vEmission;
+#endif
 #endif
 // The light at the corners, carried across: the CPU renderer lights a face by its one
 // normal, and a pixel's own sum of four lights would only cost more. The shadowing light's
@@ -90,7 +92,9 @@ void main() {
     // The colour is the same across a face, so it goes into the light carried across it.
     vLit *= aColor;
     vSun *= aColor;
+#if VERTEX_EMISSION
     vEmission = aEmission;
+#endif
 #endif
 }
 )";
@@ -108,7 +112,7 @@ uniform vec3 uEye;
 uniform vec3 uFogColor;
 uniform vec3 uFogParams; // density, start, end
 out vec4 outColor;
-#if VERTEX_LOOK
+#if VERTEX_EMISSION
 in vec3 vEmission;
 #endif
 #if SHADOW
@@ -145,7 +149,11 @@ float shadowLight(float facing) {
 void main() {
 #if VERTEX_LOOK
     vec4 base = vec4(1.0);  // the colour is in the light already
+#if VERTEX_EMISSION
     vec3 emission = vEmission;
+#else
+    vec3 emission = vec3(0.0);  // none of the batches glows: one thing less to carry across
+#endif
 #else
     vec4 base = uColor;
     vec3 emission = uEmission;
@@ -371,8 +379,9 @@ enum MeshFeature : unsigned {
     kTextured = 1,
     kShadowed = 2,
     kSoftShadow = 4,
-    kVertexLook = 8,  // colour, emission and texture offsets from the vertices (merged scenery)
-    kFogShift = 4,    // the fog's mode + 1 (0 none) in the bits from here
+    kVertexLook = 8,       // colour and texture offsets from the vertices (merged scenery)
+    kVertexEmission = 16,  // and emission
+    kFogShift = 5,         // the fog's mode + 1 (0 none) in the bits from here
 };
 
 std::string meshSource(const char* body, unsigned features) {
@@ -380,7 +389,8 @@ std::string meshSource(const char* body, unsigned features) {
     return "#version 330 core\n#define TEXTURE " + std::to_string(features & kTextured ? 1 : 0) +
            "\n#define SHADOW " + std::to_string(features & kShadowed ? 1 : 0) + "\n#define SOFT " +
            std::to_string(features & kSoftShadow ? 1 : 0) + "\n#define VERTEX_LOOK " +
-           std::to_string(features & kVertexLook ? 1 : 0) + "\n#define FOG " + std::to_string(fog) +
+           std::to_string(features & kVertexLook ? 1 : 0) + "\n#define VERTEX_EMISSION " +
+           std::to_string(features & kVertexEmission ? 1 : 0) + "\n#define FOG " + std::to_string(fog) +
            "\n// The slope's cap comes from the view's header, so the CPU renderer's bias is the same.\n"
            "const float kMaxSlope = " +
            std::to_string(kMaxShadowSlope) + ";\n" + body;
@@ -471,7 +481,8 @@ bool GlRenderer::init(std::string& error) {
         return false;
     }
     // The variant with every feature shows at once whether the driver takes the mesh shaders.
-    const unsigned all = kTextured | kShadowed | kSoftShadow | kVertexLook | (3u << kFogShift);
+    const unsigned all =
+        kTextured | kShadowed | kSoftShadow | kVertexLook | kVertexEmission | (3u << kFogShift);
     const GLuint full =
         linkProgram(meshSource(kMeshVertex, all).c_str(), meshSource(kMeshFragment, all).c_str(), error);
     if (full) glDeleteProgram(full);
@@ -1102,7 +1113,10 @@ void GlRenderer::drawScene(const Camera& camera, int width, int height, int shad
         std::vector<std::pair<std::pair<unsigned, unsigned>, IndexRuns>> groups;
         for (const StaticBatch* b : shown) {
             const unsigned tex = texture(b->look.texture);
-            const auto key = std::make_pair(features(b->look, tex) | kVertexLook, tex);
+            const bool glows =
+                b->look.emission.r > 0.f || b->look.emission.g > 0.f || b->look.emission.b > 0.f;
+            const auto key =
+                std::make_pair(features(b->look, tex) | kVertexLook | (glows ? kVertexEmission : 0u), tex);
             auto group =
                 std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == key; });
             if (group == groups.end()) group = groups.insert(groups.end(), {key, IndexRuns()});

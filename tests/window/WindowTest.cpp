@@ -512,21 +512,29 @@ TEST_F(WindowTest, ASceneDrawnSmallerAndStretchedKeepsThePicture) {
 }
 
 // Scenery (static objects) that keeps still is drawn from merged batches: fewer draw calls,
-// the same picture as the CPU renderer's, and a moved piece of scenery is drawn where it
-// went, not where the merged batch had it.
+// the same picture as the CPU renderer's (glowing pieces among them), and a moved piece of
+// scenery is drawn where it went, not where the merged batch had it.
 TEST_F(WindowTest, StillSceneryIsMergedAndAMovedPieceIsDrawnWhereItWent) {
     open(320, 180);
     if (!opened) return;
     auto& lib = engine.system<MaterialLibrary>();
     lib.create("CmpRed")->setColor(Color{0.9f, 0.2f, 0.1f, 1});
     lib.create("CmpGreen")->setColor(Color{0.2f, 0.7f, 0.3f, 1});
+    auto glow = lib.create("CmpGlow");
+    glow->setColor(Color{0.1f, 0.1f, 0.2f, 1});
+    glow->enableKeyword("_EMISSION");
+    glow->setColor("_EmissionColor", Color{0.2f, 0.6f, 0.9f, 1});
     std::string objects;
     for (int i = 0; i < 12; ++i)
         objects +=
             ",{\"name\": \"Post" + std::to_string(i) + "\", \"static\": true, \"position\": [" +
             std::to_string(-11 + 2 * i) + ", -1, 20], \"components\": [{\"type\": \"MeshFilter\", " +
             "\"fields\": {\"primitive\": \"Box\", \"size\": [1, 4, 1]}}, {\"type\": \"MeshRenderer\", " +
-            "\"fields\": {\"materials\": [\"" + (i % 2 ? "CmpRed" : "CmpGreen") + "\"]}}]}";
+            "\"fields\": {\"materials\": [\"" +
+            (i % 3 == 2 ? "CmpGlow"
+             : i % 2    ? "CmpRed"
+                        : "CmpGreen") +
+            "\"]}}]}";
     load(std::string(R"({"objects": [{"name": "Cam", "components": [{"type": "Camera",
            "fields": {"clearToColor": true, "backgroundColor": [0.1, 0.15, 0.3, 1]}}]},)") +
          kFixtures[2].objects + objects + "]}");
@@ -534,7 +542,7 @@ TEST_F(WindowTest, StillSceneryIsMergedAndAMovedPieceIsDrawnWhereItWent) {
     const auto& stats = fe().renderer()->stats();
     EXPECT_GT(stats.staticBatches, 0) << "the posts were merged";
     // The posts straddle the edge of two squares of the merging grid (x = 0).
-    EXPECT_LE(stats.staticBatches, 4) << "one batch per look in each square";
+    EXPECT_LE(stats.staticBatches, 6) << "one batch per look in each square";
     SoftwareRenderer software(engine);
     auto agree = [&](const char* what) {
         PixelImage gl(320, 180), cpu(320, 180);
