@@ -53,14 +53,14 @@ out vec3 vEmission;
 // share is kept apart, for the shadow lookup to scale.
 out vec3 vLit;
 out vec3 vSun;
-out float vFacing; // the normal's cosine to the way toward the shadowing light
 out vec2 vUv;
 out vec3 vWorld;
 #if SHADOW
 uniform mat4 uLightVP;
 uniform vec3 uShadowBias; // normal offset (world), depth bias and slope bias (map depth)
-// The point in the light's box, pushed off its surface. The box is orthographic, so this is
-// linear in the world point and can be carried from the corners.
+// The point in the shadow map (0..1 on each axis), pushed off its surface, its depth less the
+// bias. The box is orthographic, so this is linear in the world point and can be carried
+// from the corners; the bias goes with the face's slope to the light, the same across it.
 out vec3 vShadow;
 #endif
 void main() {
@@ -75,18 +75,21 @@ void main() {
     gl_Position = uMvp * vec4(aPos, 1.0);
     vLit = uAmbient;
     vSun = vec3(0.0);
-    vFacing = 1.0;
+    float facing = 1.0;  // the normal's cosine to the way toward the shadowing light
     for (int i = 0; i < uLightCount; ++i) {
         float k = max(0.0, dot(n, -uLightDir[i]));
         if (i == uShadowLight) {
             vSun = uLightColor[i] * k;
-            vFacing = dot(n, -uLightDir[i]);
+            facing = dot(n, -uLightDir[i]);
         } else {
             vLit += uLightColor[i] * k;
         }
     }
 #if SHADOW
-    vShadow = (uLightVP * vec4(vWorld + n * uShadowBias.x, 1.0)).xyz;
+    vShadow = (uLightVP * vec4(vWorld + n * uShadowBias.x, 1.0)).xyz * 0.5 + 0.5;
+    float c = max(facing, 1e-3);
+    float slope = min(sqrt(max(0.0, 1.0 - c * c)) / c, kMaxSlope);
+    vShadow.z -= uShadowBias.y + uShadowBias.z * slope;
 #endif
 #if VERTEX_LOOK
     // The colour is the same across a face, so it goes into the light carried across it.
@@ -102,7 +105,6 @@ void main() {
 const char* kMeshFragment = R"(
 in vec3 vLit;
 in vec3 vSun;
-in float vFacing;
 in vec2 vUv;
 in vec3 vWorld;
 uniform vec4 uColor;
@@ -118,20 +120,15 @@ in vec3 vEmission;
 #if SHADOW
 in vec3 vShadow;
 uniform sampler2D uShadowMap;
-uniform vec3 uShadowBias;
 // 1 lit, 0 in shadow, as the CPU renderer reads it: hard, the texel under the point; soft,
 // the four texels round it weighted by nearness. Read texel by texel: a software driver's
-// filtered compare costs more than the four reads. `facing` is the cosine between the
-// normal and the way toward the light.
-float shadowLight(float facing) {
+// filtered compare costs more than the four reads.
+float shadowLight() {
     // Outside the light's box: nothing was drawn there to shade it.
-    if (any(greaterThan(abs(vShadow), vec3(1.0)))) return 1.0;
-    vec3 m = vShadow * 0.5 + 0.5;
-    float c = max(facing, 1e-3);
-    float slope = min(sqrt(max(0.0, 1.0 - c * c)) / c, kMaxSlope);
-    float z = m.z - uShadowBias.y - uShadowBias.z * slope;
+    if (any(lessThan(vShadow, vec3(0.0))) || any(greaterThan(vShadow, vec3(1.0)))) return 1.0;
+    float z = vShadow.z;
     ivec2 last = textureSize(uShadowMap, 0) - 1;
-    vec2 at = m.xy * vec2(last + 1);
+    vec2 at = vShadow.xy * vec2(last + 1);
 #if SOFT
     vec2 f = at - 0.5;
     ivec2 i = ivec2(floor(f));
@@ -162,7 +159,7 @@ void main() {
     base.rgb *= texture(uTex, vUv).rgb;
 #endif
 #if SHADOW
-    vec3 lit = vLit + vSun * shadowLight(vFacing);
+    vec3 lit = vLit + vSun * shadowLight();
 #else
     vec3 lit = vLit + vSun;
 #endif
