@@ -145,7 +145,7 @@ float shadowLight() {
 #endif
 void main() {
 #if VERTEX_LOOK
-    vec4 base = vec4(1.0);  // the colour is in the light already
+    vec4 base = vec4(1.0, 1.0, 1.0, uColor.a);  // the colour is in the light already
 #if VERTEX_EMISSION
     vec3 emission = vEmission;
 #else
@@ -396,6 +396,9 @@ std::string meshSource(const char* body, unsigned features) {
 struct UiVertex {
     float x, y, u, v, r, g, b, a, mode;
 };
+
+// A merged batch of see-through scenery, blended after the opaque things and throwing no shadow.
+template <typename Batch> bool translucent(const Batch& b) { return b.look.color.a < 1.f; }
 
 // Scenery: an object marked static, or under one.
 bool isScenery(const MeshDraw& d) {
@@ -703,7 +706,8 @@ bool GlRenderer::drawShadowMap(const SceneView& view, const std::vector<const Me
         glBindVertexArray(static_.vao);
         IndexRuns runs;
         for (const StaticBatch& b : static_.batches)
-            if (b.look.castShadows && box.touches(b.min, b.max)) runs.add(b.first, b.count);
+            if (b.look.castShadows && !translucent(b) && box.touches(b.min, b.max))
+                runs.add(b.first, b.count);
         stats_.drawCalls += runs.draw();
     };
     // The still scenery's depth is drawn into a map wider than the box and kept while the box
@@ -984,9 +988,13 @@ void GlRenderer::drawScene(const Camera& camera, int width, int height, int shad
     const SceneView view =
         readScene(engine_, camera, float(width) / float(std::max(1, height)), shadowMapSize);
     // The scenery goes in merged batches; what moves or changes is drawn one by one.
-    std::vector<const MeshDraw*> scenery, dynamic;
+    // Translucent scenery (windows) is merged too, into batches of its own; what is left of it
+    // is drawn one by one with the translucent things that move.
+    std::vector<const MeshDraw*> scenery, rest, dynamic, floating;
     for (const MeshDraw& d : view.opaque) (isScenery(d) ? scenery : dynamic).push_back(&d);
-    prepareStaticBatches(scenery, dynamic);
+    for (const MeshDraw& d : view.transparent) (isScenery(d) ? scenery : floating).push_back(&d);
+    prepareStaticBatches(scenery, rest);
+    for (const MeshDraw* d : rest) (d->color.a < 1.f ? floating : dynamic).push_back(d);
     const bool batched = !static_.batches.empty();
     stats_.staticRebuilds = static_.rebuilds;
     const bool shadows = view.shadow.on && !shadowsBroken_ && drawShadowMap(view, dynamic, batched);
@@ -1083,45 +1091,34 @@ void GlRenderer::drawScene(const Camera& camera, int width, int height, int shad
     std::vector<const MeshDraw*> order;
     for (const MeshDraw* d : dynamic)
         if (seen.touches(*d)) order.push_back(d);
-    std::vector<const StaticBatch*> shown;
+    std::vector<const StaticBatch*> opaqueShown, translucentShown;
     for (const StaticBatch& b : static_.batches)
-        if (seen.touches(b.min, b.max)) shown.push_back(&b);
-    auto distance = [&](const MeshDraw* d) {
-        const Vec3 p(d->model[3]);
-        return glm::dot(p - view.eye, p - view.eye);
-    };
-    std::sort(order.begin(), order.end(),
-              [&](const MeshDraw* a, const MeshDraw* b) { return distance(a) < distance(b); });
-    for (const MeshDraw* d : order) draw(*d);
-    if (batched) {
+        if (seen.touches(b.min, b.max)) (translucent(b) ? translucentShown : opaqueShown).push_back(&b);
+    // Merged scenery in that order: one call for each run of batches that share a variant,
+    // texture and opacity, or (`anyOrder`) for all of them.
+    auto drawBatches = [&](const std::vector<const StaticBatch*>& batches, bool anyOrder) {
         const glm::mat4 identity(1.f);
         const glm::mat3 normal(1.f);
         glFrontFace(GL_CW);
         glBindVertexArray(static_.vao);
-        // The batch's nearest point: the ground's squares are large and shown from inside.
-        auto nearest = [&](const StaticBatch* b) {
-            const Vec3 p = glm::clamp(view.eye, b->min, b->max);
-            return glm::dot(p - view.eye, p - view.eye);
-        };
-        std::sort(shown.begin(), shown.end(),
-                  [&](const StaticBatch* a, const StaticBatch* b) { return nearest(a) < nearest(b); });
-        // One call for each variant and texture, its batches nearest first, the groups in the
-        // order of their nearest batch.
-        std::vector<std::pair<std::pair<unsigned, unsigned>, IndexRuns>> groups;
-        for (const StaticBatch* b : shown) {
+        using Key = std::tuple<unsigned, unsigned, float>;
+        std::vector<std::pair<Key, IndexRuns>> groups;
+        for (const StaticBatch* b : batches) {
             const unsigned tex = texture(b->look.texture);
             const bool glows =
                 b->look.emission.r > 0.f || b->look.emission.g > 0.f || b->look.emission.b > 0.f;
-            const auto key =
-                std::make_pair(features(b->look, tex) | kVertexLook | (glows ? kVertexEmission : 0u), tex);
+            const Key key{features(b->look, tex) | kVertexLook | (glows ? kVertexEmission : 0u), tex,
+                          b->look.color.a};
             auto group =
-                std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == key; });
+                anyOrder ? std::find_if(groups.begin(), groups.end(),
+                                        [&](const auto& g) { return g.first == key; })
+                         : (!groups.empty() && groups.back().first == key ? groups.end() - 1 : groups.end());
             if (group == groups.end()) group = groups.insert(groups.end(), {key, IndexRuns()});
             group->second.add(b->first, b->count);
             stats_.triangles += b->count / 3;
         }
         for (auto& [key, runs] : groups) {
-            const MeshProgram* p = use(key.first);
+            const MeshProgram* p = use(std::get<0>(key));
             if (!p) continue;
             if (p->batches != scene) {
                 p->batches = scene;
@@ -1129,9 +1126,28 @@ void GlRenderer::drawScene(const Camera& camera, int width, int height, int shad
                 glUniformMatrix4fv(p->model, 1, GL_FALSE, &identity[0][0]);
                 glUniformMatrix3fv(p->normal, 1, GL_FALSE, &normal[0][0]);
             }
-            glBindTexture(GL_TEXTURE_2D, key.second ? key.second : white_);
+            glUniform4f(p->color, 1.f, 1.f, 1.f, std::get<2>(key));
+            glBindTexture(GL_TEXTURE_2D, std::get<1>(key) ? std::get<1>(key) : white_);
             stats_.drawCalls += runs.draw();
         }
+    };
+    auto distance = [&](const MeshDraw* d) {
+        const Vec3 p(d->model[3]);
+        return glm::dot(p - view.eye, p - view.eye);
+    };
+    std::sort(order.begin(), order.end(),
+              [&](const MeshDraw* a, const MeshDraw* b) { return distance(a) < distance(b); });
+    for (const MeshDraw* d : order) draw(*d);
+    // The batch's nearest point: the ground's squares are large and shown from inside.
+    auto nearest = [&](const StaticBatch* b) {
+        const Vec3 p = glm::clamp(view.eye, b->min, b->max);
+        return glm::dot(p - view.eye, p - view.eye);
+    };
+    if (batched) {
+        std::sort(opaqueShown.begin(), opaqueShown.end(),
+                  [&](const StaticBatch* a, const StaticBatch* b) { return nearest(a) < nearest(b); });
+        // Nearest first; grouped, the groups in the order of their nearest batch.
+        drawBatches(opaqueShown, true);
         stats_.staticBatches = static_cast<int>(static_.batches.size());
     }
     glDepthMask(GL_TRUE);
@@ -1139,12 +1155,16 @@ void GlRenderer::drawScene(const Camera& camera, int width, int height, int shad
     // The sky after the opaque things, on the far plane: only the pixels they left empty.
     if (view.sky.on) drawSky(view);
     current = 0;
-    if (!view.transparent.empty()) {
+    if (!floating.empty() || !translucentShown.empty()) {
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        for (const MeshDraw& d : view.transparent)
-            if (seen.touches(d)) draw(d);
+        // The merged ones farthest first, so one behind another blends under it.
+        std::sort(translucentShown.begin(), translucentShown.end(),
+                  [&](const StaticBatch* a, const StaticBatch* b) { return nearest(a) > nearest(b); });
+        drawBatches(translucentShown, false);
+        for (const MeshDraw* d : floating)
+            if (seen.touches(*d)) draw(*d);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }

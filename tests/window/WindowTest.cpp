@@ -512,8 +512,8 @@ TEST_F(WindowTest, ASceneDrawnSmallerAndStretchedKeepsThePicture) {
 }
 
 // Scenery (static objects) that keeps still is drawn from merged batches: fewer draw calls,
-// the same picture as the CPU renderer's (glowing pieces among them), and a moved piece of
-// scenery is drawn where it went, not where the merged batch had it.
+// the same picture as the CPU renderer's (glowing pieces and panes of glass among them), and
+// a moved piece of scenery is drawn where it went, not where the merged batch had it.
 TEST_F(WindowTest, StillSceneryIsMergedAndAMovedPieceIsDrawnWhereItWent) {
     open(320, 180);
     if (!opened) return;
@@ -524,7 +524,14 @@ TEST_F(WindowTest, StillSceneryIsMergedAndAMovedPieceIsDrawnWhereItWent) {
     glow->setColor(Color{0.1f, 0.1f, 0.2f, 1});
     glow->enableKeyword("_EMISSION");
     glow->setColor("_EmissionColor", Color{0.2f, 0.6f, 0.9f, 1});
+    lib.create("CmpGlass")->setColor(Color{0.3f, 0.5f, 1.f, 0.5f});
     std::string objects;
+    for (int i = 0; i < 2; ++i)
+        objects +=
+            ",{\"name\": \"Pane" + std::to_string(i) + "\", \"static\": true, \"position\": [" +
+            std::to_string(-6 + 9 * i) + ", 0, 16], \"components\": [{\"type\": \"MeshFilter\", " +
+            "\"fields\": {\"primitive\": \"Box\", \"size\": [5, 3, 0.2]}}, {\"type\": \"MeshRenderer\", " +
+            "\"fields\": {\"materials\": [\"CmpGlass\"]}}]}";
     for (int i = 0; i < 12; ++i)
         objects +=
             ",{\"name\": \"Post" + std::to_string(i) + "\", \"static\": true, \"position\": [" +
@@ -542,7 +549,7 @@ TEST_F(WindowTest, StillSceneryIsMergedAndAMovedPieceIsDrawnWhereItWent) {
     const auto& stats = fe().renderer()->stats();
     EXPECT_GT(stats.staticBatches, 0) << "the posts were merged";
     // The posts straddle the edge of two squares of the merging grid (x = 0).
-    EXPECT_LE(stats.staticBatches, 6) << "one batch per look in each square";
+    EXPECT_LE(stats.staticBatches, 8) << "one batch per look in each square";
     SoftwareRenderer software(engine);
     auto agree = [&](const char* what) {
         PixelImage gl(320, 180), cpu(320, 180);
