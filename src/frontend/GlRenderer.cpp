@@ -984,7 +984,7 @@ const GlRenderer::MeshProgram* GlRenderer::meshProgram(unsigned features) {
     return p.id ? &p : nullptr;
 }
 
-void GlRenderer::drawScene(const Camera& camera, int width, int height, int shadowMapSize) {
+void GlRenderer::drawScene(const Camera& camera, int width, int height, int shadowMapSize, Rows rows) {
     const SceneView view =
         readScene(engine_, camera, float(width) / float(std::max(1, height)), shadowMapSize);
     // The scenery goes in merged batches; what moves or changes is drawn one by one.
@@ -999,7 +999,12 @@ void GlRenderer::drawScene(const Camera& camera, int width, int height, int shad
     stats_.staticRebuilds = static_.rebuilds;
     const bool shadows = view.shadow.on && !shadowsBroken_ && drawShadowMap(view, dynamic, batched);
     glViewport(0, 0, width, height);
-    glDisable(GL_SCISSOR_TEST);
+    if (rows.to < 0 || (rows.from <= 0 && rows.to >= height)) {
+        glDisable(GL_SCISSOR_TEST);
+    } else {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, rows.from, width, rows.to - rows.from);
+    }
     glClearColor(view.clearColor.r, view.clearColor.g, view.clearColor.b, view.clearColor.a);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -1243,21 +1248,58 @@ int shadowMapSizeFor(float sceneScale) {
 
 }  // namespace
 
+// The rows of a picture of that size (GL's, from the bottom) that no opaque fill across its
+// whole width covers, from either edge inward.
+GlRenderer::Rows GlRenderer::uncoveredRows(std::initializer_list<const std::vector<UiQuad>*> layers,
+                                           int width, int height) {
+    // Quads' rows run from the top; the result's from the bottom.
+    float top = 0.f, bottom = float(height);
+    std::vector<std::pair<float, float>> bars;
+    for (const auto* quads : layers)
+        for (const UiQuad& q : *quads)
+            if (q.kind == UiQuadKind::Fill && !q.turned && q.color.a >= 1.f && q.min.x <= 0.f &&
+                q.max.x >= float(width))
+                bars.emplace_back(q.min.y, q.max.y);
+    for (bool moved = true; moved && top < bottom;) {
+        moved = false;
+        for (const auto& [y0, y1] : bars) {
+            if (y0 <= top && y1 > top) top = y1, moved = true;
+            if (y1 >= bottom && y0 < bottom) bottom = y0, moved = true;
+        }
+    }
+    if (top >= bottom) return {0, 0};
+    return {std::max(0, height - static_cast<int>(std::ceil(bottom))),
+            std::min(height, height - static_cast<int>(std::floor(top)))};
+}
+
 void GlRenderer::drawScreen(int width, int height, const std::vector<UiQuad>& overlay, float sceneScale) {
     stats_ = {};
     if (!live_) return;
     const int sw = std::max(1, static_cast<int>(std::lround(float(width) * sceneScale)));
     const int sh = std::max(1, static_cast<int>(std::lround(float(height) * sceneScale)));
+    const std::vector<UiQuad> ui = readUi(engine_, width, height);
+    const ScreenOverlays* overlays = engine_.findSystem<ScreenOverlays>();
+    const std::vector<UiQuad> adverts = overlays ? overlays->quads(width, height) : std::vector<UiQuad>{};
+    // The 3D scene is drawn only in the rows that no opaque bar across the whole picture (a
+    // banner, a full-screen advert) covers.
+    const Rows rows = uncoveredRows({&ui, &adverts, &overlay}, width, height);
     // Every screen camera clears its whole view, so only the last one's picture shows.
-    if (Camera* c = shownScreenCamera(engine_)) {
+    Camera* c = shownScreenCamera(engine_);
+    if (c && rows.from < rows.to) {
         GLint target = 0;
         glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
         if ((sw < width || sh < height) && bindTarget(scaled_, sw, sh)) {
-            // The scene into the smaller target, then stretched over the whole picture.
-            drawScene(*c, sw, sh, shadowMapSizeFor(sceneScale));
+            // The scene into the smaller target, then stretched over the whole picture. Its
+            // rows reach one past the shown ones: the filtered read takes the next row in.
+            const float k = float(sh) / float(height);
+            const Rows scaled{std::max(0, static_cast<int>(std::floor(float(rows.from) * k)) - 1),
+                              std::min(sh, static_cast<int>(std::ceil(float(rows.to) * k)) + 1)};
+            drawScene(*c, sw, sh, shadowMapSizeFor(sceneScale), scaled);
             // A filtered read of the smaller picture for each window pixel.
             glBindFramebuffer(GL_FRAMEBUFFER, GLuint(target));
             glViewport(0, 0, width, height);
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(0, rows.from, width, rows.to - rows.from);
             glDisable(GL_DEPTH_TEST);
             glDisable(GL_CULL_FACE);
             glDisable(GL_BLEND);
@@ -1270,16 +1312,16 @@ void GlRenderer::drawScreen(int width, int height, const std::vector<UiQuad>& ov
             ++stats_.drawCalls;
         } else {
             releaseTarget(scaled_);
-            drawScene(*c, width, height, kShadowMapSize);
+            drawScene(*c, width, height, kShadowMapSize, rows);
         }
-    } else {
+        glDisable(GL_SCISSOR_TEST);
+    } else if (!c) {
         glViewport(0, 0, width, height);
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
-    drawUi(readUi(engine_, width, height), width, height);
-    if (const auto* overlays = engine_.findSystem<ScreenOverlays>())
-        drawUi(overlays->quads(width, height), width, height);
+    drawUi(ui, width, height);
+    drawUi(adverts, width, height);
     drawUi(overlay, width, height);
     if (++frames_ % 600 == 0) prune();
     stats_.meshesCached = static_cast<int>(meshes_.size());

@@ -7,6 +7,7 @@
 // is shaded; what neither the view nor the light's box holds is not sent to the driver.
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -73,7 +74,16 @@ private:
         unsigned id = 0;
         uint64_t version = 0;
     };
-    void drawScene(const Camera& camera, int width, int height, int shadowMapSize);
+    // Rows of a target, GL's (from the bottom): [from, to); `to` below 0 for all of them.
+    struct Rows {
+        int from = 0, to = -1;
+    };
+    // The rows of a picture of that size that no opaque fill across its whole width covers,
+    // from either edge inward.
+    static Rows uncoveredRows(std::initializer_list<const std::vector<UiQuad>*> layers, int width,
+                              int height);
+    // The scene into the bound target; only `rows` of it are drawn (and cleared).
+    void drawScene(const Camera& camera, int width, int height, int shadowMapSize, Rows rows = {0, -1});
     void drawSky(const SceneView& view);
     // Renders the casters' depth into the shadow map; false when the map cannot be made.
     bool drawShadowMap(const SceneView& view, const std::vector<const MeshDraw*>& dynamic, bool batched);

@@ -432,6 +432,20 @@ const Fixture kFixtures[] = {
         {"name": "Arm", "rotation": [0, 0, -135], "components": [{"type": "RectTransform", "fields": {"anchoredPosition": [40, -30], "sizeDelta": [10, 10]}}],
          "children": [{"name": "Tip", "components": [{"type": "RectTransform", "fields": {"anchoredPosition": [50, 0], "sizeDelta": [36, 36]}},
                                                      {"type": "Image", "fields": {"color": [0.2, 0.9, 0.3, 0.8]}}]}]}]})"},
+    // Opaque bars across the whole picture at its top and bottom (a banner's), a label on the
+    // lower one, over a box and the ground: the scene is left out under them.
+    {"OpaqueBarsOverScene", R"(
+      {"name": "Near", "position": [0, 0, 8], "components": [{"type": "MeshFilter", "fields": {"primitive": "Box", "size": [3, 3, 3]}},
+                                              {"type": "MeshRenderer", "fields": {"materials": ["CmpRed"]}}]},
+      {"name": "Ground", "position": [0, -2, 0], "components": [{"type": "MeshFilter", "fields": {"primitive": "Box", "size": [400, 0.1, 400]}},
+                                                 {"type": "MeshRenderer", "fields": {"materials": ["CmpGreen"]}}]},
+      {"name": "Bars", "components": [{"type": "Canvas", "fields": {"referenceResolution": [320, 180]}}], "children": [
+        {"name": "Low", "components": [{"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 0.3], "sizeDelta": [0, 0]}},
+                                       {"type": "Image", "fields": {"color": [0.95, 0.95, 0.85, 1]}}]},
+        {"name": "High", "components": [{"type": "RectTransform", "fields": {"anchorMin": [0, 0.85], "anchorMax": [1, 1], "sizeDelta": [0, 0]}},
+                                        {"type": "Image", "fields": {"color": [0.1, 0.1, 0.2, 1]}}]},
+        {"name": "Label", "components": [{"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 0.3], "sizeDelta": [0, 0]}},
+                                         {"type": "Text", "fields": {"text": "Banner", "fontSize": 30, "color": [0.2, 0.2, 0.3, 1], "alignment": "MiddleCenter"}}]}]})"},
     // Streaks of rain, the right half of them behind a wall.
     {"RainBehindAWall", R"(
       {"name": "Rain", "position": [0, 3, 10], "components": [{"type": "ParticleEmitter", "fields": {
@@ -469,8 +483,8 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, BackEndComparison, testing::ValuesIn(kFixture
                          [](const auto& p) { return std::string(p.param.name); });
 
 // The window's scene drawn at half of each side (its shadow map as much smaller) and
-// stretched over the picture, the UI on top at full size: the same cell colours as the CPU
-// renderer's full-size picture.
+// stretched over the picture, the UI on top at full size (opaque bars across it among it):
+// the same cell colours as the CPU renderer's full-size picture.
 TEST_F(WindowTest, ASceneDrawnSmallerAndStretchedKeepsThePicture) {
     open(320, 180);
     if (!opened) return;
@@ -479,7 +493,7 @@ TEST_F(WindowTest, ASceneDrawnSmallerAndStretchedKeepsThePicture) {
     lib.create("CmpGreen")->setColor(Color{0.2f, 0.7f, 0.3f, 1});
     load(std::string(R"({"objects": [{"name": "Cam", "components": [{"type": "Camera",
            "fields": {"clearToColor": true, "backgroundColor": [0.1, 0.15, 0.3, 1]}}]},)") +
-         kFixtures[2].objects + "," + kFixtures[4].objects + "]}");
+         kFixtures[2].objects + "," + kFixtures[4].objects + "," + kFixtures[6].objects + "]}");
     engine.system<QualitySettings>().setLevels(
         {{.name = "Shadows", .shadows = true, .shadowDistance = 100.f}});
     frame();
