@@ -86,6 +86,9 @@ struct ColliderState {
     // The collider while it is registered; its disable and destroy hooks unregister it (null
     // from then on) before the component goes, as for a body's `body` below.
     Collider* collider = nullptr;
+    // The collider's object, which it keeps for life: the passes read it without a stop at the
+    // component on the way.
+    const GameObject* gameObject = nullptr;
     BodyState* owner = nullptr;  // the body it moves with
     // Standalone Bullet object (static solid, trigger, mover).
     std::unique_ptr<btRigidBody> object;
@@ -116,7 +119,7 @@ struct ColliderState {
 
     bool isParented(uint64_t tree) {
         if (parentTree != tree) {
-            parented = collider->gameObject().parent() != nullptr;
+            parented = gameObject->parent() != nullptr;
             parentTree = tree;
         }
         return parented;
