@@ -52,11 +52,19 @@ void BM_OneSecondPerGameMinute(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_AutoplayLevel0)->Unit(benchmark::kSecond)->Iterations(1);
+// A run is a few hundredths of a second, and back-to-back runs of the same work differ by a
+// third on this kind of machine; the ratio takes the median of seven, each with a new engine.
+// The reference burns a fixed amount of processor time, so one run of it is enough.
+constexpr int kRepeats = 7;
+BENCHMARK(BM_AutoplayLevel0)
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1)
+    ->Repetitions(kRepeats)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(BM_OneSecondPerGameMinute)->Unit(benchmark::kSecond)->Iterations(1);
 
 [[maybe_unused]] const bool registered = [] {
-    bench::addRatio("autoplay_seconds_per_game_minute", "BM_AutoplayLevel0/iterations:1",
+    bench::addRatio("autoplay_seconds_per_game_minute", "BM_AutoplayLevel0/iterations:1/repeats:7",
                     "BM_OneSecondPerGameMinute/iterations:1");
     return true;
 }();

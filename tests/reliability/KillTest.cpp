@@ -72,7 +72,10 @@ TEST(KilledWhileSaving, EveryKeyHoldsTheValueOfOneWholeSave) {
     std::mt19937 rng(std::random_device{}());
     std::uniform_int_distribution<int> delayUs(0, 15000);
     int previous = 0, done = 0;
-    for (; done < rounds && std::chrono::steady_clock::now() - start < budget; ++done) {
+    // The time budget bounds a long run, but the first 50 rounds always run: on a slow or busy
+    // machine (two cores, the sanitizers, other tests beside it) 8 s held only 33.
+    const int atLeast = std::min(rounds, 50);
+    for (; done < rounds && (done < atLeast || std::chrono::steady_clock::now() - start < budget); ++done) {
         SCOPED_TRACE(done);
         const pid_t pid = fork();
         ASSERT_GE(pid, 0);
@@ -111,7 +114,6 @@ TEST(KilledWhileSaving, EveryKeyHoldsTheValueOfOneWholeSave) {
     }
     std::printf("kill test: %d saving processes killed, last whole save %d\n", done, previous);
     EXPECT_GT(previous, 0) << "no save ever got through";
-    EXPECT_GE(done, std::min(rounds, 50));
 }
 
 // The game itself: a truck bought in a showroom by a button click (a purchase the code does

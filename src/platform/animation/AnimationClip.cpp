@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/core/Event.h"
 #include "platform/core/Log.h"
@@ -65,6 +66,16 @@ Vec3 AnimationCurve::sample(float t) const {
     const float span = hi->time - lo->time;
     const float u = span > 0.f ? (t - lo->time) / span : 1.f;
     return lo->value + (hi->value - lo->value) * u;
+}
+
+Quat AnimationCurve::rotationOf(const Vec3& degrees) const {
+    // Compared bit for bit: -0 and 0 turn into quaternions of different signs.
+    if (!hasLast || std::memcmp(&degrees, &lastDegrees, sizeof degrees) != 0) {
+        lastDegrees = degrees;
+        lastRotation = quatFromEuler(degrees);
+        hasLast = true;
+    }
+    return lastRotation;
 }
 
 bool AnimationClip::fromJson(const Json& j, AnimationClip& out, DecodeContext& ctx) {
@@ -273,7 +284,7 @@ void ClipPlayback::applyCurves(GameObject& target, const AnimationClip& clip, do
         const Vec3 v = c.sample(float(local));
         switch (c.property) {
             case CurveProperty::Position: o->transform().setLocalPosition(v); break;
-            case CurveProperty::Rotation: o->transform().setLocalRotation(quatFromEuler(v)); break;
+            case CurveProperty::Rotation: o->transform().setLocalRotation(c.rotationOf(v)); break;
             case CurveProperty::Scale: o->transform().setLocalScale(v); break;
             case CurveProperty::Active:
                 if (o->activeSelf() != (v.x > 0.5f)) o->setActive(v.x > 0.5f);

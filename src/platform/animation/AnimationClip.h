@@ -39,6 +39,13 @@ struct AnimationCurve {
     std::vector<Key> keys;  // sorted by time
 
     Vec3 sample(float t) const;
+    // The rotation of a rotation curve's Euler angles. A clip that has ended, or one holding
+    // a key, gives the same angles frame after frame, so the last ones are kept with theirs.
+    Quat rotationOf(const Vec3& degrees) const;
+
+    mutable Vec3 lastDegrees{0.f};
+    mutable Quat lastRotation{1.f, 0.f, 0.f, 0.f};
+    mutable bool hasLast = false;
 };
 
 struct AnimationClip {

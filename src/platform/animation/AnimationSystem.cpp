@@ -10,9 +10,10 @@ namespace hw {
 
 namespace {
 
-template <typename T, typename F> void runEach(const std::vector<Ref<T>>& list, F&& f) {
-    // A copy: handlers may switch players on or off while we go.
-    const std::vector<Ref<T>> copy = list;
+// Goes through a copy of `list` in `copy`: handlers may switch players on or off while we go.
+template <typename T, typename F>
+void runEach(const std::vector<Ref<T>>& list, std::vector<Ref<T>>& copy, F&& f) {
+    copy.assign(list.begin(), list.end());
     for (const Ref<T>& r : copy) {
         T* item = r.get();
         if (!item || !item->isActiveAndEnabled()) continue;
@@ -47,14 +48,21 @@ void AnimationSystem::remove(TimelinePlayer& t) { removeFrom(timelines_, t); }
 void AnimationSystem::advanceTweens() {
     const Time& time = engine_.time();
     const double scaled = time.deltaTime(), unscaled = time.unscaledDeltaTime();
-    runEach(timelines_, [&](TimelinePlayer& t) {
+    // A handler that steps the engine again gets copies of its own.
+    std::vector<Ref<TimelinePlayer>> nestedTimelines;
+    std::vector<Ref<Animator>> nestedAnimators;
+    std::vector<Ref<LegacyAnimation>> nestedLegacy;
+    const bool nested = advancing_;
+    advancing_ = true;
+    runEach(timelines_, nested ? nestedTimelines : timelinesNow_, [&](TimelinePlayer& t) {
         t.advance(t.timeUpdateMode == TimelineUpdateMode::GameTime ? scaled : unscaled);
     });
-    runEach(animators_,
+    runEach(animators_, nested ? nestedAnimators : animatorsNow_,
             [&](Animator& a) { a.advance(a.updateMode == AnimatorUpdateMode::Normal ? scaled : unscaled); });
-    runEach(legacy_, [&](LegacyAnimation& a) {
+    runEach(legacy_, nested ? nestedLegacy : legacyNow_, [&](LegacyAnimation& a) {
         a.advance(a.updateMode == AnimatorUpdateMode::Normal ? scaled : unscaled);
     });
+    advancing_ = nested;
     std::erase_if(animators_, [](const Ref<Animator>& r) { return !r.get(); });
     std::erase_if(legacy_, [](const Ref<LegacyAnimation>& r) { return !r.get(); });
     std::erase_if(timelines_, [](const Ref<TimelinePlayer>& r) { return !r.get(); });

@@ -32,6 +32,12 @@ private:
     std::vector<Ref<Animator>> animators_;
     std::vector<Ref<LegacyAnimation>> legacy_;
     std::vector<Ref<TimelinePlayer>> timelines_;
+    // The lists as a frame found them, gone through while handlers switch players on and
+    // off; kept for their room. In use while a frame's advance runs (a nested one copies).
+    std::vector<Ref<Animator>> animatorsNow_;
+    std::vector<Ref<LegacyAnimation>> legacyNow_;
+    std::vector<Ref<TimelinePlayer>> timelinesNow_;
+    bool advancing_ = false;
 };
 
 // Registers Animator, LegacyAnimation, TimelinePlayer and their records and enums; safe to

@@ -1,6 +1,7 @@
 #include "platform/core/Engine.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <unordered_map>
@@ -46,7 +47,7 @@ Engine::~Engine() {
     saveChangedState("engine end");  // destroy hooks may have written too
     routines_.stopEverything();
     objects_.clear();
-    systemOrder_.clear();
+    systemOrder_ = std::make_shared<const std::vector<EngineSystem*>>();
     systemSlots_.clear();
     systems_.clear();
 }
@@ -75,7 +76,7 @@ void Engine::step() {
     timer.lap(FrameStep::SceneSwitch);
 
     // 2. Input, before anything reads it this frame.
-    for (EngineSystem* s : systemsNow()) s->sampleInput();
+    for (const auto systems = systemsNow(); EngineSystem * s : *systems) s->sampleInput();
     timer.lap(FrameStep::Input);
 
     // 3. Physics in fixed steps of game time (none while paused); contact events right after
@@ -84,7 +85,7 @@ void Engine::step() {
     while (time_.physicsAccumulator_ >= Time::kFixedStep - 1e-9) {
         time_.physicsAccumulator_ -= Time::kFixedStep;
         time_.inPhysicsStep_ = true;
-        for (EngineSystem* s : systemsNow()) s->physicsStep(Time::kFixedStep);
+        for (const auto systems = systemsNow(); EngineSystem * s : *systems) s->physicsStep(Time::kFixedStep);
         runDispatch<&Component::onPhysicsStep>(&DispatchGroup::physics, &Engine::physicsOrder_,
                                                Hook::PhysicsStep);
         time_.inPhysicsStep_ = false;
@@ -105,7 +106,7 @@ void Engine::step() {
     timer.lap(FrameStep::DelayedCalls);
 
     // 7. Tweens, after game code has set this frame's targets.
-    for (EngineSystem* s : systemsNow()) s->advanceTweens();
+    for (const auto systems = systemsNow(); EngineSystem * s : *systems) s->advanceTweens();
     timer.lap(FrameStep::Tweens);
 
     // 8. After-all-updates hooks (cameras follow what moved), then end-of-frame routines.
@@ -145,7 +146,7 @@ void Engine::step() {
     timer.lap(FrameStep::Save);
 
     // 12. Drawing sees the frame's final state.
-    for (EngineSystem* s : systemsNow()) s->draw();
+    for (const auto systems = systemsNow(); EngineSystem * s : *systems) s->draw();
     timer.lap(FrameStep::Draw);
 }
 
@@ -711,7 +712,7 @@ GameObject* Engine::find(std::string_view name) const {
 
 std::vector<GameObject*> Engine::findAllWithTag(std::string_view tag) const {
     if (tag != TagIndex::kUntagged) {
-        const std::vector<const Scene*> scenes{scenes_.active_.get(), scenes_.persistent_.get()};
+        const std::array<const Scene*, 2> scenes{scenes_.active_.get(), scenes_.persistent_.get()};
         return const_cast<TagIndex&>(tags_).activeInOrder(tag, scenes, treeVersion_);
     }
     std::vector<GameObject*> out;
@@ -726,7 +727,7 @@ std::vector<GameObject*> Engine::findAllWithTag(std::string_view tag) const {
 
 GameObject* Engine::findWithTag(std::string_view tag) const {
     if (tag != TagIndex::kUntagged) {
-        const std::vector<const Scene*> scenes{scenes_.active_.get(), scenes_.persistent_.get()};
+        const std::array<const Scene*, 2> scenes{scenes_.active_.get(), scenes_.persistent_.get()};
         const auto& all = const_cast<TagIndex&>(tags_).activeInOrder(tag, scenes, treeVersion_);
         return all.empty() ? nullptr : all.front();
     }
@@ -748,12 +749,6 @@ Engine::SearchMemo& Engine::searchMemo(uint32_t key, bool includeInactive, bool 
     const size_t i = size_t(key) * 4 + (includeInactive ? 2 : 0) + (first ? 1 : 0);
     if (i >= searchMemos_.size()) searchMemos_.resize(i + 1);
     return searchMemos_[i];
-}
-
-std::vector<EngineSystem*> Engine::systemsNow() const {
-    // A copy: a hook run inside a system's step may create another system (the first tween of
-    // the game, say), which rebuilds the list.
-    return systemOrder_;
 }
 
 std::vector<EngineSystem*> Engine::orderedSystems() const {

@@ -252,7 +252,10 @@ private:
     SearchMemo& searchMemo(uint32_t key, bool includeInactive, bool first) const;
 
     std::vector<EngineSystem*> orderedSystems() const;
-    std::vector<EngineSystem*> systemsNow() const;
+    // The systems in order as they are now, for a step to go through: a hook run inside a
+    // system's step may create another system (the first tween of the game, say), which
+    // puts a new list in place and leaves this one as it was.
+    std::shared_ptr<const std::vector<EngineSystem*>> systemsNow() const { return systemOrder_; }
 
     EngineConfig config_;
     Time time_;
@@ -276,7 +279,8 @@ private:
     std::unordered_map<std::type_index, std::unique_ptr<EngineSystem>> systems_;
     // The same systems by detail::systemKey: game code asks for them many times a frame.
     std::vector<EngineSystem*> systemSlots_;
-    std::vector<EngineSystem*> systemOrder_;
+    std::shared_ptr<const std::vector<EngineSystem*>> systemOrder_ =
+        std::make_shared<const std::vector<EngineSystem*>>();
     mutable std::vector<SearchMemo> searchMemos_;  // by search key, filter and first-or-all
     std::vector<std::pair<int, std::function<void(bool)>>> pauseListeners_;
     int nextPauseListener_ = 1;
@@ -315,7 +319,7 @@ template <typename S> S& Engine::system() {
     auto& slot = systems_[std::type_index(typeid(S))];
     if (!slot) {
         slot = std::make_unique<S>(*this);
-        systemOrder_ = orderedSystems();
+        systemOrder_ = std::make_shared<const std::vector<EngineSystem*>>(orderedSystems());
     }
     // Not while the systems are being torn down: the table would outlive what it points at.
     if (!tearingDown_) {

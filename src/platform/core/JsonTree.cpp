@@ -1,6 +1,7 @@
 #include "platform/core/JsonTree.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -137,8 +138,27 @@ struct JsonTreeBuilder {
         return n;
     }
 
+    static bool space(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
+
     void skipSpace() {
-        while (p < end && (*p == ' ' || *p == '\n' || *p == '\r' || *p == '\t')) ++p;
+        if constexpr (std::endian::native == std::endian::little) {
+            // Scene files are deeply indented (two thirds of their bytes are spaces): a run of
+            // spaces goes a word at a time, the number in a word read off its first other byte.
+            constexpr uint64_t kSpaces = 0x2020202020202020ull;
+            while (end - p >= 8) {
+                uint64_t w;
+                std::memcpy(&w, p, sizeof w);
+                const uint64_t other = w ^ kSpaces;
+                if (other == 0) {
+                    p += 8;
+                    continue;
+                }
+                p += std::countr_zero(other) / 8;
+                if (*p != '\n' && *p != '\r' && *p != '\t') return;
+                ++p;
+            }
+        }
+        while (p < end && space(*p)) ++p;
     }
 
     bool literal(std::string_view word) {
@@ -375,10 +395,19 @@ struct JsonTreeBuilder {
         const bool negative = *p == '-';
         if (negative) ++p;
         if (p == end) return false;
+        // The digits as one whole number while there are few enough, and the power of ten
+        // they are scaled by, for the quick conversion below.
+        uint64_t digits = 0;
+        int count = 0, scale = 0;
+        const auto take = [&](char c) {
+            digits = digits * 10 + uint64_t(c - '0');
+            ++count;
+        };
         if (*p == '0') {
             ++p;
         } else if (*p >= '1' && *p <= '9') {
-            while (p < end && digit(*p)) ++p;
+            while (p < end && digit(*p) && count < 19) take(*p++);
+            while (p < end && digit(*p)) ++p, ++count;
         } else {
             return false;
         }
@@ -386,14 +415,23 @@ struct JsonTreeBuilder {
         if (p < end && *p == '.') {
             ++p;
             if (p == end || !digit(*p)) return false;
-            while (p < end && digit(*p)) ++p;
+            while (p < end && digit(*p)) {
+                if (count < 19) take(*p), --scale;
+                ++p;
+            }
             whole = false;
         }
         if (p < end && (*p == 'e' || *p == 'E')) {
             ++p;
-            if (p < end && (*p == '+' || *p == '-')) ++p;
+            bool down = false;
+            if (p < end && (*p == '+' || *p == '-')) down = *p++ == '-';
             if (p == end || !digit(*p)) return false;
-            while (p < end && digit(*p)) ++p;
+            int e = 0;
+            while (p < end && digit(*p)) {
+                if (e < 10000) e = e * 10 + (*p - '0');
+                ++p;
+            }
+            scale += down ? -e : e;
             whole = false;
         }
         if (whole) {
@@ -414,6 +452,19 @@ struct JsonTreeBuilder {
                     return true;
                 }
             }
+        }
+        // Digits that a double holds exactly, scaled by a power of ten that it holds exactly:
+        // one multiplication or division rounds as the full conversion would. Most numbers of
+        // a scene (0.45, -12.5, 1400.25) are of this kind.
+        static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                             1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                             1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+        if (count < 19 && digits <= (uint64_t(1) << 53) && scale >= -22 && scale <= 22) {
+            double d = double(digits);
+            d = scale < 0 ? d / kPowers[-scale] : d * kPowers[scale];
+            out.kind_ = JsonNode::Kind::Real;
+            out.real_ = negative ? -d : d;
+            return true;
         }
         double d = 0;
         const auto r = std::from_chars(start, p, d);

@@ -180,11 +180,23 @@ void RoutineScheduler::resumeTimed(std::vector<Timed>& heap, double now) {
     }
 }
 
+std::vector<RoutineScheduler::Queued> RoutineScheduler::spareList() {
+    if (spareLists_.empty()) return {};
+    std::vector<Queued> list = std::move(spareLists_.back());
+    spareLists_.pop_back();
+    return list;
+}
+
+void RoutineScheduler::giveBack(std::vector<Queued>& list) {
+    list.clear();
+    spareLists_.push_back(std::move(list));
+}
+
 void RoutineScheduler::resumeList(std::vector<Queued>& list,
                                   bool (RoutineScheduler::*ready)(const Slot&) const) {
-    std::vector<Queued> work;
+    std::vector<Queued> work = spareList();
     work.swap(list);
-    std::vector<Queued> keep;
+    std::vector<Queued> keep = spareList();
     for (const Queued& q : work) {
         if (!current(q)) continue;
         bool go = false;
@@ -201,6 +213,8 @@ void RoutineScheduler::resumeList(std::vector<Queued>& list,
     }
     // Entries added while resuming (new waits) are already in `list`.
     list.insert(list.begin(), keep.begin(), keep.end());
+    giveBack(work);
+    giveBack(keep);
 }
 
 void RoutineScheduler::resumeDue() {
@@ -211,10 +225,11 @@ void RoutineScheduler::resumeDue() {
 }
 
 void RoutineScheduler::resumeEndOfFrame() {
-    std::vector<Queued> work;
+    std::vector<Queued> work = spareList();
     work.swap(endOfFrame_);
     for (const Queued& q : work)
         if (current(q)) resume(q.index);
+    giveBack(work);
 }
 
 }  // namespace hw

@@ -80,6 +80,12 @@ private:
     std::vector<uint32_t> free_;
     std::vector<Timed> gameHeap_, realHeap_;
     std::vector<Queued> nextFrame_, endOfFrame_, polled_;
+    // Emptied lists kept for their room: each frame's passes take their work and kept lists
+    // from here and give them back, so a frame of waits allocates nothing (a pass run from
+    // inside another finds others, or new ones).
+    std::vector<std::vector<Queued>> spareLists_;
+    std::vector<Queued> spareList();
+    void giveBack(std::vector<Queued>& list);
     uint64_t nextSeq_ = 1;
     size_t live_ = 0;
 };

@@ -44,7 +44,7 @@ namespace {
 
 // Where an object sits in a walk of the scenes: the scene's rank, then the sibling index at
 // each level from the root down. Comparing these orders objects as the walk meets them.
-std::vector<size_t> walkKey(const GameObject& o, const std::vector<const Scene*>& scenes) {
+std::vector<size_t> walkKey(const GameObject& o, std::span<const Scene* const> scenes) {
     std::vector<size_t> key;
     const GameObject* at = &o;
     for (; at->parent(); at = at->parent()) key.push_back(size_t(at->siblingIndex()));
@@ -58,7 +58,7 @@ std::vector<size_t> walkKey(const GameObject& o, const std::vector<const Scene*>
 }  // namespace
 
 const std::vector<GameObject*>& TagIndex::activeInOrder(std::string_view tag,
-                                                        const std::vector<const Scene*>& scenes,
+                                                        std::span<const Scene* const> scenes,
                                                         uint64_t version) {
     auto it = byTag_.find(tag);
     if (it == byTag_.end()) return kNone;

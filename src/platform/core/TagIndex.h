@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,8 +26,8 @@ public:
 
     // The active ones among them in the order of a walk of `scenes` (each scene's roots in
     // order, every object before its children), as of tree version `version`.
-    const std::vector<GameObject*>& activeInOrder(std::string_view tag,
-                                                  const std::vector<const Scene*>& scenes, uint64_t version);
+    const std::vector<GameObject*>& activeInOrder(std::string_view tag, std::span<const Scene* const> scenes,
+                                                  uint64_t version);
 
 private:
     struct Entry {

@@ -198,13 +198,11 @@ glm::vec3 Transform::inverseTransformPoint(const glm::vec3& p) const {
     return glm::vec3(worldToLocal() * glm::vec4(p, 1.f));
 }
 
-uint64_t Transform::worldVersion() const {
+uint64_t Transform::workOutWorldVersion() const {
     // Sum of the chain's versions: strictly grows whenever any link changes.
-    if (!(cached_ & kWorldVersion)) {
-        const Transform* p = parent();
-        worldVersion_ = p ? version_ + p->worldVersion() : version_;
-        cached_ |= kWorldVersion;
-    }
+    const Transform* p = parent();
+    worldVersion_ = p ? version_ + p->worldVersion() : version_;
+    cached_ |= kWorldVersion;
     return worldVersion_;
 }
 

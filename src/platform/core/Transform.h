@@ -62,7 +62,10 @@ public:
     // Bumped on every change of this transform; listeners (physics bodies) compare it to see
     // whether code moved the object. A parent's move is seen through worldVersion().
     uint64_t localVersion() const { return version_; }
-    uint64_t worldVersion() const;
+    // Asked of every collider in every physics step: the kept value is read in place.
+    uint64_t worldVersion() const {
+        return (cached_ & kWorldVersion) ? worldVersion_ : workOutWorldVersion();
+    }
 
 private:
     friend class Engine;
@@ -86,6 +89,7 @@ private:
     }
     // Drops the kept world values here and below (a move, or a new parent).
     void forgetWorld();
+    uint64_t workOutWorldVersion() const;
 
     GameObject& owner_;
     glm::vec3 localPosition_{0.f};

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <vector>
 
 #include "platform/core/Engine.h"
@@ -139,13 +138,23 @@ void TrafficSystem::onUpdate() {
         cars_ = getComponentsInChildren<TrafficCar>();
     }
     TrafficPath* fallback = paths_.empty() ? nullptr : paths_.front();
-    std::map<TrafficPath*, std::vector<TrafficCar*>> byPath;
+    // The cars by path, the paths in address order; the lists keep their room from frame to
+    // frame, and a path without enabled cars this frame is passed over.
+    for (auto& [path, cars] : byPath_) cars.clear();
     for (TrafficCar* car : cars_)
         if (car->enabled())
-            if (TrafficPath* p = pathOf(*car, fallback)) byPath[p].push_back(car);
+            if (TrafficPath* p = pathOf(*car, fallback)) {
+                auto it = std::lower_bound(byPath_.begin(), byPath_.end(), p,
+                                           [](const auto& entry, TrafficPath* q) { return entry.first < q; });
+                if (it == byPath_.end() || it->first != p) it = byPath_.insert(it, {p, {}});
+                it->second.push_back(car);
+            }
+    if (byPath_.size() > 2 * paths_.size() + 8)
+        std::erase_if(byPath_, [](const auto& entry) { return entry.second.empty(); });
 
     const float dt = time().deltaTime();
-    for (auto& [path, cars] : byPath) {
+    for (auto& [path, cars] : byPath_) {
+        if (cars.empty()) continue;
         // Cars are no waypoints, so moving them below leaves the route as it is.
         const TrafficPath::Route& route = path->route();
         const float length = route.length;
@@ -170,7 +179,8 @@ void TrafficSystem::onUpdate() {
         // Each car may close up to the gap behind where the car ahead was at the start of the
         // frame; the car ahead only moves forward, so no two cars come closer than the gap.
         // The front car's car ahead is the last one, a round further on.
-        std::vector<float> before(cars.size());
+        std::vector<float>& before = before_;
+        before.resize(cars.size());
         for (size_t i = 0; i < cars.size(); ++i) before[i] = cars[i]->distance_;
         for (size_t i = 0; i < cars.size(); ++i) {
             TrafficCar& car = *cars[i];

@@ -4,6 +4,7 @@
 // switched on again, they carry on from there.
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "platform/core/GameObject.h"
@@ -29,6 +30,9 @@ private:
     uint64_t seenTree_ = 0;                 // the engine's tree version of the lists below
     std::vector<TrafficPath*> paths_;
     std::vector<TrafficCar*> cars_;
+    // Each frame's scratch: the enabled cars by path (sorted by path) and their distances.
+    std::vector<std::pair<TrafficPath*, std::vector<TrafficCar*>>> byPath_;
+    std::vector<float> before_;
 };
 
 }  // namespace hw

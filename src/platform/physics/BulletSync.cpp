@@ -52,6 +52,12 @@ void aheadOf(const std::vector<std::unique_ptr<State>>& v, size_t i, Part* State
         if (const Part* c = v[i + 1].get()->*part) __builtin_prefetch(&c->gameObject());
 }
 
+// The colliders' passes go from the record straight to the object, which it names itself.
+void aheadOfObject(const std::vector<std::unique_ptr<ColliderState>>& v, size_t i) {
+    if (i + 4 < v.size()) __builtin_prefetch(v[i + 4].get());
+    if (i + 2 < v.size()) __builtin_prefetch(v[i + 2]->gameObject);
+}
+
 bool closeEnough(const btTransform& a, const btTransform& b) {
     return (a.getOrigin() - b.getOrigin()).length2() < 1e-10f &&
            std::abs(std::abs(a.getRotation().dot(b.getRotation())) - 1) < 1e-7f;
@@ -399,11 +405,11 @@ void PhysicsWorld::Impl::sync(bool forStep) {
     const uint64_t treeNow = engine.treeVersion();
     const size_t colliderCount = colliders.size();
     for (size_t i = 0; i < colliderCount; ++i) {
-        aheadOf(colliders, i, &ColliderState::collider);
+        aheadOfObject(colliders, i);
         ColliderState& s = *colliders[i];
         Collider* c = s.collider;
         if (!c) continue;
-        const GameObject& go = c->gameObject();
+        const GameObject& go = *s.gameObject;
         // Scenery marked static gets no body and keeps its shape, so once built it is not
         // looked at again (clearing the flag, as a knocked prop does, brings the checks back).
         if (s.object && !s.owner && !s.mover && go.isStatic()) continue;
@@ -439,10 +445,11 @@ void PhysicsWorld::Impl::sync(bool forStep) {
         placeMoved(b, rb, treeNow);
         if (forStep && rb.pending_ && b.inWorld) rb.applyTo(*b.rb);
     }
-    for (auto& sp : colliders) {
-        ColliderState& s = *sp;
+    for (size_t i = 0; i < colliders.size(); ++i) {
+        aheadOfObject(colliders, i);
+        ColliderState& s = *colliders[i];
         if (!s.object || !s.collider) continue;
-        const uint64_t v = worldVersionOf(s.collider->gameObject().transform(), s.isParented(treeNow));
+        const uint64_t v = worldVersionOf(s.gameObject->transform(), s.isParented(treeNow));
         if (v == s.seenVersion) continue;
         s.seenVersion = v;
         const btTransform pose = colliderPose(*s.collider);

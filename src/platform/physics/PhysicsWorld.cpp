@@ -191,6 +191,7 @@ void PhysicsWorld::registerCollider(Collider& c) {
     if (c.worldState_) return;
     auto s = std::make_unique<ColliderState>();
     s->collider = &c;
+    s->gameObject = &c.gameObject();
     s->seq = impl_->nextSeq++;
     s->mover = dynamic_cast<CharacterMover*>(&c) != nullptr;
     c.worldState_ = s.get();

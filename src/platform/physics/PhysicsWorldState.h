@@ -81,11 +81,15 @@ struct BodyParams {
 
 struct BodyState;
 
-struct ColliderState {
-    // What every sync reads comes first, so a step's pass over the colliders touches few lines.
+// On a line of its own: what every sync reads comes first, so that a step's passes over the
+// colliders touch one line of each record.
+struct alignas(64) ColliderState {
     // The collider while it is registered; its disable and destroy hooks unregister it (null
     // from then on) before the component goes, as for a body's `body` below.
     Collider* collider = nullptr;
+    // The collider's object, which it keeps for life: the passes read it without a stop at the
+    // component on the way.
+    const GameObject* gameObject = nullptr;
     BodyState* owner = nullptr;  // the body it moves with
     // Standalone Bullet object (static solid, trigger, mover).
     std::unique_ptr<btRigidBody> object;
@@ -96,6 +100,8 @@ struct ColliderState {
     bool parented = false;
     int group = 0;
     uint64_t parentTree = 0;
+    // The world version of the object's transform last placed in Bullet.
+    uint64_t seenVersion = ~uint64_t(0);
     // The owner search's answer and what it was worked out against (the engine's object tree
     // and the world's set of bodies); asked again only when one of them changed.
     BodyState* foundOwner = nullptr;
@@ -103,7 +109,6 @@ struct ColliderState {
     // World scale of the collider's object at transform version `scaleVersion`.
     uint64_t scaleVersion = ~uint64_t(0);
     Vec3 scale{1.f};
-    uint64_t seenVersion = ~uint64_t(0);
     ShapeKey built;
     uint64_t seq = 0;
     // Declared before the shape that points into them.
@@ -116,7 +121,7 @@ struct ColliderState {
 
     bool isParented(uint64_t tree) {
         if (parentTree != tree) {
-            parented = collider->gameObject().parent() != nullptr;
+            parented = gameObject->parent() != nullptr;
             parentTree = tree;
         }
         return parented;

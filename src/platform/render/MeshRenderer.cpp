@@ -50,7 +50,11 @@ bool MeshRenderer::hasInstance(int index) const {
 
 void MeshRenderer::getPropertyBlock(MaterialPropertyBlock& out, int materialIndex) const {
     auto it = blocks_.find(materialIndex < 0 ? -1 : materialIndex);
-    out = it == blocks_.end() ? MaterialPropertyBlock() : it->second;
+    // Assigned in place, so a caller's block keeps its storage (a ?: here made a copy first).
+    if (it == blocks_.end())
+        out = MaterialPropertyBlock();
+    else
+        out = it->second;
 }
 
 void MeshRenderer::setPropertyBlock(const MaterialPropertyBlock& block, int materialIndex) {

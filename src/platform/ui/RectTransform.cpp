@@ -92,25 +92,29 @@ std::optional<UiFrame> RectTransform::screenFrame() const {
     return frameIn(*parentFrame);
 }
 
-std::optional<UiFrame> uiFrameOf(const GameObject& object) {
-    // Walk up to the root canvas, then lay out back down the chain.
-    std::vector<const GameObject*> chain;
-    const Canvas* root = nullptr;
-    for (const GameObject* o = &object; o; o = o->parent()) {
-        chain.push_back(o);
-        if (auto* c = o->getComponent<Canvas>(); c && c->isRootCanvas()) {
-            root = c;
-            break;
-        }
+namespace {
+
+// The frame `object` lays out its children in: up to the root canvas, then laid out on the
+// way back down. False when no screen-space root canvas is above it.
+bool layOut(const GameObject& object, UiFrame& frame) {
+    if (auto* c = object.getComponent<Canvas>(); c && c->isRootCanvas()) {
+        if (!c->isScreenSpace()) return false;
+        const float scale = c->pixelScale();
+        frame.rect = {Vec2(0.f), c->size()};
+        frame.scale = Vec2(scale);
+        return true;
     }
-    if (!root || !root->isScreenSpace()) return std::nullopt;
+    const GameObject* parent = object.parent();
+    if (!parent || !layOut(*parent, frame)) return false;
+    if (auto* rt = object.getComponent<RectTransform>()) frame = rt->frameIn(frame);
+    return true;
+}
+
+}  // namespace
+
+std::optional<UiFrame> uiFrameOf(const GameObject& object) {
     UiFrame frame;
-    const float scale = root->pixelScale();
-    frame.rect = {Vec2(0.f), root->size()};
-    frame.scale = Vec2(scale);
-    // chain.back() is the canvas object; lay out everything below it.
-    for (auto it = chain.rbegin() + 1; it != chain.rend(); ++it)
-        if (auto* rt = (*it)->getComponent<RectTransform>()) frame = rt->frameIn(frame);
+    if (!layOut(object, frame)) return std::nullopt;
     return frame;
 }
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -256,6 +258,45 @@ TEST_F(AnimatorTest, CurvesMoveChildrenAndEventsMayStopTheObject) {
     // The first event switched the crane off: the second of the same moment does not fire.
     EXPECT_EQ(calls, (std::vector<std::string>{"SwitchOff@61"}));
     EXPECT_NEAR(hook->transform().localPosition().y, 4.f, 0.05) << "stopped where it was switched off";
+}
+
+// A rotation curve keeps the rotation of the angles it gave last: the same angles give it
+// again, any other angles their own.
+TEST(AnimationCurve, RotationOfTheLastAnglesIsKeptUntilTheyChange) {
+    const AnimationCurve curve;
+    const auto bits = [](const Quat& q) {
+        std::array<uint32_t, 4> out{};
+        std::memcpy(out.data(), &q, sizeof q);
+        return out;
+    };
+    const Vec3 angles[] = {Vec3(0, 90, 0),   Vec3(0, 90, 0), Vec3(10, 90, 0), Vec3(0, 0, 0),
+                           Vec3(-0.f, 0, 0), Vec3(0, 0, 0),  Vec3(0, 90, 0),  Vec3(350, -20, 5)};
+    for (const Vec3& a : angles)
+        EXPECT_EQ(bits(curve.rotationOf(a)), bits(quatFromEuler(a)))
+            << "angles " << a.x << ", " << a.y << ", " << a.z;
+}
+
+// A clip that has ended holds its last key: the pose stays, and a new clip turns it on.
+TEST_F(AnimatorTest, EndedClipHoldsItsRotationUntilTheNextClipTurns) {
+    Animator& a = build(R"({
+        "parameters": [{"name": "go", "type": "trigger"}],
+        "clips": [{"name": "Turn", "length": 0.5, "curves": [
+                     {"path": "Arm", "property": "rotation", "keys": [[0, [0, 0, 0]], [0.5, [0, 90, 0]]]}]},
+                  {"name": "Back", "length": 0.5, "curves": [
+                     {"path": "Arm", "property": "rotation", "keys": [[0, [0, 90, 0]], [0.5, [0, 30, 0]]]}]}],
+        "states": [{"name": "Turn", "clip": "Turn"}, {"name": "Back", "clip": "Back"}],
+        "transitions": [{"from": "Turn", "to": "Back", "conditions": [{"param": "go"}]}]})");
+    GameObject* arm = engine.find("Crane")->findChild("Arm");
+    engine.runFrames(60);
+    EXPECT_NEAR(arm->transform().localEulerAngles().y, 90.f, 1e-3f);
+    // Turned away by code while the clip holds its end: the held key puts it back.
+    arm->transform().setLocalRotation(quatFromEuler(Vec3(0, 10, 0)));
+    engine.step();
+    EXPECT_NEAR(arm->transform().localEulerAngles().y, 90.f, 1e-3f);
+    a.SetTrigger("go");
+    engine.runFrames(60);
+    EXPECT_TRUE(a.isInState("Back"));
+    EXPECT_NEAR(arm->transform().localEulerAngles().y, 30.f, 1e-3f);
 }
 
 TEST_F(AnimatorTest, BadControllersFailTheSceneWithAClearMessage) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -117,6 +118,16 @@ const Text kTexts[] = {
      "[0.0, -0.0, 1.5, -2.25e3, 1E-2, 1e+2, 0.1, 3.141592653589793238462643383279, 1.7976931348623157e308]",
      true},
     {"SmallestDouble", "[2.2250738585072014e-308]", true},
+    // Digits and powers of ten at the edges of what a double holds exactly, and past them.
+    {"DoublesAtTheEdgesOfExact",
+     "[9007199254740992.0, 9007199254740993.0, 9007199254740993e-5, 900719925474099.3, 1e22, 1e23, "
+     "-4.5e-22, 1.5e-23, 0.0000000000000000001, 0.00000000000000000001, 123456789012345678.9, "
+     "1234567890123456789e-10, 12345678901234567890e-10, 0.30000000000000004, 2.5E+021, 7e-0, 0e5, "
+     "-0.0e-3, 1.00000000000000011102230246251565404236316680908203125, 5e00000000000000000001]",
+     true},
+    {"IndentedWithRunsOfSpace",
+     "{\n                    \"a\":         [\n\t\t  1,\r\n                 2]        \n}       ", true},
+    {"SpaceRunsAroundOtherBytes", "[1,        \"        \"  ,   \t      true,\n\n        null  ]", true},
     {"NestedToTheLimit", nested(8), true},
     // Left to nlohmann, which reads them (the loader takes its value) ...
     {"DoubleUnderflows", "[1e-400]", false},
@@ -160,6 +171,31 @@ const Text kTexts[] = {
 
 INSTANTIATE_TEST_SUITE_P(Engine, JsonTreeReads, testing::ValuesIn(kTexts),
                          [](const auto& p) { return std::string(p.param.name); });
+
+// Numbers as scene files write them and as they come out of other tools: few and many
+// digits, fractions, exponents, signs; each must read as nlohmann reads it, bit for bit.
+TEST(JsonTree, ReadsManyNumbersAsNlohmannDoes) {
+    std::mt19937_64 random(7);
+    std::string text = "[";
+    for (int i = 0; i < 20000; ++i) {
+        if (i) text += ", ";
+        if (random() % 4 == 0) text += '-';
+        const int digits = 1 + int(random() % 20);
+        std::string d = std::to_string(1 + random() % 9);
+        while (int(d.size()) < digits) d += char('0' + random() % 10);
+        const size_t point = random() % (d.size() + 1);
+        if (point > 0 && point < d.size()) d.insert(point, ".");
+        if (point == d.size() && random() % 2) d = "0." + d;
+        text += d;
+        if (random() % 3 == 0) text += (random() % 2 ? "e-" : "e") + std::to_string(random() % 40);
+    }
+    text += "]";
+    JsonTree tree;
+    ASSERT_TRUE(tree.parse(text, 4));
+    const nlohmann::json expected = nlohmann::json::parse(text);
+    std::string why;
+    EXPECT_TRUE(same(tree.root(), expected, why)) << why;
+}
 
 TEST(JsonTree, FindsMembersAndReadsNumbersAsNlohmannConvertsThem) {
     JsonTree tree;

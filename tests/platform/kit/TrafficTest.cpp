@@ -159,5 +159,32 @@ TEST_F(TrafficTest, ChangedRoadsAndCarsTakeEffectTheNextFrame) {
     EXPECT_EQ(second.distance(), parked) << "a car switched off with its object stays put";
 }
 
+TEST_F(TrafficTest, RoadsLeftWithoutCarsAreLeftAloneAndMayGo) {
+    auto& spur = engine.createObject("Spur", root);
+    auto& spurPath = spur.addComponent<TrafficPath>();
+    spurPath.closed = false;
+    engine.createObject("A", &spur).transform().setPosition(Vec3(0, 0, -50));
+    GameObject& b = engine.createObject("B", &spur);
+    b.transform().setPosition(Vec3(50, 0, -50));
+    TrafficCar& car = addCar(0.f, 10.f);
+    car.path = &spurPath;
+    root->setActive(true);
+    engine.runFrames(10);
+    EXPECT_NEAR(car.transform().position().z, -50.f, 1e-3f) << "on the spur";
+
+    // The car goes over to the ring. The spur, carless now, is not asked for its route: broken
+    // it says nothing, and it may go.
+    car.path = path;
+    LogCapture log;
+    engine.runFrames(3);
+    engine.destroy(b);
+    engine.runFrames(3);
+    engine.destroy(spur);
+    engine.runFrames(27);
+    EXPECT_EQ(log.count("Traffic:"), 0);
+    EXPECT_NEAR(car.distance(), 33.f / 60.f * 10.f, 0.01f);
+    EXPECT_NEAR(car.transform().position().z, car.distance(), 1e-3f) << "along the ring's first side";
+}
+
 }  // namespace
 }  // namespace hw
