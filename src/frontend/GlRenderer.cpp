@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <tuple>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -39,43 +40,64 @@ uniform int uLightCount;
 uniform vec3 uLightDir[4];
 uniform vec3 uLightColor[4];
 uniform int uShadowLight; // -1: none
+#if VERTEX_LOOK
+// Merged scenery carries its look in its vertices, so batches of many looks share one draw.
+layout(location = 3) in vec3 aColor;
+#if VERTEX_EMISSION
+layout(location = 4) in vec3 aEmission;
+out vec3 vEmission;
+#endif
+#endif
 // The light at the corners, carried across: the CPU renderer lights a face by its one
 // normal, and a pixel's own sum of four lights would only cost more. The shadowing light's
 // share is kept apart, for the shadow lookup to scale.
 out vec3 vLit;
 out vec3 vSun;
-out float vFacing; // the normal's cosine to the way toward the shadowing light
 out vec2 vUv;
 out vec3 vWorld;
-// The depth pass runs this shader too: both must put a vertex at the very same depth.
-invariant gl_Position;
 #if SHADOW
 uniform mat4 uLightVP;
 uniform vec3 uShadowBias; // normal offset (world), depth bias and slope bias (map depth)
-// The point in the light's box, pushed off its surface. The box is orthographic, so this is
-// linear in the world point and can be carried from the corners.
+// The point in the shadow map (0..1 on each axis), pushed off its surface, its depth less the
+// bias. The box is orthographic, so this is linear in the world point and can be carried
+// from the corners; the bias goes with the face's slope to the light, the same across it.
 out vec3 vShadow;
 #endif
 void main() {
     vWorld = (uModel * vec4(aPos, 1.0)).xyz;
     vec3 normal = uNormal * aNormal;
     vec3 n = dot(normal, normal) > 0.0 ? normalize(normal) : vec3(0.0);
+#if VERTEX_LOOK
+    vUv = aUv;  // offsets applied when merged
+#else
     vUv = aUv * uST.xy + uST.zw;
+#endif
     gl_Position = uMvp * vec4(aPos, 1.0);
     vLit = uAmbient;
     vSun = vec3(0.0);
-    vFacing = 1.0;
+    float facing = 1.0;  // the normal's cosine to the way toward the shadowing light
     for (int i = 0; i < uLightCount; ++i) {
         float k = max(0.0, dot(n, -uLightDir[i]));
         if (i == uShadowLight) {
             vSun = uLightColor[i] * k;
-            vFacing = dot(n, -uLightDir[i]);
+            facing = dot(n, -uLightDir[i]);
         } else {
             vLit += uLightColor[i] * k;
         }
     }
 #if SHADOW
-    vShadow = (uLightVP * vec4(vWorld + n * uShadowBias.x, 1.0)).xyz;
+    vShadow = (uLightVP * vec4(vWorld + n * uShadowBias.x, 1.0)).xyz * 0.5 + 0.5;
+    float c = max(facing, 1e-3);
+    float slope = min(sqrt(max(0.0, 1.0 - c * c)) / c, kMaxSlope);
+    vShadow.z -= uShadowBias.y + uShadowBias.z * slope;
+#endif
+#if VERTEX_LOOK
+    // The colour is the same across a face, so it goes into the light carried across it.
+    vLit *= aColor;
+    vSun *= aColor;
+#if VERTEX_EMISSION
+    vEmission = aEmission;
+#endif
 #endif
 }
 )";
@@ -83,7 +105,6 @@ void main() {
 const char* kMeshFragment = R"(
 in vec3 vLit;
 in vec3 vSun;
-in float vFacing;
 in vec2 vUv;
 in vec3 vWorld;
 uniform vec4 uColor;
@@ -93,23 +114,21 @@ uniform vec3 uEye;
 uniform vec3 uFogColor;
 uniform vec3 uFogParams; // density, start, end
 out vec4 outColor;
+#if VERTEX_EMISSION
+in vec3 vEmission;
+#endif
 #if SHADOW
 in vec3 vShadow;
 uniform sampler2D uShadowMap;
-uniform vec3 uShadowBias;
 // 1 lit, 0 in shadow, as the CPU renderer reads it: hard, the texel under the point; soft,
 // the four texels round it weighted by nearness. Read texel by texel: a software driver's
-// filtered compare costs more than the four reads. `facing` is the cosine between the
-// normal and the way toward the light.
-float shadowLight(float facing) {
+// filtered compare costs more than the four reads.
+float shadowLight() {
     // Outside the light's box: nothing was drawn there to shade it.
-    if (any(greaterThan(abs(vShadow), vec3(1.0)))) return 1.0;
-    vec3 m = vShadow * 0.5 + 0.5;
-    float c = max(facing, 1e-3);
-    float slope = min(sqrt(max(0.0, 1.0 - c * c)) / c, kMaxSlope);
-    float z = m.z - uShadowBias.y - uShadowBias.z * slope;
+    if (any(lessThan(vShadow, vec3(0.0))) || any(greaterThan(vShadow, vec3(1.0)))) return 1.0;
+    float z = vShadow.z;
     ivec2 last = textureSize(uShadowMap, 0) - 1;
-    vec2 at = m.xy * vec2(last + 1);
+    vec2 at = vShadow.xy * vec2(last + 1);
 #if SOFT
     vec2 f = at - 0.5;
     ivec2 i = ivec2(floor(f));
@@ -125,17 +144,27 @@ float shadowLight(float facing) {
 }
 #endif
 void main() {
+#if VERTEX_LOOK
+    vec4 base = vec4(1.0, 1.0, 1.0, uColor.a);  // the colour is in the light already
+#if VERTEX_EMISSION
+    vec3 emission = vEmission;
+#else
+    vec3 emission = vec3(0.0);  // none of the batches glows: one thing less to carry across
+#endif
+#else
     vec4 base = uColor;
+    vec3 emission = uEmission;
+#endif
 #if TEXTURE
     base.rgb *= texture(uTex, vUv).rgb;
 #endif
 #if SHADOW
-    vec3 lit = vLit + vSun * shadowLight(vFacing);
+    vec3 lit = vLit + vSun * shadowLight();
 #else
     vec3 lit = vLit + vSun;
 #endif
     vec3 c = min(base.rgb * lit, vec3(1.0));
-    c = min(c + uEmission, vec3(1.0));
+    c = min(c + emission, vec3(1.0));
 #if FOG >= 0
     float d = length(vWorld - uEye);
 #if FOG == 0
@@ -149,11 +178,6 @@ void main() {
 #endif
     outColor = vec4(c, base.a);
 }
-)";
-
-// Only the depth: the pass before the colour one.
-const char* kDepthFragment = R"(
-void main() {}
 )";
 
 // The casters' depth from the shadowing light.
@@ -281,6 +305,8 @@ void main() {
 
 // Pieces of still scenery are merged per look within squares of the ground this wide (metres).
 constexpr float kBatchCell = 100.f;
+// A merged vertex: position, normal, texture coordinates (offsets applied), colour, emission.
+constexpr size_t kStaticFloats = 14;
 
 // The six planes of a clip-space volume (the camera's view, the light's box), facing inward.
 struct Volume {
@@ -310,19 +336,58 @@ struct Volume {
     }
 };
 
+// Ranges of one index buffer drawn with one call: a range that starts where the last one
+// ended extends it, the others go in the same multi-draw. A software driver checks its
+// state once per call, so the many small batches of merged scenery cost one check.
+class IndexRuns {
+public:
+    void add(int first, int count) {
+        if (count <= 0) return;
+        if (!firsts_.empty() && firsts_.back() + counts_.back() == first) {
+            counts_.back() += count;
+            return;
+        }
+        firsts_.push_back(first);
+        counts_.push_back(count);
+    }
+    // The runs with the bound vertex array; the number of GL calls made (0 or 1).
+    int draw() {
+        if (counts_.empty()) return 0;
+        offsets_.clear();
+        for (int f : firsts_) offsets_.push_back(reinterpret_cast<const void*>(size_t(f) * sizeof(uint32_t)));
+        if (counts_.size() == 1)
+            glDrawElements(GL_TRIANGLES, counts_[0], GL_UNSIGNED_INT, offsets_[0]);
+        else
+            glMultiDrawElements(GL_TRIANGLES, counts_.data(), GL_UNSIGNED_INT, offsets_.data(),
+                                static_cast<GLsizei>(counts_.size()));
+        firsts_.clear();
+        counts_.clear();
+        return 1;
+    }
+
+private:
+    std::vector<int> firsts_;
+    std::vector<GLsizei> counts_;
+    std::vector<const void*> offsets_;
+};
+
 // Features of a mesh shader variant.
 enum MeshFeature : unsigned {
     kTextured = 1,
     kShadowed = 2,
     kSoftShadow = 4,
-    kFogShift = 3,  // the fog's mode + 1 (0 none) in the bits from here
+    kVertexLook = 8,       // colour and texture offsets from the vertices (merged scenery)
+    kVertexEmission = 16,  // and emission
+    kFogShift = 5,         // the fog's mode + 1 (0 none) in the bits from here
 };
 
 std::string meshSource(const char* body, unsigned features) {
     const int fog = int(features >> kFogShift) - 1;
     return "#version 330 core\n#define TEXTURE " + std::to_string(features & kTextured ? 1 : 0) +
            "\n#define SHADOW " + std::to_string(features & kShadowed ? 1 : 0) + "\n#define SOFT " +
-           std::to_string(features & kSoftShadow ? 1 : 0) + "\n#define FOG " + std::to_string(fog) +
+           std::to_string(features & kSoftShadow ? 1 : 0) + "\n#define VERTEX_LOOK " +
+           std::to_string(features & kVertexLook ? 1 : 0) + "\n#define VERTEX_EMISSION " +
+           std::to_string(features & kVertexEmission ? 1 : 0) + "\n#define FOG " + std::to_string(fog) +
            "\n// The slope's cap comes from the view's header, so the CPU renderer's bias is the same.\n"
            "const float kMaxSlope = " +
            std::to_string(kMaxShadowSlope) + ";\n" + body;
@@ -331,6 +396,9 @@ std::string meshSource(const char* body, unsigned features) {
 struct UiVertex {
     float x, y, u, v, r, g, b, a, mode;
 };
+
+// A merged batch of see-through scenery, blended after the opaque things and throwing no shadow.
+template <typename Batch> bool translucent(const Batch& b) { return b.look.color.a < 1.f; }
 
 // Scenery: an object marked static, or under one.
 bool isScenery(const MeshDraw& d) {
@@ -392,7 +460,6 @@ void GlRenderer::release() {
     glDeleteBuffers(1, &uiVbo_);
     for (auto& [k, p] : meshPrograms_) glDeleteProgram(p.id);
     meshPrograms_.clear();
-    glDeleteProgram(depthProgram_);
     glDeleteProgram(uiProgram_);
     glDeleteProgram(uiFillProgram_);
     glDeleteProgram(refProgram_);
@@ -402,6 +469,7 @@ void GlRenderer::release() {
     if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
     if (shadowDepth_) glDeleteTextures(1, &shadowDepth_);
     shadowFbo_ = shadowDepth_ = 0;
+    releaseSceneryShadow();
     meshes_.clear();
     textures_.clear();
 }
@@ -413,12 +481,10 @@ bool GlRenderer::init(std::string& error) {
         return false;
     }
     // The variant with every feature shows at once whether the driver takes the mesh shaders.
-    const std::string vertex = meshSource(kMeshVertex, 0);
-    depthProgram_ = linkProgram(vertex.c_str(), meshSource(kDepthFragment, 0).c_str(), error);
-    const unsigned all = kTextured | kShadowed | kSoftShadow | (3u << kFogShift);
-    const GLuint full = depthProgram_ ? linkProgram(meshSource(kMeshVertex, all).c_str(),
-                                                    meshSource(kMeshFragment, all).c_str(), error)
-                                      : 0;
+    const unsigned all =
+        kTextured | kShadowed | kSoftShadow | kVertexLook | kVertexEmission | (3u << kFogShift);
+    const GLuint full =
+        linkProgram(meshSource(kMeshVertex, all).c_str(), meshSource(kMeshFragment, all).c_str(), error);
     if (full) glDeleteProgram(full);
     uiProgram_ = full ? linkProgram(kUiVertex, kUiFragment, error) : 0;
     uiFillProgram_ = uiProgram_ ? linkProgram(kUiVertex, kUiFillFragment, error) : 0;
@@ -429,7 +495,6 @@ bool GlRenderer::init(std::string& error) {
     if (!stretchProgram_ || !particles_.init(error)) return false;
     live_ = true;
     shadowMvp_ = glGetUniformLocation(shadowProgram_, "uLightMvp");
-    depthMvp_ = glGetUniformLocation(depthProgram_, "uMvp");
     sky_ = {glGetUniformLocation(skyProgram_, "uInvViewProjection"),
             glGetUniformLocation(skyProgram_, "uTint"), glGetUniformLocation(skyProgram_, "uHasTex"),
             glGetUniformLocation(skyProgram_, "uSky"), glGetUniformLocation(skyProgram_, "uRotation")};
@@ -566,56 +631,63 @@ void GlRenderer::prune() {
     }
 }
 
+bool GlRenderer::depthTarget(unsigned& fbo, unsigned& depth, int size) {
+    // Float depth: a software driver compares it as it is, without unpacking 24-bit texels.
+    glGenTextures(1, &depth);
+    glBindTexture(GL_TEXTURE_2D, depth);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT32F, size, size, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
+                 nullptr);
+    // Read by texelFetch, compared in the shader.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_NONE);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glGenFramebuffers(1, &fbo);
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depth, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
+    if (!complete) {
+        glDeleteFramebuffers(1, &fbo);
+        glDeleteTextures(1, &depth);
+        fbo = depth = 0;
+    }
+    return complete;
+}
+
+void GlRenderer::releaseSceneryShadow() {
+    if (sceneryShadow_.fbo) glDeleteFramebuffers(1, &sceneryShadow_.fbo);
+    if (sceneryShadow_.depth) glDeleteTextures(1, &sceneryShadow_.depth);
+    sceneryShadow_ = {};
+}
+
 bool GlRenderer::drawShadowMap(const SceneView& view, const std::vector<const MeshDraw*>& dynamic,
                                bool batched) {
-    const int size = view.shadow.mapSize;
-    // Float depth: a software driver compares it as it is, without unpacking 24-bit texels.
-    // Called with the map's texture bound.
-    auto allocate = [&] {
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT32F, size, size, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
-                     nullptr);
-        shadowMapSize_ = size;
-    };
+    const SceneShadow& shadow = view.shadow;
+    const int size = shadow.mapSize;
     if (shadowFbo_ && shadowMapSize_ != size) {
-        glBindTexture(GL_TEXTURE_2D, shadowDepth_);
-        allocate();
-        glBindTexture(GL_TEXTURE_2D, 0);
+        glDeleteFramebuffers(1, &shadowFbo_);
+        glDeleteTextures(1, &shadowDepth_);
+        shadowFbo_ = shadowDepth_ = 0;
     }
     if (!shadowFbo_) {
-        glGenTextures(1, &shadowDepth_);
-        glBindTexture(GL_TEXTURE_2D, shadowDepth_);
-        allocate();
-        // Read by texelFetch, compared in the shader.
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_NONE);
-        glBindTexture(GL_TEXTURE_2D, 0);
-        glGenFramebuffers(1, &shadowFbo_);
-        GLint previous = 0;
-        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
-        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowDepth_, 0);
-        glDrawBuffer(GL_NONE);
-        glReadBuffer(GL_NONE);
-        const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-        glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
-        if (!complete) {
+        if (!depthTarget(shadowFbo_, shadowDepth_, size)) {
             Log::warning("GL: the driver refused the shadow map; drawing without shadows");
-            glDeleteFramebuffers(1, &shadowFbo_);
-            glDeleteTextures(1, &shadowDepth_);
-            shadowFbo_ = shadowDepth_ = 0;
             shadowsBroken_ = true;
             return false;
         }
+        shadowMapSize_ = size;
     }
     GLint previous = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-    glViewport(0, 0, size, size);
+    glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     // The faces toward the light only, as the CPU renderer's map: of a closed shape they are
@@ -625,12 +697,67 @@ bool GlRenderer::drawShadowMap(const SceneView& view, const std::vector<const Me
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glUseProgram(shadowProgram_);
+    // The merged scenery's casters through a light projection, those it holds only. The
+    // merged scenery is in world space already, its mirrored pieces turned back.
+    auto castScenery = [&](const glm::mat4& viewProjection) {
+        const Volume box(viewProjection);
+        glUniformMatrix4fv(shadowMvp_, 1, GL_FALSE, &viewProjection[0][0]);
+        glFrontFace(GL_CCW);
+        glBindVertexArray(static_.vao);
+        IndexRuns runs;
+        for (const StaticBatch& b : static_.batches)
+            if (b.look.castShadows && !translucent(b) && box.touches(b.min, b.max))
+                runs.add(b.first, b.count);
+        stats_.drawCalls += runs.draw();
+    };
+    // The still scenery's depth is drawn into a map wider than the box and kept while the box
+    // moves within it: each frame takes a copy of the box's square and draws only what moves
+    // over it.
+    bool copied = false;
+    if (batched) {
+        SceneryShadow& c = sceneryShadow_;
+        const int margin = std::max(16, size / 4), side = size + 2 * margin;
+        const glm::ivec2 at = shadow.corner - c.corner;
+        const bool kept = c.fbo && c.size == side && c.rebuilds == static_.rebuilds &&
+                          c.texel == shadow.texel && c.nearPlane == shadow.nearPlane &&
+                          c.farPlane == shadow.farPlane && c.lightView == shadow.lightView && at.x >= 0 &&
+                          at.y >= 0 && at.x + size <= side && at.y + size <= side;
+        if (!kept) {
+            if (c.size != side) releaseSceneryShadow();
+            if (c.fbo || depthTarget(c.fbo, c.depth, side)) {
+                c.size = side;
+                c.corner = shadow.corner - margin;
+                c.rebuilds = static_.rebuilds;
+                c.texel = shadow.texel;
+                c.nearPlane = shadow.nearPlane;
+                c.farPlane = shadow.farPlane;
+                c.lightView = shadow.lightView;
+                glBindFramebuffer(GL_FRAMEBUFFER, c.fbo);
+                glViewport(0, 0, side, side);
+                glClear(GL_DEPTH_BUFFER_BIT);
+                castScenery(shadowBox(shadow, c.corner, side) * shadow.lightView);
+                ++stats_.shadowSceneryDraws;
+            }
+        }
+        if (c.fbo) {
+            const glm::ivec2 from = shadow.corner - c.corner;
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, c.fbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo_);
+            glBlitFramebuffer(from.x, from.y, from.x + size, from.y + size, 0, 0, size, size,
+                              GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+            copied = true;
+        }
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glViewport(0, 0, size, size);
+    if (!copied) glClear(GL_DEPTH_BUFFER_BIT);
+    glUseProgram(shadowProgram_);
     // Casters outside the light's box throw nothing into the map.
-    const Volume box(view.shadow.lightViewProjection);
+    const Volume box(shadow.lightViewProjection);
     auto cast = [&](const MeshDraw& d) {
         if (!d.castShadows || !box.touches(d)) return;
         const GpuMesh& g = mesh(d.mesh);
-        const glm::mat4 mvp = view.shadow.lightViewProjection * d.model;
+        const glm::mat4 mvp = shadow.lightViewProjection * d.model;
         glUniformMatrix4fv(shadowMvp_, 1, GL_FALSE, &mvp[0][0]);
         glFrontFace(glm::determinant(glm::mat3(d.model)) < 0.f ? GL_CW : GL_CCW);
         glBindVertexArray(g.vao);
@@ -638,16 +765,7 @@ bool GlRenderer::drawShadowMap(const SceneView& view, const std::vector<const Me
         ++stats_.drawCalls;
     };
     if (batched) {
-        // The merged scenery is in world space already, its mirrored pieces turned back.
-        glUniformMatrix4fv(shadowMvp_, 1, GL_FALSE, &view.shadow.lightViewProjection[0][0]);
-        glFrontFace(GL_CCW);
-        glBindVertexArray(static_.vao);
-        for (const StaticBatch& b : static_.batches) {
-            if (!b.look.castShadows || !box.touches(b.min, b.max)) continue;
-            glDrawElements(GL_TRIANGLES, b.count, GL_UNSIGNED_INT,
-                           reinterpret_cast<void*>(size_t(b.first) * sizeof(uint32_t)));
-            ++stats_.drawCalls;
-        }
+        if (!copied) castScenery(shadow.lightViewProjection);
         for (const MeshDraw* d : dynamic) cast(*d);
     } else {
         for (const MeshDraw& d : view.opaque) cast(d);
@@ -767,6 +885,25 @@ void GlRenderer::prepareStaticBatches(const std::vector<const MeshDraw*>& draws,
         static_.tracked[d->renderer].merged = true;
     }
     static_.members = candidates.size();
+    // Laid out square by square, the casters of each square first: the depth and shadow
+    // passes do not care about the look, so the batches they keep join into long runs of the
+    // buffer (see IndexRuns).
+    std::vector<size_t> layout(batches.size());
+    for (size_t b = 0; b < layout.size(); ++b) layout[b] = b;
+    std::stable_sort(layout.begin(), layout.end(), [&](size_t a, size_t b) {
+        return std::make_tuple(batches[a].cell, !batches[a].look.castShadows) <
+               std::make_tuple(batches[b].cell, !batches[b].look.castShadows);
+    });
+    {
+        std::vector<StaticBatch> sorted;
+        std::vector<std::vector<const MeshDraw*>> sortedMembers;
+        for (size_t b : layout) {
+            sorted.push_back(std::move(batches[b]));
+            sortedMembers.push_back(std::move(members[b]));
+        }
+        batches = std::move(sorted);
+        members = std::move(sortedMembers);
+    }
     std::vector<float> vertices;
     std::vector<uint32_t> indices;
     for (size_t b = 0; b < batches.size(); ++b) {
@@ -774,14 +911,18 @@ void GlRenderer::prepareStaticBatches(const std::vector<const MeshDraw*>& draws,
         for (const MeshDraw* d : members[b]) {
             const Mesh& m = *d->mesh;
             const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(d->model)));
-            const auto base = static_cast<uint32_t>(vertices.size() / 8);
+            const auto base = static_cast<uint32_t>(vertices.size() / kStaticFloats);
+            const Vec4& st = d->textureST;
+            const Color &c = d->color, &e = d->emission;
             for (size_t i = 0; i < m.vertices.size(); ++i) {
                 const Vec3 p = Vec3(d->model * glm::vec4(m.vertices[i], 1.f));
                 batches[b].min = glm::min(batches[b].min, p);
                 batches[b].max = glm::max(batches[b].max, p);
                 const Vec3 n = normal * (i < m.normals.size() ? m.normals[i] : Vec3(0, 1, 0));
-                const Vec2 t = i < m.uvs.size() ? m.uvs[i] : Vec2(0.f);
-                vertices.insert(vertices.end(), {p.x, p.y, p.z, n.x, n.y, n.z, t.x, t.y});
+                const Vec2 t =
+                    (i < m.uvs.size() ? m.uvs[i] : Vec2(0.f)) * Vec2(st.x, st.y) + Vec2(st.z, st.w);
+                vertices.insert(vertices.end(),
+                                {p.x, p.y, p.z, n.x, n.y, n.z, t.x, t.y, c.r, c.g, c.b, e.r, e.g, e.b});
             }
             // In the world a mirrored piece's triangles wind the other way round; merged, they
             // are drawn with everyone else's winding, so they are turned back here.
@@ -800,13 +941,15 @@ void GlRenderer::prepareStaticBatches(const std::vector<const MeshDraw*>& draws,
         glBindVertexArray(static_.vao);
         glBindBuffer(GL_ARRAY_BUFFER, static_.vbo);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, static_.ibo);
-        constexpr auto stride = static_cast<GLsizei>(8 * sizeof(float));
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
-        glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(6 * sizeof(float)));
+        constexpr auto stride = static_cast<GLsizei>(kStaticFloats * sizeof(float));
+        const std::array<std::pair<int, int>, 5> attributes{{{0, 3}, {1, 3}, {2, 2}, {3, 3}, {4, 3}}};
+        size_t offset = 0;
+        for (auto [location, size] : attributes) {
+            glEnableVertexAttribArray(GLuint(location));
+            glVertexAttribPointer(GLuint(location), size, GL_FLOAT, GL_FALSE, stride,
+                                  reinterpret_cast<void*>(offset * sizeof(float)));
+            offset += size_t(size);
+        }
     } else {
         glBindVertexArray(static_.vao);
         glBindBuffer(GL_ARRAY_BUFFER, static_.vbo);
@@ -841,18 +984,27 @@ const GlRenderer::MeshProgram* GlRenderer::meshProgram(unsigned features) {
     return p.id ? &p : nullptr;
 }
 
-void GlRenderer::drawScene(const Camera& camera, int width, int height, int shadowMapSize) {
+void GlRenderer::drawScene(const Camera& camera, int width, int height, int shadowMapSize, Rows rows) {
     const SceneView view =
         readScene(engine_, camera, float(width) / float(std::max(1, height)), shadowMapSize);
     // The scenery goes in merged batches; what moves or changes is drawn one by one.
-    std::vector<const MeshDraw*> scenery, dynamic;
+    // Translucent scenery (windows) is merged too, into batches of its own; what is left of it
+    // is drawn one by one with the translucent things that move.
+    std::vector<const MeshDraw*> scenery, rest, dynamic, floating;
     for (const MeshDraw& d : view.opaque) (isScenery(d) ? scenery : dynamic).push_back(&d);
-    prepareStaticBatches(scenery, dynamic);
+    for (const MeshDraw& d : view.transparent) (isScenery(d) ? scenery : floating).push_back(&d);
+    prepareStaticBatches(scenery, rest);
+    for (const MeshDraw* d : rest) (d->color.a < 1.f ? floating : dynamic).push_back(d);
     const bool batched = !static_.batches.empty();
     stats_.staticRebuilds = static_.rebuilds;
     const bool shadows = view.shadow.on && !shadowsBroken_ && drawShadowMap(view, dynamic, batched);
     glViewport(0, 0, width, height);
-    glDisable(GL_SCISSOR_TEST);
+    if (rows.to < 0 || (rows.from <= 0 && rows.to >= height)) {
+        glDisable(GL_SCISSOR_TEST);
+    } else {
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(0, rows.from, width, rows.to - rows.from);
+    }
     glClearColor(view.clearColor.r, view.clearColor.g, view.clearColor.b, view.clearColor.a);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -882,11 +1034,12 @@ void GlRenderer::drawScene(const Camera& camera, int width, int height, int shad
         return f;
     };
     const uint64_t scene = ++scenes_;
+    unsigned current = 0;  // the program in use, when one of the variants
     // Binds the variant; the values every draw of this scene shares go in once per scene.
     auto use = [&](unsigned f) -> const MeshProgram* {
         const MeshProgram* p = meshProgram(f);
         if (!p) return nullptr;
-        glUseProgram(p->id);
+        if (p->id != current) glUseProgram(current = p->id);
         if (p->scene == scene) return p;
         p->scene = scene;
         glUniform1i(p->lightCount, count);
@@ -934,86 +1087,89 @@ void GlRenderer::drawScene(const Camera& camera, int width, int height, int shad
         stats_.triangles += g.indexCount / 3;
     };
     glDisable(GL_BLEND);
-    // Depth first, colour off, nearest first: then the costly shading (texture, shadow lookup,
-    // fog) runs once per pixel, for the surface that shows.
+    // Nearest first, so the depth test turns away most of what lies behind before it is
+    // shaded. A depth pass ahead of the colour one would shade each pixel once, but a
+    // software driver transforms and bins every corner again for it, which costs more than
+    // the few pixels shaded twice.
     // What the view cannot see is left out before the driver transforms its every corner.
     const Volume seen(view.viewProjection);
     std::vector<const MeshDraw*> order;
     for (const MeshDraw* d : dynamic)
         if (seen.touches(*d)) order.push_back(d);
-    std::vector<const StaticBatch*> shown;
+    std::vector<const StaticBatch*> opaqueShown, translucentShown;
     for (const StaticBatch& b : static_.batches)
-        if (seen.touches(b.min, b.max)) shown.push_back(&b);
+        if (seen.touches(b.min, b.max)) (translucent(b) ? translucentShown : opaqueShown).push_back(&b);
+    // Merged scenery in that order: one call for each run of batches that share a variant,
+    // texture and opacity, or (`anyOrder`) for all of them.
+    auto drawBatches = [&](const std::vector<const StaticBatch*>& batches, bool anyOrder) {
+        const glm::mat4 identity(1.f);
+        const glm::mat3 normal(1.f);
+        glFrontFace(GL_CW);
+        glBindVertexArray(static_.vao);
+        using Key = std::tuple<unsigned, unsigned, float>;
+        std::vector<std::pair<Key, IndexRuns>> groups;
+        for (const StaticBatch* b : batches) {
+            const unsigned tex = texture(b->look.texture);
+            const bool glows =
+                b->look.emission.r > 0.f || b->look.emission.g > 0.f || b->look.emission.b > 0.f;
+            const Key key{features(b->look, tex) | kVertexLook | (glows ? kVertexEmission : 0u), tex,
+                          b->look.color.a};
+            auto group =
+                anyOrder ? std::find_if(groups.begin(), groups.end(),
+                                        [&](const auto& g) { return g.first == key; })
+                         : (!groups.empty() && groups.back().first == key ? groups.end() - 1 : groups.end());
+            if (group == groups.end()) group = groups.insert(groups.end(), {key, IndexRuns()});
+            group->second.add(b->first, b->count);
+            stats_.triangles += b->count / 3;
+        }
+        for (auto& [key, runs] : groups) {
+            const MeshProgram* p = use(std::get<0>(key));
+            if (!p) continue;
+            if (p->batches != scene) {
+                p->batches = scene;
+                glUniformMatrix4fv(p->mvp, 1, GL_FALSE, &view.viewProjection[0][0]);
+                glUniformMatrix4fv(p->model, 1, GL_FALSE, &identity[0][0]);
+                glUniformMatrix3fv(p->normal, 1, GL_FALSE, &normal[0][0]);
+            }
+            glUniform4f(p->color, 1.f, 1.f, 1.f, std::get<2>(key));
+            glBindTexture(GL_TEXTURE_2D, std::get<1>(key) ? std::get<1>(key) : white_);
+            stats_.drawCalls += runs.draw();
+        }
+    };
     auto distance = [&](const MeshDraw* d) {
         const Vec3 p(d->model[3]);
         return glm::dot(p - view.eye, p - view.eye);
     };
     std::sort(order.begin(), order.end(),
               [&](const MeshDraw* a, const MeshDraw* b) { return distance(a) < distance(b); });
-    glUseProgram(depthProgram_);
-    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    for (const MeshDraw* d : order) {
-        const GpuMesh& g = mesh(d->mesh);
-        const glm::mat4 mvp = view.viewProjection * d->model;
-        glUniformMatrix4fv(depthMvp_, 1, GL_FALSE, &mvp[0][0]);
-        glFrontFace(glm::determinant(glm::mat3(d->model)) < 0.f ? GL_CCW : GL_CW);
-        glBindVertexArray(g.vao);
-        glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
-        ++stats_.drawCalls;
-    }
-    if (batched) {
-        glUniformMatrix4fv(depthMvp_, 1, GL_FALSE, &view.viewProjection[0][0]);
-        glFrontFace(GL_CW);
-        glBindVertexArray(static_.vao);
-        for (const StaticBatch* b : shown) {
-            glDrawElements(GL_TRIANGLES, b->count, GL_UNSIGNED_INT,
-                           reinterpret_cast<void*>(size_t(b->first) * sizeof(uint32_t)));
-            ++stats_.drawCalls;
-        }
-    }
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glDepthFunc(GL_LEQUAL);
-    glDepthMask(GL_FALSE);
-    // The colour pass by variant, so the program changes seldom; the depth decides what shows.
-    std::stable_sort(order.begin(), order.end(), [&](const MeshDraw* a, const MeshDraw* b) {
-        return features(*a, texture(a->texture)) < features(*b, texture(b->texture));
-    });
     for (const MeshDraw* d : order) draw(*d);
+    // The batch's nearest point: the ground's squares are large and shown from inside.
+    auto nearest = [&](const StaticBatch* b) {
+        const Vec3 p = glm::clamp(view.eye, b->min, b->max);
+        return glm::dot(p - view.eye, p - view.eye);
+    };
     if (batched) {
-        const glm::mat4 identity(1.f);
-        const glm::mat3 normal(1.f);
-        glFrontFace(GL_CW);
-        glBindVertexArray(static_.vao);
-        const MeshProgram* bound = nullptr;
-        for (const StaticBatch* batch : shown) {
-            const StaticBatch& b = *batch;
-            const unsigned tex = texture(b.look.texture);
-            const MeshProgram* p = use(features(b.look, tex));
-            if (!p) continue;
-            if (p != bound) {
-                glUniformMatrix4fv(p->mvp, 1, GL_FALSE, &view.viewProjection[0][0]);
-                glUniformMatrix4fv(p->model, 1, GL_FALSE, &identity[0][0]);
-                glUniformMatrix3fv(p->normal, 1, GL_FALSE, &normal[0][0]);
-                bound = p;
-            }
-            look(*p, b.look, tex);
-            glDrawElements(GL_TRIANGLES, b.count, GL_UNSIGNED_INT,
-                           reinterpret_cast<void*>(size_t(b.first) * sizeof(uint32_t)));
-            ++stats_.drawCalls;
-            stats_.triangles += b.count / 3;
-        }
+        std::sort(opaqueShown.begin(), opaqueShown.end(),
+                  [&](const StaticBatch* a, const StaticBatch* b) { return nearest(a) < nearest(b); });
+        // Nearest first; grouped, the groups in the order of their nearest batch.
+        drawBatches(opaqueShown, true);
         stats_.staticBatches = static_cast<int>(static_.batches.size());
     }
     glDepthMask(GL_TRUE);
     glDepthFunc(GL_LESS);
     // The sky after the opaque things, on the far plane: only the pixels they left empty.
     if (view.sky.on) drawSky(view);
-    if (!view.transparent.empty()) {
+    current = 0;
+    if (!floating.empty() || !translucentShown.empty()) {
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        for (const MeshDraw& d : view.transparent)
-            if (seen.touches(d)) draw(d);
+        // The merged ones farthest first, so one behind another blends under it.
+        std::sort(translucentShown.begin(), translucentShown.end(),
+                  [&](const StaticBatch* a, const StaticBatch* b) { return nearest(a) > nearest(b); });
+        drawBatches(translucentShown, false);
+        for (const MeshDraw* d : floating)
+            if (seen.touches(*d)) draw(*d);
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }
@@ -1092,21 +1248,58 @@ int shadowMapSizeFor(float sceneScale) {
 
 }  // namespace
 
+// The rows of a picture of that size (GL's, from the bottom) that no opaque fill across its
+// whole width covers, from either edge inward.
+GlRenderer::Rows GlRenderer::uncoveredRows(std::initializer_list<const std::vector<UiQuad>*> layers,
+                                           int width, int height) {
+    // Quads' rows run from the top; the result's from the bottom.
+    float top = 0.f, bottom = float(height);
+    std::vector<std::pair<float, float>> bars;
+    for (const auto* quads : layers)
+        for (const UiQuad& q : *quads)
+            if (q.kind == UiQuadKind::Fill && !q.turned && q.color.a >= 1.f && q.min.x <= 0.f &&
+                q.max.x >= float(width))
+                bars.emplace_back(q.min.y, q.max.y);
+    for (bool moved = true; moved && top < bottom;) {
+        moved = false;
+        for (const auto& [y0, y1] : bars) {
+            if (y0 <= top && y1 > top) top = y1, moved = true;
+            if (y1 >= bottom && y0 < bottom) bottom = y0, moved = true;
+        }
+    }
+    if (top >= bottom) return {0, 0};
+    return {std::max(0, height - static_cast<int>(std::ceil(bottom))),
+            std::min(height, height - static_cast<int>(std::floor(top)))};
+}
+
 void GlRenderer::drawScreen(int width, int height, const std::vector<UiQuad>& overlay, float sceneScale) {
     stats_ = {};
     if (!live_) return;
     const int sw = std::max(1, static_cast<int>(std::lround(float(width) * sceneScale)));
     const int sh = std::max(1, static_cast<int>(std::lround(float(height) * sceneScale)));
+    const std::vector<UiQuad> ui = readUi(engine_, width, height);
+    const ScreenOverlays* overlays = engine_.findSystem<ScreenOverlays>();
+    const std::vector<UiQuad> adverts = overlays ? overlays->quads(width, height) : std::vector<UiQuad>{};
+    // The 3D scene is drawn only in the rows that no opaque bar across the whole picture (a
+    // banner, a full-screen advert) covers.
+    const Rows rows = uncoveredRows({&ui, &adverts, &overlay}, width, height);
     // Every screen camera clears its whole view, so only the last one's picture shows.
-    if (Camera* c = shownScreenCamera(engine_)) {
+    Camera* c = shownScreenCamera(engine_);
+    if (c && rows.from < rows.to) {
         GLint target = 0;
         glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
         if ((sw < width || sh < height) && bindTarget(scaled_, sw, sh)) {
-            // The scene into the smaller target, then stretched over the whole picture.
-            drawScene(*c, sw, sh, shadowMapSizeFor(sceneScale));
+            // The scene into the smaller target, then stretched over the whole picture. Its
+            // rows reach one past the shown ones: the filtered read takes the next row in.
+            const float k = float(sh) / float(height);
+            const Rows scaled{std::max(0, static_cast<int>(std::floor(float(rows.from) * k)) - 1),
+                              std::min(sh, static_cast<int>(std::ceil(float(rows.to) * k)) + 1)};
+            drawScene(*c, sw, sh, shadowMapSizeFor(sceneScale), scaled);
             // A filtered read of the smaller picture for each window pixel.
             glBindFramebuffer(GL_FRAMEBUFFER, GLuint(target));
             glViewport(0, 0, width, height);
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(0, rows.from, width, rows.to - rows.from);
             glDisable(GL_DEPTH_TEST);
             glDisable(GL_CULL_FACE);
             glDisable(GL_BLEND);
@@ -1119,16 +1312,16 @@ void GlRenderer::drawScreen(int width, int height, const std::vector<UiQuad>& ov
             ++stats_.drawCalls;
         } else {
             releaseTarget(scaled_);
-            drawScene(*c, width, height, kShadowMapSize);
+            drawScene(*c, width, height, kShadowMapSize, rows);
         }
-    } else {
+        glDisable(GL_SCISSOR_TEST);
+    } else if (!c) {
         glViewport(0, 0, width, height);
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
-    drawUi(readUi(engine_, width, height), width, height);
-    if (const auto* overlays = engine_.findSystem<ScreenOverlays>())
-        drawUi(overlays->quads(width, height), width, height);
+    drawUi(ui, width, height);
+    drawUi(adverts, width, height);
     drawUi(overlay, width, height);
     if (++frames_ % 600 == 0) prune();
     stats_.meshesCached = static_cast<int>(meshes_.size());

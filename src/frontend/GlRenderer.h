@@ -3,10 +3,11 @@
 // their colour, texture and offsets, emission, directional lights with the one shadow map,
 // ambient light and fog, the sky behind; the UI's quads with the shared font atlas) into the window's
 // back buffer or into an off-screen target for captures. Needs a current GL context.
-// The meshes go in two passes, depth and then colour, so each pixel is shaded once; what
-// neither the view nor the light's box holds is not sent to the driver.
+// The meshes go nearest first, so the depth test turns away most of what is hidden before it
+// is shaded; what neither the view nor the light's box holds is not sent to the driver.
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -56,8 +57,9 @@ public:
         int triangles = 0;
         int meshesCached = 0;
         int texturesCached = 0;
-        int staticBatches = 0;   // merged scenery draws
-        int staticRebuilds = 0;  // times the merged scenery was built
+        int staticBatches = 0;       // merged scenery draws
+        int staticRebuilds = 0;      // times the merged scenery was built
+        int shadowSceneryDraws = 0;  // the still scenery's shadow drawn again (not copied)
     };
     const Stats& stats() const { return stats_; }
 
@@ -72,10 +74,23 @@ private:
         unsigned id = 0;
         uint64_t version = 0;
     };
-    void drawScene(const Camera& camera, int width, int height, int shadowMapSize);
+    // Rows of a target, GL's (from the bottom): [from, to); `to` below 0 for all of them.
+    struct Rows {
+        int from = 0, to = -1;
+    };
+    // The rows of a picture of that size that no opaque fill across its whole width covers,
+    // from either edge inward.
+    static Rows uncoveredRows(std::initializer_list<const std::vector<UiQuad>*> layers, int width,
+                              int height);
+    // The scene into the bound target; only `rows` of it are drawn (and cleared).
+    void drawScene(const Camera& camera, int width, int height, int shadowMapSize, Rows rows = {0, -1});
     void drawSky(const SceneView& view);
     // Renders the casters' depth into the shadow map; false when the map cannot be made.
     bool drawShadowMap(const SceneView& view, const std::vector<const MeshDraw*>& dynamic, bool batched);
+    // A square depth texture and a framebuffer that draws into it; false (none made) when the
+    // driver refuses it.
+    static bool depthTarget(unsigned& fbo, unsigned& depth, int size);
+    void releaseSceneryShadow();
     // The scenery's meshes (static objects) that have kept still and unchanged for a while,
     // merged in the world into one buffer, one batch per look and square of ground (built
     // again when one of them changes or goes); the rest of `draws`, to be drawn one by one,
@@ -96,14 +111,24 @@ private:
     void releaseTarget(Target& t);
 
     Engine& engine_;
-    unsigned depthProgram_ = 0, uiProgram_ = 0, uiFillProgram_ = 0, refProgram_ = 0, shadowProgram_ = 0,
-             skyProgram_ = 0, stretchProgram_ = 0;
+    unsigned uiProgram_ = 0, uiFillProgram_ = 0, refProgram_ = 0, shadowProgram_ = 0, skyProgram_ = 0,
+             stretchProgram_ = 0;
     unsigned shadowFbo_ = 0, shadowDepth_ = 0;
     unsigned uiVao_ = 0, uiVbo_ = 0, emptyVao_ = 0;
     unsigned atlas_ = 0, white_ = 0;
     Target capture_;       // renderCamera, renderScreen
     Target scaled_{true};  // the window's scene below full scale
     int shadowMapSize_ = 0;
+    // The merged scenery's casters from the light over a square wider than the light's box,
+    // as long as the box moves within it and the scenery and the light stay as they were.
+    struct SceneryShadow {
+        unsigned fbo = 0, depth = 0;
+        int size = 0;          // texels a side
+        glm::ivec2 corner{0};  // its lower-left texel in the light's view
+        int rebuilds = -1;     // the merged scenery's build it holds
+        float texel = 0.f, nearPlane = 0.f, farPlane = 0.f;
+        glm::mat4 lightView{0.f};
+    } sceneryShadow_;
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
     // One look of merged scenery: its index range in the static buffer.
     struct StaticBatch {
@@ -136,7 +161,8 @@ private:
     // One variant of the mesh shaders (its features as bits) and its uniform locations.
     struct MeshProgram {
         unsigned id = 0;
-        mutable uint64_t scene = 0;  // the drawScene whose shared values it holds
+        mutable uint64_t scene = 0;    // the drawScene whose shared values it holds
+        mutable uint64_t batches = 0;  // the drawScene whose merged scenery's matrices it holds
         int mvp = -1, model = -1, normal = -1, st = -1, color = -1, tex = -1, emission = -1, ambient = -1,
             lightCount = -1, lightDir = -1, lightColor = -1, eye = -1, fogColor = -1, fogParams = -1,
             shadowLight = -1, lightVP = -1, shadowMap = -1, shadowBias = -1;
@@ -145,7 +171,7 @@ private:
     const MeshProgram* meshProgram(unsigned features);
     std::unordered_map<unsigned, MeshProgram> meshPrograms_;
     uint64_t scenes_ = 0;
-    int shadowMvp_ = -1, depthMvp_ = -1;
+    int shadowMvp_ = -1;
     struct {
         int invViewProjection, tint, hasTex, sky, rotation;
     } sky_{};

@@ -432,6 +432,20 @@ const Fixture kFixtures[] = {
         {"name": "Arm", "rotation": [0, 0, -135], "components": [{"type": "RectTransform", "fields": {"anchoredPosition": [40, -30], "sizeDelta": [10, 10]}}],
          "children": [{"name": "Tip", "components": [{"type": "RectTransform", "fields": {"anchoredPosition": [50, 0], "sizeDelta": [36, 36]}},
                                                      {"type": "Image", "fields": {"color": [0.2, 0.9, 0.3, 0.8]}}]}]}]})"},
+    // Opaque bars across the whole picture at its top and bottom (a banner's), a label on the
+    // lower one, over a box and the ground: the scene is left out under them.
+    {"OpaqueBarsOverScene", R"(
+      {"name": "Near", "position": [0, 0, 8], "components": [{"type": "MeshFilter", "fields": {"primitive": "Box", "size": [3, 3, 3]}},
+                                              {"type": "MeshRenderer", "fields": {"materials": ["CmpRed"]}}]},
+      {"name": "Ground", "position": [0, -2, 0], "components": [{"type": "MeshFilter", "fields": {"primitive": "Box", "size": [400, 0.1, 400]}},
+                                                 {"type": "MeshRenderer", "fields": {"materials": ["CmpGreen"]}}]},
+      {"name": "Bars", "components": [{"type": "Canvas", "fields": {"referenceResolution": [320, 180]}}], "children": [
+        {"name": "Low", "components": [{"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 0.3], "sizeDelta": [0, 0]}},
+                                       {"type": "Image", "fields": {"color": [0.95, 0.95, 0.85, 1]}}]},
+        {"name": "High", "components": [{"type": "RectTransform", "fields": {"anchorMin": [0, 0.85], "anchorMax": [1, 1], "sizeDelta": [0, 0]}},
+                                        {"type": "Image", "fields": {"color": [0.1, 0.1, 0.2, 1]}}]},
+        {"name": "Label", "components": [{"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 0.3], "sizeDelta": [0, 0]}},
+                                         {"type": "Text", "fields": {"text": "Banner", "fontSize": 30, "color": [0.2, 0.2, 0.3, 1], "alignment": "MiddleCenter"}}]}]})"},
     // Streaks of rain, the right half of them behind a wall.
     {"RainBehindAWall", R"(
       {"name": "Rain", "position": [0, 3, 10], "components": [{"type": "ParticleEmitter", "fields": {
@@ -469,8 +483,8 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, BackEndComparison, testing::ValuesIn(kFixture
                          [](const auto& p) { return std::string(p.param.name); });
 
 // The window's scene drawn at half of each side (its shadow map as much smaller) and
-// stretched over the picture, the UI on top at full size: the same cell colours as the CPU
-// renderer's full-size picture.
+// stretched over the picture, the UI on top at full size (opaque bars across it among it):
+// the same cell colours as the CPU renderer's full-size picture.
 TEST_F(WindowTest, ASceneDrawnSmallerAndStretchedKeepsThePicture) {
     open(320, 180);
     if (!opened) return;
@@ -479,7 +493,7 @@ TEST_F(WindowTest, ASceneDrawnSmallerAndStretchedKeepsThePicture) {
     lib.create("CmpGreen")->setColor(Color{0.2f, 0.7f, 0.3f, 1});
     load(std::string(R"({"objects": [{"name": "Cam", "components": [{"type": "Camera",
            "fields": {"clearToColor": true, "backgroundColor": [0.1, 0.15, 0.3, 1]}}]},)") +
-         kFixtures[2].objects + "," + kFixtures[4].objects + "]}");
+         kFixtures[2].objects + "," + kFixtures[4].objects + "," + kFixtures[6].objects + "]}");
     engine.system<QualitySettings>().setLevels(
         {{.name = "Shadows", .shadows = true, .shadowDistance = 100.f}});
     frame();
@@ -512,21 +526,36 @@ TEST_F(WindowTest, ASceneDrawnSmallerAndStretchedKeepsThePicture) {
 }
 
 // Scenery (static objects) that keeps still is drawn from merged batches: fewer draw calls,
-// the same picture as the CPU renderer's, and a moved piece of scenery is drawn where it
-// went, not where the merged batch had it.
+// the same picture as the CPU renderer's (glowing pieces and panes of glass among them), and
+// a moved piece of scenery is drawn where it went, not where the merged batch had it.
 TEST_F(WindowTest, StillSceneryIsMergedAndAMovedPieceIsDrawnWhereItWent) {
     open(320, 180);
     if (!opened) return;
     auto& lib = engine.system<MaterialLibrary>();
     lib.create("CmpRed")->setColor(Color{0.9f, 0.2f, 0.1f, 1});
     lib.create("CmpGreen")->setColor(Color{0.2f, 0.7f, 0.3f, 1});
+    auto glow = lib.create("CmpGlow");
+    glow->setColor(Color{0.1f, 0.1f, 0.2f, 1});
+    glow->enableKeyword("_EMISSION");
+    glow->setColor("_EmissionColor", Color{0.2f, 0.6f, 0.9f, 1});
+    lib.create("CmpGlass")->setColor(Color{0.3f, 0.5f, 1.f, 0.5f});
     std::string objects;
+    for (int i = 0; i < 2; ++i)
+        objects +=
+            ",{\"name\": \"Pane" + std::to_string(i) + "\", \"static\": true, \"position\": [" +
+            std::to_string(-6 + 9 * i) + ", 0, 16], \"components\": [{\"type\": \"MeshFilter\", " +
+            "\"fields\": {\"primitive\": \"Box\", \"size\": [5, 3, 0.2]}}, {\"type\": \"MeshRenderer\", " +
+            "\"fields\": {\"materials\": [\"CmpGlass\"]}}]}";
     for (int i = 0; i < 12; ++i)
         objects +=
             ",{\"name\": \"Post" + std::to_string(i) + "\", \"static\": true, \"position\": [" +
             std::to_string(-11 + 2 * i) + ", -1, 20], \"components\": [{\"type\": \"MeshFilter\", " +
             "\"fields\": {\"primitive\": \"Box\", \"size\": [1, 4, 1]}}, {\"type\": \"MeshRenderer\", " +
-            "\"fields\": {\"materials\": [\"" + (i % 2 ? "CmpRed" : "CmpGreen") + "\"]}}]}";
+            "\"fields\": {\"materials\": [\"" +
+            (i % 3 == 2 ? "CmpGlow"
+             : i % 2    ? "CmpRed"
+                        : "CmpGreen") +
+            "\"]}}]}";
     load(std::string(R"({"objects": [{"name": "Cam", "components": [{"type": "Camera",
            "fields": {"clearToColor": true, "backgroundColor": [0.1, 0.15, 0.3, 1]}}]},)") +
          kFixtures[2].objects + objects + "]}");
@@ -534,7 +563,7 @@ TEST_F(WindowTest, StillSceneryIsMergedAndAMovedPieceIsDrawnWhereItWent) {
     const auto& stats = fe().renderer()->stats();
     EXPECT_GT(stats.staticBatches, 0) << "the posts were merged";
     // The posts straddle the edge of two squares of the merging grid (x = 0).
-    EXPECT_LE(stats.staticBatches, 4) << "one batch per look in each square";
+    EXPECT_LE(stats.staticBatches, 8) << "one batch per look in each square";
     SoftwareRenderer software(engine);
     auto agree = [&](const char* what) {
         PixelImage gl(320, 180), cpu(320, 180);
@@ -648,6 +677,61 @@ TEST_F(WindowTest, AWallBehindTheCameraStillShadowsTheGroundInView) {
         }
     }
     EXPECT_GT(fe().renderer()->stats().staticBatches, 0) << "the wall was merged";
+}
+
+// The still scenery's shadow is drawn into a map wider than the light's box and copied from
+// it while the view moves: at each step of a camera going sideways the same shadows as the
+// CPU renderer's (the wall's, kept; the crate's, moving with it, drawn over the copy), and
+// the scenery's drawn again only once the view has gone past the wider map.
+TEST_F(WindowTest, TheStillScenerysShadowIsKeptWhileTheViewMovesAndAMovingCrateStillShadows) {
+    open(320, 180);
+    if (!opened) return;
+    fe().setSceneScale(1.f);
+    auto& lib = engine.system<MaterialLibrary>();
+    lib.create("CmpRed")->setColor(Color{0.9f, 0.2f, 0.1f, 1});
+    lib.create("CmpGreen")->setColor(Color{0.2f, 0.7f, 0.3f, 1});
+    engine.system<QualitySettings>().setLevels(
+        {{.name = "Shadows", .shadows = true, .shadowDistance = 100.f}});
+    load(R"({"objects": [{"name": "Cam", "components": [{"type": "Camera",
+           "fields": {"clearToColor": true, "backgroundColor": [0.1, 0.15, 0.3, 1]}}]},
+      {"name": "Sun", "rotation": [60, 20, 0], "components": [{"type": "Light", "fields": {"type": "Directional", "intensity": 1.0, "shadows": "Hard"}}]},
+      {"name": "Ground", "static": true, "position": [0, -3, 0], "components": [{"type": "MeshFilter", "fields": {"primitive": "Box", "size": [400, 0.2, 400]}},
+                                                 {"type": "MeshRenderer", "fields": {"materials": ["CmpGreen"]}}]},
+      {"name": "Wall", "static": true, "position": [-3, 1, 22], "components": [{"type": "MeshFilter", "fields": {"primitive": "Box", "size": [5, 8, 1]}},
+                                                 {"type": "MeshRenderer", "fields": {"materials": ["CmpRed"]}}]},
+      {"name": "Crate", "position": [3, 0, 12], "components": [{"type": "MeshFilter", "fields": {"primitive": "Box", "size": [2, 2, 2]}},
+                                                 {"type": "MeshRenderer", "fields": {"materials": ["CmpRed"]}}]}]})");
+    for (int i = 0; i < 40; ++i) frame();
+    ASSERT_GT(fe().renderer()->stats().staticBatches, 0) << "the ground and the wall were merged";
+    const Vec3 light = engine.findObjectOfType<Light>()->direction();
+    // Sideways to the light: the box moves across the map, its depth range stays.
+    const Vec3 side = glm::normalize(glm::cross(light, Vec3(0, 1, 0)));
+    Transform& cam = engine.find("Cam")->transform();
+    Transform& crate = engine.find("Crate")->transform();
+    const Camera& camera = *engine.findObjectOfType<Camera>();
+    auto onGround = [&](const Vec3& p) { return p + light * ((-2.9f - p.y) / light.y); };
+    SoftwareRenderer software(engine);
+    for (float step : {0.f, 2.5f, 5.f, 2.5f, -2.5f, -5.f}) {
+        const std::string what = "camera " + std::to_string(step) + " m aside";
+        cam.setPosition(side * step);
+        crate.setPosition(Vec3(3, 0, 12) + side * step);
+        frame();
+        EXPECT_EQ(fe().renderer()->stats().shadowSceneryDraws, 0)
+            << what << ": the scenery's shadow was copied";
+        PixelImage gl(320, 180), cpu(320, 180);
+        ASSERT_TRUE(fe().renderer()->renderScreen(gl)) << what;
+        ASSERT_TRUE(software.renderScreen(cpu)) << what;
+        EXPECT_LT(worstCellDifference(gl, cpu, 8), 0.06f) << what;
+        const Color sun = seenAt(gl, camera, onGround(crate.position()) + Vec3(0, 0, -6));
+        ASSERT_GT(sun.g, 0.4f) << what << ": the open ground is lit green";
+        EXPECT_LT(seenAt(gl, camera, onGround(crate.position())).g / sun.g, 0.5f)
+            << what << ": the crate's shadow";
+        EXPECT_LT(seenAt(gl, camera, onGround(Vec3(-3, 1, 22))).g / sun.g, 0.5f)
+            << what << ": the wall's shadow";
+    }
+    cam.setPosition(side * 150.f);
+    frame();
+    EXPECT_EQ(fe().renderer()->stats().shadowSceneryDraws, 1) << "past the wider map: drawn again";
 }
 
 // A sun low over the ground meets it at a slant, where the ground's depth in the map changes

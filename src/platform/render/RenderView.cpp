@@ -128,25 +128,36 @@ SceneShadow fitShadow(const SceneView& v, const Camera& camera, float aspect, fl
     radius = std::ceil(radius);
     const Vec3 dir = glm::normalize(v.lighting.directional[size_t(s.light)].direction);
     const Vec3 up = std::abs(dir.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
-    // Whole texels: the box moves in steps of one texel, so the shadows' edges keep still
-    // while the camera moves.
+    // Whole texels across: the box moves in steps of one texel, so the shadows' edges keep
+    // still while the camera moves. Its depth range moves in steps of kShadowDepthStep, so a
+    // caster that keeps still keeps its depth in the map from one frame to the next.
     const float texel = 2.f * radius / float(s.mapSize);
-    glm::mat4 lightView = glm::lookAt(Vec3(0.f), dir, up);
-    glm::vec4 c = lightView * glm::vec4(centre, 1.f);
-    c.x = std::floor(c.x / texel) * texel;
-    c.y = std::floor(c.y / texel) * texel;
+    const glm::mat4 lightView = glm::lookAt(Vec3(0.f), dir, up);
+    const glm::vec4 c = lightView * glm::vec4(centre, 1.f);
+    s.corner = glm::ivec2(static_cast<int>(std::floor(c.x / texel)) - s.mapSize / 2,
+                          static_cast<int>(std::floor(c.y / texel)) - s.mapSize / 2);
+    const float z = std::floor(c.z / kShadowDepthStep) * kShadowDepthStep;
     const float back = radius + 200.f;  // toward the light
-    const glm::mat4 box =
-        glm::ortho(c.x - radius, c.x + radius, c.y - radius, c.y + radius, -c.z - back, -c.z + radius);
-    s.lightViewProjection = box * lightView;
+    s.lightView = lightView;
+    s.texel = texel;
+    s.nearPlane = -z - back - kShadowDepthStep;
+    s.farPlane = -z + radius;
+    s.lightViewProjection = shadowBox(s, s.corner, s.mapSize) * lightView;
+    const float range = s.farPlane - s.nearPlane;
     s.normalOffset = texel * 1.5f;
-    s.depthBias = texel / (back + radius) * 0.5f;
+    s.depthBias = texel / range * 0.5f;
     // A soft lookup reads texels up to one and a half away: the depth a slope of 1 gains there.
-    s.slopeBias = texel / (back + radius) * 1.5f;
+    s.slopeBias = texel / range * 1.5f;
     return s;
 }
 
 }  // namespace
+
+glm::mat4 shadowBox(const SceneShadow& s, glm::ivec2 corner, int size) {
+    const float left = float(corner.x) * s.texel, bottom = float(corner.y) * s.texel;
+    const float side = float(size) * s.texel;
+    return glm::ortho(left, left + side, bottom, bottom + side, s.nearPlane, s.farPlane);
+}
 
 Vec2 skyTexCoord(const SceneSky& sky, const Vec3& d) {
     const float len = glm::length(d);

@@ -84,6 +84,9 @@ inline constexpr int kShadowMapSize = 2048;
 // The slope the bias grows with stops here (about 84 degrees from the light): past it the
 // light grazes the surface so little that its own shading is dark anyway.
 inline constexpr float kMaxShadowSlope = 10.f;
+// The light's box keeps its depth range while the view moves less than this toward or away
+// from the light (world units).
+inline constexpr float kShadowDepthStep = 16.f;
 struct SceneShadow {
     bool on = false;
     int light = 0;  // index into SceneLighting::directional
@@ -95,7 +98,18 @@ struct SceneShadow {
     float slopeBias = 0.f;
     bool soft = false;  // the four texels round the point, weighted; else the one under it
     int mapSize = kShadowMapSize;
+    // How the box lies in the light's view: a square of whole texels from `corner` (its
+    // lower-left texel), between the two depth planes. Boxes of the same light, texel and
+    // planes differ only by whole texels, so what one holds can be copied into another.
+    glm::mat4 lightView{1.f};
+    glm::ivec2 corner{0};
+    float texel = 0.f;
+    float nearPlane = 0.f, farPlane = 0.f;
 };
+
+// The orthographic projection of a square of `size` texels from `corner` in the light's view
+// of `s` (times s.lightView: the box; a larger square: a map that holds the box's).
+glm::mat4 shadowBox(const SceneShadow& s, glm::ivec2 corner, int size);
 
 // The depth bias at a surface whose normal has this cosine to the way toward the light.
 inline float shadowBias(const SceneShadow& s, float facing) {
