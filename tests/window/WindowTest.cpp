@@ -120,6 +120,18 @@ protected:
         engine.step();
     }
     frontend::FrontEnd& fe() { return engine.system<frontend::FrontEnd>(); }
+    // The two plain looks the fixture scenes use.
+    MaterialLibrary& addRedAndGreen() {
+        auto& lib = engine.system<MaterialLibrary>();
+        lib.create("CmpRed")->setColor(Color{0.9f, 0.2f, 0.1f, 1});
+        lib.create("CmpGreen")->setColor(Color{0.2f, 0.7f, 0.3f, 1});
+        return lib;
+    }
+    // One quality level, with shadows out to 100 m.
+    void shadowsOn() {
+        engine.system<QualitySettings>().setLevels(
+            {{.name = "Shadows", .shadows = true, .shadowDistance = 100.f}});
+    }
     void frame() {
         fe().pumpEvents();
         engine.step();
@@ -460,9 +472,7 @@ class BackEndComparison : public WindowTest, public testing::WithParamInterface<
 TEST_P(BackEndComparison, GlAndCpuDrawTheSameCellColours) {
     open(320, 180);
     if (!opened) return;
-    auto& lib = engine.system<MaterialLibrary>();
-    lib.create("CmpRed")->setColor(Color{0.9f, 0.2f, 0.1f, 1});
-    lib.create("CmpGreen")->setColor(Color{0.2f, 0.7f, 0.3f, 1});
+    auto& lib = addRedAndGreen();
     addSkyMaterial(lib);
     const bool sky = std::string(GetParam().name) == "PanoramicSky";
     load(std::string(R"({"objects": [{"name": "Cam", "components": [{"type": "Camera",
@@ -488,14 +498,11 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, BackEndComparison, testing::ValuesIn(kFixture
 TEST_F(WindowTest, ASceneDrawnSmallerAndStretchedKeepsThePicture) {
     open(320, 180);
     if (!opened) return;
-    auto& lib = engine.system<MaterialLibrary>();
-    lib.create("CmpRed")->setColor(Color{0.9f, 0.2f, 0.1f, 1});
-    lib.create("CmpGreen")->setColor(Color{0.2f, 0.7f, 0.3f, 1});
+    addRedAndGreen();
     load(std::string(R"({"objects": [{"name": "Cam", "components": [{"type": "Camera",
            "fields": {"clearToColor": true, "backgroundColor": [0.1, 0.15, 0.3, 1]}}]},)") +
          kFixtures[2].objects + "," + kFixtures[4].objects + "," + kFixtures[6].objects + "]}");
-    engine.system<QualitySettings>().setLevels(
-        {{.name = "Shadows", .shadows = true, .shadowDistance = 100.f}});
+    shadowsOn();
     frame();
     // A target of the window's size, standing in for its back buffer.
     GLuint fbo = 0, color = 0, depth = 0;
@@ -531,9 +538,7 @@ TEST_F(WindowTest, ASceneDrawnSmallerAndStretchedKeepsThePicture) {
 TEST_F(WindowTest, StillSceneryIsMergedAndAMovedPieceIsDrawnWhereItWent) {
     open(320, 180);
     if (!opened) return;
-    auto& lib = engine.system<MaterialLibrary>();
-    lib.create("CmpRed")->setColor(Color{0.9f, 0.2f, 0.1f, 1});
-    lib.create("CmpGreen")->setColor(Color{0.2f, 0.7f, 0.3f, 1});
+    auto& lib = addRedAndGreen();
     auto glow = lib.create("CmpGlow");
     glow->setColor(Color{0.1f, 0.1f, 0.2f, 1});
     glow->enableKeyword("_EMISSION");
@@ -596,9 +601,7 @@ Color seenAt(const PixelImage& image, const Camera& camera, const Vec3& world) {
 TEST_F(WindowTest, ABoxsShadowDarkensTheGroundOnlyWhileTheQualityLevelHasShadows) {
     open(320, 180);
     if (!opened) return;
-    auto& lib = engine.system<MaterialLibrary>();
-    lib.create("CmpRed")->setColor(Color{0.9f, 0.2f, 0.1f, 1});
-    lib.create("CmpGreen")->setColor(Color{0.2f, 0.7f, 0.3f, 1});
+    addRedAndGreen();
     const Fixture& fixture = kFixtures[2];
     ASSERT_STREQ(fixture.name, "ShadowOnGround");
     load(std::string(R"({"objects": [{"name": "Cam", "components": [{"type": "Camera",
@@ -649,11 +652,8 @@ TEST_F(WindowTest, ABoxsShadowDarkensTheGroundOnlyWhileTheQualityLevelHasShadows
 TEST_F(WindowTest, AWallBehindTheCameraStillShadowsTheGroundInView) {
     open(320, 180);
     if (!opened) return;
-    auto& lib = engine.system<MaterialLibrary>();
-    lib.create("CmpRed")->setColor(Color{0.9f, 0.2f, 0.1f, 1});
-    lib.create("CmpGreen")->setColor(Color{0.2f, 0.7f, 0.3f, 1});
-    engine.system<QualitySettings>().setLevels(
-        {{.name = "Shadows", .shadows = true, .shadowDistance = 100.f}});
+    addRedAndGreen();
+    shadowsOn();
     load(R"({"objects": [{"name": "Cam", "components": [{"type": "Camera",
            "fields": {"clearToColor": true, "backgroundColor": [0.1, 0.15, 0.3, 1]}}]},
       {"name": "Sun", "rotation": [40, 0, 0], "components": [{"type": "Light", "fields": {"type": "Directional", "intensity": 1.0, "shadows": "Soft"}}]},
@@ -687,11 +687,8 @@ TEST_F(WindowTest, TheStillScenerysShadowIsKeptWhileTheViewMovesAndAMovingCrateS
     open(320, 180);
     if (!opened) return;
     fe().setSceneScale(1.f);
-    auto& lib = engine.system<MaterialLibrary>();
-    lib.create("CmpRed")->setColor(Color{0.9f, 0.2f, 0.1f, 1});
-    lib.create("CmpGreen")->setColor(Color{0.2f, 0.7f, 0.3f, 1});
-    engine.system<QualitySettings>().setLevels(
-        {{.name = "Shadows", .shadows = true, .shadowDistance = 100.f}});
+    addRedAndGreen();
+    shadowsOn();
     load(R"({"objects": [{"name": "Cam", "components": [{"type": "Camera",
            "fields": {"clearToColor": true, "backgroundColor": [0.1, 0.15, 0.3, 1]}}]},
       {"name": "Sun", "rotation": [60, 20, 0], "components": [{"type": "Light", "fields": {"type": "Directional", "intensity": 1.0, "shadows": "Hard"}}]},
