@@ -40,12 +40,7 @@ Routine AnimateMaterialOffset::Animate() {
         // fmod keeps the sign: a negative speed stays within (-1, 0].
         currentOffsetX = std::fmod(currentOffsetX + speed * time().deltaTime(), 1.f);
         if (MeshRenderer* r = meshRenderer.get()) {
-            // As getPropertyBlock, but assigned into the block we hold, whose storage serves
-            // again, where that would build a copy every frame.
-            if (const MaterialPropertyBlock* current = r->propertyBlock(materialIndex))
-                propertyBlock = *current;
-            else
-                propertyBlock = MaterialPropertyBlock();
+            r->getPropertyBlock(propertyBlock, materialIndex);
             propertyBlock.setVector(prop::kMainTexST, Vec4(1.f, 1.f, currentOffsetX, 0.f));
             r->setPropertyBlock(propertyBlock, materialIndex);
         }
