@@ -36,10 +36,8 @@ uniform mat4 uModel;
 uniform mat3 uNormal;
 uniform vec4 uST;
 uniform vec3 uAmbient;
-uniform int uLightCount;
 uniform vec3 uLightDir[4];
 uniform vec3 uLightColor[4];
-uniform int uShadowLight; // -1: none
 #if VERTEX_LOOK
 // Merged scenery carries its look in its vertices, so batches of many looks share one draw.
 layout(location = 3) in vec3 aColor;
@@ -63,28 +61,46 @@ uniform vec3 uShadowBias; // normal offset (world), depth bias and slope bias (m
 // from the corners; the bias goes with the face's slope to the light, the same across it.
 out vec3 vShadow;
 #endif
+// The lights one by one, their number and the shadowing one known when the variant is built:
+// a software driver runs a loop over a uniform count, and the branch in it, under masks.
+#define LIGHT(i)                                          \
+    {                                                     \
+        float cosine = dot(n, -uLightDir[i]);             \
+        if (i == SHADOW_LIGHT) {                          \
+            vSun = uLightColor[i] * max(0.0, cosine);     \
+            facing = cosine;                              \
+        } else {                                          \
+            vLit += uLightColor[i] * max(0.0, cosine);    \
+        }                                                 \
+    }
 void main() {
+#if VERTEX_LOOK
+    // Merged scenery is in the world already, its normals turned there and of unit length.
+    vWorld = aPos;
+    vec3 n = aNormal;
+    vUv = aUv;  // offsets applied when merged
+#else
     vWorld = (uModel * vec4(aPos, 1.0)).xyz;
     vec3 normal = uNormal * aNormal;
     vec3 n = dot(normal, normal) > 0.0 ? normalize(normal) : vec3(0.0);
-#if VERTEX_LOOK
-    vUv = aUv;  // offsets applied when merged
-#else
     vUv = aUv * uST.xy + uST.zw;
 #endif
     gl_Position = uMvp * vec4(aPos, 1.0);
     vLit = uAmbient;
     vSun = vec3(0.0);
     float facing = 1.0;  // the normal's cosine to the way toward the shadowing light
-    for (int i = 0; i < uLightCount; ++i) {
-        float k = max(0.0, dot(n, -uLightDir[i]));
-        if (i == uShadowLight) {
-            vSun = uLightColor[i] * k;
-            facing = dot(n, -uLightDir[i]);
-        } else {
-            vLit += uLightColor[i] * k;
-        }
-    }
+#if LIGHTS > 0
+    LIGHT(0)
+#endif
+#if LIGHTS > 1
+    LIGHT(1)
+#endif
+#if LIGHTS > 2
+    LIGHT(2)
+#endif
+#if LIGHTS > 3
+    LIGHT(3)
+#endif
 #if SHADOW
     vShadow = (uLightVP * vec4(vWorld + n * uShadowBias.x, 1.0)).xyz * 0.5 + 0.5;
     float c = max(facing, 1e-3);
@@ -123,9 +139,11 @@ uniform sampler2D uShadowMap;
 // 1 lit, 0 in shadow, as the CPU renderer reads it: hard, the texel under the point; soft,
 // the four texels round it weighted by nearness. Read texel by texel: a software driver's
 // filtered compare costs more than the four reads.
+uniform vec4 uShadowBox; // the light's box in the map: lower corner, upper corner (0..1)
 float shadowLight() {
     // Outside the light's box: nothing was drawn there to shade it.
-    if (any(lessThan(vShadow, vec3(0.0))) || any(greaterThan(vShadow, vec3(1.0)))) return 1.0;
+    if (any(lessThan(vShadow, vec3(uShadowBox.xy, 0.0))) || any(greaterThan(vShadow, vec3(uShadowBox.zw, 1.0))))
+        return 1.0;
     float z = vShadow.z;
     ivec2 last = textureSize(uShadowMap, 0) - 1;
     vec2 at = vShadow.xy * vec2(last + 1);
@@ -324,6 +342,14 @@ struct Volume {
         }
         return true;
     }
+    // True when the world box is wholly inside every plane.
+    bool contains(const Vec3& min, const Vec3& max) const {
+        for (const glm::vec4& p : planes) {
+            const Vec3 near(p.x >= 0 ? min.x : max.x, p.y >= 0 ? min.y : max.y, p.z >= 0 ? min.z : max.z);
+            if (glm::dot(Vec3(p), near) + p.w < 0.f) return false;
+        }
+        return true;
+    }
     // The same for a draw's mesh bounds where its model puts them.
     bool touches(const MeshDraw& d) const {
         const Mesh& m = *d.mesh;
@@ -376,18 +402,29 @@ enum MeshFeature : unsigned {
     kTextured = 1,
     kShadowed = 2,
     kSoftShadow = 4,
-    kVertexLook = 8,       // colour and texture offsets from the vertices (merged scenery)
-    kVertexEmission = 16,  // and emission
-    kFogShift = 5,         // the fog's mode + 1 (0 none) in the bits from here
+    kVertexLook = 8,         // colour and texture offsets from the vertices (merged scenery)
+    kVertexEmission = 16,    // and emission
+    kFogShift = 5,           // the fog's mode + 1 (0 none) in two bits from here
+    kLightsShift = 7,        // the number of directional lights (0..4) in three bits from here
+    kShadowLightShift = 10,  // the shadowing light's index + 1 (0 none) in three bits from here
 };
 
+unsigned lightFeatures(int count, int shadowLight) {
+    return unsigned(std::clamp(count, 0, kMaxLights)) << kLightsShift |
+           unsigned(std::clamp(shadowLight + 1, 0, kMaxLights)) << kShadowLightShift;
+}
+
 std::string meshSource(const char* body, unsigned features) {
-    const int fog = int(features >> kFogShift) - 1;
+    const int fog = int((features >> kFogShift) & 3u) - 1;
+    const unsigned lights = (features >> kLightsShift) & 7u;
+    const int shadowLight = int((features >> kShadowLightShift) & 7u) - 1;
     return "#version 330 core\n#define TEXTURE " + std::to_string(features & kTextured ? 1 : 0) +
            "\n#define SHADOW " + std::to_string(features & kShadowed ? 1 : 0) + "\n#define SOFT " +
            std::to_string(features & kSoftShadow ? 1 : 0) + "\n#define VERTEX_LOOK " +
            std::to_string(features & kVertexLook ? 1 : 0) + "\n#define VERTEX_EMISSION " +
            std::to_string(features & kVertexEmission ? 1 : 0) + "\n#define FOG " + std::to_string(fog) +
+           "\n#define LIGHTS " + std::to_string(lights) + "\n#define SHADOW_LIGHT " +
+           std::to_string(shadowLight) +
            "\n// The slope's cap comes from the view's header, so the CPU renderer's bias is the same.\n"
            "const float kMaxSlope = " +
            std::to_string(kMaxShadowSlope) + ";\n" + body;
@@ -432,6 +469,31 @@ uint64_t lookHash(const MeshDraw& d) {
         h = mix(h, bitsOf(f));
     h = mix(h, reinterpret_cast<uintptr_t>(d.texture.get()));
     return mix(h, uint64_t(d.receiveShadows) * 2 + uint64_t(d.castShadows));
+}
+
+// Adds a texel rectangle (x0, y0, x1, y1) to a short list, joined with those it overlaps or
+// nearly touches: each one left is a copy of its own.
+void addDirty(std::vector<glm::ivec4>& list, glm::ivec4 r) {
+    constexpr int kNear = 16, kMost = 8;
+    for (bool joined = true; joined;) {
+        joined = false;
+        for (auto it = list.begin(); it != list.end(); ++it)
+            if (r.x <= it->z + kNear && it->x <= r.z + kNear && r.y <= it->w + kNear &&
+                it->y <= r.w + kNear) {
+                r = glm::ivec4(glm::min(glm::ivec2(r), glm::ivec2(*it)),
+                               glm::max(glm::ivec2(r.z, r.w), glm::ivec2(it->z, it->w)));
+                list.erase(it);
+                joined = true;
+                break;
+            }
+    }
+    if (list.size() == size_t(kMost)) {
+        for (const glm::ivec4& o : list)
+            r = glm::ivec4(glm::min(glm::ivec2(r), glm::ivec2(o)),
+                           glm::max(glm::ivec2(r.z, r.w), glm::ivec2(o.z, o.w)));
+        list.clear();
+    }
+    list.push_back(r);
 }
 
 }  // namespace
@@ -481,8 +543,8 @@ bool GlRenderer::init(std::string& error) {
         return false;
     }
     // The variant with every feature shows at once whether the driver takes the mesh shaders.
-    const unsigned all =
-        kTextured | kShadowed | kSoftShadow | kVertexLook | kVertexEmission | (3u << kFogShift);
+    const unsigned all = kTextured | kShadowed | kSoftShadow | kVertexLook | kVertexEmission |
+                         (3u << kFogShift) | lightFeatures(kMaxLights, 0);
     const GLuint full =
         linkProgram(meshSource(kMeshVertex, all).c_str(), meshSource(kMeshFragment, all).c_str(), error);
     if (full) glDeleteProgram(full);
@@ -662,28 +724,18 @@ bool GlRenderer::depthTarget(unsigned& fbo, unsigned& depth, int size) {
 }
 
 void GlRenderer::releaseSceneryShadow() {
-    if (sceneryShadow_.fbo) glDeleteFramebuffers(1, &sceneryShadow_.fbo);
-    if (sceneryShadow_.depth) glDeleteTextures(1, &sceneryShadow_.depth);
-    sceneryShadow_ = {};
+    SceneryShadow& c = sceneryShadow_;
+    for (unsigned fbo : {c.fbo, c.workFbo})
+        if (fbo) glDeleteFramebuffers(1, &fbo);
+    for (unsigned depth : {c.depth, c.workDepth})
+        if (depth) glDeleteTextures(1, &depth);
+    c = {};
 }
 
 bool GlRenderer::drawShadowMap(const SceneView& view, const std::vector<const MeshDraw*>& dynamic,
                                bool batched) {
     const SceneShadow& shadow = view.shadow;
     const int size = shadow.mapSize;
-    if (shadowFbo_ && shadowMapSize_ != size) {
-        glDeleteFramebuffers(1, &shadowFbo_);
-        glDeleteTextures(1, &shadowDepth_);
-        shadowFbo_ = shadowDepth_ = 0;
-    }
-    if (!shadowFbo_) {
-        if (!depthTarget(shadowFbo_, shadowDepth_, size)) {
-            Log::warning("GL: the driver refused the shadow map; drawing without shadows");
-            shadowsBroken_ = true;
-            return false;
-        }
-        shadowMapSize_ = size;
-    }
     GLint previous = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
     glDisable(GL_SCISSOR_TEST);
@@ -697,81 +749,126 @@ bool GlRenderer::drawShadowMap(const SceneView& view, const std::vector<const Me
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glUseProgram(shadowProgram_);
-    // The merged scenery's casters through a light projection, those it holds only. The
-    // merged scenery is in world space already, its mirrored pieces turned back.
-    auto castScenery = [&](const glm::mat4& viewProjection) {
-        const Volume box(viewProjection);
-        glUniformMatrix4fv(shadowMvp_, 1, GL_FALSE, &viewProjection[0][0]);
-        glFrontFace(GL_CCW);
-        glBindVertexArray(static_.vao);
-        IndexRuns runs;
-        for (const StaticBatch& b : static_.batches)
-            if (b.look.castShadows && !translucent(b) && box.touches(b.min, b.max))
-                runs.add(b.first, b.count);
-        stats_.drawCalls += runs.draw();
-    };
-    // The still scenery's depth is drawn into a map wider than the box and kept while the box
-    // moves within it: each frame takes a copy of the box's square and draws only what moves
-    // over it.
-    bool copied = false;
-    if (batched) {
-        SceneryShadow& c = sceneryShadow_;
-        const int margin = std::max(16, size / 4), side = size + 2 * margin;
-        const glm::ivec2 at = shadow.corner - c.corner;
-        const bool kept = c.fbo && c.size == side && c.rebuilds == static_.rebuilds &&
-                          c.texel == shadow.texel && c.nearPlane == shadow.nearPlane &&
-                          c.farPlane == shadow.farPlane && c.lightView == shadow.lightView && at.x >= 0 &&
-                          at.y >= 0 && at.x + size <= side && at.y + size <= side;
-        if (!kept) {
-            if (c.size != side) releaseSceneryShadow();
-            if (c.fbo || depthTarget(c.fbo, c.depth, side)) {
-                c.size = side;
-                c.corner = shadow.corner - margin;
-                c.rebuilds = static_.rebuilds;
-                c.texel = shadow.texel;
-                c.nearPlane = shadow.nearPlane;
-                c.farPlane = shadow.farPlane;
-                c.lightView = shadow.lightView;
-                glBindFramebuffer(GL_FRAMEBUFFER, c.fbo);
-                glViewport(0, 0, side, side);
-                glClear(GL_DEPTH_BUFFER_BIT);
-                castScenery(shadowBox(shadow, c.corner, side) * shadow.lightView);
-                ++stats_.shadowSceneryDraws;
-            }
-        }
-        if (c.fbo) {
-            const glm::ivec2 from = shadow.corner - c.corner;
-            glBindFramebuffer(GL_READ_FRAMEBUFFER, c.fbo);
-            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo_);
-            glBlitFramebuffer(from.x, from.y, from.x + size, from.y + size, 0, 0, size, size,
-                              GL_DEPTH_BUFFER_BIT, GL_NEAREST);
-            copied = true;
-        }
-    }
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-    glViewport(0, 0, size, size);
-    if (!copied) glClear(GL_DEPTH_BUFFER_BIT);
-    glUseProgram(shadowProgram_);
     // Casters outside the light's box throw nothing into the map.
     const Volume box(shadow.lightViewProjection);
-    auto cast = [&](const MeshDraw& d) {
-        if (!d.castShadows || !box.touches(d)) return;
+    auto cast = [&](const MeshDraw& d, const glm::mat4& viewProjection) {
         const GpuMesh& g = mesh(d.mesh);
-        const glm::mat4 mvp = shadow.lightViewProjection * d.model;
+        const glm::mat4 mvp = viewProjection * d.model;
         glUniformMatrix4fv(shadowMvp_, 1, GL_FALSE, &mvp[0][0]);
         glFrontFace(glm::determinant(glm::mat3(d.model)) < 0.f ? GL_CW : GL_CCW);
         glBindVertexArray(g.vao);
         glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
         ++stats_.drawCalls;
     };
-    if (batched) {
-        if (!copied) castScenery(shadow.lightViewProjection);
-        for (const MeshDraw* d : dynamic) cast(*d);
-    } else {
-        for (const MeshDraw& d : view.opaque) cast(d);
+    if (!batched) {
+        // Everything drawn into a map of the box alone.
+        if (sceneryShadow_.fbo) releaseSceneryShadow();
+        if (shadowFbo_ && shadowMapSize_ != size) {
+            glDeleteFramebuffers(1, &shadowFbo_);
+            glDeleteTextures(1, &shadowDepth_);
+            shadowFbo_ = shadowDepth_ = 0;
+        }
+        if (!shadowFbo_) {
+            if (!depthTarget(shadowFbo_, shadowDepth_, size)) {
+                Log::warning("GL: the driver refused the shadow map; drawing without shadows");
+                shadowsBroken_ = true;
+                glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
+                return false;
+            }
+            shadowMapSize_ = size;
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+        glViewport(0, 0, size, size);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        for (const MeshDraw& d : view.opaque)
+            if (d.castShadows && box.touches(d)) cast(d, shadow.lightViewProjection);
+        glBindVertexArray(0);
+        glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
+        shadowLookup_ = {shadowDepth_, shadow.lightViewProjection, Vec2(0.f), Vec2(1.f)};
+        return true;
+    }
+    // The still scenery's depth is drawn once into a map wider than the box and kept while
+    // the box moves within it. What moves is drawn over a working copy of it, which the
+    // lookups read where the box lies in it; the next frame puts back the kept depth where
+    // the moving casters were, instead of copying the whole box's square.
+    if (shadowFbo_) {
+        glDeleteFramebuffers(1, &shadowFbo_);
+        glDeleteTextures(1, &shadowDepth_);
+        shadowFbo_ = shadowDepth_ = 0;
+    }
+    SceneryShadow& c = sceneryShadow_;
+    const int margin = std::max(16, size / 4), side = size + 2 * margin;
+    const glm::ivec2 at = shadow.corner - c.corner;
+    const bool kept = c.fbo && c.size == side && c.rebuilds == static_.rebuilds && c.texel == shadow.texel &&
+                      c.nearPlane == shadow.nearPlane && c.farPlane == shadow.farPlane &&
+                      c.lightView == shadow.lightView && at.x >= 0 && at.y >= 0 && at.x + size <= side &&
+                      at.y + size <= side;
+    if (!kept) {
+        if (c.size != side) releaseSceneryShadow();
+        if (!c.fbo && (!depthTarget(c.fbo, c.depth, side) || !depthTarget(c.workFbo, c.workDepth, side))) {
+            Log::warning("GL: the driver refused the shadow map; drawing without shadows");
+            releaseSceneryShadow();
+            shadowsBroken_ = true;
+            glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
+            return false;
+        }
+        c.size = side;
+        c.corner = shadow.corner - margin;
+        c.rebuilds = static_.rebuilds;
+        c.texel = shadow.texel;
+        c.nearPlane = shadow.nearPlane;
+        c.farPlane = shadow.farPlane;
+        c.lightView = shadow.lightView;
+        c.wide = shadowBox(shadow, c.corner, side) * shadow.lightView;
+        glBindFramebuffer(GL_FRAMEBUFFER, c.fbo);
+        glViewport(0, 0, side, side);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        // The merged scenery's casters, those the wide square holds. It is in world space
+        // already, its mirrored pieces turned back.
+        const Volume wide(c.wide);
+        glUniformMatrix4fv(shadowMvp_, 1, GL_FALSE, &c.wide[0][0]);
+        glFrontFace(GL_CCW);
+        glBindVertexArray(static_.vao);
+        IndexRuns runs;
+        for (const StaticBatch& b : static_.batches)
+            if (b.look.castShadows && !translucent(b) && wide.touches(b.min, b.max))
+                runs.add(b.first, b.count);
+        stats_.drawCalls += runs.draw();
+        ++stats_.shadowSceneryDraws;
+        c.dirty = {{0, 0, side, side}};
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, c.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, c.workFbo);
+    for (const glm::ivec4& r : c.dirty)
+        glBlitFramebuffer(r.x, r.y, r.z, r.w, r.x, r.y, r.z, r.w, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    c.dirty.clear();
+    glBindFramebuffer(GL_FRAMEBUFFER, c.workFbo);
+    glViewport(0, 0, side, side);
+    glUseProgram(shadowProgram_);
+    for (const MeshDraw* d : dynamic) {
+        if (!d->castShadows || !box.touches(*d)) continue;
+        cast(*d, c.wide);
+        // The texels it may have drawn over, one more each way for the rounding.
+        const Mesh& m = *d->mesh;
+        glm::vec2 lo(FLT_MAX), hi(-FLT_MAX);
+        for (int k = 0; k < 8; ++k) {
+            const Vec3 corner(k & 1 ? m.boundsMax.x : m.boundsMin.x, k & 2 ? m.boundsMax.y : m.boundsMin.y,
+                              k & 4 ? m.boundsMax.z : m.boundsMin.z);
+            const glm::vec4 q = c.wide * d->model * glm::vec4(corner, 1.f);
+            const glm::vec2 t = (glm::vec2(q) / q.w * 0.5f + 0.5f) * float(side);
+            lo = glm::min(lo, t);
+            hi = glm::max(hi, t);
+        }
+        const glm::ivec4 r(std::clamp(static_cast<int>(std::floor(lo.x)) - 1, 0, side),
+                           std::clamp(static_cast<int>(std::floor(lo.y)) - 1, 0, side),
+                           std::clamp(static_cast<int>(std::ceil(hi.x)) + 1, 0, side),
+                           std::clamp(static_cast<int>(std::ceil(hi.y)) + 1, 0, side));
+        if (r.x < r.z && r.y < r.w) addDirty(c.dirty, r);
     }
     glBindVertexArray(0);
     glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
+    const Vec2 from = Vec2(shadow.corner - c.corner) / float(side);
+    shadowLookup_ = {c.workDepth, c.wide, from, from + float(size) / float(side)};
     return true;
 }
 
@@ -807,6 +904,7 @@ void GlRenderer::releaseStaticBatches() {
     if (static_.ibo) glDeleteBuffers(1, &static_.ibo);
     static_.vao = static_.vbo = static_.ibo = 0;
     static_.batches.clear();
+    static_.pieces.clear();
     static_.tracked.clear();
     static_.members = 0;
 }
@@ -906,9 +1004,15 @@ void GlRenderer::prepareStaticBatches(const std::vector<const MeshDraw*>& draws,
     }
     std::vector<float> vertices;
     std::vector<uint32_t> indices;
+    std::vector<StaticPiece> pieces;
     for (size_t b = 0; b < batches.size(); ++b) {
         batches[b].first = static_cast<int>(indices.size());
+        batches[b].pieceBegin = static_cast<int>(pieces.size());
         for (const MeshDraw* d : members[b]) {
+            StaticPiece& piece = pieces.emplace_back();
+            piece.first = static_cast<int>(indices.size());
+            piece.min = Vec3(FLT_MAX);
+            piece.max = Vec3(-FLT_MAX);
             const Mesh& m = *d->mesh;
             const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(d->model)));
             const auto base = static_cast<uint32_t>(vertices.size() / kStaticFloats);
@@ -916,9 +1020,10 @@ void GlRenderer::prepareStaticBatches(const std::vector<const MeshDraw*>& draws,
             const Color &c = d->color, &e = d->emission;
             for (size_t i = 0; i < m.vertices.size(); ++i) {
                 const Vec3 p = Vec3(d->model * glm::vec4(m.vertices[i], 1.f));
-                batches[b].min = glm::min(batches[b].min, p);
-                batches[b].max = glm::max(batches[b].max, p);
-                const Vec3 n = normal * (i < m.normals.size() ? m.normals[i] : Vec3(0, 1, 0));
+                piece.min = glm::min(piece.min, p);
+                piece.max = glm::max(piece.max, p);
+                Vec3 n = normal * (i < m.normals.size() ? m.normals[i] : Vec3(0, 1, 0));
+                if (glm::dot(n, n) > 0.f) n = glm::normalize(n);
                 const Vec2 t =
                     (i < m.uvs.size() ? m.uvs[i] : Vec2(0.f)) * Vec2(st.x, st.y) + Vec2(st.z, st.w);
                 vertices.insert(vertices.end(),
@@ -931,8 +1036,12 @@ void GlRenderer::prepareStaticBatches(const std::vector<const MeshDraw*>& draws,
                 for (size_t k :
                      {size_t(0), mirrored ? size_t(2) : size_t(1), mirrored ? size_t(1) : size_t(2)})
                     indices.push_back(base + m.indices[t + k]);
+            piece.count = static_cast<int>(indices.size()) - piece.first;
+            batches[b].min = glm::min(batches[b].min, piece.min);
+            batches[b].max = glm::max(batches[b].max, piece.max);
         }
         batches[b].count = static_cast<int>(indices.size()) - batches[b].first;
+        batches[b].pieceEnd = static_cast<int>(pieces.size());
     }
     if (!static_.vao) {
         glGenVertexArrays(1, &static_.vao);
@@ -960,6 +1069,7 @@ void GlRenderer::prepareStaticBatches(const std::vector<const MeshDraw*>& draws,
                  indices.data(), GL_STATIC_DRAW);
     glBindVertexArray(0);
     static_.batches = std::move(batches);
+    static_.pieces = std::move(pieces);
     ++static_.rebuilds;
 }
 
@@ -976,10 +1086,10 @@ const GlRenderer::MeshProgram* GlRenderer::meshProgram(unsigned features) {
         auto at = [&](const char* name) { return glGetUniformLocation(id, name); };
         p.mvp = at("uMvp"), p.model = at("uModel"), p.normal = at("uNormal"), p.st = at("uST");
         p.color = at("uColor"), p.tex = at("uTex"), p.emission = at("uEmission"), p.ambient = at("uAmbient");
-        p.lightCount = at("uLightCount"), p.lightDir = at("uLightDir"), p.lightColor = at("uLightColor");
+        p.lightDir = at("uLightDir"), p.lightColor = at("uLightColor");
         p.eye = at("uEye"), p.fogColor = at("uFogColor"), p.fogParams = at("uFogParams");
-        p.shadowLight = at("uShadowLight"), p.lightVP = at("uLightVP"), p.shadowMap = at("uShadowMap");
-        p.shadowBias = at("uShadowBias");
+        p.lightVP = at("uLightVP"), p.shadowMap = at("uShadowMap");
+        p.shadowBias = at("uShadowBias"), p.shadowBox = at("uShadowBox");
     }
     return p.id ? &p : nullptr;
 }
@@ -1024,14 +1134,15 @@ void GlRenderer::drawScene(const Camera& camera, int width, int height, int shad
     const bool lookups = shadows && view.shadow.light < count;
     if (lookups) {
         glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, shadowDepth_);
+        glBindTexture(GL_TEXTURE_2D, shadowLookup_.texture);
     }
     glActiveTexture(GL_TEXTURE0);
     const unsigned fog = view.fog.on ? unsigned(std::clamp(view.fog.mode, 0, 2) + 1) << kFogShift : 0u;
     auto features = [&](const MeshDraw& d, unsigned tex) {
         unsigned f = fog | (tex ? kTextured : 0u);
         if (lookups && d.receiveShadows) f |= kShadowed | (view.shadow.soft ? kSoftShadow : 0u);
-        return f;
+        // Without a lookup the shadowing light's share is not kept apart.
+        return f | lightFeatures(count, f & kShadowed ? view.shadow.light : -1);
     };
     const uint64_t scene = ++scenes_;
     unsigned current = 0;  // the program in use, when one of the variants
@@ -1042,7 +1153,6 @@ void GlRenderer::drawScene(const Camera& camera, int width, int height, int shad
         if (p->id != current) glUseProgram(current = p->id);
         if (p->scene == scene) return p;
         p->scene = scene;
-        glUniform1i(p->lightCount, count);
         if (count) {
             glUniform3fv(p->lightDir, count, dirs.data());
             glUniform3fv(p->lightColor, count, colors.data());
@@ -1053,9 +1163,10 @@ void GlRenderer::drawScene(const Camera& camera, int width, int height, int shad
         glUniform3f(p->fogParams, view.fog.density, view.fog.start, view.fog.end);
         glUniform1i(p->tex, 0);
         glUniform1i(p->shadowMap, 1);
-        glUniform1i(p->shadowLight, f & kShadowed ? view.shadow.light : -1);
         if (f & kShadowed) {
-            glUniformMatrix4fv(p->lightVP, 1, GL_FALSE, &view.shadow.lightViewProjection[0][0]);
+            const ShadowLookup& k = shadowLookup_;
+            glUniformMatrix4fv(p->lightVP, 1, GL_FALSE, &k.lightViewProjection[0][0]);
+            glUniform4f(p->shadowBox, k.boxMin.x, k.boxMin.y, k.boxMax.x, k.boxMax.y);
             glUniform3f(p->shadowBias, view.shadow.normalOffset, view.shadow.depthBias,
                         view.shadow.slopeBias);
         }
@@ -1119,8 +1230,18 @@ void GlRenderer::drawScene(const Camera& camera, int width, int height, int shad
                                         [&](const auto& g) { return g.first == key; })
                          : (!groups.empty() && groups.back().first == key ? groups.end() - 1 : groups.end());
             if (group == groups.end()) group = groups.insert(groups.end(), {key, IndexRuns()});
-            group->second.add(b->first, b->count);
-            stats_.triangles += b->count / 3;
+            if (seen.contains(b->min, b->max)) {
+                group->second.add(b->first, b->count);
+                stats_.triangles += b->count / 3;
+                continue;
+            }
+            // Partly in view: only its pieces in view.
+            for (int i = b->pieceBegin; i < b->pieceEnd; ++i) {
+                const StaticPiece& piece = static_.pieces[size_t(i)];
+                if (!seen.touches(piece.min, piece.max)) continue;
+                group->second.add(piece.first, piece.count);
+                stats_.triangles += piece.count / 3;
+            }
         }
         for (auto& [key, runs] : groups) {
             const MeshProgram* p = use(std::get<0>(key));
@@ -1160,7 +1281,7 @@ void GlRenderer::drawScene(const Camera& camera, int width, int height, int shad
     // The sky after the opaque things, on the far plane: only the pixels they left empty.
     if (view.sky.on) drawSky(view);
     current = 0;
-    if (!floating.empty() || !translucentShown.empty()) {
+    if ((!floating.empty() || !translucentShown.empty())) {
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);

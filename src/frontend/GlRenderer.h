@@ -122,20 +122,38 @@ private:
     // The merged scenery's casters from the light over a square wider than the light's box,
     // as long as the box moves within it and the scenery and the light stay as they were.
     struct SceneryShadow {
-        unsigned fbo = 0, depth = 0;
-        int size = 0;          // texels a side
-        glm::ivec2 corner{0};  // its lower-left texel in the light's view
-        int rebuilds = -1;     // the merged scenery's build it holds
+        unsigned fbo = 0, depth = 0;          // the scenery alone
+        unsigned workFbo = 0, workDepth = 0;  // with what moves drawn over it
+        int size = 0;                         // texels a side
+        glm::ivec2 corner{0};                 // its lower-left texel in the light's view
+        int rebuilds = -1;                    // the merged scenery's build it holds
         float texel = 0.f, nearPlane = 0.f, farPlane = 0.f;
         glm::mat4 lightView{0.f};
+        glm::mat4 wide{1.f};  // the light's projection over the whole square
+        // Texel rectangles (x0, y0, x1, y1) of the working copy that moving casters drew
+        // over, to be put back from the scenery alone.
+        std::vector<glm::ivec4> dirty;
     } sceneryShadow_;
+    // What the mesh shaders' shadow lookups read: a depth map, the light's projection onto
+    // it, and where in it (0..1) the light's box lies; outside that nothing is shadowed.
+    struct ShadowLookup {
+        unsigned texture = 0;
+        glm::mat4 lightViewProjection{1.f};
+        Vec2 boxMin{0.f}, boxMax{1.f};
+    } shadowLookup_;
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
     // One look of merged scenery: its index range in the static buffer.
     struct StaticBatch {
         MeshDraw look;  // colour, texture, offsets, emission, shadow flags (model unused)
         int first = 0, count = 0;
-        std::pair<int, int> cell{0, 0};  // the square of the ground
-        Vec3 min{0.f}, max{0.f};         // world bounds
+        std::pair<int, int> cell{0, 0};    // the square of the ground
+        Vec3 min{0.f}, max{0.f};           // world bounds
+        int pieceBegin = 0, pieceEnd = 0;  // its pieces in static_.pieces, in buffer order
+    };
+    // One merged renderer's part of a batch: a square partly in view sends only the pieces in it.
+    struct StaticPiece {
+        int first = 0, count = 0;
+        Vec3 min{0.f}, max{0.f};
     };
     // What each scenery renderer looked like, and since when.
     struct Tracked {
@@ -147,6 +165,7 @@ private:
     struct {
         unsigned vao = 0, vbo = 0, ibo = 0;
         std::vector<StaticBatch> batches;
+        std::vector<StaticPiece> pieces;
         std::unordered_map<const MeshRenderer*, Tracked> tracked;
         size_t members = 0;
         uint64_t frame = 0, lastBuild = 0;
@@ -164,8 +183,8 @@ private:
         mutable uint64_t scene = 0;    // the drawScene whose shared values it holds
         mutable uint64_t batches = 0;  // the drawScene whose merged scenery's matrices it holds
         int mvp = -1, model = -1, normal = -1, st = -1, color = -1, tex = -1, emission = -1, ambient = -1,
-            lightCount = -1, lightDir = -1, lightColor = -1, eye = -1, fogColor = -1, fogParams = -1,
-            shadowLight = -1, lightVP = -1, shadowMap = -1, shadowBias = -1;
+            lightDir = -1, lightColor = -1, eye = -1, fogColor = -1, fogParams = -1, lightVP = -1,
+            shadowMap = -1, shadowBias = -1, shadowBox = -1;
     };
     // Built on first use; null (logged once) when the driver refuses it.
     const MeshProgram* meshProgram(unsigned features);

@@ -726,6 +726,16 @@ TEST_F(WindowTest, TheStillScenerysShadowIsKeptWhileTheViewMovesAndAMovingCrateS
         EXPECT_LT(seenAt(gl, camera, onGround(Vec3(-3, 1, 22))).g / sun.g, 0.5f)
             << what << ": the wall's shadow";
     }
+    // The crate goes while the view holds still: the ground where its shadow lay is lit again,
+    // the wall's shadow stays.
+    const Vec3 was = onGround(crate.position());
+    crate.setPosition(crate.position() + Vec3(0, 0, 9));
+    for (int i = 0; i < 2; ++i) frame();
+    PixelImage after(320, 180);
+    ASSERT_TRUE(fe().renderer()->renderScreen(after));
+    const Color open = seenAt(after, camera, was + Vec3(0, 0, -6));
+    EXPECT_GT(seenAt(after, camera, was).g / open.g, 0.9f) << "the crate's old shadow is gone";
+    EXPECT_LT(seenAt(after, camera, onGround(Vec3(-3, 1, 22))).g / open.g, 0.5f) << "the wall's shadow";
     cam.setPosition(side * 150.f);
     frame();
     EXPECT_EQ(fe().renderer()->stats().shadowSceneryDraws, 1) << "past the wider map: drawn again";
