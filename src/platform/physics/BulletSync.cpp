@@ -40,22 +40,35 @@ uint64_t worldVersionOf(const Transform& t, bool parented) {
     return parented ? t.worldVersion() : t.localVersion();
 }
 
-// The passes over the colliders and bodies go from the record to the component to its object,
-// a wait for memory at each step; asking for the coming items' memory a few items ahead
-// hides most of it.
-template <typename State, typename Part>
-void aheadOf(const std::vector<std::unique_ptr<State>>& v, size_t i, Part* State::*part) {
-    if (i + 6 < v.size()) __builtin_prefetch(v[i + 6].get());
+// The passes over the colliders and bodies go from the record (side by side in their pool)
+// out to the component and its object, which lie anywhere in the scene's memory: a wait at
+// each of them, unless their lines are asked for a few items ahead.
+void ahead(const void* p, int lines) {
+    const char* c = static_cast<const char*>(p);
+    for (int i = 0; i < lines; ++i) __builtin_prefetch(c + 64 * i);
+}
+
+// An object's own line (the static flag, the parent) and its transform's (the versions).
+void aheadObject(const GameObject* go) {
+    __builtin_prefetch(go);
+    ahead(&go->transform(), 2);
+}
+
+void aheadOfBody(const std::vector<Pool<BodyState>::Ptr>& v, size_t i) {
+    // The component's fields come after its base's, a line or two in.
+    if (i + 6 < v.size())
+        if (const RigidBody* rb = v[i + 6]->body) ahead(rb, 3);
     if (i + 3 < v.size())
-        if (const Part* c = v[i + 3].get()->*part) __builtin_prefetch(c);
-    if (i + 1 < v.size())
-        if (const Part* c = v[i + 1].get()->*part) __builtin_prefetch(&c->gameObject());
+        if (const RigidBody* rb = v[i + 3]->body) aheadObject(&rb->gameObject());
 }
 
 // The colliders' passes go from the record straight to the object, which it names itself.
-void aheadOfObject(const std::vector<std::unique_ptr<ColliderState>>& v, size_t i) {
-    if (i + 4 < v.size()) __builtin_prefetch(v[i + 4].get());
-    if (i + 2 < v.size()) __builtin_prefetch(v[i + 2]->gameObject);
+void aheadOfCollider(const std::vector<Pool<ColliderState>::Ptr>& v, size_t i) {
+    if (i + 4 < v.size()) {
+        const ColliderState& s = *v[i + 4];
+        aheadObject(s.gameObject);
+        if (s.collider) ahead(s.collider, 3);
+    }
 }
 
 bool closeEnough(const btTransform& a, const btTransform& b) {
@@ -353,14 +366,14 @@ void PhysicsWorld::Impl::dropRemoved() {
         b->inWorld = false;
         b->removed = true;
     }
-    std::erase_if(bodies, [](const std::unique_ptr<BodyState>& b) { return b->removed; });
+    std::erase_if(bodies, [](const Pool<BodyState>::Ptr& b) { return b->removed; });
     ++bodySet;
     for (auto& c : colliders)
         if (c->removed || !c->collider) {
             c->removed = true;
             detach(*c);
         }
-    std::erase_if(colliders, [](const std::unique_ptr<ColliderState>& c) { return c->removed; });
+    std::erase_if(colliders, [](const Pool<ColliderState>::Ptr& c) { return c->removed; });
 }
 
 // Code moves: a body whose object was moved since we last wrote it is placed there.
@@ -405,7 +418,7 @@ void PhysicsWorld::Impl::sync(bool forStep) {
     const uint64_t treeNow = engine.treeVersion();
     const size_t colliderCount = colliders.size();
     for (size_t i = 0; i < colliderCount; ++i) {
-        aheadOfObject(colliders, i);
+        aheadOfCollider(colliders, i);
         ColliderState& s = *colliders[i];
         Collider* c = s.collider;
         if (!c) continue;
@@ -437,18 +450,21 @@ void PhysicsWorld::Impl::sync(bool forStep) {
     // changed, placed where code moved it, and before a step handed its pending forces.
     const size_t bodyCount = bodies.size();
     for (size_t i = 0; i < bodyCount; ++i) {
-        aheadOf(bodies, i, &BodyState::body);
+        aheadOfBody(bodies, i);
         BodyState& b = *bodies[i];
         if (!b.body) continue;  // unregistered since the removals above; dropped next time
         RigidBody& rb = *b.body;
         if (b.dirty || !b.applied.matches(rb)) rebuildBody(b);
-        placeMoved(b, rb, treeNow);
+        // Most bodies were not moved by code: asked here, without the call.
+        if (rb.hasMoveTarget_ || rb.hasMoveRotation_ ||
+            worldVersionOf(rb.gameObject().transform(), b.isParented(treeNow)) != b.writtenVersion)
+            placeMoved(b, rb, treeNow);
         if (forStep && rb.pending_ && b.inWorld) rb.applyTo(*b.rb);
     }
     for (size_t i = 0; i < colliders.size(); ++i) {
-        aheadOfObject(colliders, i);
         ColliderState& s = *colliders[i];
         if (!s.object || !s.collider) continue;
+        aheadOfCollider(colliders, i);
         const uint64_t v = worldVersionOf(s.gameObject->transform(), s.isParented(treeNow));
         if (v == s.seenVersion) continue;
         s.seenVersion = v;
