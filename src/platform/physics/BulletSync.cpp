@@ -40,34 +40,29 @@ uint64_t worldVersionOf(const Transform& t, bool parented) {
     return parented ? t.worldVersion() : t.localVersion();
 }
 
-// The passes over the colliders and bodies go from the record (side by side in their pool)
-// out to the component and its object, which lie anywhere in the scene's memory: a wait at
-// each of them, unless their lines are asked for a few items ahead.
-void ahead(const void* p, int lines) {
-    const char* c = static_cast<const char*>(p);
-    for (int i = 0; i < lines; ++i) __builtin_prefetch(c + 64 * i);
-}
-
 // An object's own line (the static flag, the parent) and its transform's (the versions).
 void aheadObject(const GameObject* go) {
     __builtin_prefetch(go);
-    ahead(&go->transform(), 2);
+    fetchAhead(&go->transform(), 0, 2);
 }
 
 void aheadOfBody(const std::vector<Pool<BodyState>::Ptr>& v, size_t i) {
+    if (i + kRecordsAhead < v.size()) fetchAhead(v[i + kRecordsAhead].get(), 0, linesOf<BodyState>());
     // The component's fields come after its base's, a line or two in.
-    if (i + 6 < v.size())
-        if (const RigidBody* rb = v[i + 6]->body) ahead(rb, 3);
-    if (i + 3 < v.size())
-        if (const RigidBody* rb = v[i + 3]->body) aheadObject(&rb->gameObject());
+    if (i + kPartsAhead < v.size())
+        if (const RigidBody* rb = v[i + kPartsAhead]->body) fetchAhead(rb, 0, 3);
+    if (i + kObjectsAhead < v.size())
+        if (const RigidBody* rb = v[i + kObjectsAhead]->body) aheadObject(&rb->gameObject());
 }
 
 // The colliders' passes go from the record straight to the object, which it names itself.
 void aheadOfCollider(const std::vector<Pool<ColliderState>::Ptr>& v, size_t i) {
-    if (i + 4 < v.size()) {
-        const ColliderState& s = *v[i + 4];
+    // The record's first lines (the rest, the mesh and the poses, wait for a rebuild).
+    if (i + kRecordsAhead < v.size()) fetchAhead(v[i + kRecordsAhead].get(), 0, 4);
+    if (i + kPartsAhead < v.size()) {
+        const ColliderState& s = *v[i + kPartsAhead];
         aheadObject(s.gameObject);
-        if (s.collider) ahead(s.collider, 3);
+        if (s.collider) fetchAhead(s.collider, 0, 3);
     }
 }
 
@@ -219,6 +214,7 @@ void PhysicsWorld::Impl::build(ColliderState& s, Collider& c, BodyState* owner, 
     detach(s);
     s.built = key;
     s.owner = owner;
+    s.ownerObject = owner && owner->body ? &owner->body->gameObject() : nullptr;
     const bool member = owner && !c.isTrigger && !s.mover;
     auto shape = buildShape(s, c, d, key.scale, member);
     if (!shape) return;
@@ -435,7 +431,7 @@ void PhysicsWorld::Impl::sync(bool forStep) {
             continue;
         }
         // A child collider moved on its body by code: the body's shape changes.
-        if (s.memberOfCompound && &go != &s.owner->body->gameObject()) {
+        if (s.memberOfCompound && &go != s.ownerObject) {
             if (v != s.seenVersion) {
                 s.seenVersion = v;
                 const Transform& bodyT = s.owner->body->transform();
@@ -479,8 +475,9 @@ void PhysicsWorld::Impl::writeBack() {
     const uint64_t treeNow = engine.treeVersion();
     std::vector<BodyState*>& children = childBodies;
     children.clear();
-    for (auto& bp : bodies) {
-        BodyState& b = *bp;
+    for (size_t i = 0; i < bodies.size(); ++i) {
+        aheadOfBulletBody(bodies, i);
+        BodyState& b = *bodies[i];
         b.written = false;
         RigidBody* rb = b.body;
         if (!rb || !b.inWorld) continue;

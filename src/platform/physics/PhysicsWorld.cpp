@@ -257,13 +257,7 @@ void PhysicsWorld::physicsStep(double dt) {
             l->beforePhysicsStep(dt);
 
     for (size_t i = 0; i < m.bodies.size(); ++i) {
-        // What is read and written here (the activation state, the user indices, the
-        // velocities) lies between a Bullet body's fourth and eighth lines, which no pass
-        // since the last step touched.
-        if (i + 4 < m.bodies.size()) {
-            const char* ahead = reinterpret_cast<const char*>(m.bodies[i + 4]->rb.get());
-            for (int line = 3; line < 8; ++line) __builtin_prefetch(ahead + 64 * line, 1);
-        }
+        aheadOfBulletBody(m.bodies, i);
         const auto& b = m.bodies[i];
         b->linearBefore = b->rb->getLinearVelocity();
         b->angularBefore = b->rb->getAngularVelocity();

@@ -142,7 +142,8 @@ struct alignas(64) ColliderState {
     // The collider's object, which it keeps for life: the passes read it without a stop at the
     // component on the way.
     const GameObject* gameObject = nullptr;
-    BodyState* owner = nullptr;  // the body it moves with
+    BodyState* owner = nullptr;               // the body it moves with
+    const GameObject* ownerObject = nullptr;  // the owner's object, while there is an owner
     // Standalone Bullet object (static solid, trigger, mover).
     std::unique_ptr<btRigidBody> object;
     bool mover = false;
@@ -249,6 +250,26 @@ struct ContactRecord {
     }
     bool sameKey(const ContactRecord& o) const { return a == o.a && b == o.b; }
 };
+
+// The passes over the colliders and bodies go from the record (side by side in its pool) out
+// to the Bullet body, the component and its object, which lie anywhere in memory: a wait at
+// each of them unless their lines are asked for some items ahead, the records furthest, as
+// the parts' addresses are read from them.
+constexpr size_t kRecordsAhead = 16, kPartsAhead = 8, kObjectsAhead = 4;
+
+inline void fetchAhead(const void* p, int firstLine, int lines) {
+    const char* c = static_cast<const char*>(p);
+    for (int i = firstLine; i < firstLine + lines; ++i) __builtin_prefetch(c + 64 * i);
+}
+
+template <typename T> constexpr int linesOf() { return int((sizeof(T) + 63) / 64); }
+
+// For the passes around the step: what they read and write of a Bullet body (the activation
+// state, the user indices, the velocities) lies in its fourth to eighth lines.
+inline void aheadOfBulletBody(const std::vector<Pool<BodyState>::Ptr>& v, size_t i) {
+    if (i + kRecordsAhead < v.size()) fetchAhead(v[i + kRecordsAhead].get(), 0, linesOf<BodyState>());
+    if (i + kPartsAhead < v.size()) fetchAhead(v[i + kPartsAhead]->rb.get(), 3, 5);
+}
 
 // Bullet's dispatcher, noting the object pairs whose manifolds it let go of since the
 // contacts were last gathered. A manifold goes only with its broadphase pair (an object left
