@@ -40,22 +40,30 @@ uint64_t worldVersionOf(const Transform& t, bool parented) {
     return parented ? t.worldVersion() : t.localVersion();
 }
 
-// The passes over the colliders and bodies go from the record to the component to its object,
-// a wait for memory at each step; asking for the coming items' memory a few items ahead
-// hides most of it.
-template <typename State, typename Part>
-void aheadOf(const std::vector<std::unique_ptr<State>>& v, size_t i, Part* State::*part) {
-    if (i + 6 < v.size()) __builtin_prefetch(v[i + 6].get());
-    if (i + 3 < v.size())
-        if (const Part* c = v[i + 3].get()->*part) __builtin_prefetch(c);
-    if (i + 1 < v.size())
-        if (const Part* c = v[i + 1].get()->*part) __builtin_prefetch(&c->gameObject());
+// An object's own line (the static flag, the parent) and its transform's (the versions).
+void aheadObject(const GameObject* go) {
+    __builtin_prefetch(go);
+    fetchAhead(&go->transform(), 0, 2);
+}
+
+void aheadOfBody(const std::vector<Pool<BodyState>::Ptr>& v, size_t i) {
+    if (i + kRecordsAhead < v.size()) fetchAhead(v[i + kRecordsAhead].get(), 0, linesOf<BodyState>());
+    // The component's fields come after its base's, a line or two in.
+    if (i + kPartsAhead < v.size())
+        if (const RigidBody* rb = v[i + kPartsAhead]->body) fetchAhead(rb, 0, 3);
+    if (i + kObjectsAhead < v.size())
+        if (const RigidBody* rb = v[i + kObjectsAhead]->body) aheadObject(&rb->gameObject());
 }
 
 // The colliders' passes go from the record straight to the object, which it names itself.
-void aheadOfObject(const std::vector<std::unique_ptr<ColliderState>>& v, size_t i) {
-    if (i + 4 < v.size()) __builtin_prefetch(v[i + 4].get());
-    if (i + 2 < v.size()) __builtin_prefetch(v[i + 2]->gameObject);
+void aheadOfCollider(const std::vector<Pool<ColliderState>::Ptr>& v, size_t i) {
+    // The record's first lines (the rest, the mesh and the poses, wait for a rebuild).
+    if (i + kRecordsAhead < v.size()) fetchAhead(v[i + kRecordsAhead].get(), 0, 4);
+    if (i + kPartsAhead < v.size()) {
+        const ColliderState& s = *v[i + kPartsAhead];
+        aheadObject(s.gameObject);
+        if (s.collider) fetchAhead(s.collider, 0, 3);
+    }
 }
 
 bool closeEnough(const btTransform& a, const btTransform& b) {
@@ -206,6 +214,7 @@ void PhysicsWorld::Impl::build(ColliderState& s, Collider& c, BodyState* owner, 
     detach(s);
     s.built = key;
     s.owner = owner;
+    s.ownerObject = owner && owner->body ? &owner->body->gameObject() : nullptr;
     const bool member = owner && !c.isTrigger && !s.mover;
     auto shape = buildShape(s, c, d, key.scale, member);
     if (!shape) return;
@@ -353,14 +362,14 @@ void PhysicsWorld::Impl::dropRemoved() {
         b->inWorld = false;
         b->removed = true;
     }
-    std::erase_if(bodies, [](const std::unique_ptr<BodyState>& b) { return b->removed; });
+    std::erase_if(bodies, [](const Pool<BodyState>::Ptr& b) { return b->removed; });
     ++bodySet;
     for (auto& c : colliders)
         if (c->removed || !c->collider) {
             c->removed = true;
             detach(*c);
         }
-    std::erase_if(colliders, [](const std::unique_ptr<ColliderState>& c) { return c->removed; });
+    std::erase_if(colliders, [](const Pool<ColliderState>::Ptr& c) { return c->removed; });
 }
 
 // Code moves: a body whose object was moved since we last wrote it is placed there.
@@ -405,7 +414,7 @@ void PhysicsWorld::Impl::sync(bool forStep) {
     const uint64_t treeNow = engine.treeVersion();
     const size_t colliderCount = colliders.size();
     for (size_t i = 0; i < colliderCount; ++i) {
-        aheadOfObject(colliders, i);
+        aheadOfCollider(colliders, i);
         ColliderState& s = *colliders[i];
         Collider* c = s.collider;
         if (!c) continue;
@@ -422,7 +431,7 @@ void PhysicsWorld::Impl::sync(bool forStep) {
             continue;
         }
         // A child collider moved on its body by code: the body's shape changes.
-        if (s.memberOfCompound && &go != &s.owner->body->gameObject()) {
+        if (s.memberOfCompound && &go != s.ownerObject) {
             if (v != s.seenVersion) {
                 s.seenVersion = v;
                 const Transform& bodyT = s.owner->body->transform();
@@ -437,18 +446,21 @@ void PhysicsWorld::Impl::sync(bool forStep) {
     // changed, placed where code moved it, and before a step handed its pending forces.
     const size_t bodyCount = bodies.size();
     for (size_t i = 0; i < bodyCount; ++i) {
-        aheadOf(bodies, i, &BodyState::body);
+        aheadOfBody(bodies, i);
         BodyState& b = *bodies[i];
         if (!b.body) continue;  // unregistered since the removals above; dropped next time
         RigidBody& rb = *b.body;
         if (b.dirty || !b.applied.matches(rb)) rebuildBody(b);
-        placeMoved(b, rb, treeNow);
+        // Most bodies were not moved by code: asked here, without the call.
+        if (rb.hasMoveTarget_ || rb.hasMoveRotation_ ||
+            worldVersionOf(rb.gameObject().transform(), b.isParented(treeNow)) != b.writtenVersion)
+            placeMoved(b, rb, treeNow);
         if (forStep && rb.pending_ && b.inWorld) rb.applyTo(*b.rb);
     }
     for (size_t i = 0; i < colliders.size(); ++i) {
-        aheadOfObject(colliders, i);
         ColliderState& s = *colliders[i];
         if (!s.object || !s.collider) continue;
+        aheadOfCollider(colliders, i);
         const uint64_t v = worldVersionOf(s.gameObject->transform(), s.isParented(treeNow));
         if (v == s.seenVersion) continue;
         s.seenVersion = v;
@@ -463,8 +475,9 @@ void PhysicsWorld::Impl::writeBack() {
     const uint64_t treeNow = engine.treeVersion();
     std::vector<BodyState*>& children = childBodies;
     children.clear();
-    for (auto& bp : bodies) {
-        BodyState& b = *bp;
+    for (size_t i = 0; i < bodies.size(); ++i) {
+        aheadOfBulletBody(bodies, i);
+        BodyState& b = *bodies[i];
         b.written = false;
         RigidBody* rb = b.body;
         if (!rb || !b.inWorld) continue;

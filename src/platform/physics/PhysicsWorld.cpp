@@ -48,7 +48,6 @@ void PhysicsWorld::Impl::gatherContacts(std::vector<ContactRecord>& out) {
     std::vector<ContactRecord>& found = contactScratch;
     found.clear();
     found.reserve(previous.size() + 16);
-    restingPairs.clear();
     const int n = dispatcher.getNumManifolds();
     for (int i = 0; i < n; ++i) {
         const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -56,12 +55,9 @@ void PhysicsWorld::Impl::gatherContacts(std::vector<ContactRecord>& out) {
         if (points == 0) continue;
         const btCollisionObject* o0 = m->getBody0();
         const btCollisionObject* o1 = m->getBody1();
-        if (restedThroughStep(o0) && restedThroughStep(o1)) {
-            // Two resting objects: Bullet left their manifolds as they were, so their
-            // records stay as they were too (taken over from the last step below).
-            restingPairs.emplace_back(o0, o1);
-            continue;
-        }
+        // Two resting objects: Bullet left their manifolds as they were, so their records
+        // stay as they were too (taken over from the last step below).
+        if (restedThroughStep(o0) && restedThroughStep(o1)) continue;
         const bool perPoint = (o0->getUserIndex() == kUserBody || o1->getUserIndex() == kUserBody);
         const size_t firstOfManifold = found.size();
         int lastIndex0 = -2, lastIndex1 = -2;
@@ -110,29 +106,30 @@ void PhysicsWorld::Impl::gatherContacts(std::vector<ContactRecord>& out) {
     for (size_t k = 0; k < found.size(); ++k)
         sortKeys.push_back({handleKey(found[k].a), handleKey(found[k].b), uint32_t(k), uint32_t(k)});
     std::sort(sortKeys.begin(), sortKeys.end());
-    // The resting pairs' records are the last step's (in order already), merged in straight
-    // from there; they never share a pair with the fresh ones.
-    const bool anyResting = !restingPairs.empty();
-    if (anyResting) {
-        restingSet.reset(restingPairs.size());
-        for (const ObjectPair& p : restingPairs) restingSet.insert(p);
-    }
-    auto kept = [&](const ContactRecord& r) { return restingSet.contains({r.from0, r.from1}); };
     out.clear();
-    out.reserve(found.size() + (anyResting ? previous.size() : 0));
-    size_t rest = anyResting ? 0 : previous.size();
     for (size_t k = 0; k < sortKeys.size(); ++k) {
         ContactRecord& r = found[sortKeys[k].index];
-        for (; rest < previous.size() && previous[rest] < r; ++rest)
-            if (kept(previous[rest])) out.push_back(previous[rest]);
         if (!out.empty() && out.back().sameKey(r)) {
             out.back().points += r.points;
             continue;
         }
         out.push_back(std::move(r));
     }
-    for (; rest < previous.size(); ++rest)
-        if (kept(previous[rest])) out.push_back(previous[rest]);
+    // Asked of the last step's records next: a pair that lost its manifold since then.
+    releasedSet.reset(dispatcher.released.size());
+    for (const ObjectPair& p : dispatcher.released) releasedSet.insert(p);
+    dispatcher.released.clear();
+}
+
+// A pair that rested through the step and kept its manifold touches as it did: its record is
+// the last step's. It never shares a pair with a fresh record. A pair that lost its manifold
+// is asked about first: its objects may have left the world.
+bool PhysicsWorld::Impl::restedTouching(const ContactRecord& r) const {
+    const bool lower = std::less<>()(r.from0, r.from1);
+    if (releasedSet.any() &&
+        releasedSet.contains(lower ? ObjectPair{r.from0, r.from1} : ObjectPair{r.from1, r.from0}))
+        return false;
+    return restedThroughStep(r.from0) && restedThroughStep(r.from1);
 }
 
 namespace {
@@ -189,7 +186,7 @@ Collider* PhysicsWorld::colliderOf(const btCollisionObject* object, int childInd
 
 void PhysicsWorld::registerCollider(Collider& c) {
     if (c.worldState_) return;
-    auto s = std::make_unique<ColliderState>();
+    auto s = impl_->colliderStates.make();
     s->collider = &c;
     s->gameObject = &c.gameObject();
     s->seq = impl_->nextSeq++;
@@ -209,12 +206,12 @@ void PhysicsWorld::unregisterCollider(Collider& c) {
 
 void PhysicsWorld::registerBody(RigidBody& b) {
     if (b.worldState_) return;
-    auto s = std::make_unique<BodyState>();
+    auto s = impl_->bodyStates.make();
     s->body = &b;
     s->seq = impl_->nextSeq++;
     s->id = impl_->nextBodyId++;
     btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, s->empty.get());
-    s->rb = std::make_unique<btRigidBody>(info);
+    s->rb = impl_->bulletBodies.make(info);
     s->rb->setUserPointer(s.get());
     s->rb->setUserIndex(kUserBody);
     s->rb->setUserIndex2(s->id);
@@ -259,7 +256,9 @@ void PhysicsWorld::physicsStep(double dt) {
         if (std::find(m.listeners.begin(), m.listeners.end(), l) != m.listeners.end())
             l->beforePhysicsStep(dt);
 
-    for (auto& b : m.bodies) {
+    for (size_t i = 0; i < m.bodies.size(); ++i) {
+        aheadOfBulletBody(m.bodies, i);
+        const auto& b = m.bodies[i];
         b->linearBefore = b->rb->getLinearVelocity();
         b->angularBefore = b->rb->getAngularVelocity();
         b->activeBefore = b->inWorld && b->rb->isActive();
@@ -275,32 +274,61 @@ void PhysicsWorld::physicsStep(double dt) {
             l->afterPhysicsStep(dt);
 
     // Contact events: this step's touching pairs against the last step's, copied into a list
-    // first, because handlers may destroy, disable or add colliders.
-    std::vector<ContactRecord>& now = m.current;
-    m.gatherContacts(now);
+    // first, because handlers may destroy, disable or add colliders. This step's pairs are the
+    // fresh records and the last step's that rested; in most steps no pair comes or goes, and
+    // the list is brought up to date where it is.
+    std::vector<ContactRecord>& fresh = m.current;
+    m.gatherContacts(fresh);
+    std::vector<ContactRecord>& before = m.previous;
     std::vector<PendingEvent> events;
+    bool reshaped = false;  // a pair came or went
     size_t i = 0, j = 0;
-    const auto& before = m.previous;
-    while (i < now.size() || j < before.size()) {
-        if (j == before.size() || (i < now.size() && now[i] < before[j])) {
-            events.push_back({now[i].trigger ? EventKind::TriggerEnter : EventKind::CollisionEnter, now[i]});
+    while (i < fresh.size() || j < before.size()) {
+        if (j == before.size() || (i < fresh.size() && fresh[i] < before[j])) {
+            events.push_back(
+                {fresh[i].trigger ? EventKind::TriggerEnter : EventKind::CollisionEnter, fresh[i]});
+            reshaped = true;
             ++i;
-        } else if (i == now.size() || before[j] < now[i]) {
-            if (before[j].trigger) events.push_back({EventKind::TriggerExit, before[j]});
+        } else if (i == fresh.size() || before[j] < fresh[i]) {
+            if (!m.restedTouching(before[j])) {
+                if (before[j].trigger) events.push_back({EventKind::TriggerExit, before[j]});
+                reshaped = true;
+            }
             ++j;
         } else {
             // Still touching. A collider switched between solid and trigger meanwhile: the old
             // kind of contact ends, the new one begins.
-            if (now[i].trigger != before[j].trigger) {
+            if (fresh[i].trigger != before[j].trigger) {
                 if (before[j].trigger) events.push_back({EventKind::TriggerExit, before[j]});
                 events.push_back(
-                    {now[i].trigger ? EventKind::TriggerEnter : EventKind::CollisionEnter, now[i]});
+                    {fresh[i].trigger ? EventKind::TriggerEnter : EventKind::CollisionEnter, fresh[i]});
             }
+            before[j] = fresh[i];
             ++i;
             ++j;
         }
     }
-    std::swap(m.previous, m.current);  // the old list's storage serves the next step
+    if (reshaped) {
+        // The touching pairs in order: the fresh ones and the last step's that rested (the
+        // matched ones took the fresh record above).
+        std::vector<ContactRecord>& merged = m.contactScratch;
+        merged.clear();
+        merged.reserve(fresh.size() + before.size());
+        i = j = 0;
+        while (i < fresh.size() || j < before.size()) {
+            if (j == before.size() || (i < fresh.size() && fresh[i] < before[j])) {
+                merged.push_back(fresh[i++]);
+            } else if (i == fresh.size() || before[j] < fresh[i]) {
+                if (m.restedTouching(before[j])) merged.push_back(before[j]);
+                ++j;
+            } else {
+                merged.push_back(before[j]);
+                ++i;
+                ++j;
+            }
+        }
+        std::swap(before, merged);  // the old list's storage serves the next step
+    }
 
     for (const PendingEvent& e : events) {
         for (int side = 0; side < 2; ++side) {

@@ -7,6 +7,8 @@
 #include <BulletCollision/CollisionShapes/btTriangleIndexVertexArray.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <tuple>
 #include <utility>
@@ -81,6 +83,56 @@ struct BodyParams {
 
 struct BodyState;
 
+// Storage for the records the step walks through, and for the bodies' Bullet objects, which
+// Bullet walks through in every step too (damping, the predicted poses, islands, sleep), in
+// the order they were added. One by one from the heap they lie among the scene's objects,
+// pages apart, and each pass waits on memory at every item; here they lie side by side in
+// the order they were made, each on cache lines of its own.
+template <typename T> class Pool {
+public:
+    struct Release {
+        Pool* pool = nullptr;
+        void operator()(T* item) const { pool->release(item); }
+    };
+    using Ptr = std::unique_ptr<T, Release>;
+
+    Pool() = default;
+    Pool(const Pool&) = delete;
+    Pool& operator=(const Pool&) = delete;
+
+    template <typename... Args> Ptr make(Args&&... args) {
+        Slot* slot = take();
+        return Ptr(new (slot->bytes) T(std::forward<Args>(args)...), Release{this});
+    }
+
+private:
+    struct alignas(64) Slot {
+        alignas(T) unsigned char bytes[sizeof(T)];
+    };
+    static constexpr size_t kPerBlock = 64;
+
+    Slot* take() {
+        if (!freed_.empty()) {
+            Slot* s = freed_.back();
+            freed_.pop_back();
+            return s;
+        }
+        if (blocks_.empty() || usedInLast_ == kPerBlock) {
+            blocks_.push_back(std::make_unique<Slot[]>(kPerBlock));
+            usedInLast_ = 0;
+        }
+        return &blocks_.back()[usedInLast_++];
+    }
+    void release(T* item) {
+        item->~T();
+        freed_.push_back(reinterpret_cast<Slot*>(item));
+    }
+
+    std::vector<std::unique_ptr<Slot[]>> blocks_;
+    std::vector<Slot*> freed_;
+    size_t usedInLast_ = 0;
+};
+
 // On a line of its own: what every sync reads comes first, so that a step's passes over the
 // colliders touch one line of each record.
 struct alignas(64) ColliderState {
@@ -90,7 +142,8 @@ struct alignas(64) ColliderState {
     // The collider's object, which it keeps for life: the passes read it without a stop at the
     // component on the way.
     const GameObject* gameObject = nullptr;
-    BodyState* owner = nullptr;  // the body it moves with
+    BodyState* owner = nullptr;               // the body it moves with
+    const GameObject* ownerObject = nullptr;  // the owner's object, while there is an owner
     // Standalone Bullet object (static solid, trigger, mover).
     std::unique_ptr<btRigidBody> object;
     bool mover = false;
@@ -132,7 +185,7 @@ struct BodyState {
     // The body while it is registered: its disable and destroy hooks unregister it (null from
     // then on, and `removed` set) before the component goes.
     RigidBody* body = nullptr;
-    std::unique_ptr<btRigidBody> rb;
+    Pool<btRigidBody>::Ptr rb;
     bool removed = false;
     bool dirty = true;
     bool inWorld = false;
@@ -198,23 +251,63 @@ struct ContactRecord {
     bool sameKey(const ContactRecord& o) const { return a == o.a && b == o.b; }
 };
 
+// The passes over the colliders and bodies go from the record (side by side in its pool) out
+// to the Bullet body, the component and its object, which lie anywhere in memory: a wait at
+// each of them unless their lines are asked for some items ahead, the records furthest, as
+// the parts' addresses are read from them.
+constexpr size_t kRecordsAhead = 16, kPartsAhead = 8, kObjectsAhead = 4;
+
+inline void fetchAhead(const void* p, int firstLine, int lines) {
+    const char* c = static_cast<const char*>(p);
+    for (int i = firstLine; i < firstLine + lines; ++i) __builtin_prefetch(c + 64 * i);
+}
+
+template <typename T> constexpr int linesOf() { return int((sizeof(T) + 63) / 64); }
+
+// For the passes around the step: what they read and write of a Bullet body (the activation
+// state, the user indices, the velocities) lies in its fourth to eighth lines.
+inline void aheadOfBulletBody(const std::vector<Pool<BodyState>::Ptr>& v, size_t i) {
+    if (i + kRecordsAhead < v.size()) fetchAhead(v[i + kRecordsAhead].get(), 0, linesOf<BodyState>());
+    if (i + kPartsAhead < v.size()) fetchAhead(v[i + kPartsAhead]->rb.get(), 3, 5);
+}
+
+// Bullet's dispatcher, noting the object pairs whose manifolds it let go of since the
+// contacts were last gathered. A manifold goes only with its broadphase pair (an object left
+// the world, or boxes came apart), and between two objects that rest through a step Bullet
+// neither makes nor changes one: so a pair that rested through the step and lost none still
+// touches as it did.
+struct ReleaseNotingDispatcher final : btCollisionDispatcher {
+    using btCollisionDispatcher::btCollisionDispatcher;
+    void releaseManifold(btPersistentManifold* m) override {
+        const btCollisionObject *a = m->getBody0(), *b = m->getBody1();
+        released.emplace_back(std::min(a, b, std::less<>()), std::max(a, b, std::less<>()));
+        btCollisionDispatcher::releaseManifold(m);
+    }
+    std::vector<std::pair<const btCollisionObject*, const btCollisionObject*>> released;
+};
+
 struct PhysicsWorld::Impl {
     OwnerFilter filter;  // before the world, which points at it
     btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
+    ReleaseNotingDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
 
-    std::vector<std::unique_ptr<ColliderState>> colliders;
-    std::vector<std::unique_ptr<BodyState>> bodies;
+    // Before the records and the bodies that live in them.
+    Pool<btRigidBody> bulletBodies;
+    Pool<ColliderState> colliderStates;
+    Pool<BodyState> bodyStates;
+    std::vector<Pool<ColliderState>::Ptr> colliders;
+    std::vector<Pool<BodyState>::Ptr> bodies;
     uint64_t nextSeq = 1;
     int nextBodyId = 1;
     bool anyRemoved = false;
     std::vector<PhysicsStepListener*> listeners;
     std::vector<ContactRecord> previous;
-    // Scratch of each step, kept for their capacity: this step's records (swapped with
-    // `previous` once compared), gatherContacts' unsorted ones, and the listeners called.
+    // Scratch of each step, kept for their capacity: this step's fresh records, gatherContacts'
+    // unsorted ones (then the list merged from both when a pair came or went, swapped with
+    // `previous`), and the listeners called.
     std::vector<ContactRecord> current, contactScratch;
     std::vector<PhysicsStepListener*> listenersNow;
     std::vector<BodyState*> childBodies;  // writeBack's scratch
@@ -280,11 +373,12 @@ struct PhysicsWorld::Impl {
 
     using ObjectPair = std::pair<const btCollisionObject*, const btCollisionObject*>;
 
-    // The resting manifolds' object pairs of one step: a small open-addressing set, kept for
-    // its capacity from step to step.
+    // Object pairs (the lower address first) of one step: a small open-addressing set, kept
+    // for its capacity from step to step.
     struct PairSet {
         std::vector<ObjectPair> slots;
         size_t mask = 0;
+        size_t count = 0;
         int shift = 60;
         // The product's top bits: its low ones follow the addresses' low bits, which objects
         // allocated at a fixed stride share, and piled up in a few slots.
@@ -294,6 +388,8 @@ struct PhysicsWorld::Impl {
                           shift);
         }
         void reset(size_t expected) {
+            if (count == 0 && expected == 0 && !slots.empty()) return;  // empty already
+            count = 0;
             size_t n = 16;
             shift = 60;
             while (n < expected * 2) {
@@ -308,10 +404,12 @@ struct PhysicsWorld::Impl {
                 if (slots[i] == p) return;
                 if (!slots[i].first) {
                     slots[i] = p;
+                    ++count;
                     return;
                 }
             }
         }
+        bool any() const { return count > 0; }
         bool contains(const ObjectPair& p) const {
             for (size_t i = hash(p);; i = (i + 1) & mask) {
                 if (slots[i] == p) return true;
@@ -319,8 +417,8 @@ struct PhysicsWorld::Impl {
             }
         }
     };
-    std::vector<ObjectPair> restingPairs;  // scratch of gatherContacts, kept for its capacity
-    PairSet restingSet;
+    // The object pairs that lost their manifold since the last step's contacts were gathered.
+    PairSet releasedSet;
     struct SortKey {
         uint64_t a, b;
         uint32_t seq, index;
@@ -330,9 +428,13 @@ struct PhysicsWorld::Impl {
 
     static uint64_t handleKey(Handle h) { return (uint64_t(h.index) << 32) | h.generation; }
 
-    // One record per touching collider pair, with the pair's first contact point (in Bullet's
-    // manifold order) standing for all of them, ordered by the pair's handles.
+    // One record per collider pair touching in a manifold Bullet worked on in this step (not
+    // between two objects that rested through it), with the pair's first contact point (in
+    // Bullet's manifold order) standing for all of them, ordered by the pair's handles.
     void gatherContacts(std::vector<ContactRecord>& out);
+    // Whether a record of the last step's stands for this one: its objects rested through
+    // the step and kept their manifold. Valid after gatherContacts.
+    bool restedTouching(const ContactRecord& r) const;
 };
 
 }  // namespace hw

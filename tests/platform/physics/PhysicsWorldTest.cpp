@@ -616,6 +616,75 @@ TEST_F(PhysicsTest, ContactsOfSleepingBodiesStandUntilTheyMoveAgain) {
     EXPECT_EQ(zoneLog.count("enter"), 1);
 }
 
+// What a sleeping crate rests against (inside a trigger, on the ground) goes while the crate
+// sleeps on: code moves it off or switches its collider off. Bullet drops the pair's manifold
+// without waking the crate, and the contact ends then, not whenever the crate moves again.
+struct PartnerGoes {
+    const char* name;
+    bool zone;  // the trigger goes, else the ground
+    std::function<void(Engine&, GameObject&)> go;
+};
+
+void PrintTo(const PartnerGoes& p, std::ostream* os) { *os << p.name; }
+
+class RestingPartner : public PhysicsTest, public ::testing::WithParamInterface<PartnerGoes> {};
+
+TEST_P(RestingPartner, LeavesWhileTheCrateSleeps) {
+    auto& g = ground();
+    auto& zone = engine.createObject("Zone");
+    zone.transform().setPosition(Vec3(0, 1, 0));
+    auto& zc = zone.addComponent<BoxCollider>();
+    zc.size = Vec3(4, 2, 4);
+    zc.isTrigger = true;
+    auto& zoneLog = zone.addComponent<ContactLog>();
+    auto& crate = box("Crate", Vec3(0, 0.6f, 0), 5.f);
+    auto& crateLog = crate.addComponent<ContactLog>();
+    auto& rb = test::require<RigidBody>(crate);
+    auto asleep = [&] {
+        const btRigidBody* bullet = world().bulletBody(rb);
+        return bullet && !bullet->isActive();
+    };
+    for (int i = 0; i < 600 && !asleep(); ++i) engine.step();
+    ASSERT_TRUE(asleep()) << "the crate should fall asleep at rest";
+    ASSERT_EQ(zoneLog.count("enter"), 1);
+    ASSERT_EQ(crateLog.count("collision"), 1);
+
+    GetParam().go(engine, GetParam().zone ? zone : g);
+    engine.runFrames(30);
+    EXPECT_TRUE(asleep()) << "nothing woke the crate";
+    if (GetParam().zone) {
+        EXPECT_EQ(zoneLog.count("exit"), 1);
+        EXPECT_EQ(crateLog.count("exit"), 1);
+    } else {
+        // The ground back where it was, the crate touches it afresh once it moves.
+        rb.wakeUp();
+        engine.runFrames(30);
+        EXPECT_EQ(crateLog.count("collision"), 2);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, RestingPartner,
+    ::testing::Values(PartnerGoes{"ZoneMovedOff", true,
+                                  [](Engine&, GameObject& o) { o.transform().setPosition(Vec3(50, 1, 0)); }},
+                      PartnerGoes{
+                          "ZoneSwitchedOff", true,
+                          [](Engine&, GameObject& o) { test::require<BoxCollider>(o).setEnabled(false); }},
+                      PartnerGoes{"GroundMovedOffAndBack", false,
+                                  [](Engine& e, GameObject& o) {
+                                      const Vec3 at = o.transform().position();
+                                      o.transform().setPosition(at + Vec3(0, -50, 0));
+                                      e.runFrames(30);
+                                      o.transform().setPosition(at);
+                                  }},
+                      PartnerGoes{"GroundSwitchedOffAndOn", false,
+                                  [](Engine& e, GameObject& o) {
+                                      test::require<BoxCollider>(o).setEnabled(false);
+                                      e.runFrames(30);
+                                      test::require<BoxCollider>(o).setEnabled(true);
+                                  }}),
+    [](const ::testing::TestParamInfo<PartnerGoes>& p) { return std::string(p.param.name); });
+
 // Bounding boxes the step no longer refreshes (static geometry, sleeping bodies) are still
 // the ones it would have made: the object's shape where it stands, with the contact margin.
 TEST_F(PhysicsTest, BoxesOfThingsAtRestAreThoseOfWhereTheyStand) {
