@@ -776,16 +776,18 @@ void Engine::unindexComponent(Component& c) {
 
 namespace {
 
-// Where a component sits in a walk of the scenes: the scene's rank, the sibling index at each
-// level from the root down, then its place among its object's components.
+// Where a component sits in a walk of the scenes: the scene's rank, the root's index, one
+// more than the sibling index at each level below it, then 0 and its place among its
+// object's components, so that an object's own components sort before its children's.
 void walkKey(const Component& c, const Scene* const (&scenes)[2], std::vector<size_t>& key) {
     key.clear();
     const GameObject& o = c.gameObject();
     const auto& list = o.components();
     key.push_back(size_t(
         std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &c; }) - list.begin()));
+    key.push_back(0);
     const GameObject* at = &o;
-    for (; at->parent(); at = at->parent()) key.push_back(size_t(at->siblingIndex()));
+    for (; at->parent(); at = at->parent()) key.push_back(size_t(at->siblingIndex()) + 1);
     key.push_back(size_t(at->siblingIndex()));
     key.push_back(at->scene() == scenes[0] ? 0 : 1);
     std::reverse(key.begin(), key.end());
