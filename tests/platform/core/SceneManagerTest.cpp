@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -209,6 +210,8 @@ struct DiskChange {
     const char* partAfter;  // nullptr: the second load fails
     bool keptParse;
 };
+
+void PrintTo(const DiskChange& c, std::ostream* os) { *os << c.name; }
 
 class KeptSceneFiles : public testing::TestWithParam<DiskChange> {
 protected:
