@@ -219,8 +219,11 @@ void Animator::advance(double dt) {
         ClipPlayback::applyCurves(gameObject(), *clip, time_, curveTargets_[size_t(s.clip)]);
         if (!self.get() || !alive(serial)) return;
     }
+    // Most states have no behaviours: the state's description (a copy of its name) only for those.
+    auto& behaviours = behaviours_[size_t(stateNow)];
+    if (behaviours.empty()) return;
     const AnimatorStateInfo info = currentState();
-    for (auto& b : behaviours_[size_t(stateNow)]) {
+    for (auto& b : behaviours) {
         b->updated(*this, info);
         if (!self.get() || !alive(serial)) return;
     }

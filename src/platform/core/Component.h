@@ -103,6 +103,8 @@ private:
     // Position in the engine's dispatch lists of its type, or -1. A type's lists (update,
     // late update, physics step) hold its components at the same positions.
     int dispatchSlot_ = -1;
+    // Position among the live components of its type in the engine's type index, or -1.
+    int typeSlot_ = -1;
     int routineCount_ = 0;
     bool enabledSelf_ : 1 = true;
     bool created_ : 1 = false;

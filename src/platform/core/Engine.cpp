@@ -466,6 +466,7 @@ void Engine::adopt(std::vector<std::unique_ptr<GameObject>> staged, const std::v
     for (auto& o : staged) {
         o->adopted_ = true;
         tags_.add(*o, o->tag_);
+        for (const auto& c : o->components_) indexComponent(*c);
         o->poolIndex_ = objects_.size();
         objects_.push_back(std::move(o));
     }
@@ -605,6 +606,7 @@ void Engine::processDestroyQueue() {
             auto& list = c->object_->components_;
             auto it = std::find_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; });
             if (it != list.end()) {
+                unindexComponent(*c);
                 list.erase(it);
                 noteTreeChange();
             }
@@ -646,6 +648,7 @@ void Engine::freeTree(GameObject& o) {
     const size_t index = o.poolIndex_;
     if (index >= objects_.size() || objects_[index].get() != &o) return;
     tags_.remove(o, o.tag_);
+    for (const auto& c : o.components_) unindexComponent(*c);
     noteTreeChange();
     if (index != objects_.size() - 1) {
         std::swap(objects_[index], objects_.back());
@@ -749,6 +752,74 @@ Engine::SearchMemo& Engine::searchMemo(uint32_t key, bool includeInactive, bool 
     const size_t i = size_t(key) * 4 + (includeInactive ? 2 : 0) + (first ? 1 : 0);
     if (i >= searchMemos_.size()) searchMemos_.resize(i + 1);
     return searchMemos_[i];
+}
+
+void Engine::indexComponent(Component& c) {
+    if (c.typeSlot_ >= 0 || !c.type_) return;
+    const auto k = size_t(c.type_->dispatchIndex);
+    if (k >= byType_.size()) byType_.resize(k + 1);
+    c.typeSlot_ = int(byType_[k].size());
+    byType_[k].push_back(&c);
+}
+
+void Engine::unindexComponent(Component& c) {
+    if (c.typeSlot_ < 0) return;
+    auto& list = byType_[size_t(c.type_->dispatchIndex)];
+    const auto at = size_t(c.typeSlot_);
+    if (at < list.size() && list[at] == &c) {
+        list[at] = list.back();
+        list[at]->typeSlot_ = int(at);
+        list.pop_back();
+    }
+    c.typeSlot_ = -1;
+}
+
+namespace {
+
+// Where a component sits in a walk of the scenes: the scene's rank, the root's index, one
+// more than the sibling index at each level below it, then 0 and its place among its
+// object's components, so that an object's own components sort before its children's.
+void walkKey(const Component& c, const Scene* const (&scenes)[2], std::vector<size_t>& key) {
+    key.clear();
+    const GameObject& o = c.gameObject();
+    const auto& list = o.components();
+    key.push_back(size_t(
+        std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &c; }) - list.begin()));
+    key.push_back(0);
+    const GameObject* at = &o;
+    for (; at->parent(); at = at->parent()) key.push_back(size_t(at->siblingIndex()) + 1);
+    key.push_back(size_t(at->siblingIndex()));
+    key.push_back(at->scene() == scenes[0] ? 0 : 1);
+    std::reverse(key.begin(), key.end());
+}
+
+}  // namespace
+
+bool Engine::gatherOfType(bool (*isKind)(const Component&), bool includeInactive,
+                          std::vector<Component*>& out) const {
+    out.clear();
+    const Scene* const scenes[2] = {scenes_.active_.get(), scenes_.persistent_.get()};
+    for (const auto& list : byType_) {
+        // One type per list, so its first component answers for all of them.
+        if (list.empty() || !isKind(*list.front())) continue;
+        for (Component* c : list) {
+            if (c->pendingDestroy_) continue;
+            const GameObject& o = *c->object_;
+            if (!includeInactive && !o.activeInHierarchy_) continue;
+            if (o.scene_ != scenes[0] && o.scene_ != scenes[1]) continue;
+            if (out.size() == kIndexedSearchMost) return false;
+            out.push_back(c);
+        }
+    }
+    if (out.size() < 2) return true;
+    std::vector<std::pair<std::vector<size_t>, Component*>> keyed(out.size());
+    for (size_t i = 0; i < out.size(); ++i) {
+        walkKey(*out[i], scenes, keyed[i].first);
+        keyed[i].second = out[i];
+    }
+    std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (size_t i = 0; i < out.size(); ++i) out[i] = keyed[i].second;
+    return true;
 }
 
 std::vector<EngineSystem*> Engine::orderedSystems() const {

@@ -250,6 +250,17 @@ private:
         std::vector<void*> found;
     };
     SearchMemo& searchMemo(uint32_t key, bool includeInactive, bool first) const;
+    // The live components of each type (by dispatch index) of the objects the engine owns, so
+    // that a type search looks at the few of its types instead of walking the whole tree.
+    void indexComponent(Component& c);
+    void unindexComponent(Component& c);
+    // The components that are `isKind`, on objects of the loaded scenes (active ones only
+    // unless `includeInactive`), in the order a walk of the tree meets them. False (and
+    // `out` unusable) when there are more than a few: putting many in order by their places
+    // costs more than the walk.
+    bool gatherOfType(bool (*isKind)(const Component&), bool includeInactive,
+                      std::vector<Component*>& out) const;
+    static constexpr size_t kIndexedSearchMost = 32;
 
     std::vector<EngineSystem*> orderedSystems() const;
     // The systems in order as they are now, for a step to go through: a hook run inside a
@@ -282,6 +293,8 @@ private:
     std::shared_ptr<const std::vector<EngineSystem*>> systemOrder_ =
         std::make_shared<const std::vector<EngineSystem*>>();
     mutable std::vector<SearchMemo> searchMemos_;  // by search key, filter and first-or-all
+    std::vector<std::vector<Component*>> byType_;
+    mutable std::vector<Component*> searchScratch_;
     std::vector<std::pair<int, std::function<void(bool)>>> pauseListeners_;
     int nextPauseListener_ = 1;
     double lastSaveRealTime_ = -kSaveInterval;
@@ -341,8 +354,14 @@ template <typename T> T* Engine::findObjectOfType(bool includeInactive) const {
     if (memo.version == treeVersion_)
         return memo.found.empty() ? nullptr : static_cast<T*>(memo.found.front());
     T* hit = nullptr;
-    for (GameObject* r : roots())
-        if ((hit = r->getComponentInChildren<T>(includeInactive))) break;
+    std::vector<Component*>& found = searchScratch_;
+    if (gatherOfType(
+            +[](const Component& c) { return detail::isKindOf<T>(c); }, includeInactive, found)) {
+        if (!found.empty()) hit = detail::asKind<T>(found.front());
+    } else {
+        for (GameObject* r : roots())
+            if ((hit = r->getComponentInChildren<T>(includeInactive))) break;
+    }
     memo.found.assign(hit ? 1 : 0, hit);
     memo.version = treeVersion_;
     return hit;
@@ -356,7 +375,14 @@ template <typename T> std::vector<T*> Engine::findObjectsOfType(bool includeInac
         for (void* p : memo.found) out.push_back(static_cast<T*>(p));
         return out;
     }
-    for (GameObject* r : roots()) r->appendComponentsInChildren(out, includeInactive);
+    std::vector<Component*>& found = searchScratch_;
+    if (gatherOfType(
+            +[](const Component& c) { return detail::isKindOf<T>(c); }, includeInactive, found)) {
+        out.reserve(found.size());
+        for (Component* c : found) out.push_back(detail::asKind<T>(c));
+    } else {
+        for (GameObject* r : roots()) r->appendComponentsInChildren(out, includeInactive);
+    }
     memo.found.assign(out.begin(), out.end());
     memo.version = treeVersion_;
     return out;

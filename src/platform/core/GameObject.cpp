@@ -125,6 +125,7 @@ Component& GameObject::attach(std::unique_ptr<Component> component, const Compon
     Component& ref = *component;
     components_.push_back(std::move(component));
     if (adopted_) {
+        engine_->indexComponent(ref);
         engine_->noteTreeChange();
         engine_->componentAttached(ref);
     }

@@ -95,7 +95,7 @@ std::shared_ptr<AsyncSceneLoad> SceneManager::startAsync(std::optional<Request> 
         const fs::path file = request->file;
         op->parsed_ = std::async(std::launch::async, [file] {
                           std::string error;
-                          auto parsed = parseSceneFile(file, error);
+                          auto parsed = loadSceneFile(file, error);
                           if (!parsed) Log::error("{}", error);
                           return parsed;
                       }).share();
@@ -173,13 +173,13 @@ void SceneManager::switchTo(Request r) {
         r.build(engine_);
     } else {
         std::string error;
-        auto parsed = r.parsed ? r.parsed : parseSceneFile(r.file, error);
+        auto parsed = r.parsed ? r.parsed : loadSceneFile(r.file, error);
         lastLoadSucceeded_ = parsed && buildScene(engine_, *parsed, nullptr, error);
         if (!lastLoadSucceeded_) Log::error("Scene: '{}' could not be loaded: {}", r.name, error);
         parsed.reset();
         r.parsed.reset();
     }
-    // The old scene and the parsed file leave holes all over the heap, under the objects just
+    // The old scene and a parsed file not kept leave holes all over the heap, under the objects just
     // built; hand the whole free pages back rather than keep them resident.
     releaseFreeMemory();
     if (lastLoadSucceeded_)

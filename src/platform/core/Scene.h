@@ -63,7 +63,7 @@ private:
     bool done_ = false;
     bool ready_ = false;  // read and waiting for activation
     int framesRun_ = 0;
-    std::shared_future<std::shared_ptr<ParsedScene>> parsed_;
+    std::shared_future<std::shared_ptr<const ParsedScene>> parsed_;
     std::string parseError_;
 };
 
@@ -110,7 +110,7 @@ private:
         int buildIndex = -1;
         std::filesystem::path file;
         std::function<void(Engine&)> build;
-        std::shared_ptr<ParsedScene> parsed;
+        std::shared_ptr<const ParsedScene> parsed;
     };
     std::optional<Request> resolve(std::string_view nameOrFile) const;
     std::optional<Request> resolve(int buildIndex) const;

@@ -1,8 +1,10 @@
 #include "platform/core/SceneFile.h"
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <map>
+#include <mutex>
 
 #include "platform/core/Engine.h"
 #include "platform/core/JsonTree.h"
@@ -108,7 +110,7 @@ std::string at(const std::string& label, const std::string& path) {
 
 // Only regular files of a bounded size: a folder, a device like /dev/zero or a FIFO would
 // fail late, grow without end or block for ever. `why` says which, for the caller's message.
-bool readFile(const fs::path& file, std::string& text, std::string& why) {
+bool readFile(const fs::path& file, std::string& text, std::string& why, SceneSource* source = nullptr) {
     std::error_code ec;
     const fs::file_status st = fs::status(file, ec);
     if (ec || !fs::exists(st)) {
@@ -127,6 +129,13 @@ bool readFile(const fs::path& file, std::string& text, std::string& why) {
     if (ec || size > kSceneMaxFileBytes) {
         why = ec ? ec.message() : "larger than " + std::to_string(kSceneMaxFileBytes >> 20) + " MiB";
         return false;
+    }
+    // Taken before the text, so that a write during the read shows as a change later.
+    if (source) {
+        source->file = file;
+        source->size = size;
+        source->written = fs::last_write_time(file, ec);
+        if (ec) source->written = fs::file_time_type::max();
     }
     std::ifstream in(file, std::ios::binary);
     if (!in) {
@@ -201,6 +210,7 @@ bool inlineInclude(const JsonNode& o, std::vector<ParsedObject>& inner, const fs
 struct Expansion {
     std::vector<fs::path> stack;                               // files being expanded, outermost first
     std::map<fs::path, std::shared_ptr<const JsonTree>> docs;  // each included file is read once
+    std::vector<SceneSource> sources;                          // the included files, as read
     size_t objects = 0;
     std::string error;
 };
@@ -256,7 +266,8 @@ bool expandIncludes(const JsonNode& objects, const fs::path& baseDir, const std:
             auto cached = x.docs.find(file);
             if (cached == x.docs.end()) {
                 std::string text, why;
-                if (!readFile(file, text, why)) {
+                SceneSource source;
+                if (!readFile(file, text, why, &source)) {
                     error = at(label, path) + ": include '" + includeName + "' cannot be read (" + why + ")";
                     return false;
                 }
@@ -267,6 +278,7 @@ bool expandIncludes(const JsonNode& objects, const fs::path& baseDir, const std:
                     return false;
                 }
                 cached = x.docs.emplace(file, std::move(doc)).first;
+                x.sources.push_back(std::move(source));
             }
             const bool inlined = o.find("inline") != nullptr;
             x.stack.push_back(file);
@@ -332,6 +344,7 @@ std::shared_ptr<ParsedScene> parseDocument(const std::string& text, const std::s
     }
     scene->documents.push_back(std::move(doc));
     for (auto& [path, included] : x.docs) scene->documents.push_back(std::move(included));
+    scene->sources = std::move(x.sources);
     return scene;
 }
 
@@ -342,15 +355,102 @@ std::shared_ptr<ParsedScene> parseDocument(const std::string& text, const std::s
 std::shared_ptr<ParsedScene> parseSceneFile(const fs::path& file, std::string& error) {
     try {
         std::string text, why;
-        if (!readFile(file, text, why)) {
+        SceneSource source;
+        if (!readFile(file, text, why, &source)) {
             error = file.string() + ": cannot be read (" + why + ")";
             return nullptr;
         }
-        return parseDocument(text, file.string(), file.lexically_normal(), file.parent_path(), error);
+        auto scene = parseDocument(text, file.string(), file.lexically_normal(), file.parent_path(), error);
+        if (scene) scene->sources.insert(scene->sources.begin(), std::move(source));
+        return scene;
     } catch (const std::exception& e) {
         error = file.string() + ": cannot be loaded: " + e.what();
         return nullptr;
     }
+}
+
+namespace {
+
+// A few scenes: the menus and the level scene of a game, without holding every sample a
+// tool run went through.
+constexpr size_t kKeptScenes = 4;
+// File times step with the kernel's clock tick, so a write this close to the read could be
+// followed by another in the same tick that leaves size and time as they were.
+constexpr auto kSettled = std::chrono::seconds(2);
+
+struct KeptScene {
+    std::string key;
+    std::shared_ptr<const ParsedScene> scene;
+    uint64_t lastUse = 0;
+};
+
+struct SceneFileCache {
+    std::mutex mutex;
+    std::vector<KeptScene> kept;
+    uint64_t uses = 0;
+};
+
+SceneFileCache& sceneFileCache() {
+    static SceneFileCache cache;
+    return cache;
+}
+
+bool unchangedOnDisk(const SceneSource& s) {
+    std::error_code ec;
+    if (!fs::is_regular_file(s.file, ec) || ec) return false;
+    const std::uintmax_t size = fs::file_size(s.file, ec);
+    if (ec || size != s.size) return false;
+    const fs::file_time_type written = fs::last_write_time(s.file, ec);
+    return !ec && written == s.written;
+}
+
+bool settled(const ParsedScene& scene) {
+    const fs::file_time_type now = fs::file_time_type::clock::now();
+    for (const SceneSource& s : scene.sources)
+        if (s.written == fs::file_time_type::max() || s.written > now - kSettled) return false;
+    return !scene.sources.empty();
+}
+
+}  // namespace
+
+std::shared_ptr<const ParsedScene> loadSceneFile(const fs::path& file, std::string& error) {
+    std::error_code ec;
+    fs::path absolute = fs::absolute(file, ec);
+    const std::string key = (ec ? file : absolute).lexically_normal().string();
+    SceneFileCache& cache = sceneFileCache();
+    std::shared_ptr<const ParsedScene> kept;
+    {
+        std::lock_guard lock(cache.mutex);
+        for (KeptScene& k : cache.kept)
+            if (k.key == key) {
+                kept = k.scene;
+                k.lastUse = ++cache.uses;
+            }
+    }
+    if (kept && std::all_of(kept->sources.begin(), kept->sources.end(), unchangedOnDisk)) return kept;
+    std::shared_ptr<const ParsedScene> fresh = parseSceneFile(file, error);
+    std::lock_guard lock(cache.mutex);
+    std::erase_if(cache.kept, [&](const KeptScene& k) { return k.key == key; });
+    if (fresh && settled(*fresh)) {
+        if (cache.kept.size() >= kKeptScenes)
+            cache.kept.erase(std::min_element(
+                cache.kept.begin(), cache.kept.end(),
+                [](const KeptScene& a, const KeptScene& b) { return a.lastUse < b.lastUse; }));
+        cache.kept.push_back({key, fresh, ++cache.uses});
+    }
+    return fresh;
+}
+
+void forgetLoadedSceneFiles() {
+    SceneFileCache& cache = sceneFileCache();
+    std::lock_guard lock(cache.mutex);
+    cache.kept.clear();
+}
+
+size_t loadedSceneFileCount() {
+    SceneFileCache& cache = sceneFileCache();
+    std::lock_guard lock(cache.mutex);
+    return cache.kept.size();
 }
 
 std::shared_ptr<ParsedScene> parseSceneText(const std::string& text, const std::string& fileLabel,

@@ -60,6 +60,13 @@ struct ParsedObject {
     std::vector<ParsedObject> children;
 };
 
+// A file a parsed scene was read from, as it was when read.
+struct SceneSource {
+    std::filesystem::path file;
+    std::filesystem::file_time_type written;
+    std::uintmax_t size = 0;
+};
+
 // A scene file read from disk with its includes expanded; no engine needed, so it can be
 // read on a loader thread.
 struct ParsedScene {
@@ -68,10 +75,24 @@ struct ParsedScene {
     std::vector<ParsedObject> objects;
     // The texts the objects point into: the scene file's and each included file's, read once.
     std::vector<std::shared_ptr<const JsonTree>> documents;
+    // The scene file and every file it includes (empty for a scene parsed from text).
+    std::vector<SceneSource> sources;
 };
 
 // Reads and expands a scene file. On failure returns null and sets `error`.
 std::shared_ptr<ParsedScene> parseSceneFile(const std::filesystem::path& file, std::string& error);
+
+// The same, kept for the next load of the file while neither it nor any file it includes has
+// changed on disk (same size and modification time): a game goes back to its menus and
+// levels many times, and reading them is a good part of a scene switch. A file written in
+// the last few seconds is read every time, since a second write in the same tick of the
+// file system's clock would not show. Shared by every engine of the process and safe to
+// call from a loader thread.
+std::shared_ptr<const ParsedScene> loadSceneFile(const std::filesystem::path& file, std::string& error);
+// Drops every kept scene.
+void forgetLoadedSceneFiles();
+// How many scenes are kept now (tests).
+size_t loadedSceneFileCount();
 // The same from text (tests); includes resolve against `baseDir`.
 std::shared_ptr<ParsedScene> parseSceneText(const std::string& text, const std::string& fileLabel,
                                             const std::filesystem::path& baseDir, std::string& error);

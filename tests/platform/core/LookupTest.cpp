@@ -89,6 +89,57 @@ template <typename T> std::vector<T*> walkForType(const Engine& engine, bool inc
     return out;
 }
 
+// A type search looks in the engine's index of components by type while there are a few to
+// put in order, and walks the tree past that. Through growing counts of a type, an object's
+// components of two types, siblings put in front, copies, destroys one by one and a scene
+// switch, the answers stay the walk's.
+TEST(Lookups, TypeSearchesAnswerAsTheWalkAtAnyCount) {
+    Engine engine(test::headlessConfig());
+    engine.scenes().addToBuildList({"Next", {}, [](Engine&) {}});
+    const auto check = [&](const std::string& when) {
+        for (bool inactive : {false, true}) {
+            const auto wheels = walkForType<Wheel>(engine, inactive);
+            ASSERT_EQ(engine.findObjectsOfType<Wheel>(inactive), wheels) << when;
+            ASSERT_EQ(engine.findObjectOfType<Wheel>(inactive), wheels.empty() ? nullptr : wheels.front())
+                << when;
+            ASSERT_EQ(engine.findObjectsOfType<Part>(inactive), walkForType<Part>(engine, inactive)) << when;
+            const auto noisy = walkForType<Noisy>(engine, inactive);
+            ASSERT_EQ(engine.findObjectsOfType<Noisy>(inactive), noisy) << when;
+            ASSERT_EQ(engine.findObjectOfType<Noisy>(inactive), noisy.empty() ? nullptr : noisy.front())
+                << when;
+        }
+    };
+    auto& holder = engine.createObject("Holder");
+    std::vector<Ref<GameObject>> made;
+    for (int i = 0; i < 80; ++i) {
+        auto& o = engine.createObject("w" + std::to_string(i), i % 3 ? &holder : nullptr);
+        if (i % 4 == 0) o.setSiblingIndex(0);  // the index holds them in the order they came
+        if (i % 6 == 1) o.addComponent<Spare>();
+        o.addComponent<Wheel>();
+        if (i % 5 == 0) o.addComponent<Siren>();
+        if (i % 7 == 0) o.setActive(false);
+        made.emplace_back(&o);
+        ASSERT_NO_FATAL_FAILURE(check("adding " + std::to_string(i)));
+    }
+    GameObject& copy = engine.instantiate(holder);
+    ASSERT_NO_FATAL_FAILURE(check("copied"));
+    engine.destroy(copy);
+    engine.step();
+    ASSERT_NO_FATAL_FAILURE(check("copy gone"));
+    for (size_t i = made.size(); i-- > 1;) {
+        engine.destroy(*made[i]);
+        ASSERT_NO_FATAL_FAILURE(check("destroyed " + std::to_string(i)));
+        if (i % 2) engine.step();
+        ASSERT_NO_FATAL_FAILURE(check("freed " + std::to_string(i)));
+    }
+    ASSERT_NE(made[0].get(), nullptr);
+    engine.keepAcrossScenes(*made[0]);
+    engine.scenes().load("Next");
+    engine.step();
+    ASSERT_NO_FATAL_FAILURE(check("after a switch"));
+    EXPECT_EQ(engine.findObjectsOfType<Wheel>(true), (std::vector<Wheel*>{made[0]->getComponent<Wheel>()}));
+}
+
 const std::vector<std::string> kTags{"Untagged", "CheckPoint", "Player", "Hit"};
 
 // Seeded shuffles of a tree (retags, moves, reorders, switches, destroys, new objects and

@@ -2,10 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/SceneFile.h"
 #include "support/TestSupport.h"
 
 namespace hw {
@@ -180,6 +189,130 @@ TEST_F(SceneManagerTest, UnloadDestroysRootsFirstToLastAndKeepsTagsIndexed) {
     ASSERT_NE(engine.find("Late"), nullptr);
     EXPECT_EQ(engine.find("Late")->scene(), &engine.scenes().persistent());
     EXPECT_NE(engine.find("StartThing"), nullptr);
+}
+
+// ---- scene files kept between loads ----
+
+namespace fs = std::filesystem;
+
+// A file as it stands on disk once it has settled: written a while back.
+void writeSettled(const fs::path& file, const std::string& text, int secondsAgo = 60) {
+    std::ofstream(file) << text;
+    fs::last_write_time(file, fs::file_time_type::clock::now() - std::chrono::seconds(secondsAgo));
+}
+
+// A level file that includes a part; each case changes something on disk between two loads
+// of the level and says which part the second load must show and whether its parse is the
+// one kept from the first.
+struct DiskChange {
+    const char* name;
+    std::function<void(const fs::path& dir)> change;
+    const char* partAfter;  // nullptr: the second load fails
+    bool keptParse;
+};
+
+void PrintTo(const DiskChange& c, std::ostream* os) { *os << c.name; }
+
+class KeptSceneFiles : public testing::TestWithParam<DiskChange> {
+protected:
+    void SetUp() override {
+        forgetLoadedSceneFiles();
+        writeSettled(level(), R"({"objects": [{"name": "Level", "children": [{"include": "part.json"}]}]})");
+        writeSettled(dir.path() / "part.json", R"({"objects": [{"name": "PartA"}]})");
+    }
+    void TearDown() override { forgetLoadedSceneFiles(); }
+    fs::path level() const { return dir.path() / "level.json"; }
+    // Loads the level through a scene switch; the name of the part it shows, or "" when none.
+    std::string loadAndShow() {
+        EXPECT_TRUE(engine.scenes().load(level().string()));
+        engine.step();
+        GameObject* part = engine.find("Level/part");
+        return part && part->childCount() == 1 ? part->child(0)->name() : std::string();
+    }
+    test::TempDir dir;
+    Engine engine{test::headlessConfig()};
+};
+
+TEST_P(KeptSceneFiles, AParseIsKeptOnlyWhileItsFilesAreUnchanged) {
+    const DiskChange& c = GetParam();
+    ASSERT_EQ(loadAndShow(), "PartA");
+    std::string error;
+    const auto before = loadSceneFile(level(), error);
+    ASSERT_NE(before, nullptr) << error;
+    c.change(dir.path());
+    LogCapture log;
+    EXPECT_EQ(loadAndShow(), c.partAfter ? c.partAfter : "") << c.name;
+    EXPECT_EQ(log.countLevel(LogLevel::Error), c.partAfter ? 0 : 1) << c.name;
+    const auto after = loadSceneFile(level(), error);
+    EXPECT_EQ(after == before, c.keptParse) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, KeptSceneFiles,
+    testing::Values(DiskChange{"nothing", [](const fs::path&) {}, "PartA", true},
+                    DiskChange{"the level rewritten",
+                               [](const fs::path& d) {
+                                   writeSettled(d / "level.json",
+                                                R"({"objects": [{"name": "Level", "children": [
+                           {"include": "part.json"}, {"name": "Extra"}]}]})",
+                                                30);
+                               },
+                               "PartA", false},
+                    DiskChange{"the part rewritten at the same size",
+                               [](const fs::path& d) {
+                                   writeSettled(d / "part.json", R"({"objects": [{"name": "PartB"}]})", 30);
+                               },
+                               "PartB", false},
+                    DiskChange{"the part written just now",
+                               [](const fs::path& d) {
+                                   std::ofstream(d / "part.json") << R"({"objects": [{"name": "PartC"}]})";
+                               },
+                               "PartC", false},
+                    DiskChange{"the part removed", [](const fs::path& d) { fs::remove(d / "part.json"); },
+                               nullptr, false}),
+    [](const testing::TestParamInfo<DiskChange>& param) {
+        std::string name = param.param.name;
+        for (char& ch : name)
+            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        return name;
+    });
+
+// Files written in the last seconds are read at every load, so a second write in the same
+// tick of the file system's clock, at the same size, still shows.
+TEST_F(SceneManagerTest, AFreshlyWrittenSceneFileIsReadAtEveryLoad) {
+    forgetLoadedSceneFiles();
+    test::TempDir dir;
+    const auto file = dir.path() / "Fresh.json";
+    for (const char* name : {"One", "Two", "Six"}) {
+        std::ofstream(file) << R"({"objects": [{"name": ")" << name << R"("}]})";
+        ASSERT_TRUE(engine.scenes().load(file.string()));
+        engine.step();
+        EXPECT_NE(engine.find(name), nullptr) << name;
+    }
+    EXPECT_EQ(loadedSceneFileCount(), 0u);
+}
+
+// A kept parse is only read from: engines one after another (and side by side) build the same
+// objects from it, references and all.
+TEST_F(SceneManagerTest, EnginesBuildTheSameObjectsFromOneKeptParse) {
+    forgetLoadedSceneFiles();
+    test::TempDir dir;
+    const auto file = dir.path() / "Shared.json";
+    writeSettled(file,
+                 R"({"objects": [{"name": "Root", "position": [1, 2, 3], "children": [{"name": "Kid"}]}]})");
+    std::vector<std::unique_ptr<Engine>> engines;
+    for (int i = 0; i < 3; ++i) {
+        engines.push_back(std::make_unique<Engine>(test::headlessConfig()));
+        Engine& e = *engines.back();
+        ASSERT_TRUE(e.scenes().load(file.string()));
+        e.step();
+        GameObject* kid = e.find("Root/Kid");
+        ASSERT_NE(kid, nullptr) << "engine " << i;
+        EXPECT_EQ(kid->transform().position(), Vec3(1, 2, 3)) << "engine " << i;
+        if (i == 1) engines.front().reset();  // the first one's objects go; the parse stays
+    }
+    EXPECT_EQ(loadedSceneFileCount(), 1u);
+    forgetLoadedSceneFiles();
 }
 
 }  // namespace
