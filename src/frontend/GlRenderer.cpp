@@ -1317,7 +1317,14 @@ void GlRenderer::drawUi(const std::vector<UiQuad>& quads, int width, int height)
     // All the quads go up in one buffer; a draw covers each run of quads on one texture.
     std::vector<UiVertex> vertices;
     vertices.reserve(quads.size() * 6);
-    std::vector<std::pair<unsigned, size_t>> runs;  // texture, first vertex
+    // A run: its texture, whether it is opaque fills only (drawn without blending: the same
+    // pixels, without reading back what lies under them), its first vertex.
+    struct Run {
+        unsigned texture;
+        bool opaque;
+        size_t first;
+    };
+    std::vector<Run> runs;
     for (const UiQuad& q : quads) {
         float mode = 0.f;
         unsigned tex = white_;
@@ -1334,7 +1341,9 @@ void GlRenderer::drawUi(const std::vector<UiQuad>& quads, int width, int height)
                 uv1.y = 1.f - q.uvMax.y;
             }
         }
-        if (runs.empty() || runs.back().first != tex) runs.emplace_back(tex, vertices.size());
+        const bool opaque = tex == white_ && q.color.a >= 1.f;
+        if (runs.empty() || runs.back().texture != tex || runs.back().opaque != opaque)
+            runs.push_back({tex, opaque, vertices.size()});
         const Color& c = q.color;
         // A turned quad's corners are where its turn takes them; the texture coordinates stay.
         const std::array<Vec2, 4> p = q.corners();
@@ -1346,13 +1355,21 @@ void GlRenderer::drawUi(const std::vector<UiQuad>& quads, int width, int height)
     }
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(UiVertex)),
                  vertices.data(), GL_STREAM_DRAW);
+    bool blending = true;
     for (size_t r = 0; r < runs.size(); ++r) {
-        const size_t end = r + 1 < runs.size() ? runs[r + 1].second : vertices.size();
-        const unsigned program = runs[r].first == white_ ? uiFillProgram_ : uiProgram_;
+        const size_t end = r + 1 < runs.size() ? runs[r + 1].first : vertices.size();
+        const unsigned program = runs[r].texture == white_ ? uiFillProgram_ : uiProgram_;
         if (program != bound) glUseProgram(bound = program);
-        glBindTexture(GL_TEXTURE_2D, runs[r].first);
-        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(runs[r].second),
-                     static_cast<GLsizei>(end - runs[r].second));
+        if (runs[r].opaque == blending) {
+            blending = !runs[r].opaque;
+            if (blending)
+                glEnable(GL_BLEND);
+            else
+                glDisable(GL_BLEND);
+        }
+        glBindTexture(GL_TEXTURE_2D, runs[r].texture);
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(runs[r].first),
+                     static_cast<GLsizei>(end - runs[r].first));
         ++stats_.drawCalls;
     }
     glBindVertexArray(0);
