@@ -584,19 +584,32 @@ INSTANTIATE_TEST_SUITE_P(
                                 }}),
     [](const ::testing::TestParamInfo<OwnerChange>& p) { return std::string(p.param.name); });
 
+// A crate dropped on the ground inside a trigger zone, each of the two with a contact log.
+class CrateInZoneTest : public PhysicsTest {
+protected:
+    struct CrateInZone {
+        GameObject& zone;
+        ContactLog& zoneLog;
+        ContactLog& crateLog;
+        RigidBody& body;
+    };
+    CrateInZone crateInZone() {
+        auto& zone = engine.createObject("Zone");
+        zone.transform().setPosition(Vec3(0, 1, 0));
+        auto& zc = zone.addComponent<BoxCollider>();
+        zc.size = Vec3(4, 2, 4);
+        zc.isTrigger = true;
+        auto& zoneLog = zone.addComponent<ContactLog>();
+        auto& crate = box("Crate", Vec3(0, 0.6f, 0), 5.f);
+        return {zone, zoneLog, crate.addComponent<ContactLog>(), test::require<RigidBody>(crate)};
+    }
+};
+
 // A box that comes to rest inside a trigger and on the ground falls asleep: while it sleeps
 // it stays inside and on the ground (no leave, no second touch); pushed out, it leaves once.
-TEST_F(PhysicsTest, ContactsOfSleepingBodiesStandUntilTheyMoveAgain) {
+TEST_F(CrateInZoneTest, ContactsOfSleepingBodiesStandUntilTheyMoveAgain) {
     ground();
-    auto& zone = engine.createObject("Zone");
-    zone.transform().setPosition(Vec3(0, 1, 0));
-    auto& zc = zone.addComponent<BoxCollider>();
-    zc.size = Vec3(4, 2, 4);
-    zc.isTrigger = true;
-    auto& zoneLog = zone.addComponent<ContactLog>();
-    auto& crate = box("Crate", Vec3(0, 0.6f, 0), 5.f);
-    auto& crateLog = crate.addComponent<ContactLog>();
-    auto& rb = test::require<RigidBody>(crate);
+    auto [zone, zoneLog, crateLog, rb] = crateInZone();
     bool slept = false;
     for (int i = 0; i < 600 && !slept; ++i) {
         engine.step();
@@ -627,19 +640,11 @@ struct PartnerGoes {
 
 void PrintTo(const PartnerGoes& p, std::ostream* os) { *os << p.name; }
 
-class RestingPartner : public PhysicsTest, public ::testing::WithParamInterface<PartnerGoes> {};
+class RestingPartner : public CrateInZoneTest, public ::testing::WithParamInterface<PartnerGoes> {};
 
 TEST_P(RestingPartner, LeavesWhileTheCrateSleeps) {
     auto& g = ground();
-    auto& zone = engine.createObject("Zone");
-    zone.transform().setPosition(Vec3(0, 1, 0));
-    auto& zc = zone.addComponent<BoxCollider>();
-    zc.size = Vec3(4, 2, 4);
-    zc.isTrigger = true;
-    auto& zoneLog = zone.addComponent<ContactLog>();
-    auto& crate = box("Crate", Vec3(0, 0.6f, 0), 5.f);
-    auto& crateLog = crate.addComponent<ContactLog>();
-    auto& rb = test::require<RigidBody>(crate);
+    auto [zone, zoneLog, crateLog, rb] = crateInZone();
     auto asleep = [&] {
         const btRigidBody* bullet = world().bulletBody(rb);
         return bullet && !bullet->isActive();
