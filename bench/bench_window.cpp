@@ -64,7 +64,9 @@ void BM_WindowGamePlayFrame(benchmark::State& state) {
     if (GameController* gc = GameController::Instance) gc->AssetsLoaded();
     engine.system<Input>().scripted().setHeld(Key::Up, true);
     engine.system<frontend::FrontEnd>().setDrawing(true);
-    for (int i = 0; i < 30; ++i) windowFrame(engine);
+    // The automatic scene scale takes a decision every 25 frames or so and starts at full
+    // size: the measured frames come once it has settled.
+    for (int i = 0; i < 90; ++i) windowFrame(engine);
     for (auto _ : state) windowFrame(engine);
 }
 
