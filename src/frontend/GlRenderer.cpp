@@ -528,9 +528,7 @@ void GlRenderer::release() {
     glDeleteProgram(shadowProgram_);
     glDeleteProgram(skyProgram_);
     glDeleteProgram(stretchProgram_);
-    if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
-    if (shadowDepth_) glDeleteTextures(1, &shadowDepth_);
-    shadowFbo_ = shadowDepth_ = 0;
+    releaseBoxShadow();
     releaseSceneryShadow();
     meshes_.clear();
     textures_.clear();
@@ -723,6 +721,12 @@ bool GlRenderer::depthTarget(unsigned& fbo, unsigned& depth, int size) {
     return complete;
 }
 
+void GlRenderer::releaseBoxShadow() {
+    if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+    if (shadowDepth_) glDeleteTextures(1, &shadowDepth_);
+    shadowFbo_ = shadowDepth_ = 0;
+}
+
 void GlRenderer::releaseSceneryShadow() {
     SceneryShadow& c = sceneryShadow_;
     for (unsigned fbo : {c.fbo, c.workFbo})
@@ -738,6 +742,12 @@ bool GlRenderer::drawShadowMap(const SceneView& view, const std::vector<const Me
     const int size = shadow.mapSize;
     GLint previous = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    auto refused = [&] {
+        Log::warning("GL: the driver refused the shadow map; drawing without shadows");
+        shadowsBroken_ = true;
+        glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
+        return false;
+    };
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glEnable(GL_DEPTH_TEST);
@@ -763,18 +773,9 @@ bool GlRenderer::drawShadowMap(const SceneView& view, const std::vector<const Me
     if (!batched) {
         // Everything drawn into a map of the box alone.
         if (sceneryShadow_.fbo) releaseSceneryShadow();
-        if (shadowFbo_ && shadowMapSize_ != size) {
-            glDeleteFramebuffers(1, &shadowFbo_);
-            glDeleteTextures(1, &shadowDepth_);
-            shadowFbo_ = shadowDepth_ = 0;
-        }
+        if (shadowMapSize_ != size) releaseBoxShadow();
         if (!shadowFbo_) {
-            if (!depthTarget(shadowFbo_, shadowDepth_, size)) {
-                Log::warning("GL: the driver refused the shadow map; drawing without shadows");
-                shadowsBroken_ = true;
-                glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
-                return false;
-            }
+            if (!depthTarget(shadowFbo_, shadowDepth_, size)) return refused();
             shadowMapSize_ = size;
         }
         glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
@@ -791,11 +792,7 @@ bool GlRenderer::drawShadowMap(const SceneView& view, const std::vector<const Me
     // the box moves within it. What moves is drawn over a working copy of it, which the
     // lookups read where the box lies in it; the next frame puts back the kept depth where
     // the moving casters were, instead of copying the whole box's square.
-    if (shadowFbo_) {
-        glDeleteFramebuffers(1, &shadowFbo_);
-        glDeleteTextures(1, &shadowDepth_);
-        shadowFbo_ = shadowDepth_ = 0;
-    }
+    releaseBoxShadow();
     SceneryShadow& c = sceneryShadow_;
     const int margin = std::max(16, size / 4), side = size + 2 * margin;
     const glm::ivec2 at = shadow.corner - c.corner;
@@ -806,11 +803,8 @@ bool GlRenderer::drawShadowMap(const SceneView& view, const std::vector<const Me
     if (!kept) {
         if (c.size != side) releaseSceneryShadow();
         if (!c.fbo && (!depthTarget(c.fbo, c.depth, side) || !depthTarget(c.workFbo, c.workDepth, side))) {
-            Log::warning("GL: the driver refused the shadow map; drawing without shadows");
             releaseSceneryShadow();
-            shadowsBroken_ = true;
-            glBindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
-            return false;
+            return refused();
         }
         c.size = side;
         c.corner = shadow.corner - margin;
@@ -1281,7 +1275,7 @@ void GlRenderer::drawScene(const Camera& camera, int width, int height, int shad
     // The sky after the opaque things, on the far plane: only the pixels they left empty.
     if (view.sky.on) drawSky(view);
     current = 0;
-    if ((!floating.empty() || !translucentShown.empty())) {
+    if (!floating.empty() || !translucentShown.empty()) {
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);

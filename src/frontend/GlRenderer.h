@@ -90,6 +90,7 @@ private:
     // A square depth texture and a framebuffer that draws into it; false (none made) when the
     // driver refuses it.
     static bool depthTarget(unsigned& fbo, unsigned& depth, int size);
+    void releaseBoxShadow();  // the map of the light's box alone
     void releaseSceneryShadow();
     // The scenery's meshes (static objects) that have kept still and unchanged for a while,
     // merged in the world into one buffer, one batch per look and square of ground (built
