@@ -84,6 +84,15 @@ protected:
         return o;
     }
 
+    GameObject& trigger(const std::string& name, const Vec3& at, const Vec3& size) {
+        auto& o = engine.createObject(name);
+        o.transform().setPosition(at);
+        auto& c = o.addComponent<BoxCollider>();
+        c.size = size;
+        c.isTrigger = true;
+        return o;
+    }
+
     PhysicsWorld& world() { return engine.system<PhysicsWorld>(); }
 
     Engine engine{config()};
@@ -101,11 +110,8 @@ void PrintTo(Crossing c, std::ostream* os) {
 class TriggerCrossing : public PhysicsTest, public ::testing::WithParamInterface<Crossing> {};
 
 TEST_P(TriggerCrossing, EntersAndLeavesExactlyOncePerCrossing) {
-    auto& trigger = engine.createObject("Gate");
+    auto& trigger = this->trigger("Gate", Vec3(0.f), Vec3(2, 2, 2));
     trigger.setTag("CheckPoint");
-    auto& tc = trigger.addComponent<BoxCollider>();
-    tc.size = Vec3(2, 2, 2);
-    tc.isTrigger = true;
     auto& gateLog = trigger.addComponent<ContactLog>();
 
     auto& mover = engine.createObject("Mover");
@@ -332,11 +338,7 @@ TEST_F(PhysicsTest, BodyFollowsItsObjectWhenCodeTeleportsIt) {
 
 TEST_F(PhysicsTest, ChildColliderBelongsToTheParentBodyAndBothObjectsHear) {
     ground();
-    auto& trigger = engine.createObject("Zone");
-    trigger.transform().setPosition(Vec3(0, 0.5f, 6));
-    auto& tc = trigger.addComponent<BoxCollider>();
-    tc.size = Vec3(4, 2, 2);
-    tc.isTrigger = true;
+    trigger("Zone", Vec3(0, 0.5f, 6), Vec3(4, 2, 2));
 
     auto& body = engine.createObject("Body");
     body.transform().setPosition(Vec3(0, 1, 0));
@@ -370,11 +372,7 @@ TEST_P(HandlerChangesWorld, LaterEventsAndStepsStaySafe) {
     auto& g = ground();
     auto& groundLog = g.addComponent<ContactLog>();
     // Three crates land in the same step, each also passing a trigger that reacts.
-    auto& zone = engine.createObject("Zone");
-    zone.transform().setPosition(Vec3(0, 0.5f, 0));
-    auto& zc = zone.addComponent<BoxCollider>();
-    zc.size = Vec3(20, 1, 4);
-    zc.isTrigger = true;
+    auto& zone = trigger("Zone", Vec3(0, 0.5f, 0), Vec3(20, 1, 4));
     auto& zoneLog = zone.addComponent<ContactLog>();
     std::vector<Ref<ContactLog>> crateLogs;
     for (int i = 0; i < 3; ++i) {
@@ -594,11 +592,7 @@ protected:
         RigidBody& body;
     };
     CrateInZone crateInZone() {
-        auto& zone = engine.createObject("Zone");
-        zone.transform().setPosition(Vec3(0, 1, 0));
-        auto& zc = zone.addComponent<BoxCollider>();
-        zc.size = Vec3(4, 2, 4);
-        zc.isTrigger = true;
+        auto& zone = trigger("Zone", Vec3(0, 1, 0), Vec3(4, 2, 4));
         auto& zoneLog = zone.addComponent<ContactLog>();
         auto& crate = box("Crate", Vec3(0, 0.6f, 0), 5.f);
         return {zone, zoneLog, crate.addComponent<ContactLog>(), test::require<RigidBody>(crate)};
